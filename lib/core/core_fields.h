@@ -1,0 +1,76 @@
+// core_fields.h: the fields of the plot context that the library core owns:
+// levels, the running routine, messages and the error file, the device
+// choice, and the level-0 values that a new context receives.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace vk {
+
+struct DeviceRecord;
+struct PdfState;
+struct WidgetState;
+
+struct CoreFields {
+  // Constants fixed at creation.
+  float pi;
+  float deg_to_rad;
+  float epsilon;
+
+  std::int32_t level;           // 0 no plot, 1 after velini, 2 2-D axes, 3 3-D axes
+  char routine_name[9];         // the public routine now running
+  std::int32_t warning_count;   // coded warnings since velini
+
+  // Device choice (metafl).
+  std::int32_t device_number;
+  char device_keyword[5];
+  std::uint8_t device_chosen;
+
+  // Messages and the error file.
+  std::int32_t message_unit;    // 0 silent, 6 standard output, 17 error file, 1 unit()
+  std::FILE* message_file;      // null: standard output
+  std::FILE* unit_file;         // stream made by unit() from a descriptor, owned here
+  std::int32_t unit_number;     // the descriptor unit() was given
+  std::uint8_t warnings_on;
+  std::uint8_t check_notes;
+  std::uint8_t protocol_mode;   // 0 off, 1 on, 2 into the error file
+  std::uint8_t message_device;  // 0 CONS, 1 FILE, 2 APPE
+  std::uint8_t app_type;        // 0 CONS, 1 WIND
+  std::uint8_t error_name_given;
+  std::uint8_t error_file_open;
+  char error_file_name[257];
+  std::FILE* error_file;
+  char custom_text[81];
+
+  // Level-0 values that a new context is given (their settings own them).
+  float page_size_x, page_size_y;  // page in tenths of a millimetre
+  char page_name[5];
+  float units_factor;
+  float scale_factor;
+  float hw_scale_factor;
+  float zbuffer_raster_scale;
+  std::int32_t screen_mode;        // scrmod: 4 AUTO
+  std::int32_t wmf_pen_width;
+  std::int32_t byte_swap;          // 1: big-endian formats swap bytes
+  std::int32_t cgm_version;
+  std::int32_t pdf_mode;
+  std::int32_t tiff_resolution, tiff_resolution_unit;
+  std::int32_t bmp_resolution;
+  std::int32_t file_number_digits;
+  std::int32_t first_background_mode;
+
+  // Records hung on the context; each owner makes and frees its own.
+  DeviceRecord* device_record;
+  PdfState* pdf_state;
+  WidgetState* widget_state;
+  void* truetype_state;
+  void* wmf_state;
+  void* ply_collector;
+  void* depth_store;
+  void* image_memory;
+  void* fits_state;
+  void* stream_grid;
+};
+
+}  // namespace vk

@@ -1,0 +1,24 @@
+// strutil.h: bounded text routines and number formatters. None allocates,
+// none fails, none writes beyond the bound it is given.
+#pragma once
+
+#include <cstdint>
+
+namespace vk {
+
+int qqstrcpy(char* dest, const char* src, int n);   // copy at most n, terminated
+int qqcopy(char* dest, const char* src, int n);     // same as qqstrcpy
+int qqstrcat(char* dest, const char* src, int n);   // append until length n
+int qqtrmlen(const char* text);                     // length without trailing blanks
+int qqintstr(std::int32_t value, char* buf, int size, int width, int fill);
+int qqfltstr(float value, int decimals, char* buf, int size, int width);
+int qqaddint(char* dest, std::int32_t value, int n);
+void qqaddflt(char* dest, float value, int decimals, int n);
+std::int32_t qqwrdint(const char* text, int k);
+void qqrotxy(float* x, float* y, int count, float sine, float cosine);
+
+// Upper-cases at most n characters of key into out[0..3] and pads with
+// blanks: the four-character form every keyword is compared in.
+void qqkey4(const char* key, char out[4]);
+
+}  // namespace vk

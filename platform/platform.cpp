@@ -1,0 +1,138 @@
+// platform.cpp: the host services of platform.h on Linux.
+#include "platform/platform.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#ifndef VELKOR_INSTALL_DIR
+#define VELKOR_INSTALL_DIR "/usr/local/share/velkor"
+#endif
+
+namespace vk::platform {
+namespace {
+
+// Process-wide by nature: the lock guards what contexts share, and the hooks
+// belong to the host program, not to a plot.
+std::recursive_mutex g_lock;
+std::atomic<bool> g_lock_live{false};
+std::atomic<ExitHook> g_exit_hook{nullptr};
+std::atomic<MessageBoxSink> g_box_sink{nullptr};
+std::atomic<ClockHook> g_clock{nullptr};
+
+std::string store_path() {
+  if (const char* p = std::getenv("VELKOR_REGISTRY"); p && *p) return p;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/velkor/registry";
+}
+
+}  // namespace
+
+void lock_create() { g_lock_live = true; }
+void lock_destroy() { g_lock_live = false; }
+void lock_enter() { g_lock.lock(); }
+void lock_leave() { g_lock.unlock(); }
+
+std::uint64_t thread_id() {
+  // A thread-local address is unique among the threads that live now.
+  static thread_local char marker;
+  return reinterpret_cast<std::uintptr_t>(&marker);
+}
+
+void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
+
+void exit_process(int status) {
+  std::fflush(stdout);
+  if (ExitHook hook = g_exit_hook.load()) hook(status);
+  std::exit(status);
+}
+
+void set_message_box_sink(MessageBoxSink sink) { g_box_sink = sink; }
+
+int message_box(const char* text, const char* title, int style) {
+  if (MessageBoxSink sink = g_box_sink.load()) return sink(text, title, style);
+  std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  return 1;
+}
+
+void set_clock(ClockHook hook) { g_clock = hook; }
+
+LocalTime local_time() {
+  if (ClockHook hook = g_clock.load()) return hook();
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+bool store_read(const char* section, const char* key, std::string& value) {
+  std::ifstream in(store_path());
+  if (!in) return false;
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (line.size() > 4096) continue;
+    if (!line.empty() && line.front() == '[' && line.back() == ']') {
+      current = line.substr(1, line.size() - 2);
+      continue;
+    }
+    auto eq = line.find('=');
+    if (eq == std::string::npos || current != section) continue;
+    if (line.compare(0, eq, key) == 0 && eq == std::strlen(key)) {
+      value = line.substr(eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool store_write(const char* section, const char* key, const char* value) {
+  const std::string path = store_path();
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+  }
+  const std::string head = std::string("[") + section + "]";
+  const std::string entry = std::string(key) + "=" + value;
+  bool in_section = false, done = false;
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    if (!line.empty() && line.front() == '[') {
+      if (in_section && !done) { out.push_back(entry); done = true; }
+      in_section = (line == head);
+    } else if (in_section && line.rfind(std::string(key) + "=", 0) == 0) {
+      if (!done) { out.push_back(entry); done = true; }
+      continue;
+    }
+    out.push_back(line);
+  }
+  if (!done) {
+    if (!in_section) out.push_back(head);
+    out.push_back(entry);
+  }
+  auto slash = path.rfind('/');
+  if (slash != std::string::npos) {
+    std::string dir = path.substr(0, slash);
+    for (size_t i = 1; i <= dir.size(); ++i)
+      if (i == dir.size() || dir[i] == '/') (void)::mkdir(dir.substr(0, i).c_str(), 0755);
+  }
+  std::ofstream f(path, std::ios::trunc);
+  if (!f) return false;
+  for (const auto& line : out) f << line << '\n';
+  return static_cast<bool>(f);
+}
+
+const char* default_install_dir() { return VELKOR_INSTALL_DIR; }
+
+}  // namespace vk::platform

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs what the build and the tests need (Debian 12, as root; packages
+# already present are skipped), builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+
+PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev python3 pngcheck"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON >/dev/null
+cmake --build build-test -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-test && ctest --output-on-failure -j "$(nproc)"
