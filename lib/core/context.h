@@ -14,6 +14,7 @@
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "text/pen_fields.h"
+#include "text/text_fields.h"
 
 #include <cstdint>
 
@@ -23,6 +24,7 @@ struct PlotContext : CoreFields,
                      SettingsFields,
                      DeviceFields,
                      PenFields,
+                     TextFields,
                      AxisFields,
                      RasterFields,
                      Plot3dFields,
