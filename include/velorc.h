@@ -28,6 +28,174 @@ VK_API void upstr(char *cstr);
 
 /* device */
 VK_API void metafl(const char *cdev);
+VK_API void velini(void);
+VK_API void velfin(void);
+VK_API void erase(void);
+
+/* imagefiles */
+VK_API void rimage(const char *cfl);
+VK_API void wimage(const char *cfl);
+
+/* lines */
+VK_API void lintyp(int n);
+VK_API void solid(void);
+VK_API void dot(void);
+VK_API void dash(void);
+VK_API void chndsh(void);
+VK_API void chndot(void);
+VK_API void dashm(void);
+VK_API void dotl(void);
+VK_API void dashl(void);
+VK_API void myline(const int *nray, int n);
+VK_API void color(const char *cname);
+VK_API void pagera(void);
+VK_API void areaf(const int *nxray, const int *nyray, int n);
+VK_API void clpwin(int nx, int ny, int nw, int nh);
+VK_API void trfres(void);
+VK_API void trfrot(float xang, int nx, int ny);
+VK_API void trfscl(float xscl, float yscl);
+VK_API void trfshf(int nx, int ny);
+
+/* pen */
+VK_API void line(int nx1, int ny1, int nx2, int ny2);
+
+/* raster */
+VK_API void setvlt(const char *cvlt);
+VK_API void myvlt(const float *xr, const float *xg, const float *xb, int n);
+VK_API void setind(int index, float xr, float xg, float xb);
+VK_API void getind(int index, float *xr, float *xg, float *xb);
+VK_API int indrgb(float xr, float xg, float xb);
+VK_API int intrgb(float xr, float xg, float xb);
+VK_API void hsvrgb(float xh, float xs, float xv, float *xr, float *xg, float *xb);
+VK_API void rgbhsv(float xr, float xg, float xb, float *xh, float *xs, float *xv);
+VK_API void vltfil(const char *cfl, const char *cmode);
+VK_API void expimg(const char *cfl, const char *cfmt);
+VK_API void rtiff(const char *cfl);
+VK_API void rpng(const char *cfl);
+VK_API void rppm(const char *cfl);
+VK_API void rbmp(const char *cfl);
+VK_API void rgif(const char *cfl);
+
+/* screen */
+VK_API void opnwin(int n);
+VK_API void clswin(int n);
+VK_API void hidwin(int n, const char *copt);
+VK_API void selwin(int n);
+VK_API int winid(void);
+VK_API void wintit(const char *cstr);
+VK_API void winico(const char *cfile);
+VK_API void pagwin(int nw, int nh);
+VK_API void sendmb(void);
+
+/* settings */
+VK_API void setpag(const char *cpag);
+VK_API void page(int nx, int ny);
+VK_API void origin(int nx, int ny);
+VK_API void reset(const char *cname);
+VK_API void ax3len(int nx, int ny, int nz);
+VK_API void axsorg(int nx, int ny);
+VK_API void axspos(int nx, int ny);
+VK_API void axstyp(const char *copt);
+VK_API void axclrs(int nclr, const char *copt, const char *cax);
+VK_API void filbox(int nx, int ny, int nw, int nh);
+VK_API void filwin(int nx, int ny, int nw, int nh);
+VK_API void cgmver(int n);
+VK_API void cgmbgd(float xr, float xg, float xb);
+VK_API void bmpmod(int n, const char *cunit, const char *copt);
+VK_API void imgmod(const char *cmod);
+VK_API void imgbox(int nx, int ny, int nw, int nh);
+VK_API void hwpage(int nw, int nh);
+
+/* settings_axis */
+VK_API void ax2grf(void);
+VK_API void axsbgd(int n);
+VK_API void axslen(int nx, int ny);
+VK_API void center(void);
+VK_API void axends(const char *copt, const char *cax);
+VK_API void axsscl(const char *cscl, const char *cax);
+VK_API void frame(int n);
+VK_API void frmclr(int n);
+VK_API void grace(int n);
+VK_API void htitle(int n);
+VK_API void lfttit(void);
+
+/* settings_file */
+VK_API void filmod(const char *ckey);
+VK_API void filopt(const char *copt, const char *ckey);
+VK_API void filclr(const char *ckey);
+VK_API void cgmpic(const char *cstr);
+VK_API void hpgmod(const char *cmode, const char *copt);
+VK_API void gifmod(const char *cmode, const char *copt);
+VK_API void imgfmt(const char *ckey);
+VK_API void imgsiz(int nw, int nh);
+VK_API void imgtpr(int n);
+VK_API void hworig(int nx, int ny);
+VK_API void hwscal(float x);
+VK_API void hwmode(const char *cmode, const char *ckey);
+VK_API void bufmod(const char *cmode, const char *copt);
+
+/* settings_lines */
+VK_API void clpbor(const char *ckey);
+VK_API void noclip(void);
+
+/* settings_page */
+VK_API void units(const char *ckey);
+VK_API void sclfac(float x);
+VK_API void sclmod(const char *ckey);
+VK_API void pagmod(const char *ckey);
+VK_API void pagorg(const char *ckey);
+
+/* settings_text */
+VK_API void mixalf(void);
+VK_API void mixleg(void);
+VK_API void texmod(const char *ckey);
+VK_API void txtbgd(int n);
+VK_API void setbas(float x);
+VK_API void setexp(float x);
+VK_API void basalf(const char *ckey);
+VK_API void chacod(const char *ckey);
+VK_API void chaspc(float x);
+VK_API void frmess(int n);
+VK_API void hsymbl(int n);
+VK_API void numfmt(const char *ckey);
+
+/* text */
+VK_API void messag(const char *cstr, int nx, int ny);
+VK_API int nlmess(const char *cstr);
+VK_API void height(int n);
+VK_API void angle(int n);
+VK_API void number(float x, int ndig, int nx, int ny);
+VK_API int nlnumb(float x, int ndig);
+VK_API void velalf(void);
+VK_API void complx(void);
+VK_API void simplx(void);
+VK_API void duplx(void);
+VK_API void triplx(void);
+VK_API void gothic(void);
+VK_API void helve(void);
+VK_API void helves(void);
+VK_API void helvet(void);
+VK_API void serif(void);
+VK_API void newmix(void);
+VK_API void setmix(const char *c, const char *ckey);
+VK_API void smxalf(const char *calph, const char *cin, const char *cout, int n);
+VK_API void texopt(const char *copt, const char *ctype);
+VK_API void texval(float x, const char *ckey);
+VK_API void txtjus(const char *ckey);
+VK_API void chaang(float x);
+VK_API void chawth(float x);
+VK_API void fixspc(float x);
+VK_API void iangle(int n);
+VK_API void eushft(const char *ckey, const char *c);
+VK_API void hwfont(void);
+VK_API void numode(const char *cdec, const char *cgrp, const char *cpos, const char *cfix);
+
+/* vector */
+VK_API void psfont(const char *cfont);
+VK_API void psmode(const char *cmode);
+VK_API void psmeta(const char *cinfo, const char *copt);
+VK_API void pdfmrk(const char *ctext, const char *copt);
+VK_API int pdfbuf(char *cbuf, int n);
 
 #ifdef __cplusplus
 }

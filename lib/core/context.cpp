@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/messages.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "platform/platform.h"
 #include "velorc.h"
@@ -124,6 +125,7 @@ void init_new_context(PlotContext* ctx) {
   ctx->bmp_resolution = 2500;
   ctx->file_number_digits = 4;
   ctx->first_background_mode = -1;
+  qqsetdefaults(ctx, true);  // the level-0 settings of the settings list
 }
 
 }  // namespace

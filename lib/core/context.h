@@ -13,6 +13,7 @@
 #include "plot2d/axis_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
+#include "text/linestyle_fields.h"
 #include "text/pen_fields.h"
 #include "text/text_fields.h"
 
@@ -24,6 +25,7 @@ struct PlotContext : CoreFields,
                      SettingsFields,
                      DeviceFields,
                      PenFields,
+                     LineStageFields,
                      TextFields,
                      AxisFields,
                      RasterFields,

@@ -60,6 +60,25 @@ struct CoreFields {
   std::int32_t file_number_digits;
   std::int32_t first_background_mode;
 
+  // The page in plot units and the axis-system defaults derived from it,
+  // computed by velini from the page size and the units factor.
+  std::int32_t page_width, page_height;  // largest plot coordinates
+  std::int32_t default_axis_length_x, default_axis_length_y;
+  std::int32_t default_axis_x, default_axis_y;
+  // The plot file and its line buffer (device/plotfile.h).
+  std::FILE* plot_file;
+  char plot_file_name[257];       // given by setfil, then the name actually used
+  char kept_file_name[257];       // the setfil name kept for later plots
+  std::int32_t file_name_state;   // 0 no setfil, 1 name given, 2 name kept
+  std::int32_t line_length;       // capacity of the line buffer (80)
+  std::int32_t line_pos;          // characters now in the line buffer
+  char line_buffer[84];           // 80 characters, a line feed, a terminator
+  std::uint8_t plot_file_failed;  // a write to the plot file has failed
+
+  // Set while a primitive in user coordinates runs: page positions are then
+  // not flipped for the page origin.
+  std::uint8_t user_primitive_active;
+
   // Records hung on the context; each owner makes and frees its own.
   DeviceRecord* device_record;
   PdfState* pdf_state;

@@ -1,11 +1,58 @@
-// device_fields.h: the plot-context fields of the device layer.
+// device_fields.h: the plot-context fields of the device layer: the state of
+// the output primitives and of the drivers written here, the device scale
+// and colour depth fixed at velini, and the counters of the plot that velini
+// starts and velfin reports.
 #pragma once
 
 #include <cstdint>
 
 namespace vk {
 
+struct DeviceDriver;
+
 struct DeviceFields {
+  // The driver of the open device, chosen by velini from the device number;
+  // null outside a plot (the primitives then route by device number).
+  const DeviceDriver* device_driver;
+
+  // Output primitives.
+  std::int32_t current_colour;      // colour value last set through qqdcolor
+  std::int32_t last_pen_code;       // GKSVEL: pen code last written; 0 forces the next
+  float gl_last_x, gl_last_y;       // OpenGL: last pen position in window units
+  std::int32_t java_last_x, java_last_y;
+  std::int32_t hatch_rotation;      // angle of the hatch pass of qqdfill; 0 not rotated
+  float hatch_sin, hatch_cos;
+  std::int32_t hatch_skipping;      // set by the scan fill: 1 while a skipped hatch line runs
+
+  // Fixed when the device opens.
+  float device_scale;               // device units per plot unit
+  std::int32_t colour_depth;        // bits per pixel of the output: 8 or 24
+  std::int32_t java_width, java_height;  // applet size in pixels
+
+  // The plot that velini starts.
+  std::int32_t vector_count;        // pen draws (a rectangle counts 4)
+  std::int32_t nan_count;           // points skipped as not-a-number
+  std::int32_t outside_count;       // points reported outside the axis scaling
+  std::int32_t plot_state;          // 0 while a plot runs, 1 after velfin, -1 sent away
+  std::int32_t background_mode;     // screen mode in force: 0, 1 or 2 (reversed)
+  std::int32_t page_count;
+  std::uint8_t plot_started;        // 1 after the first velini, never cleared
+  std::uint8_t byte_order_flag;
+  std::int32_t plot_window_x, plot_window_y;
+  std::int32_t plot_window_width, plot_window_height;
+
+  // Symbol settings that the symbol primitive reads (hsymbl, symrot, mysymb).
+  std::int32_t symbol_size;
+  float symbol_angle;
+  float* user_symbol_x;             // user_symbol_count points in -1..1, owned here
+  float* user_symbol_y;
+  std::int32_t user_symbol_count;   // 0 none
+  std::int32_t user_symbol_number;
+  std::int32_t user_symbol_filled;
+
+  // Window settings that velini reads (window, winsiz, winjus, wintyp).
+  std::int32_t window_mode;         // 0 none, 1 window, 2 winsiz
+  std::int32_t window_x, window_y, window_width, window_height;
 };
 
 }  // namespace vk

@@ -1,9 +1,261 @@
-// plotfile.cpp: plot-file naming and the file-version rule.
+// plotfile.cpp: plot-file naming, the file-version rule, exclusive creation
+// and the line buffer of the vector writers.
+#include "device/plotfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/context.h"
 #include "core/messages.h"
+#include "core/strutil.h"
+#include "device/devtable.h"
 
 namespace vk {
+namespace {
 
-int qqfilversion(PlotContext*, char*, int) { return 0; }
+constexpr int kRecord = 80;
+
+bool exists(const char* name) {
+  struct stat st;
+  return ::lstat(name, &st) == 0;
+}
+
+// Writes n bytes of the line buffer; remembers a failure for the caller.
+int write_out(PlotContext* ctx, int n) {
+  if (!ctx->plot_file || n <= 0) return 0;
+  if (std::fwrite(ctx->line_buffer, 1, static_cast<std::size_t>(n), ctx->plot_file) !=
+      static_cast<std::size_t>(n)) {
+    ctx->plot_file_failed = 1;
+    return 1;
+  }
+  return 0;
+}
+
+// Ends the buffered text line with a line feed and writes it.
+int end_line(PlotContext* ctx) {
+  int pos = ctx->line_pos;
+  if (pos < 0) pos = 0;
+  ctx->line_buffer[pos] = '\n';
+  const int r = write_out(ctx, pos + 1);
+  ctx->line_pos = 0;
+  return r;
+}
+
+int line_capacity(PlotContext* ctx) {
+  const int cap = ctx->line_length;
+  return cap > 0 && cap <= kRecord ? cap : kRecord;
+}
+
+}  // namespace
+
+int qqfvers(PlotContext* ctx, char* name, int size) {
+  if (!exists(name)) return 0;
+  if (ctx->file_mode == 1) {  // DELE
+    if (std::remove(name) == 0) return 0;
+    qqsetmsg(ctx, "Plotfile cannot be deleted");
+    return 168;
+  }
+  if (ctx->file_mode == 2) {  // BREA
+    qqsetmsg(ctx, "Plotfile does exist");
+    return 169;
+  }
+  // Path up to the last "/", base up to the last "." after it, extension.
+  const int len = static_cast<int>(std::strlen(name));
+  int base_start = 0;
+  for (int i = 0; i < len; ++i)
+    if (name[i] == '/') base_start = i + 1;
+  int ext_start = len;
+  for (int i = len - 1; i >= base_start; --i)
+    if (name[i] == '.') {
+      ext_start = i;
+      break;
+    }
+  const bool count_mode = ctx->file_mode == 0;
+  int digits = ctx->file_number_digits;
+  if (digits < 2) digits = 2;
+  if (digits > 6) digits = 6;
+  std::int32_t limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  const char* separator = ctx->file_name_separator == 0 ? "_" : ctx->file_name_separator == 1 ? "-" : "";
+  const int sep_len = static_cast<int>(std::strlen(separator));
+  char candidate[kPlotNameSize * 2];
+  for (std::int32_t i = 1; i < limit; ++i) {
+    char number[16];
+    qqintstr(i, number, sizeof number, ctx->file_number_form == 1 ? digits : 0, 1);
+    const int suffix = static_cast<int>(std::strlen(number)) + sep_len;
+    int base_len = ext_start - base_start;
+    if (count_mode && base_len > 8 - suffix) base_len = 8 - suffix > 0 ? 8 - suffix : 0;
+    const int total = base_start + base_len + suffix + (len - ext_start);
+    if (total >= size || total >= static_cast<int>(sizeof candidate)) {
+      // A version's name that does not fit is refused, never cut to
+      // another file's name.
+      return 36;
+    }
+    std::memcpy(candidate, name, static_cast<std::size_t>(base_start + base_len));
+    int p = base_start + base_len;
+    std::memcpy(candidate + p, separator, static_cast<std::size_t>(sep_len));
+    p += sep_len;
+    std::memcpy(candidate + p, number, std::strlen(number));
+    p += static_cast<int>(std::strlen(number));
+    std::memcpy(candidate + p, name + ext_start, static_cast<std::size_t>(len - ext_start));
+    p += len - ext_start;
+    candidate[p] = '\0';
+    if (!exists(candidate)) {
+      std::memcpy(name, candidate, static_cast<std::size_t>(p + 1));
+      return 0;
+    }
+  }
+  qqsetmsg(ctx, "Too many file versions");
+  return 170;
+}
+
+std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code) {
+  *code = 0;
+  if (!name || !name[0] || static_cast<int>(std::strlen(name)) >= size) {
+    *code = 36;
+    return nullptr;
+  }
+  char wanted[kPlotNameSize * 2];
+  qqstrcpy(wanted, name, static_cast<int>(sizeof wanted) - 1);
+  LibraryLock lock;
+  // Another process may create the chosen name between the rule and the
+  // creation; the rule then runs again on the name asked for.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    qqstrcpy(name, wanted, size - 1);
+    const int rule = qqfvers(ctx, name, size);
+    if (rule != 0) {
+      *code = rule;
+      return nullptr;
+    }
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      std::FILE* f = ::fdopen(fd, mode);
+      if (!f) {
+        ::close(fd);
+        *code = 36;
+      }
+      return f;
+    }
+    if (errno != EEXIST) break;
+  }
+  *code = 36;
+  return nullptr;
+}
+
+int qqfilversion(PlotContext* ctx, char* name, int size) {
+  const int rule = qqfvers(ctx, name, size);
+  if (rule == 0) return 0;
+  if (rule == 36) qqsetmsg(ctx, "File name too long");
+  return 1;
+}
+
+int qqfopen(PlotContext* ctx) {
+  const int device = ctx->device_number;
+  if (ctx->file_name_state == 1) {
+    qqstrcpy(ctx->kept_file_name, ctx->plot_file_name, kPlotNameSize - 1);
+    ctx->file_name_state = 2;
+  } else if (ctx->file_name_state == 2) {
+    qqstrcpy(ctx->plot_file_name, ctx->kept_file_name, kPlotNameSize - 1);
+  } else {
+    char ext[8] = {};
+    qqdevext(device, ext, sizeof ext);
+    qqstrcpy(ctx->plot_file_name, "velkor.", kPlotNameSize - 1);
+    qqstrcat(ctx->plot_file_name, ext, kPlotNameSize - 1);
+  }
+  ctx->line_length = kRecord;
+  ctx->line_pos = 0;
+  ctx->plot_file_failed = 0;
+  std::memset(ctx->line_buffer, 0, sizeof ctx->line_buffer);
+  if (device == dev::kVirt || device == dev::kWmf || device == dev::kEmf || device == dev::kPdf) return 0;
+  const bool binary = device == dev::kCgm || dev::is_raster(device);
+  int code = 0;
+  ctx->plot_file = qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, binary ? "wb" : "w", &code);
+  if (ctx->plot_file) return 0;
+  qqwarnc(ctx, code);
+  ctx->level = 0;
+  return code;
+}
+
+int qqtbuf(PlotContext* ctx, const char* text, int n) {
+  if (n == -1) return end_line(ctx);
+  if (n < 1 || !text) return 0;
+  const int cap = line_capacity(ctx);
+  int start = 0;
+  while (start < n) {
+    int end = start;
+    while (end < n - 1 && text[end] != ' ') ++end;
+    const int piece = end - start + 1;  // a blank ends the piece and belongs to it
+    // A lone blank (leading, or after a blank) adds nothing.
+    if (!(piece == 1 && text[start] == ' ')) {
+      if (ctx->line_pos + piece > cap) end_line(ctx);
+      // A piece longer than a whole line is written on lines of its own,
+      // cut at the line length.
+      int done = 0;
+      while (done < piece) {
+        int room = cap - ctx->line_pos;
+        if (room <= 0) {
+          end_line(ctx);
+          room = cap;
+        }
+        const int take = piece - done < room ? piece - done : room;
+        std::memcpy(ctx->line_buffer + ctx->line_pos, text + start + done, static_cast<std::size_t>(take));
+        ctx->line_pos += take;
+        done += take;
+      }
+    }
+    start = end + 1;
+  }
+  return n;
+}
+
+int qqsbuf(PlotContext* ctx, const void* bytes, int n) {
+  if (n < 1 || !bytes) return 0;
+  const auto* in = static_cast<const char*>(bytes);
+  const int cap = line_capacity(ctx);
+  if (ctx->device_number == dev::kCgm) {
+    int done = 0;
+    while (ctx->line_pos + (n - done) > cap) {
+      const int take = cap - ctx->line_pos;
+      std::memcpy(ctx->line_buffer + ctx->line_pos, in + done, static_cast<std::size_t>(take));
+      write_out(ctx, cap);
+      ctx->line_pos = 0;
+      done += take;
+    }
+    std::memcpy(ctx->line_buffer + ctx->line_pos, in + done, static_cast<std::size_t>(n - done));
+    ctx->line_pos += n - done;
+    return 0;
+  }
+  if (ctx->line_pos + n > cap) end_line(ctx);
+  if (n > cap) {
+    qqwarn(ctx, 176, "Internal overflow in qqsbuf");
+    return 176;
+  }
+  std::memcpy(ctx->line_buffer + ctx->line_pos, in, static_cast<std::size_t>(n));
+  ctx->line_pos += n;
+  return 0;
+}
+
+void qqfclose(PlotContext* ctx) {
+  const int device = ctx->device_number;
+  const bool ours = device >= 101 && device <= 600 && device != dev::kWmf && device != dev::kEmf &&
+                    device != dev::kPdf;
+  if (ours && ctx->plot_file) {
+    if (ctx->line_pos > 0) {
+      if (device == dev::kCgm) {
+        std::memset(ctx->line_buffer + ctx->line_pos, ' ', static_cast<std::size_t>(kRecord - ctx->line_pos));
+        write_out(ctx, kRecord);
+      } else {
+        end_line(ctx);
+      }
+    }
+    if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
+    ctx->plot_file = nullptr;
+  }
+  ctx->line_pos = 0;
+}
 
 }  // namespace vk

@@ -1,14 +1,51 @@
-// records.cpp: free operations of the device record and the PDF state.
+// records.cpp: the device record's making, reset and release.
+#include "device/device_record.h"
+
+#include <cstdlib>
+
 #include "core/context.h"
+#include "device/screen_state.h"
 
 namespace vk {
 
+void qqwreset(DeviceRecord* r) {
+  r->transparent_colour = -1;
+  r->pixel_line_width = 1;
+  r->pen_cap = 2;
+  r->pen_join = 2;
+  r->raster_count = 0;
+  r->depth_tolerance = 0.001f;
+  r->resized_window = 0;
+  r->alpha_value = 255;
+  r->blend_background = 1;
+  r->callback_by_reference = 1;
+  r->raster_mode = 0;
+  r->saved_raster_mode = 0;
+}
+
+DeviceRecord* qqwalloc(PlotContext* ctx) {
+  if (ctx->device_record) return ctx->device_record;
+  auto* r = static_cast<DeviceRecord*>(std::calloc(1, sizeof(DeviceRecord)));
+  if (!r) return nullptr;
+  qqwreset(r);
+  ctx->device_record = r;
+  return r;
+}
+
 void qqdevfree(PlotContext* ctx) {
-  // The device record is made by the device layer; nothing to free until
-  // one has been hung on the context.
+  DeviceRecord* r = ctx->device_record;
+  if (!r) return;
+  // Pixel memory of the raster and its layers; the screen driver and the
+  // raster release their own state before this through their families.
+  // raster_pixels always points into one of the two blocks below.
+  qqwfree(ctx, r);  // the screen windows and their state
+  std::free(r->raster_memory);
+  std::free(r->transparency_layer);
+  std::free(r->gl_row_buffer);
+  std::free(r->depth_buffer);
+  std::free(r);
   ctx->device_record = nullptr;
 }
 
-void qqpdffree(PlotContext* ctx) { ctx->pdf_state = nullptr; }
 
 }  // namespace vk

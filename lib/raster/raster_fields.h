@@ -1,4 +1,5 @@
-// raster_fields.h: the plot-context fields of the raster layer.
+// raster_fields.h: the plot-context fields of the raster layer: the colour
+// table and what is derived from it whenever a table is loaded.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,21 @@
 namespace vk {
 
 struct RasterFields {
+  // 256 entries 0x00RRGGBB (red in bits 16-23): the opposite byte order to
+  // an explicit colour value's 0x01BBGGRR.
+  std::int32_t color_table[256];
+  std::int32_t table_id;            // 0 SMAL 1 RAIN 2 SPEC 3 GREY 4 RRAI 5 RSPE 6 RGRE 7 VGA 8 TEMP
+  std::int32_t named_colors[9];     // explicit colours: WHITE RED GREEN YELLOW BLUE ORANGE CYAN MAGENTA BLACK
+  std::int32_t foreground_color;    // table indices
+  std::int32_t background_color;
+  std::int32_t lowest_color;
+  std::int32_t highest_color;
+  std::int32_t color_range_first;   // indices over which colour scales spread (colran)
+  std::int32_t color_range_last;
+  std::int32_t bar_colors[30];      // default colours of bar sets and the curve cycle
+  std::uint8_t user_table_flag;     // myvlt at level 0: the next setvlt keeps the table
+  std::uint8_t vlt_file_flag;       // vltfil SAVE wrote vlt_file_name
+  char vlt_file_name[257];
 };
 
 }  // namespace vk

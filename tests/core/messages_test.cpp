@@ -127,10 +127,16 @@ TEST_F(Messages, ErrorFileOnlyWhenAMessageComes) {
   EXPECT_EQ(slurp("velkor.err"),
             " <<<< Warning 1: Negative parameter in curve!\n"
             " <<<< Warning 2: Incorrect parameter in curve!\n");
-  // A new opening in mode "w" starts the file again.
+  // A new opening goes through the version rule: the first file stays, the
+  // next messages go to a new version of the name.
   qqwarnc(c, 3);
+  std::string second = c->error_file_name;
   qqclserr(c);
-  EXPECT_EQ(slurp("velkor.err"), " <<<< Warning 3: Incorrect level in curve!\n");
+  EXPECT_NE(second, "velkor.err");
+  EXPECT_EQ(slurp(second), " <<<< Warning 3: Incorrect level in curve!\n");
+  EXPECT_EQ(slurp("velkor.err"),
+            " <<<< Warning 1: Negative parameter in curve!\n"
+            " <<<< Warning 2: Incorrect parameter in curve!\n");
 }
 
 TEST_F(Messages, AppendModeAndOwnName) {

@@ -1,0 +1,116 @@
+// driver_table.cpp: the table of device families, the null driver and the
+// conversions every driver shares (coordinate forms, colours).
+#include "device/driver.h"
+
+#include <cmath>
+
+#include "core/context.h"
+#include "device/devtable.h"
+#include "raster/colour.h"
+
+namespace vk {
+
+extern const DeviceDriver kGksvelDriver;
+extern const DeviceDriver kHpglDriver;
+extern const DeviceDriver kJavaDriver;
+extern const DeviceDriver kScreenDriver;
+extern const DeviceDriver kPsDriver;
+extern const DeviceDriver kPdfDriver;
+extern const DeviceDriver kSvgDriver;
+
+const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr};
+
+namespace {
+
+bool accepts_gksvel(int n) { return dev::is_gksvel_colour(n); }
+bool accepts_hpgl(int n) { return dev::is_hpgl_wide(n); }
+
+// Families in the order they are tested.
+constexpr DriverFamily kDriverFamilies[] = {
+    {accepts_gksvel, &kGksvelDriver},
+    {accepts_hpgl, &kHpglDriver},
+    {dev::is_java, &kJavaDriver},
+    {dev::is_screen_not_file, &kScreenDriver},
+    {dev::is_postscript, &kPsDriver},
+    {dev::is_pdf, &kPdfDriver},
+    {dev::is_svg, &kSvgDriver},
+};
+
+}  // namespace
+
+const DeviceDriver* qqdriver(int device) {
+  for (const DriverFamily& f : kDriverFamilies)
+    if (f.accepts(device)) return f.driver;
+  return &kNullDriver;
+}
+
+const DeviceDriver* qqcurdrv(PlotContext* ctx) {
+  if (ctx->device_driver) return ctx->device_driver;
+  return qqdriver(ctx->device_number);
+}
+
+void qqdform(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy) {
+  const float s = ctx->device_scale;
+  const float w = static_cast<float>(ctx->page_width);
+  const float h = static_cast<float>(ctx->page_height);
+  const bool portrait = ctx->page_rotation == 1;
+  switch (form) {
+    case CoordForm::kScreen:
+      if (portrait) { *dx = y * s; *dy = (w - x) * s; }
+      else { *dx = x * s; *dy = y * s; }
+      return;
+    case CoordForm::kFlipped:
+      if (portrait) { *dx = y * s; *dy = x * s; }
+      else { *dx = x * s; *dy = (h - y) * s; }
+      return;
+    case CoordForm::kPaper:
+      if (ctx->page_width > ctx->page_height && ctx->page_rotation != 2) { *dx = y * s; *dy = x * s; }
+      else { *dx = x * s; *dy = (h - y) * s; }
+      return;
+    case CoordForm::kPlotter:
+      if (ctx->page_width <= ctx->page_height) { *dx = (h - y) * s; *dy = (w - x) * s; }
+      else { *dx = x * s; *dy = (h - y) * s; }
+      return;
+  }
+}
+
+namespace {
+// Adds 0.5 and truncates, held inside the int range (a position far off the
+// page or not a number must not overflow the conversion).
+int round_pos(float v) {
+  if (!(v > -2.0e9f)) return v != v ? 0 : -2000000000;
+  if (v > 2.0e9f) return 2000000000;
+  return static_cast<int>(v + 0.5f);
+}
+}  // namespace
+
+void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy) {
+  float fx, fy;
+  qqdform(ctx, form, x, y, &fx, &fy);
+  *dx = round_pos(fx);
+  *dy = round_pos(fy);
+}
+
+DevColour qqdevclr(const PlotContext* ctx, std::int32_t value) {
+  DevColour c{value, 0, 0, 0, 0};
+  if (is_explicit_colour(value)) {
+    c.red = value & 0xFF;
+    c.green = (value >> 8) & 0xFF;
+    c.blue = (value >> 16) & 0xFF;
+    c.index = ctx->colour_depth <= 8 ? qqnearcl(ctx, c.red, c.green, c.blue) : value;
+  } else {
+    c.index = value % 256;
+    if (ctx->colour_depth > 8) {
+      // A negative remainder names no entry; take its magnitude's entry.
+      const std::int32_t e = ctx->color_table[c.index < 0 ? -c.index : c.index];
+      c.red = (e >> 16) & 0xFF;
+      c.green = (e >> 8) & 0xFF;
+      c.blue = e & 0xFF;
+    }
+  }
+  return c;
+}
+
+}  // namespace vk

@@ -1,0 +1,117 @@
+// java.cpp: the plot as the source of a Java applet whose paint method
+// redraws the page with calls on the graphics object g, in pixels of the
+// applet's size. One statement a line, written straight into the file.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "core/context.h"
+#include "device/driver.h"
+#include "device/fields.h"
+#include "device/primitives.h"
+
+namespace vk {
+
+namespace {
+
+void out(PlotContext* ctx, const char* fmt, int a, int b, int c, int d) {
+  if (ctx->plot_file && std::fprintf(ctx->plot_file, fmt, a, b, c, d) < 0) ctx->plot_file_failed = 1;
+}
+
+bool java_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
+bool java_part(char c) { return java_start(c) || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+// The class name: the file name after its last folder separator, at most 60
+// characters, cut at its first ".", reduced to the characters a Java
+// identifier may hold (others become "_"; a leading digit gets a "_" before
+// it; nothing left gives "velkor").
+void qqjavacls(const char* file_name, char* out, int size) {
+  const char* base = file_name;
+  for (const char* p = file_name; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
+  int n = 0;
+  if (size < 2) return;
+  if (!java_start(*base) && java_part(*base) && *base != '.') out[n++] = '_';
+  for (int i = 0; i < 60 && base[i] && base[i] != '.' && n < size - 1; ++i)
+    out[n++] = java_part(base[i]) ? base[i] : '_';
+  out[n] = '\0';
+  if (n == 0) std::snprintf(out, static_cast<std::size_t>(size), "velkor");
+}
+
+namespace {
+
+int java_open(PlotContext* ctx) {
+  const int pw = ctx->plot_window_width, ph = ctx->plot_window_height;
+  const float W = static_cast<float>(ctx->page_width), H = static_cast<float>(ctx->page_height);
+  float s = W > 0 && H > 0 ? std::fmin((pw - 1) / W, (ph - 1) / H) : 1.0f;
+  if (ctx->scale_mode == 0)
+    s = std::fmin(s, ctx->units_factor * ctx->scale_factor * static_cast<float>((pw > ph ? pw : ph) - 1) / 2969.0f);
+  ctx->device_scale = s;
+  ctx->colour_depth = 24;
+  ctx->java_width = pw;
+  ctx->java_height = ph;
+  ctx->java_last_x = ctx->java_last_y = 0;
+  std::FILE* f = ctx->plot_file;
+  if (!f) return 0;
+  char date[11], time[9], cls[64];
+  qqclocktext(date, time);
+  qqjavacls(ctx->plot_file_name, cls, sizeof cls);
+  char version[16];
+  qqfield(version, sizeof version, 11.5, 1, 4);
+  const int r = std::fprintf(f,
+                             "// VELKOR Java Metafile\n// Creator: VELKOR %s\n// Date   : %s, %s\n"
+                             "// Size   : %d %d\n\nimport java.applet.*;\nimport java.awt.*;\n\n"
+                             "public class %s extends Applet {\npublic void paint(Graphics g) {\n",
+                             version, date, time, pw, ph, cls);
+  if (r < 0) ctx->plot_file_failed = 1;
+  return 0;
+}
+
+// Devices from 601 on close their own files.
+void java_close(PlotContext* ctx) {
+  if (!ctx->plot_file) return;
+  if (std::fputs("  }\n}\n", ctx->plot_file) < 0) ctx->plot_file_failed = 1;
+  if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
+  ctx->plot_file = nullptr;
+}
+
+void java_line(PlotContext* ctx, float x, float y, int pen) {
+  if (pen != 2 && pen != 3) return;
+  int px, py;
+  qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
+  if (pen == 2) out(ctx, "  g.drawLine (%d,%d,%d,%d);\n", ctx->java_last_x, ctx->java_last_y, px, py);
+  ctx->java_last_x = px;
+  ctx->java_last_y = py;
+}
+
+void java_colour(PlotContext* ctx, const DevColour& c) {
+  if (ctx->plot_file &&
+      std::fprintf(ctx->plot_file, "  g.setColor (new Color (%d,%d,%d));\n", c.red, c.green, c.blue) < 0)
+    ctx->plot_file_failed = 1;
+}
+
+void java_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) {
+  int ax, ay, bx, by;
+  qqdformi(ctx, CoordForm::kScreen, x1, y1, &ax, &ay);
+  qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
+  if (bx < ax) std::swap(ax, bx);
+  if (by < ay) std::swap(ay, by);
+  qqdcolor(ctx, colour);
+  out(ctx, "  g.fillRect (%d,%d,%d,%d);\n", ax, ay, bx - ax + 1, by - ay + 1);
+}
+
+void java_erase(PlotContext* ctx) {
+  out(ctx, "  g.clearRect (0,0,%d,%d);\n", ctx->java_width, ctx->java_height, 0, 0);
+}
+
+}  // namespace
+
+extern const DeviceDriver kJavaDriver = {
+    "java",  0,       java_open, java_close, nullptr,    java_line, java_colour, nullptr,
+    nullptr, java_rect_fill, nullptr, nullptr, nullptr, java_erase, nullptr,
+};
+
+}  // namespace vk

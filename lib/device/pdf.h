@@ -1,0 +1,124 @@
+// pdf.h: the PDF writer. All bytes pass through one writer that counts the
+// offset of every object, so the cross-reference table is written from a
+// list; content and image streams are deflated when compression is on; the
+// file goes to disk or into a memory copy that pdfbuf hands out.
+//
+// The record also holds the PostScript and SVG writers of the context and
+// its PostScript font settings: one vector-output record per context, made
+// on first use, kept after velfin (the memory copy must outlive the plot)
+// and freed with the context.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/psfont.h"
+
+namespace vk {
+
+struct PlotContext;
+struct PsWriter;
+struct SvgWriter;
+
+struct PdfBookmark {
+  int level;  // 0 CHAP to 4 SUBP
+  int page;
+  std::string title;
+};
+
+// Object kinds of the cross-reference list.
+enum PdfKind : std::uint8_t {
+  kPdfOther = 0, kPdfContent = 1, kPdfPage = 2, kPdfImage = 3, kPdfForm = 4, kPdfOutline = 5,
+  kPdfFont = 10,  // 10 + font index
+};
+
+struct PdfState {
+  std::FILE* file = nullptr;
+  std::int32_t page_first_object = 1;
+  std::int32_t page_streams = 0;
+  std::int32_t last_stream = 0;
+  std::int64_t offset = 0;  // bytes written, also the length of the memory copy
+  std::int32_t next_object = 3;
+  std::int32_t media_width = 0, media_height = 0;
+  std::int32_t text_font = -1, text_size = 0;
+  std::int32_t fill_red = -1, fill_green = -1, fill_blue = -1;
+  std::int32_t stroke_red = 0, stroke_green = 0, stroke_blue = 0;
+  std::int32_t image_count = 0, form_count = 0;
+  std::int32_t image_width = 0, image_height = 0;
+  std::int32_t page_number = 1;
+  std::int64_t stream_start = 0;
+  std::int32_t image_mask = 0;
+  float last_x = 0, last_y = 0;
+  float clip_x1 = 0, clip_y1 = 0, clip_x2 = 0, clip_y2 = 0;
+  std::vector<std::int64_t> object_offsets;
+  std::vector<std::uint8_t> object_kinds;
+  std::uint8_t font_used[kPsFontCount] = {};
+  bool path_open = false;
+  bool stream_open = false;
+  bool image_stream = false;  // the open stream is an image
+  bool fonts_on_page = false;
+  bool compressing = false, compress_wanted = false;
+  bool text_open = false;
+  bool memory_full = false;
+  bool to_memory = false;
+  bool rotate = false;
+  bool clip_active = false;
+  bool write_error = false;
+  std::int32_t last_op = 3;
+  std::vector<std::uint8_t> stream_buffer;
+  std::size_t stream_limit = 0;  // bytes the compression buffer takes
+  std::vector<std::uint8_t> memory_copy;  // size() is the capacity; offset the length
+  bool memory_valid = false;  // a finished PDF waits in memory_copy
+  std::vector<PdfBookmark> bookmarks;
+
+  // The other vector writers and the PostScript font settings.
+  PsFontSettings ps_font;
+  std::unique_ptr<PsWriter> ps;
+  std::unique_ptr<SvgWriter> svg;
+
+  PdfState();
+  ~PdfState();
+};
+
+// The context's record, made on first use (null when memory is short).
+PdfState* qqpdfstate(PlotContext* ctx);
+
+// pdfmod bits.
+constexpr int kPdfCompress = 1;
+constexpr int kPdfMemory = 2;
+
+// Opens the output into the given file (owned from then on) or, with the
+// memory bit, into memory: 0, -1 no file, -2 no memory.
+int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode, int rotate);
+void qqpdfput(PdfState* st, const void* bytes, std::int64_t n);
+void qqpdfputs(PdfState* st, const char* text);
+void qqpdfnew(PdfState* st, int number, int kind);
+// op 1 content stream, 2 fonts, 3 page, 4 document end, 5 image stream;
+// sub 1 begin, 2 end.
+void qqpdfobj(PdfState* st, int op, int sub);
+// Path and state operations (x, y in points).
+void qqpdfops(PlotContext* ctx, float x, float y, int op);
+void qqpdfclr(PlotContext* ctx, int red, int green, int blue, int which);
+void qqpdfrec(PlotContext* ctx, float x, float y, float width, float height);
+// One character: matrix a b c d x y and the horizontal scale; angle in
+// degrees; font 0 to 34; size in tenths of a point.
+void qqpdftxt(PlotContext* ctx, int code, const float matrix[7], int angle, int font, int size);
+void qqpdfraw(PlotContext* ctx, const std::uint8_t* bytes, std::int64_t n);
+// pdfmrk's store: 0, or the warning code (131 structure, 53 memory).
+int qqpdfmrk(PlotContext* ctx, const char* text, int level);
+// Copy of the memory PDF: length (n = 0 measures), -1 overflowed, -2 empty,
+// -3 buffer too small.
+std::int64_t qqpdfget(PlotContext* ctx, std::uint8_t* buffer, std::int64_t n);
+// A whole one-image PDF written to an open file: rgb rows (w x h x 3 bytes,
+// top row first); paper in PostScript units (0: the default 3900 x 5600).
+// 0, or -2 when memory is short, -1 on a write error.
+int qqpdfimg(std::FILE* file, int width, int height, int paper_x, int paper_y, int mode,
+             const std::uint8_t* rgb);
+
+// WinAnsi code of the library's codes 127 to 187 (0 outside).
+int qqwinansi(int code);
+
+}  // namespace vk

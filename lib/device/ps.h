@@ -1,0 +1,52 @@
+// ps.h: the PostScript and EPS writer: header and procedure set, polylines
+// in PostScript units (0.05 mm), colours, fills, rectangles, line widths,
+// pages, glyphs and the trailer. The header goes straight to the plot file,
+// everything after it through the plot file's word-filling line buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace vk {
+
+struct PlotContext;
+
+struct PsWriter {
+  std::int32_t points_x[100];
+  std::int32_t points_y[100];
+  std::int32_t count = 0;
+  std::int32_t last_x = 0, last_y = 0;
+  bool active = false;
+};
+
+// Device scale of PostScript devices (PostScript units per plot unit).
+float qqpsscale(const PlotContext* ctx);
+// 0 header, 1 page end and trailer.
+void qqpsend(PlotContext* ctx, int mode);
+// op 0 start, 2 draw, 3 move, 9 end keeping the pen, 999 end and free.
+void qqpsline(PlotContext* ctx, float x, float y, int op);
+void qqpsclr(PlotContext* ctx, int red, int green, int blue);
+// Polygon in PostScript units (already converted), filled even-odd.
+void qqpsfill(PlotContext* ctx, const float* x, const float* y, int n);
+// Filled rectangle, corners in PostScript units.
+void qqpsrect(PlotContext* ctx, int x1, int y1, int x2, int y2, int red, int green, int blue);
+// Line width in PostScript units.
+void qqpswidth(PlotContext* ctx, float width);
+// newpag: page break; the caller sets the colour again afterwards.
+void qqpspage(PlotContext* ctx);
+
+// What the text core knows of the glyph being placed.
+struct GlyphPlace {
+  float height;        // text height in plot units
+  float angle;         // degrees, counter-clockwise
+  float sin_a, cos_a;  // of the angle
+  float raise;         // glyph raise plus glyph offset
+  float cell;          // cell width with fixed spacing, else 0
+  float char_width;    // horizontal scale factor of the characters
+};
+
+// One character of a standard PostScript font at the text position (x, y)
+// (plot units) with advance width w; PostScript and PDF devices. The text
+// core reaches it through qqpschr (text/text_hooks.h).
+void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const GlyphPlace& g);
+
+}  // namespace vk

@@ -1,0 +1,52 @@
+// psfont.h: the 35 standard PostScript fonts, their width sets, and the
+// PostScript font and page-mode settings of a context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vk {
+
+struct PlotContext;
+
+constexpr int kPsFontCount = 35;
+constexpr int kPsWidthSetCount = 25;
+constexpr int kPsWidthCodes = 102;   // codes 32 to 133
+constexpr int kPsTableCodes = 156;   // codes 32 to 187
+
+struct PsFontRow {
+  const char* name;
+  std::int16_t height;  // reference height in 1/1000 of the font size
+  std::uint8_t width_set;  // 0: fixed width 84
+};
+
+extern const PsFontRow kPsFonts[kPsFontCount];
+// Advance widths in 1/140 of the font size; generated from AFM metrics.
+extern const std::uint8_t kPsWidthSets[kPsWidthSetCount][kPsWidthCodes];
+
+// The PostScript font and mode settings of a context (psfont, psmode,
+// psmeta); they outlive a plot.
+struct PsFontSettings {
+  std::int32_t ps_font_index = 0;
+  std::int16_t ps_font_height = 683;
+  std::int32_t ps_alphabet_mode = 0;  // 0 NONE, 1 GREE, 2 ITAL, 3 BOTH
+  std::int32_t ps_page_mode = 0;      // 0 MULT, 1 SING
+  std::int32_t ps_info_set = 0;
+  std::string ps_info;
+};
+
+// Writes the PostScript font selection of the context's font (its table
+// name, re-encoded, at the size of the current text height and width).
+void qqpsfsel(PlotContext* ctx);
+
+// The context's settings, made on first use.
+PsFontSettings* qqpsfset(PlotContext* ctx);
+
+// Fills the 156 widths of the codes 32 to 187 for font index 0 to 34.
+void qqpswidths(int index, std::int16_t widths[kPsTableCodes]);
+
+// Index of a font name (case and trailing blanks ignored, first 30
+// characters), or -1.
+int qqpsfidx(const char* name);
+
+}  // namespace vk

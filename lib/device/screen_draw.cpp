@@ -1,0 +1,491 @@
+// screen_draw.cpp: drawing into the current screen window's backing bitmap:
+// the colour and pen, the 100-point polyline buffer, filled rectangles,
+// points, polygons, flat triangles, marker symbols, the palette, and the
+// mapping between colour indices, palette entries and pixel bytes.
+//
+// Device 81 (OpenGL) draws into the same bitmap through the software paths
+// marked "gl" below: no screen polyline buffer, quads and triangles for
+// polygons, a span fill for longer polygons, and no circle symbols.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/context.h"
+#include "device/device_record.h"
+#include "device/screen_state.h"
+#include "raster/raster.h"
+
+namespace vk {
+
+namespace pf = platform;
+
+namespace {
+
+ScreenState* state_of(PlotContext* ctx) {
+  return ctx && ctx->device_record ? ctx->device_record->screen_state : nullptr;
+}
+
+// The canvas of the current window, or null when there is nothing to draw on.
+pf::Canvas* canvas(ScreenState* s) { return s->current_bitmap ? &s->draw_dc : nullptr; }
+
+int round_half(float v) {
+  if (!(v > -1.0e9f)) return v != v ? 0 : -1000000000;
+  if (v > 1.0e9f) return 1000000000;
+  return static_cast<int>(std::floor(v + 0.5f));
+}
+
+void make_pen(DeviceRecord* r, ScreenState* s) {
+  pf::Pen pen;
+  pen.colour = static_cast<std::uint32_t>(s->colour);
+  pen.width = std::max(r->pixel_line_width, 1);
+  pen.geometric = r->pixel_line_width != 1;
+  pen.cap = s->pen_style_cap;
+  pen.join = s->pen_style_join;
+  s->pen = pen;
+  s->draw_dc.set_pen(pen);
+  // Palette indices on a true-colour bitmap resolve through the entries.
+  std::uint32_t entries[256];
+  for (int i = 0; i < 256; ++i)
+    entries[i] = pf::rgb(s->palette_entries[i].red, s->palette_entries[i].green, s->palette_entries[i].blue);
+  s->draw_dc.set_palette(entries, 256);
+}
+
+// Draws the screen polyline buffer (the end pixel included).
+void draw_buffer(DeviceRecord* r, ScreenState* s) {
+  const int n = s->screen_count;
+  if (n == 0 || s->pen_only) return;
+  pf::Canvas* c = canvas(s);
+  if (!c) return;
+  pf::Point pts[100];
+  for (int i = 0; i < n; ++i) pts[i] = {s->screen_points[i][0], s->screen_points[i][1]};
+  if (n >= 2) {
+    c->polyline(pts, n);
+    c->set_pixel(pts[n - 1].x, pts[n - 1].y, static_cast<std::uint32_t>(s->colour));
+    return;
+  }
+  const int w = r->pixel_line_width;
+  if (w <= 1 || r->pen_cap == 0) {
+    c->set_pixel(pts[0].x, pts[0].y, static_cast<std::uint32_t>(s->colour));
+  } else if (r->pen_cap == 1) {
+    c->polyline(pts, 1);  // a round dot of the pen's width
+  } else {
+    const int x0 = pts[0].x - w / 2, y0 = pts[0].y - w / 2;
+    c->fill_rect(x0, y0, x0 + w, y0 + w, static_cast<std::uint32_t>(s->colour));
+  }
+}
+
+std::uint32_t table_rgb(const DeviceRecord* r, int i) {
+  return pf::rgb(r->table_red[i], r->table_green[i], r->table_blue[i]);
+}
+
+}  // namespace
+
+void qqwcolor(PlotContext* ctx, std::int32_t value) {
+  ScreenState* s = state_of(ctx);
+  if (!s) return;
+  DeviceRecord* r = ctx->device_record;
+  r->device_colour = value;
+  qqwflush(ctx, 1);
+  if (s->palette_mode == 0 && !r->opengl) return;
+  int index = -1;
+  if ((static_cast<std::uint32_t>(value) >> 24) == 1) {
+    r->current_red = static_cast<std::uint8_t>(value);
+    r->current_green = static_cast<std::uint8_t>(value >> 8);
+    r->current_blue = static_cast<std::uint8_t>(value >> 16);
+    if (r->opengl || s->palette_mode == 3) {
+      s->colour = value & 0xFFFFFF;
+    } else {
+      index = qqwrgbix(r, r->current_red, r->current_green, r->current_blue);
+    }
+  } else {
+    index = ((value % 256) + 256) % 256;
+  }
+  if (index >= 0) {
+    if (r->opengl) {
+      s->colour = static_cast<std::int32_t>(table_rgb(r, index));
+    } else if (s->palette_mode == 3) {
+      const PaletteEntry& e = s->palette_entries[index];
+      s->colour = e.red + 256 * e.green + 65536 * e.blue;
+    } else {
+      int p;
+      const int k = r->table_kind;
+      if (k == 0) {
+        p = index == 0 ? 0 : (index % 8 == 0 ? 8 : index % 8);
+      } else if (k == 7) {
+        p = index % 16;
+      } else if (s->palette_mode == 1) {
+        p = s->colour_mode == 0 ? (index + 1) / 2 : s->colour_mode == 2 ? index % 128 : index;
+      } else if (s->colour_mode != 0) {
+        p = index % 16;
+      } else {
+        p = index == 0 ? 0 : index == 255 ? 15 : static_cast<int>((index - 1) * 13.0 / 253.0 + 1.5);
+      }
+      s->colour = 0x01000000 + p;
+      r->current_pixel = static_cast<std::uint8_t>(p);
+    }
+    if (s->palette_mode != 1 && s->palette_mode != 2) {
+      r->current_red = static_cast<std::uint8_t>(s->colour);
+      r->current_green = static_cast<std::uint8_t>(s->colour >> 8);
+      r->current_blue = static_cast<std::uint8_t>(s->colour >> 16);
+    }
+  }
+  make_pen(r, s);
+}
+
+void qqwclear(PlotContext* ctx) {
+  ScreenState* s = state_of(ctx);
+  if (!s) return;
+  DeviceRecord* r = ctx->device_record;
+  qqwflush(ctx, 1);
+  if (r->opengl) {
+    if (pf::Canvas* c = canvas(s)) {
+      const std::uint32_t bg = r->reversed ? pf::rgb(255, 255, 255) : 0;
+      c->fill_rect(0, 0, r->area_width, r->area_height, bg);
+    }
+    std::vector<float>& depth = s->slots[s->current_slot].gl_depth;
+    std::fill(depth.begin(), depth.end(), 1.0f);
+    return;
+  }
+  qqwrfill(ctx, 0, 0, r->area_width, r->area_height, 0);
+}
+
+void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value) {
+  ScreenState* s = state_of(ctx);
+  if (!s || w < 1 || h < 1) return;
+  qqwcolor(ctx, value);
+  pf::Canvas* c = canvas(s);
+  if (!c) return;
+  const auto colour = static_cast<std::uint32_t>(s->colour);
+  if (w == 1 && h == 1) {
+    c->set_pixel(x, y, colour);
+    return;
+  }
+  // Sums are taken in 64 bits: a huge width must not wrap.
+  const auto x2 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, 1 << 30));
+  const auto y2 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, 1 << 30));
+  c->fill_rect(x, y, x2, y2, colour);
+}
+
+void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value) {
+  ScreenState* s = state_of(ctx);
+  if (!s) return;
+  qqwcolor(ctx, value);
+  if (pf::Canvas* c = canvas(s)) c->set_pixel(x, y, static_cast<std::uint32_t>(s->colour));
+}
+
+int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n) {
+  ScreenState* s = state_of(ctx);
+  if (!s || n < 1) return 0;
+  DeviceRecord* r = ctx->device_record;
+  if (r->opengl && n != 3 && n != 4) return qqwglfil(ctx, x, y, n);
+  std::vector<pf::Point> pts;
+  try {
+    pts.resize(static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  for (int i = 0; i < n; ++i) pts[i] = {round_half(x[i]), round_half(y[i])};
+  if (pf::Canvas* c = canvas(s)) c->polygon(pts.data(), n, static_cast<std::uint32_t>(s->colour), !r->opengl);
+  return 0;
+}
+
+int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n) {
+  ScreenState* s = state_of(ctx);
+  if (!s || n < 2) return 0;
+  DeviceRecord* r = ctx->device_record;
+  if (!r->gl_row_buffer) {
+    r->gl_row_buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(r->area_width, 1)) * 4));
+    if (!r->gl_row_buffer) return 1;
+  }
+  pf::Canvas* c = canvas(s);
+  if (!c) return 0;
+  float ymin = y[0], ymax = y[0];
+  for (int i = 1; i < n; ++i) ymin = std::min(ymin, y[i]), ymax = std::max(ymax, y[i]);
+  int r0 = round_half(ymin), r1 = round_half(ymax);
+  if (r1 < r->clip_y1 || r0 > r->clip_y2) return 0;
+  r0 = std::max({r0, r->clip_y1, 0});
+  r1 = std::min({r1, r->clip_y2, s->current_bitmap ? s->current_bitmap->height - 1 : -1});
+  int error = 0;
+  int cross[99];
+  for (int row = r0; row <= r1; ++row) {
+    const float fr = static_cast<float>(row);
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const int j = i + 1 == n ? 0 : i + 1;
+      if (!((y[i] < fr && fr <= y[j]) || (y[j] < fr && fr <= y[i]))) continue;
+      const float xi = std::fabs(y[i] - y[j]) < 0.01f ? x[i] : x[i] + (x[j] - x[i]) * (fr - y[i]) / (y[j] - y[i]);
+      if (m == 99) {
+        error = 1;
+        continue;
+      }
+      cross[m++] = round_half(xi);
+    }
+    std::sort(cross, cross + m);
+    for (int k = 0; k + 1 < m; k += 2) {
+      int a = cross[k], b = cross[k + 1];
+      if (a > r->clip_x2) break;
+      if (b < r->clip_x1) continue;
+      a = std::max(a, r->clip_x1);
+      b = std::min(b, r->clip_x2);
+      c->fill_rect(a, row, b + 1, row + 1, static_cast<std::uint32_t>(s->colour));
+    }
+  }
+  return error;
+}
+
+void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value) {
+  ScreenState* s = state_of(ctx);
+  if (!s) return;
+  qqwcolor(ctx, value);
+  pf::Canvas* c = canvas(s);
+  if (!c) return;
+  const pf::Point pts[3] = {{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};
+  if (ctx->device_record->opengl) {
+    c->polygon(pts, 3, static_cast<std::uint32_t>(s->colour), false);
+    return;
+  }
+  if (y[0] == y[1] && y[1] == y[2]) {
+    const pf::Point line[2] = {{std::min({x[0], x[1], x[2]}), y[0]}, {std::max({x[0], x[1], x[2]}) + 1, y[0]}};
+    c->polyline(line, 2);
+  } else if (x[0] == x[1] && x[1] == x[2]) {
+    const pf::Point line[2] = {{x[0], std::min({y[0], y[1], y[2]})}, {x[0], std::max({y[0], y[1], y[2]}) + 1}};
+    c->polyline(line, 2);
+  } else {
+    c->polygon(pts, 3, static_cast<std::uint32_t>(s->colour), true);
+  }
+}
+
+void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size) {
+  ScreenState* s = state_of(ctx);
+  if (!s || symbol < 0 || symbol > 23) return;
+  pf::Canvas* c = canvas(s);
+  if (!c) return;
+  const bool gl = ctx->device_record->opengl;
+  const int r = std::max(size / 2, 1);
+  const int d = r / 2;
+  const auto brush = static_cast<std::uint32_t>(s->colour);
+  enum Part { kSquare, kOctagon, kTriangle, kInverted, kDiamond, kPlus, kCross, kCircle };
+  auto shape = [&](Part part, bool filled) {
+    std::vector<pf::Point> p;
+    switch (part) {
+      case kSquare: p = {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}}; break;
+      case kOctagon:
+        p = {{x - d, y - r}, {x + d, y - r}, {x + r, y - d}, {x + r, y + d},
+             {x + d, y + r}, {x - d, y + r}, {x - r, y + d}, {x - r, y - d}};
+        break;
+      case kTriangle: p = {{x, y - r}, {x + r, y + r}, {x - r, y + r}}; break;
+      case kInverted: p = {{x, y + r}, {x - r, y - r}, {x + r, y - r}}; break;
+      case kDiamond: p = {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}}; break;
+      case kPlus: {
+        const pf::Point h[2] = {{x - r, y}, {x + r, y}}, v[2] = {{x, y - r}, {x, y + r}};
+        c->polyline(h, 2);
+        c->polyline(v, 2);
+        return;
+      }
+      case kCross: {
+        const pf::Point a[2] = {{x - r, y - r}, {x + r, y + r}}, b[2] = {{x - r, y + r}, {x + r, y - r}};
+        c->polyline(a, 2);
+        c->polyline(b, 2);
+        return;
+      }
+      case kCircle:
+        if (!gl) c->ellipse(x - r, y - r, x + r + 1, y + r + 1, brush, filled);
+        return;
+    }
+    std::vector<pf::Point> ring = p;
+    ring.push_back(p[0]);
+    c->polyline(ring.data(), static_cast<int>(ring.size()));
+    if (filled) c->polygon(p.data(), static_cast<int>(p.size()), brush, false);
+  };
+  switch (symbol) {
+    case 0: shape(kSquare, false); break;
+    case 1: shape(kOctagon, false); break;
+    case 2: shape(kTriangle, false); break;
+    case 3: shape(kPlus, false); break;
+    case 4: shape(kCross, false); break;
+    case 5: shape(kDiamond, false); break;
+    case 6: shape(kInverted, false); break;
+    case 7: shape(kSquare, false), shape(kCross, false); break;
+    case 8: shape(kPlus, false), shape(kCross, false); break;
+    case 9: shape(kDiamond, false), shape(kPlus, false); break;
+    case 10: shape(kOctagon, false), shape(kPlus, false); break;
+    case 11: shape(kTriangle, false), shape(kInverted, false); break;
+    case 12: shape(kSquare, false), shape(kPlus, false); break;
+    case 13: shape(kOctagon, false), shape(kCross, false); break;
+    case 14: shape(kSquare, false), shape(kTriangle, false); break;
+    case 15: shape(kCircle, false); break;
+    case 16: shape(kSquare, true); break;
+    case 17: shape(kOctagon, true); break;
+    case 18: shape(kTriangle, true); break;
+    case 19: shape(kDiamond, true); break;
+    case 20: shape(kInverted, true); break;
+    case 21: shape(kCircle, true); break;
+    case 22:
+    case 23:
+      if (!gl) c->chord_upper(x - r, y - r, x + r + 1, y + r + 1, brush, symbol == 23);
+      break;
+  }
+}
+
+void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]) {
+  ScreenState* s = state_of(ctx);
+  DeviceRecord* r = ctx && ctx->device_record ? ctx->device_record : nullptr;
+  if (!r) return;
+  for (int i = 0; i < 256; ++i) {
+    r->table_red[i] = static_cast<std::uint8_t>(colours[i] >> 16);
+    r->table_green[i] = static_cast<std::uint8_t>(colours[i] >> 8);
+    r->table_blue[i] = static_cast<std::uint8_t>(colours[i]);
+  }
+  r->table_kind = static_cast<std::uint8_t>(kind);
+  if (!s || r->opengl || s->palette_mode == 0) return;
+  const int n = kind == 0 ? 9 : kind == 7 ? 16 : s->palette_size;
+  const bool special = (s->palette_mode == 1 || s->palette_mode == 2) && kind != 0 && kind != 7;
+  for (int i = 0; i < n && i < 256; ++i) {
+    int j = i;
+    if (special && s->palette_mode == 2) {
+      j = s->colour_mode != 0 ? i % 16
+          : i == 0            ? 0
+          : i == 15           ? 255
+                              : static_cast<int>((i - 1) * 253.0 / 13.0 + 1.5);
+    } else if (special && s->colour_mode == 0 && i > 0) {
+      j = 2 * i - 1;
+    }
+    const std::int32_t v = colours[j];
+    s->palette_entries[i] = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                             static_cast<std::uint8_t>(v), 0};
+  }
+  // Realise the palette in every indexed backing bitmap.
+  if (s->palette_mode != 3) {
+    for (WindowSlot& slot : s->slots) {
+      if (!slot.slot_bitmap || slot.slot_bitmap->bits != 8) continue;
+      for (int i = 0; i < n && i < 256; ++i)
+        slot.slot_bitmap->palette[i] =
+            pf::rgb(s->palette_entries[i].red, s->palette_entries[i].green, s->palette_entries[i].blue);
+    }
+  }
+  make_pen(r, s);
+}
+
+void qqwline(PlotContext* ctx, int x, int y, int pen) {
+  ScreenState* s = state_of(ctx);
+  if (!s || ctx->device_record->opengl) return;
+  int& n = s->screen_count;
+  if (pen == 2) {
+    if (n == 0) return;  // a draw without a move before it
+    if (s->screen_points[n - 1][0] != x || s->screen_points[n - 1][1] != y) {
+      s->screen_points[n][0] = x;
+      s->screen_points[n][1] = y;
+      ++n;
+    }
+    s->pen_only = 0;
+    if (n < 100) return;
+  }
+  const int lx = s->screen_points[n > 0 ? n - 1 : 0][0], ly = s->screen_points[n > 0 ? n - 1 : 0][1];
+  const bool had_line = n > 1;
+  draw_buffer(ctx->device_record, s);
+  if (pen == 999 && had_line) x = lx, y = ly;
+  s->screen_points[0][0] = x;
+  s->screen_points[0][1] = y;
+  n = 1;
+  s->pen_only = 1;
+}
+
+void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2) {
+  ScreenState* s = state_of(ctx);
+  if (!s) return;
+  pf::Canvas* c = canvas(s);
+  if (!c) return;
+  if (std::fabs(x2 - x1) < 0.5f && std::fabs(y2 - y1) < 0.5f) {
+    c->set_pixel(round_half(x1), round_half(y1), static_cast<std::uint32_t>(s->colour));
+    return;
+  }
+  const pf::Point pts[2] = {{round_half(x1), round_half(y1)}, {round_half(x2), round_half(y2)}};
+  c->polyline(pts, 2);
+}
+
+void qqwflush(PlotContext* ctx, int which) {
+  DeviceRecord* r = ctx && ctx->device_record ? ctx->device_record : nullptr;
+  if (!r) return;
+  if (which != 1) {
+    qqrflush(*r);
+    return;
+  }
+  ScreenState* s = r->screen_state;
+  if (!s || s->screen_count == 0) return;
+  const int n = s->screen_count;
+  const int lx = s->screen_points[n - 1][0], ly = s->screen_points[n - 1][1];
+  draw_buffer(r, s);
+  s->screen_points[0][0] = lx;
+  s->screen_points[0][1] = ly;
+  s->screen_count = 1;
+  s->pen_only = 1;
+}
+
+// ------------------------------------------------------ colour index mapping
+
+int qqwpalix(const DeviceRecord* r, int i) {
+  const ScreenState* s = r ? r->screen_state : nullptr;
+  if (!s) return i;
+  i = ((i % 256) + 256) % 256;
+  const bool full = s->colour_mode == 1;
+  if (!s->palette_pixels) return full ? i : i + 10;
+  if (s->palette_mode == 2) {
+    if (s->colour_mode != 0) return i % 16;
+    if (i == 255) return 15;
+    if (i == 0) return 0;
+    return static_cast<int>((i - 1) * 13.0 / 253.0 + 1.5);
+  }
+  if (s->colour_mode == 0) return (i + 1) / 2 + 10;
+  if (s->colour_mode == 2) return i % 128 + 10;
+  return i;
+}
+
+int qqwixpal(const DeviceRecord* r, int p) {
+  const ScreenState* s = r ? r->screen_state : nullptr;
+  if (!s) return p;
+  const bool full = s->colour_mode == 1;
+  if (!s->palette_pixels) return full ? p : p - 10;
+  if (s->palette_mode == 2) {
+    if (s->colour_mode != 0) return p;
+    if (p == 15) return 255;
+    if (p == 0) return 0;
+    return static_cast<int>((p - 1) * 253.0 / 13.0 + 1.5);
+  }
+  if (!full) p -= 10;
+  if (s->colour_mode == 0 && p != 0) p = 2 * p - 1;
+  return p;
+}
+
+int qqwrgbix(const DeviceRecord* r, int red, int green, int blue) {
+  const int last = r->table_kind == 0 ? 8 : r->table_kind == 7 ? 15 : 255;
+  auto is = [&](int i, int v) { return r->table_red[i] == v && r->table_green[i] == v && r->table_blue[i] == v; };
+  if (red == 0 && green == 0 && blue == 0) {
+    if (is(0, 0)) return 0;
+    if (is(last, 0)) return last;
+  }
+  if (red == 255 && green == 255 && blue == 255) {
+    if (is(0, 255)) return 0;
+    if (r->table_red[last] > 254 && r->table_green[last] > 254 && r->table_blue[last] > 254) return last;
+  }
+  int best = 0, best_sum = 1000;
+  auto visit = [&](int i) {
+    const int sum = std::abs(r->table_red[i] - red) + std::abs(r->table_green[i] - green) +
+                    std::abs(r->table_blue[i] - blue);
+    if (sum < best_sum) {
+      best_sum = sum;
+      best = i;
+    }
+    return sum == 0;
+  };
+  if (blue < 1) {
+    for (int i = last; i >= 0; --i)
+      if (visit(i)) break;
+  } else {
+    for (int i = 0; i <= last; ++i)
+      if (visit(i)) break;
+  }
+  return best;
+}
+
+}  // namespace vk

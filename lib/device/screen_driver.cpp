@@ -1,0 +1,142 @@
+// screen_driver.cpp: the screen family (devices 72-81) behind the device
+// driver interface: opening the window at velini with the device scale, the
+// page end, the newpag wait, and the primitives converted to pixels of the
+// current window.
+#include <algorithm>
+#include <vector>
+
+#include "core/context.h"
+#include "device/device_record.h"
+#include "device/devtable.h"
+#include "device/driver.h"
+#include "device/screen_state.h"
+
+namespace vk {
+
+namespace {
+
+// Window settings of the plot that the screen opening reads. The
+// placement (winjus), frame type (wintyp), backing store (x11mod) and the
+// page-end mode (winmod, winkey, winopt) are kept on the screen state by
+// their setting routines; these are the values until one was given.
+struct WindowSettings {
+  int corner = 0;        // winjus: 0 none, 1 RBOT .. 5 CENT
+  int type = 0;          // wintyp: 0 STAN, 1 POPU
+  int backing = 0;       // x11mod: 0 STOR, 1 NOST, 2 AUTO, 3 PIXM
+};
+
+WindowSettings settings_of(const PlotContext*) { return {}; }
+
+int screen_open(PlotContext* ctx) {
+  const int device = ctx->device_number;
+  const int number = device >= 72 && device <= 79 ? device - 71 : 1;
+  int pw = std::max(ctx->page_width, 1), ph = std::max(ctx->page_height, 1);
+  if (ctx->page_rotation == 1) std::swap(pw, ph);
+  const WindowSettings ws = settings_of(ctx);
+  const int setting = ctx->window_mode;
+  int x = 0, y = 0, w = ctx->plot_window_width, h = ctx->plot_window_height;
+  if (setting == 1) x = ctx->plot_window_x, y = ctx->plot_window_y;
+  const int reversal = ctx->background_mode == 2 ? 2 : ctx->background_mode;
+  const int code = reversal + 10 * ws.corner + 100 * ws.type;
+  int depth = 8, px = 0, py = 0;
+  if (qqwopen(ctx, device, pw, ph, setting, x, y, w, h, &depth, ctx->screen_colour_mode, &px, &py, ws.backing,
+              code) != 0)
+    return 53;
+  // A window of one pixel must not give a scale of zero.
+  const float px1 = static_cast<float>(std::max(px - 1, 1)), py1 = static_cast<float>(std::max(py - 1, 1));
+  float s = std::min(px1 / static_cast<float>(pw), py1 / static_cast<float>(ph));
+  if (ctx->scale_mode == 0) s = std::min(s, ctx->scale_factor * (pw > ph ? px1 : py1) / 2969.0f);
+  ctx->device_scale = s;
+  ctx->colour_depth = depth > 8 ? 24 : 8;
+  qqwkeep(ctx, number, s);
+  return 0;
+}
+
+void screen_close(PlotContext* ctx) { qqwend(ctx, 0); }
+
+void screen_erase(PlotContext* ctx) {
+  qqwcolor(ctx, 0);
+  qqwclear(ctx);
+  qqwcolor(ctx, ctx->current_colour);
+}
+
+void screen_new_page(PlotContext* ctx) {
+  qqwnpage(ctx);
+  screen_erase(ctx);
+}
+
+void screen_line(PlotContext* ctx, float x, float y, int pen) {
+  if (ctx->device_record && ctx->device_record->opengl) {
+    float fx, fy;
+    qqdform(ctx, CoordForm::kScreen, x, y, &fx, &fy);
+    if (pen == 2) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, fx, fy);
+    ctx->gl_last_x = fx;
+    ctx->gl_last_y = fy;
+    return;
+  }
+  int ix, iy;
+  qqdformi(ctx, CoordForm::kScreen, x, y, &ix, &iy);
+  qqwline(ctx, ix, iy, pen);
+}
+
+void screen_colour(PlotContext* ctx, const DevColour& c) { qqwcolor(ctx, c.value); }
+
+void screen_palette(PlotContext* ctx) {
+  const int kind = ctx->table_id == 0 ? 0 : ctx->table_id == 7 ? 7 : 1;
+  qqwvlt(ctx, kind, ctx->color_table);
+}
+
+int screen_fill(PlotContext* ctx, float* x, float* y, int n) {
+  for (int i = 0; i < n; ++i) qqdform(ctx, CoordForm::kScreen, x[i], y[i], &x[i], &y[i]);
+  return qqwpoly(ctx, x, y, n) != 0 ? kFillNoMemory : kFillDone;
+}
+
+void screen_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) {
+  int ax, ay, bx, by;
+  qqdformi(ctx, CoordForm::kScreen, x1, y1, &ax, &ay);
+  qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  qqwrfill(ctx, ax, ay, bx - ax + 1, by - ay + 1, colour);
+}
+
+void screen_pixel_line(PlotContext* ctx, int x, int y, int pen) {
+  if (ctx->device_record && ctx->device_record->opengl) {
+    if (pen == 2) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, static_cast<float>(x), static_cast<float>(y));
+    ctx->gl_last_x = static_cast<float>(x);
+    ctx->gl_last_y = static_cast<float>(y);
+    return;
+  }
+  qqwline(ctx, x, y, pen);
+}
+
+bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
+  if (n < 0 || n > 23) return false;
+  if (ctx->device_record && ctx->device_record->opengl && (n == 15 || n >= 21)) return false;
+  qqwsymb(ctx, n, x, y, size);
+  return true;
+}
+
+void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
+
+}  // namespace
+
+extern const DeviceDriver kScreenDriver = {
+    "screen",
+    kCapPixels | kCapRawColour | kCapWideLines,
+    screen_open,
+    screen_close,
+    screen_new_page,
+    screen_line,
+    screen_colour,
+    screen_palette,
+    screen_fill,
+    screen_rect_fill,
+    screen_pixel_line,
+    screen_symbol,
+    screen_point,
+    screen_erase,
+    nullptr,  // block: image blocks on the screen go through the pixel routines
+};
+
+}  // namespace vk

@@ -1,0 +1,171 @@
+// screen_options.cpp: the numbered options of the screen driver (the outside
+// window, clip rectangle, line width, cap and join, transparency, callbacks,
+// cursor) and the capability query behind getscr, getbpp and getwin.
+#include <algorithm>
+
+#include "core/context.h"
+#include "device/device_record.h"
+#include "device/screen_state.h"
+#include "raster/raster.h"
+
+namespace vk {
+
+namespace pf = platform;
+
+namespace {
+
+bool needs_screen(int code) {
+  return code == 0 || code == 1 || code == 2 || code == 5 || code == 20 || (code >= 26 && code <= 30) ||
+         code == 33;
+}
+
+// A new pen after a width change (the colour stays).
+void remake_pen(DeviceRecord* r, ScreenState* s) {
+  pf::Pen pen = s->pen;
+  pen.width = std::max(r->pixel_line_width, 1);
+  pen.geometric = r->pixel_line_width != 1;
+  pen.cap = s->pen_style_cap;
+  pen.join = s->pen_style_join;
+  s->pen = pen;
+  s->draw_dc.set_pen(pen);
+}
+
+}  // namespace
+
+void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  ScreenState* s = r->screen_state;
+  if (!s && (!set || needs_screen(code))) s = qqwscreen(ctx);
+  if (!set) {
+    if (!s) return;
+    if (code == 0) *value = static_cast<std::intptr_t>(s->current_window);
+    else if (code == 2) *value = reinterpret_cast<std::intptr_t>(s->current_bitmap);
+    else *value = -1;
+    return;
+  }
+  const std::intptr_t v = value ? *value : 0;
+  const bool screen = r->screen_active != 0;
+  switch (code) {
+    case 0:
+      if (s) s->external = 0, s->external_pixmap = 0;
+      break;
+    case 1:
+      if (s) s->external_window = static_cast<WindowId>(v), s->external = 1;
+      break;
+    case 2:
+      if (s) s->external_bitmap = reinterpret_cast<pf::Bitmap*>(v), s->external_pixmap = 1;
+      break;
+    case 3: r->lighting = static_cast<std::uint8_t>(v); break;
+    case 5:
+      if (s) s->scrolled_widget = static_cast<std::uint8_t>(v);
+      break;
+    case 11: case 12: case 13: case 14: {
+      if (code == 11 && !screen) qqrflush(*r);
+      const int c = static_cast<int>(v);
+      std::int32_t* field = code == 11 ? &r->clip_x1 : code == 12 ? &r->clip_y1 : code == 13 ? &r->clip_x2 : &r->clip_y2;
+      *field = c;
+      if (screen && s) s->slots[s->current_slot].clip[code - 11] = c;
+      break;
+    }
+    case 17: r->depth_tolerance = 0.00001f; break;
+    case 18: r->depth_tolerance = 0.001f; break;
+    case 19: r->alpha_value = static_cast<std::uint8_t>(v); break;
+    case 20:
+      if (s) s->cursor_type = static_cast<std::int32_t>(v);
+      break;
+    case 21: r->blend_background = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
+    case 26:
+      if (!screen) qqrflush(*r);
+      r->pixel_line_width = std::max(static_cast<int>(v), 1);
+      if (screen && s && !r->opengl) {
+        qqwflush(ctx, 1);
+        remake_pen(r, s);
+      }
+      break;
+    case 27:
+    case 28:
+      if (screen) qqwflush(ctx, 1);
+      else qqrflush(*r);
+      (code == 27 ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
+      if (screen && s && !r->opengl) {
+        s->pen_style_cap = r->pen_cap == 0 ? pf::kCapFlat : r->pen_cap == 1 ? pf::kCapRound : pf::kCapSquare;
+        s->pen_style_join = r->pen_join == 2 ? pf::kJoinBevel : r->pen_join == 1 ? pf::kJoinRound : pf::kJoinMiter;
+      }
+      break;
+    case 30:
+      if (s && v >= 1 && v <= 3) {
+        pf::set_class_cursor("velmain", static_cast<int>(v));
+        s->cursor_shape = static_cast<std::int32_t>(v);
+      }
+      break;
+    case 31: r->callback_by_reference = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
+    case 32: {
+      const auto c = static_cast<std::int32_t>(v);
+      r->transparent_colour = c;
+      if (c == -1) break;
+      if ((static_cast<std::uint32_t>(c) >> 24) == 1) {
+        r->transparent_red = static_cast<std::uint8_t>(c);
+        r->transparent_green = static_cast<std::uint8_t>(c >> 8);
+        r->transparent_blue = static_cast<std::uint8_t>(c >> 16);
+        r->transparent_colour = qqwrgbix(r, r->transparent_red, r->transparent_green, r->transparent_blue);
+      } else {
+        const int i = ((c % 256) + 256) % 256;
+        r->transparent_colour = i;
+        r->transparent_red = r->table_red[i];
+        r->transparent_green = r->table_green[i];
+        r->transparent_blue = r->table_blue[i];
+      }
+      break;
+    }
+    case 33:
+      if (!screen) qqrflush(*r);
+      if (screen && s) {
+        qqwflush(ctx, 1);
+        if (v != 1) s->draw_dc.set_clip(r->clip_x1, r->clip_y1, r->clip_x2, r->clip_y2);
+        else s->draw_dc.clear_clip();
+      }
+      r->clipping_on = v != 1;
+      break;
+    case 34: r->antialias = static_cast<std::uint8_t>(v == 2 ? 1 : 0); break;
+    case 99:
+      qqwreset(r);
+      qqwscrreset(r);
+      break;
+    default: break;
+  }
+}
+
+void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode) {
+  ScreenState* s = ctx && ctx->device_record ? ctx->device_record->screen_state : nullptr;
+  DeviceRecord* r = ctx ? ctx->device_record : nullptr;
+  if (mode != 1 && mode != 2) {
+    if (s && s->opened) {
+      *width = r->screen_width;
+      *height = r->screen_height;
+      *depth = r->bits_per_pixel;
+    } else {
+      const pf::Metrics m = pf::metrics();
+      *width = m.screen_width;
+      *height = m.screen_height;
+      *depth = m.bits_per_pixel;
+    }
+    return;
+  }
+  *width = *height = 0;
+  if (!s || !s->opened) return;
+  pf::Message msg;
+  while (pf::peek_message(&msg, true)) pf::dispatch_message(msg);
+  *depth = 0;
+  if (mode == 1) {
+    const pf::Rect cr = pf::client_rect(s->current_window);
+    *width = cr.right;
+    *height = cr.bottom;
+  } else {
+    const pf::Rect wr = pf::window_rect(s->current_window);
+    *width = wr.left;
+    *height = wr.top;
+  }
+}
+
+}  // namespace vk

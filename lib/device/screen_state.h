@@ -1,0 +1,206 @@
+// screen_state.h: the screen driver's state, hung on the device record: up
+// to eight windows with their backing bitmaps, the pen and palette, the
+// screen polyline buffer, the wait and cursor state, and the values each
+// window was opened with. Windows, bitmaps and canvases are those of the
+// library's window layer (platform/window.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace vk {
+
+struct PlotContext;
+struct DeviceRecord;
+
+using platform::WindowId;
+
+struct WindowSlot {
+  std::string own_title;            // the caller's title (wintit); empty: none
+  bool has_own_title = false;
+  WindowId slot_window = 0;
+  std::unique_ptr<platform::Bitmap> slot_bitmap;  // backing bitmap
+  std::int32_t visible_width = 0, visible_height = 0;
+  std::int32_t bitmap_width = 0, bitmap_height = 0;
+  std::int32_t open_width = 0, open_height = 0;
+  std::int32_t origin_x = 0, origin_y = 0;
+  std::int32_t client_width = 0, client_height = 0;
+  std::int32_t clip[4] = {0, 0, -1, -1};
+  std::uint8_t open = 0;
+  std::uint8_t external = 0;        // an outside window: never destroyed here
+  std::uint8_t kept = 0;            // left open after a page end without wait
+  std::uint8_t scrolled = 0;
+  std::uint8_t hidden = 0;
+  std::vector<float> gl_depth;      // depth buffer of the software OpenGL path
+};
+
+// Backing store kept for an outside window after velfin.
+struct ExternalBacking {
+  WindowId window = 0;
+  std::unique_ptr<platform::Bitmap> bitmap;
+  std::int32_t visible_width = 0, visible_height = 0;
+  std::int32_t bitmap_width = 0, bitmap_height = 0;
+  std::uint8_t scrolled = 0;
+};
+
+struct PaletteEntry {
+  std::uint8_t red, green, blue, flags;
+};
+
+struct ScreenState {
+  std::uint8_t* pixels = nullptr;   // pixel copy during direct access
+  std::int32_t* collect_x = nullptr;
+  std::int32_t* collect_y = nullptr;
+  WindowId current_window = 0;
+  WindowId external_window = 0;
+  platform::Canvas draw_dc;         // draws into the current backing bitmap
+  WindowSlot slots[8];
+  platform::Bitmap* current_bitmap = nullptr;
+  platform::Bitmap* external_bitmap = nullptr;  // setxid PIXM
+  platform::Pen pen;
+  PaletteEntry palette_entries[256] = {};
+  std::int32_t colour = 0;          // 0x00BBGGRR, or 0x01000000 + palette index
+  std::int32_t screen_points[100][2] = {};
+  std::int32_t client_pair[2] = {};
+  std::int32_t pixel_bytes = 0;
+  std::int32_t pen_style_cap = platform::kCapSquare;   // geometric pen: cap and join
+  std::int32_t pen_style_join = platform::kJoinBevel;
+  std::int32_t screen_count = 0;
+  std::int32_t current_slot = 0, main_slot = 0, previous_slot = -1;
+  std::int32_t saved_dc_state = 0;
+  std::int32_t cursor_shape = 2;
+  std::int32_t cursor_type = 1;
+  std::int32_t key = 0;
+  std::int32_t rubber_x1 = 0, rubber_y1 = 0, rubber_x2 = 0, rubber_y2 = 0;
+  std::int32_t collected = 0, capacity = 0;
+  std::int32_t palette_size = 0;
+  std::int32_t text_offset = 0, win_text_angle = 0, win_text_height = 0;
+  std::int32_t gl_list_base = 0;
+  std::int32_t delay_ms = 0;        // delay of the DELA page end
+  std::uint8_t show_window = 1;
+  std::uint8_t opened = 0;
+  std::uint8_t wait_mode = 10;
+  std::uint8_t pen_only = 0;
+  std::uint8_t external = 0;
+  std::uint8_t external_pixmap = 0;
+  std::uint8_t cursor_mode = 0;
+  std::uint8_t rubber_state = 0;
+  std::uint8_t overflow = 0;
+  std::uint8_t palette_mode = 0;    // 0 none, 1 8-bit, 2 4-bit, 3 true colour
+  std::uint8_t colour_mode = 0;     // clrmod: 0 NONE, 1 FULL, 2 CONT
+  std::uint8_t backing = 1;
+  std::uint8_t wait_key = 0;        // 0 NONE, 1 RETU, 2 ESCA
+  std::uint8_t opening = 0;
+  std::uint8_t class_registered = 0;
+  std::uint8_t waiting = 0;
+  std::uint8_t palette_pixels = 0;
+  std::uint8_t font_made = 0;
+  std::uint8_t page_wait = 0;
+  std::uint8_t popup = 0;
+  std::uint8_t placement = 0;       // winjus: 0 none, 1 RBOT 2 RTOP 3 LTOP 4 LBOT 5 CENT
+  std::uint8_t scrolled_widget = 0;
+  std::uint8_t resize_pending = 0;
+  std::uint8_t palette_made = 0;    // the palette set-up of the first opening is done
+  std::uint8_t gl_depth_test = 0;   // software OpenGL: depth test on
+  std::uint8_t gl_blend = 0;        // software OpenGL: alpha blending on
+
+  std::vector<ExternalBacking> external_records;
+
+  // The values each window was opened with (window numbers 1..8 at 0..7),
+  // the current window number and the page of pagwin.
+  std::int32_t window_number = 0;
+  float win_scale[8] = {};
+  std::int16_t win_x[8] = {}, win_y[8] = {}, win_w[8] = {}, win_h[8] = {};
+  std::int32_t win_page_w[8] = {}, win_page_h[8] = {};
+  std::int32_t pagwin_width = 0, pagwin_height = 0;
+  std::int32_t pagwin_set = 0;
+};
+
+// ---- device record and screen state
+
+// The context's screen state, made (with the device record) when missing;
+// null when memory is short (the caller reports warning 53: a plot then
+// stays at level 0 instead of ending the program).
+ScreenState* qqwscreen(PlotContext* ctx);
+// Closes every window and frees the screen state and the kept backing
+// stores of a record; the device record itself stays.
+void qqwfree(PlotContext* ctx, DeviceRecord* record);
+// The reset of the screen part at every velini: pen style geometric,
+// square cap, bevel join.
+void qqwscrreset(DeviceRecord* record);
+// Keeps slot's backing store for its outside window; frees the one kept.
+void qqwextsave(DeviceRecord* record, int slot);
+void qqwextfree(DeviceRecord* record, WindowId window);
+
+// ---- windows
+
+int qqwopen(PlotContext* ctx, int device, int page_w, int page_h, int setting, int x, int y, int w,
+            int h, int* depth, int clrmod, int* width_out, int* height_out, int x11mod, int code);
+int qqwslot(PlotContext* ctx, int device, int page_w, int page_h, int setting, int x, int y, int w,
+            int h, int* width_out, int* height_out);
+void qqwclass(PlotContext* ctx, DeviceRecord* record);
+void qqwbmap(PlotContext* ctx, WindowId window);
+void qqwclose(PlotContext* ctx, DeviceRecord* record);
+void qqwclose1(PlotContext* ctx, int n);
+void qqwselect(PlotContext* ctx, int n);
+void qqwhide(PlotContext* ctx, int n, int flag);
+int qqwisopen(PlotContext* ctx, int n);
+void qqwtitle(PlotContext* ctx, const char* text);
+int qqwicon(PlotContext* ctx, const char* file);
+// Stores the scale, position, size and page of window n (1..8) as opened.
+void qqwkeep(PlotContext* ctx, int n, float scale);
+
+// ---- drawing (pixel positions of the current window, y downwards)
+
+void qqwcolor(PlotContext* ctx, std::int32_t value);
+void qqwclear(PlotContext* ctx);
+void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value);
+void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value);
+int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n);
+int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n);
+void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size);
+void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value);
+void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]);
+void qqwline(PlotContext* ctx, int x, int y, int pen);
+void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2);
+void qqwflush(PlotContext* ctx, int which);
+int qqwpalix(const DeviceRecord* record, int index);
+int qqwixpal(const DeviceRecord* record, int pixel);
+int qqwrgbix(const DeviceRecord* record, int red, int green, int blue);
+
+// ---- the software OpenGL operations of device 81 (window pixels, y down;
+// z from -1 near to 1 far; colours R G B A bytes)
+
+void qqwgldepth(PlotContext* ctx, int on);       // depth test LEQUAL
+void qqwglblend(PlotContext* ctx, int on);       // source alpha blending
+void qqwglcleardepth(PlotContext* ctx);
+void qqwgltri(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const std::uint8_t rgba[3][4]);
+void qqwglline3(PlotContext* ctx, float x1, float y1, float z1, float x2, float y2, float z2, const std::uint8_t rgba[4]);
+// Pixel transfers: rows from the top, four bytes R G B A a pixel.
+void qqwgldrawpix(PlotContext* ctx, int x, int y, int w, int h, const std::uint8_t* rgba);
+void qqwglreadpix(PlotContext* ctx, int x, int y, int w, int h, std::uint8_t* rgba);
+
+// ---- waits and message loops
+
+void qqwend(PlotContext* ctx, int code);
+int qqwnpage(PlotContext* ctx);
+void qqwupdat(PlotContext* ctx);
+void qqwcbk(PlotContext* ctx);
+int qqwsndmb(PlotContext* ctx);
+std::intptr_t qqwproc(WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
+void qqwclsitm(DeviceRecord* record, int on);
+void qqwscroll(DeviceRecord* record, int* x, int* y, int n, int sign);
+
+// ---- options and capabilities
+
+void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set);
+void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode);
+
+// The delay of a page end is capped at one hour.
+constexpr int kMaxDelayMs = 3600 * 1000;
+
+}  // namespace vk

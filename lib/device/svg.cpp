@@ -1,0 +1,273 @@
+// svg.cpp: the SVG writer.
+#include "device/svg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/context.h"
+#include "device/pathemit.h"
+#include "device/pdf.h"
+#include "device/ps.h"
+#include "platform/platform.h"
+
+namespace vk {
+
+namespace {
+
+struct SvgFont {
+  const char* family;
+  const char* weight;
+  const char* style;
+};
+
+// Font attributes by PostScript font number.
+SvgFont svg_font(int index) {
+  static constexpr const char* kStyles[4][2] = {{"normal", "normal"}, {"bold", "normal"}, {"normal", "italic"}, {"bold", "italic"}};
+  static constexpr const char* kObliques[4][2] = {{"normal", "normal"}, {"bold", "normal"}, {"normal", "oblique"}, {"bold", "oblique"}};
+  if (index >= 0 && index <= 3) return {"Times", kStyles[index][0], kStyles[index][1]};
+  if (index >= 4 && index <= 11) return {"Helvetica", kObliques[(index - 4) % 4][0], kObliques[(index - 4) % 4][1]};
+  if (index >= 18 && index <= 21) return {"Courier", kObliques[index - 18][0], kObliques[index - 18][1]};
+  if (index == 34) return {"Symbol", "normal", "normal"};
+  return {"Times", "normal", "normal"};
+}
+
+SvgWriter* writer(PlotContext* ctx) {
+  PdfState* st = qqpdfstate(ctx);
+  if (!st) return nullptr;
+  if (!st->svg) st->svg.reset(new (std::nothrow) SvgWriter());
+  return st->svg.get();
+}
+
+void out(SvgWriter* w, const OpText& t) { std::fwrite(t.data(), 1, static_cast<std::size_t>(t.size()), w->file); }
+void out(SvgWriter* w, const char* s) { std::fputs(s, w->file); }
+
+void colour(OpText& t, int r, int g, int b) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  t.put('#');
+  for (int c : {r, g, b}) t.put(kHex[(c >> 4) & 15]).put(kHex[c & 15]);
+}
+
+// Points " x, y" with a line feed after every fifth unless it is the last.
+void point_list(SvgWriter* w, const float* x, const float* y, int n) {
+  for (int i = 0; i < n; ++i) {
+    OpText t;
+    t.put(' ').fix(x[i], 2).put(", ").fix(y[i], 2);
+    if ((i + 1) % 5 == 0 && i + 1 < n) t.put('\n');
+    out(w, t);
+  }
+}
+
+void write_polyline(PlotContext* ctx, SvgWriter* w) {
+  if (w->count < 2) return;
+  qqsvggrp(ctx, 1);
+  OpText t;
+  if (w->count == 2) {
+    t.put("<line x1=\"").fix(w->points_x[0], 2).put("\" y1=\"").fix(w->points_y[0], 2);
+    t.put("\" x2=\"").fix(w->points_x[1], 2).put("\" y2=\"").fix(w->points_y[1], 2).put("\"/>\n");
+    out(w, t);
+    return;
+  }
+  out(w, "<polyline points=\"\n");
+  point_list(w, w->points_x, w->points_y, w->count);
+  out(w, "\"/>\n");
+}
+
+void screen_form(const PlotContext* ctx, float x, float y, float* sx, float* sy) {
+  const float s = ctx->device_scale;
+  if (ctx->page_rotation == 1) {
+    *sx = y * s;
+    *sy = (ctx->page_width - x) * s;
+  } else {
+    *sx = x * s;
+    *sy = y * s;
+  }
+}
+
+}  // namespace
+
+float qqsvgscale(const PlotContext* ctx) {
+  const float nx = ctx->window_mode ? static_cast<float>(ctx->window_width) : 853.0f;
+  const float ny = ctx->window_mode ? static_cast<float>(ctx->window_height) : 603.0f;
+  const bool portrait = ctx->page_rotation == 1;
+  const float pw = static_cast<float>(std::max(1, portrait ? ctx->page_height : ctx->page_width));
+  const float ph = static_cast<float>(std::max(1, portrait ? ctx->page_width : ctx->page_height));
+  float s = std::min((nx - 1) / pw, (ny - 1) / ph);
+  if (ctx->scale_mode == 0) {
+    const float k = ctx->units_factor * ctx->scale_factor / 2969.0f;
+    s = std::min(s, (pw > ph ? nx - 1 : ny - 1) * k);
+  }
+  return s;
+}
+
+void qqsvg(PlotContext* ctx, float x, float y, int op) {
+  SvgWriter* w = writer(ctx);
+  if (!w) return;
+  if (op == 1) {
+    if (!w->file) return;
+    const platform::LocalTime now = platform::local_time();
+    OpText t;
+    out(w, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n");
+    out(w, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n");
+    out(w, "  \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n");
+    out(w, "<!-- Created by VELKOR (https://velkor.example)\n");
+    out(w, "Version: 11.5\n");
+    t.put("Date   : ").zero(now.day, 2).put('.').zero(now.month, 2).put('.').zero(now.year, 4).put(' ');
+    t.zero(now.hour, 2).put(':').zero(now.minute, 2).put(':').zero(now.second, 2).put("\n-->\n");
+    out(w, t);
+    t.clear();
+    t.put("<svg width=\"").num(static_cast<std::int64_t>(x + 1.5f)).put("\" height=\"").num(static_cast<std::int64_t>(y + 1.5f)).put("\"\n");
+    out(w, t);
+    out(w, "  xmlns=\"http://www.w3.org/2000/svg\"\n");
+    out(w, "  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n\n");
+    w->group = 0;
+    w->pen_width = 1.0f;
+    w->count = 0;
+    w->last_x = w->last_y = 0;
+    w->red = w->green = w->blue = 0;
+    w->group_font = -1;
+    w->active = true;
+    return;
+  }
+  if (!w->active || !w->file) return;
+  if (op == 2) {
+    if (w->count == 0) {
+      w->points_x[0] = w->last_x;
+      w->points_y[0] = w->last_y;
+      w->count = 1;
+    }
+    w->points_x[w->count] = x;
+    w->points_y[w->count] = y;
+    if (++w->count == 100) {
+      write_polyline(ctx, w);
+      w->points_x[0] = w->points_x[99];
+      w->points_y[0] = w->points_y[99];
+      w->count = 1;
+    }
+    return;
+  }
+  write_polyline(ctx, w);
+  if (op == 6 || op == 9) {
+    if (op == 6) {
+      qqsvggrp(ctx, 0);
+      w->pen_width = x;
+    }
+    if (w->count > 0) {
+      w->last_x = w->points_x[w->count - 1];
+      w->last_y = w->points_y[w->count - 1];
+    }
+    w->count = 0;
+  } else if (op == 999) {
+    qqsvggrp(ctx, 0);
+    out(w, "</svg>\n");
+    w->count = 0;
+    w->active = false;
+  } else {
+    w->points_x[0] = x;
+    w->points_y[0] = y;
+    w->count = 1;
+  }
+}
+
+void qqsvggrp(PlotContext* ctx, int mode) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->file) return;
+  if (mode == 0) {
+    if (w->group) out(w, "</g>\n");
+    w->group = 0;
+    return;
+  }
+  const int other = mode == 1 ? 2 : 1;
+  if (w->group == other) {
+    out(w, "</g>\n");
+    w->group = 0;
+  }
+  if (w->group == mode) return;
+  OpText t;
+  if (mode == 1) {
+    t.put("<g fill=\"none\" stroke=\"");
+    colour(t, w->red, w->green, w->blue);
+    t.put("\" stroke-width=\"").fix(w->pen_width, 3).put("\">\n");
+  } else {
+    const int font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
+    const SvgFont f = svg_font(font);
+    t.put("<g font-family=\"").put(f.family).put("\" font-weight=\"").put(f.weight);
+    t.put("\" font-style=\"").put(f.style).put("\"\n");
+    out(w, t);
+    t.clear();
+    t.put("font-size=\"").num(static_cast<std::int64_t>(w->text_height * 22.0f * ctx->device_scale / 15.0f + 0.5f));
+    t.put("\" stroke=\"none\" fill=\"");
+    colour(t, w->red, w->green, w->blue);
+    t.put("\">\n");
+    w->group_font = font;
+  }
+  out(w, t);
+  w->group = static_cast<std::uint8_t>(mode);
+}
+
+void qqsvgclr(PlotContext* ctx, int red, int green, int blue) {
+  SvgWriter* w = writer(ctx);
+  if (!w) return;
+  qqsvg(ctx, 0, 0, 9);
+  qqsvggrp(ctx, 0);
+  w->red = static_cast<std::uint8_t>(red);
+  w->green = static_cast<std::uint8_t>(green);
+  w->blue = static_cast<std::uint8_t>(blue);
+}
+
+void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->file) return;
+  qqsvggrp(ctx, 1);
+  OpText t;
+  t.put("<rect x=\"").fix(x, 2).put("\" y=\"").fix(y, 2).put("\" width=\"").fix(width, 2);
+  t.put("\" height=\"").fix(height, 2).put("\"\n fill=\"");
+  colour(t, red, green, blue);
+  t.put("\" stroke=\"none\"/>\n");
+  out(w, t);
+}
+
+void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->file || n < 1) return;
+  qqsvggrp(ctx, 1);
+  OpText t;
+  t.put("<polygon fill=\"");
+  colour(t, w->red, w->green, w->blue);
+  t.put("\" points=\"\n");
+  out(w, t);
+  point_list(w, x, y, n);
+  out(w, "\"/>\n");
+}
+
+void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const GlyphPlace& g) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->file) return;
+  const int font = ctx->pdf_state->ps_font.ps_font_index;
+  qqsvg(ctx, 0, 0, 9);
+  if (w->group == 1) qqsvggrp(ctx, 0);
+  if (w->group == 2 && w->group_font != font) qqsvggrp(ctx, 0);
+  w->text_height = g.height;
+  qqsvggrp(ctx, 2);
+  const float d = g.cell > 0 ? (g.cell - width) / 2 : 0.0f;
+  const float px = x - g.raise * g.sin_a + d * g.cos_a;
+  const float py = y - g.raise * g.cos_a - d * g.sin_a;
+  float sx, sy;
+  screen_form(ctx, px, py, &sx, &sy);
+  OpText t;
+  t.put("<text x=\"").fix(sx, 2).put("\" y=\"").fix(sy, 2).put('"');
+  const int angle = static_cast<int>(g.angle);
+  if (angle != 0) t.put(" rotate=\"").num(-angle).put("\">");
+  else t.put('>');
+  int c = code;
+  if (c >= 127) c = c <= 186 ? qqwinansi(c) : ' ';
+  if (c < 32) c = ' ';
+  if (c == '&') t.put("&amp;");
+  else if (c == '<') t.put("&lt;");
+  else if (c == '>') t.put("&gt;");
+  else t.put(static_cast<char>(c));
+  t.put("</text>\n");
+  out(w, t);
+}
+
+}  // namespace vk

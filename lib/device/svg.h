@@ -1,0 +1,42 @@
+// svg.h: the SVG writer: lines collected into <line> and <polyline>
+// elements inside stroke groups, polygons, rectangles and characters inside
+// font groups, all in pixel units, every caller text escaped for XML.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace vk {
+
+struct PlotContext;
+
+struct SvgWriter {
+  std::FILE* file = nullptr;
+  float points_x[100];
+  float points_y[100];
+  std::int32_t count = 0;
+  float last_x = 0, last_y = 0;
+  std::uint8_t group = 0;  // 0 none, 1 stroke, 2 font
+  float pen_width = 1.0f;
+  std::uint8_t red = 0, green = 0, blue = 0;
+  std::int32_t group_font = -1;
+  float text_height = 0;  // of the text whose font group is made
+  bool active = false;
+};
+
+// Device scale from the window size (pixels per plot unit).
+float qqsvgscale(const PlotContext* ctx);
+// op 1 open (x, y: canvas size minus one), 2 draw, 3 move, 6 line width x,
+// 9 end keeping the pen, 999 close.
+void qqsvg(PlotContext* ctx, float x, float y, int op);
+void qqsvggrp(PlotContext* ctx, int mode);
+void qqsvgclr(PlotContext* ctx, int red, int green, int blue);
+void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue);
+// Polygon in pixel units.
+void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n);
+
+struct GlyphPlace;
+// One character at the plot position (x, y); width: advance in plot units.
+void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const GlyphPlace& g);
+
+}  // namespace vk

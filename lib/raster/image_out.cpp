@@ -1,0 +1,179 @@
+// image_out.cpp: the table of image writers, the region and row fetch they
+// share, qqimgout and the public export routines expimg, rtiff, rpng, rppm,
+// rbmp and rgif.
+#include "raster/image_out.h"
+
+#include <algorithm>
+
+#include "core/checks.h"
+#include "core/context.h"
+#include "core/messages.h"
+#include "core/strutil.h"
+#include "device/device_record.h"
+#include "device/devtable.h"
+#include "device/plotfile.h"
+#include "raster/bmp.h"
+#include "raster/gif.h"
+#include "raster/ppm.h"
+#include "raster/psraster.h"
+#include "raster/raster.h"
+#include "raster/rawimage.h"
+#include "raster/tiff.h"
+#include "text/pen.h"
+#include "velorc.h"
+
+namespace vk {
+
+// The screen driver's side of the export: copying the window into a bitmap
+// (mode 0) and releasing it (mode 1), and reading its rows.
+void qqwsnap(PlotContext* ctx, int mode, int* status);
+void qqwgetrw(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
+// Whether an image (imgini) is open on the screen.
+bool qqimgopen(const PlotContext* ctx);
+
+namespace {
+
+// Settings that a build may not have yet read as off.
+template <class C>
+int png_switch(const C* c) {
+  if constexpr (requires { c->png_transparent; })
+    return c->png_transparent;
+  else
+    return 0;
+}
+
+}  // namespace
+
+// One row per format code; a writer of another file adds its function here.
+const ImageFormat kImageWriters[] = {
+    {1, "TIFF", "wb", qqtifwrt},
+    {2, "IMAG", "wb", qqrawwrt},
+    {4, "PNG ", "wb", qqpngfile},
+    {5, "PPM ", "wb", qqppmwrt},
+    {6, "BMP ", "wb", qqbmpwrt},
+    {7, "GIF ", "wb", qqgifwrt},
+    {8, "PS  ", "w", qqpsrwrt},
+    {9, "PDF ", "wb", nullptr},
+};
+const int kImageWriterCount = sizeof kImageWriters / sizeof kImageWriters[0];
+
+const ImageFormat* qqimgfmt(int code) {
+  for (const ImageFormat& f : kImageWriters)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+bool qqimgjob(PlotContext* ctx, ImageJob* job) {
+  const DeviceRecord* r = ctx->device_record;
+  if (!r) return false;
+  const int w = r->area_width, h = r->area_height;
+  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // x1, y1 exclusive
+  if (ctx->image_clip_set) {
+    // The region is cut to the raster as it is now: a crop or another size
+    // since imgclp must not send the fetch outside the pixels.
+    const long long cx = ctx->image_clip[0], cy = ctx->image_clip[1];
+    x0 = static_cast<int>(std::clamp<long long>(cx, 0, w));
+    y0 = static_cast<int>(std::clamp<long long>(cy, 0, h));
+    x1 = static_cast<int>(std::clamp<long long>(cx + ctx->image_clip[2], 0, w));
+    y1 = static_cast<int>(std::clamp<long long>(cy + ctx->image_clip[3], 0, h));
+  }
+  if (x1 <= x0 || y1 <= y0) return false;
+  job->device = ctx->device_number;
+  job->x = x0;
+  job->y = y0;
+  job->width = x1 - x0;
+  job->height = y1 - y0;
+  job->image_format = ctx->image_format;
+  job->colour_depth = ctx->colour_depth;
+  job->transparent = png_switch(ctx);
+  job->table = ctx->color_table;
+  return true;
+}
+
+void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode) {
+  if (device > 100)
+    qqrget(ctx, buffer, x, y, width, height, mode);
+  else
+    qqwgetrw(ctx, buffer, x, y, width, height, mode);
+}
+
+void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code) {
+  qqflush(ctx);
+  const ImageFormat* format = qqimgfmt(code);
+  if (!format || !format->write) return;
+  const bool screen = ctx->device_number <= 100;
+  bool snapped = false;
+  if (screen && !qqimgopen(ctx)) {
+    int status = 0;
+    qqwsnap(ctx, 0, &status);
+    if (status != 0) {
+      qqwarnc(ctx, 53);
+      return;
+    }
+    snapped = true;
+  }
+  ImageJob job{};
+  int status = 0;
+  if (qqimgjob(ctx, &job)) {
+    ImageSink sink = ImageSink::to_file(file);
+    status = format->write(ctx, sink, job);
+    if (status == 0 && sink.failed()) status = -1;
+  }
+  if (status == -1 || (code == 2 && status == 1))
+    qqwarnc(ctx, 36);
+  else if (status == -2 || (code == 2 && status == 2))
+    qqwarnc(ctx, 53);
+  else if (status != 0 && code == 4)
+    qqwarn(ctx, 126, "ZLIB error");
+  if (snapped) {
+    int ignored = 0;
+    qqwsnap(ctx, 1, &ignored);
+  }
+}
+
+namespace {
+
+void export_image(const char* routine, const char* file, int code) {
+  PlotContext* ctx = qqgetctx(1, 3, routine);
+  if (!ctx) return;
+  const int device = ctx->device_number;
+  const ImageFormat* format = qqimgfmt(code);
+  if (!(device <= 100 || dev::is_raster(device)) || !format || !format->write) {
+    qqwarnc(ctx, 40);
+    return;
+  }
+  char name[257];
+  qqstrcpy(name, file, 256);
+  int refused = 0;
+  std::FILE* f = qqfcreate(ctx, name, sizeof name, format->mode, &refused);
+  if (!f) {
+    qqwarnc(ctx, refused);
+    return;
+  }
+  qqimgout(ctx, f, name, code);
+  if (std::fclose(f) != 0) qqwarnc(ctx, 36);
+}
+
+}  // namespace
+}  // namespace vk
+
+using namespace vk;
+
+extern "C" {
+
+void expimg(const char* file, const char* format) {
+  PlotContext* ctx = qqgetctx(1, 3, "expimg");
+  if (!ctx) return;
+  static constexpr int kCodes[] = {1, 2, 9, 4, 5, 6, 7, 8};
+  const int k = qqkeyidx(ctx, "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ", 8, format);
+  if (k == 0) return;
+  export_image("expimg", file, kCodes[k - 1]);
+}
+
+void rtiff(const char* file) { export_image("rtiff", file, 1); }
+void rpng(const char* file) { export_image("rpng", file, 4); }
+void rppm(const char* file) { export_image("rppm", file, 5); }
+void rbmp(const char* file) { export_image("rbmp", file, 6); }
+void rgif(const char* file) { export_image("rgif", file, 7); }
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+// png_write.cpp: the PNG writer (8-bit indexed or truecolour, one IDAT
+// chunk), into a file, into memory or only counting.
+#include <zlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/context.h"
+#include "raster/image_out.h"
+
+namespace vk {
+namespace {
+
+constexpr std::array<std::uint32_t, 256> make_crc_table() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[n] = c;
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = make_crc_table();
+
+std::uint32_t crc_update(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
+void put_chunk(ImageSink& sink, const char type[4], const std::uint8_t* data, std::size_t n) {
+  sink.put_u32be(static_cast<std::uint32_t>(n));
+  sink.put(type, 4);
+  if (n) sink.put(data, n);
+  std::uint32_t crc = crc_update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(type), 4);
+  crc = crc_update(crc, data, n);
+  sink.put_u32be(crc ^ 0xFFFFFFFFu);
+}
+
+// One row as the image data holds it: the filter type byte, then the
+// bytes. Every row is written unfiltered.
+void encode_row(std::uint8_t* out, const std::uint8_t* row, std::size_t n) {
+  out[0] = 0;
+  std::memcpy(out + 1, row, n);
+}
+
+// The single compression call: level -1, all input, Z_FINISH.
+int compress_all(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t* out_len) {
+  z_stream z{};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return -3;
+  z.next_in = const_cast<Bytef*>(in);
+  z.avail_in = static_cast<uInt>(n);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(*out_len);
+  const int rc = deflate(&z, Z_FINISH);
+  *out_len = z.total_out;
+  if (deflateEnd(&z) != Z_OK && rc == Z_STREAM_END) return -5;
+  return rc == Z_STREAM_END ? 0 : -4;
+}
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+Buffer allocate(std::size_t n) { return Buffer(static_cast<std::uint8_t*>(std::malloc(n ? n : 1))); }
+
+}  // namespace
+
+void ImageSink::put(const void* bytes, std::size_t n) {
+  if (overflow_ || failed_) return;
+  if (file_) {
+    if (std::fwrite(bytes, 1, n, file_) != n) failed_ = true;
+  } else if (capacity_ != 0) {
+    if (n > capacity_ - position_) {
+      overflow_ = true;
+      return;
+    }
+    std::memcpy(buffer_ + position_, bytes, n);
+  }
+  position_ += n;
+}
+
+void ImageSink::put_u32be(std::uint32_t v) {
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  put(b, 4);
+}
+
+long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
+  const bool truecolour = job.image_format == 1;
+  const bool fetch_rgb = truecolour || job.colour_depth >= 9;
+  const std::size_t w = static_cast<std::size_t>(job.width), h = static_cast<std::size_t>(job.height);
+  const std::size_t bpp = truecolour ? 3 : 1;
+  if (job.width < 1 || job.height < 1 || w > (SIZE_MAX / 4 - 1) / 3) return -2;
+  const std::size_t row = w * bpp + 1;
+  if (h > SIZE_MAX / 2 / row) return -2;
+  const std::size_t raw_size = row * h;
+  if (raw_size > 0xFFFFFFFFu / 2) return -2;  // one deflate call takes at most 4 GB
+
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  sink.put(kSignature, 8);
+  std::uint8_t ihdr[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;
+  ihdr[9] = truecolour ? 2 : 3;
+  put_chunk(sink, "IHDR", ihdr, sizeof ihdr);
+
+  // The pixels, then the rows of the image data.
+  Buffer raw = allocate(raw_size);
+  Buffer fetched = allocate(w * (fetch_rgb ? 3 : 1));
+  if (!raw || !fetched) return -2;
+  std::uint8_t palette[768] = {};
+  Buffer all_rgb;
+  if (!truecolour && fetch_rgb) {
+    // A true-colour screen written as an indexed image: quantise the region.
+    all_rgb = allocate(w * h * 3);
+    Buffer indices = allocate(w * h);
+    if (!all_rgb || !indices) return -2;
+    qqrowget(ctx, all_rgb.get(), job.device, job.x, job.y, job.width, job.height, 1);
+    int colours = 0;
+    if (qqoctree(all_rgb.get(), w * h, indices.get(), palette, &colours) != 0) return -2;
+    for (std::size_t k = 0; k < h; ++k) encode_row(raw.get() + k * row, indices.get() + k * w, w);
+  } else {
+    for (std::size_t k = 0; k < h; ++k) {
+      qqrowget(ctx, fetched.get(), job.device, job.x, job.y + static_cast<int>(k), job.width, 1, fetch_rgb ? 1 : 0);
+      encode_row(raw.get() + k * row, fetched.get(), w * bpp);
+    }
+    if (!truecolour)
+      for (int i = 0; i < 256; ++i) {
+        const std::int32_t e = job.table[i];
+        palette[3 * i] = static_cast<std::uint8_t>(e >> 16);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(e >> 8);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(e);
+      }
+  }
+  fetched.reset();
+  all_rgb.reset();
+  if (!truecolour) put_chunk(sink, "PLTE", palette, sizeof palette);
+  if (job.transparent) {
+    static constexpr std::uint8_t kWhite16[6] = {0, 255, 0, 255, 0, 255};
+    static constexpr std::uint8_t kEntry0[1] = {0};
+    if (truecolour)
+      put_chunk(sink, "tRNS", kWhite16, 6);
+    else
+      put_chunk(sink, "tRNS", kEntry0, 1);
+  }
+
+  std::size_t packed_size = compressBound(static_cast<uLong>(raw_size));
+  Buffer packed = allocate(packed_size);
+  if (!packed) return -2;
+  if (const int rc = compress_all(raw.get(), raw_size, packed.get(), &packed_size)) return rc;
+  raw.reset();
+  put_chunk(sink, "IDAT", packed.get(), packed_size);
+  put_chunk(sink, "IEND", nullptr, 0);
+  return sink.failed() ? -1 : 0;
+}
+
+long qqpngmem(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity, const ImageJob& job) {
+  ImageSink sink = ImageSink::to_memory(buffer, capacity);
+  const long rc = qqpngwrt(ctx, sink, job);
+  if (rc < 0) return rc;
+  return sink.overflowed() ? 0 : static_cast<long>(sink.position());
+}
+
+int qqpngfile(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
+  return static_cast<int>(qqpngwrt(ctx, sink, job));
+}
+
+void qqswap2(std::uint16_t* words, int n) {
+  for (int i = 0; i < n; ++i) words[i] = static_cast<std::uint16_t>(words[i] << 8 | words[i] >> 8);
+}
+
+void qqswap4(std::uint32_t* words, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t v = words[i];
+    words[i] = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+  }
+}
+
+}  // namespace vk

@@ -1,0 +1,94 @@
+// raster_driver.cpp: the memory-raster family of devices (601 to 607): the
+// prologue that makes the raster, the epilogue that writes it as an image
+// file, and the primitives that draw into it.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/context.h"
+#include "device/device_record.h"
+#include "device/devtable.h"
+#include "device/driver.h"
+#include "raster/image_out.h"
+#include "raster/raster.h"
+
+namespace vk {
+namespace {
+
+int open(PlotContext* ctx) {
+  const bool rgb = ctx->device_number == dev::kPpm || ctx->image_format == 1;
+  ctx->colour_depth = rgb ? 24 : 8;
+  int width = ctx->plot_window_width, height = ctx->plot_window_height;
+  const bool given = width > 0 && height > 0;
+  if (qqrinit(ctx, ctx->page_width, ctx->page_height, &width, &height, given, ctx->background_mode, rgb ? 1 : 0))
+    return 53;
+  // Device units per plot unit: the page fills the image, limited in DOWN
+  // mode to what the standard page would get.
+  const bool portrait = ctx->page_rotation == 1;
+  const double pw = std::max(portrait ? ctx->page_height : ctx->page_width, 1);
+  const double ph = std::max(portrait ? ctx->page_width : ctx->page_height, 1);
+  double s = std::min((width - 1) / pw, (height - 1) / ph);
+  if (ctx->scale_mode == 0) {
+    const double k = static_cast<double>(ctx->units_factor) * ctx->scale_factor;
+    s = std::min(s, k * (std::max(width, height) - 1) / 2969.0);
+  }
+  ctx->device_scale = static_cast<float>(s);
+  return 0;
+}
+
+void close(PlotContext* ctx) {
+  if (ctx->device_number != dev::kVirt && ctx->plot_file)
+    qqimgout(ctx, ctx->plot_file, ctx->plot_file_name, ctx->device_number - 600);
+  qqrfree(ctx);
+}
+
+void line(PlotContext* ctx, float x, float y, int pen) {
+  if (pen != 2 && pen != 3) return;
+  int px, py;
+  qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
+  qqrline(ctx, px, py, pen);
+}
+
+void colour(PlotContext* ctx, const DevColour& c) { qqrcolor(ctx, c.value); }
+
+void palette(PlotContext* ctx) { qqrvlt(ctx, ctx->table_id, ctx->color_table); }
+
+int fill(PlotContext* ctx, float* x, float* y, int n) {
+  for (int i = 0; i < n; ++i) qqdform(ctx, CoordForm::kScreen, x[i], y[i], &x[i], &y[i]);
+  int overflow = 0;
+  qqrfill(ctx, x, y, n, &overflow);
+  return overflow ? kFillNoMemory : kFillDone;
+}
+
+void rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t c) {
+  int ax, ay, bx, by;
+  qqdformi(ctx, CoordForm::kScreen, x1, y1, &ax, &ay);
+  qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
+  qqrrfill(ctx, ax, ay, bx, by, c);
+}
+
+void pixel_line(PlotContext* ctx, int x, int y, int pen) { qqrline(ctx, x, y, pen); }
+
+bool symbol(PlotContext* ctx, int n, int x, int y, int size) {
+  if (n < 0 || n > 23) return false;
+  qqrsymb(ctx, n, x, y, size);
+  return true;
+}
+
+void point(PlotContext* ctx, int x, int y, std::int32_t c) { qqrpoint(ctx, x, y, c); }
+
+void erase(PlotContext* ctx) { qqrerase(ctx); }
+
+void block(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb) {
+  for (int k = 0; k < height; ++k)
+    qqrputrw(ctx, rgb + static_cast<std::size_t>(k) * width * 3, x, y + k, width, 1);
+}
+
+}  // namespace
+
+extern const DeviceDriver kRasterDriver = {
+    "raster", kCapPixels | kCapRawColour | kCapWideLines,
+    open, close, nullptr, line, colour, palette, fill, rect_fill, pixel_line, symbol, point, erase, block,
+};
+
+}  // namespace vk

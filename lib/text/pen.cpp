@@ -1,0 +1,294 @@
+// pen.cpp: the pen layer: the 100-point polyline buffer, the dash walk with
+// its colour cycle, parallel offsets, the flush pipeline and `line`.
+#include "text/pen.h"
+
+#include <cmath>
+
+#include "core/context.h"
+#include "core/kernel.h"
+#include "core/strutil.h"
+#include "device/primitives.h"
+#include "text/pen_hooks.h"
+#include "velorc.h"
+
+namespace vk {
+
+namespace {
+
+// A dash walk stops cutting after this many pattern entries in one qqdraw
+// and draws the rest of the segment as it is: a segment of astronomical
+// length against a pattern of a few plot units must not hang the caller.
+constexpr int kMaxDashSteps = 1 << 20;
+
+bool finite2(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+
+// A point that is not a number lifts the pen: what is buffered is drawn,
+// nothing new starts until a finite point comes.
+void lift(PlotContext* ctx) {
+  qqflush(ctx);
+  ctx->pen_x = NAN;
+  ctx->pen_y = NAN;
+}
+
+bool colour_cycle_on(const PlotContext* ctx) {
+  return ctx->dash_count > 1 && ctx->line_colour_count > 0;
+}
+
+void select_cycle_colour(PlotContext* ctx) {
+  if (!colour_cycle_on(ctx)) return;
+  int k = ctx->dash_colour_pos;
+  if (k < 1 || k > ctx->line_colour_count) k = 1;
+  qqdcolor(ctx, ctx->line_colour_seq[k - 1]);
+}
+
+// Stores an already transformed point; a full buffer restarts with its last
+// point so that the polyline goes on without a gap.
+inline void put(PlotContext* ctx, float x, float y) {
+  int n = ctx->poly_count;
+  ctx->poly_x[n] = x;
+  ctx->poly_y[n] = y;
+  ctx->poly_count = ++n;
+  if (n == kPolylineCapacity) {
+    const float lx = ctx->poly_x[n - 1], ly = ctx->poly_y[n - 1];
+    qqflush(ctx);
+    ctx->poly_x[0] = lx;
+    ctx->poly_y[0] = ly;
+    ctx->poly_count = 1;
+  }
+}
+
+inline void store(PlotContext* ctx, float x, float y) {
+  qqpentrf(ctx, &x, &y);
+  put(ctx, x, y);
+}
+
+// Pattern entries are 1-based; a context that was never given a pattern
+// (dash_count 0) draws solid.
+bool dashed(const PlotContext* ctx) {
+  if (ctx->dash_count <= 1) return false;
+  for (int i = 1; i <= ctx->dash_count && i <= kDashEntries; ++i)
+    if (ctx->dash_lengths[i] > 0) return true;
+  return false;  // a pattern of zero lengths has nothing to walk
+}
+
+void dash_walk(PlotContext* ctx, float ex, float ey, float c, float s, float len) {
+  const int count = ctx->dash_count > kDashEntries ? kDashEntries : ctx->dash_count;
+  if (ctx->dash_pos < 1 || ctx->dash_pos > count) ctx->dash_pos = 1;
+  int steps = 0;
+  while (ctx->dash_remaining <= len && steps++ < kMaxDashSteps) {
+    const float r = ctx->dash_remaining;
+    ctx->pen_x += c * r;
+    ctx->pen_y -= s * r;
+    if (ctx->dash_gap == 0) {
+      qqaddpt(ctx, ctx->pen_x, ctx->pen_y);
+    } else {
+      select_cycle_colour(ctx);
+      qqnewpl(ctx, ctx->pen_x, ctx->pen_y);
+    }
+    ctx->dash_pos = ctx->dash_pos >= count ? 1 : ctx->dash_pos + 1;
+    ctx->dash_gap = 1 - ctx->dash_gap;
+    if (ctx->dash_gap == 1 && ctx->line_colour_count > 0)
+      ctx->dash_colour_pos = ctx->dash_colour_pos >= ctx->line_colour_count ? 1 : ctx->dash_colour_pos + 1;
+    len -= r;
+    ctx->dash_remaining = static_cast<float>(ctx->dash_lengths[ctx->dash_pos]);
+  }
+  if (ctx->dash_gap == 0)
+    qqaddpt(ctx, ex, ey);
+  else
+    qqnewpl(ctx, ex, ey);
+  if (steps > kMaxDashSteps) return;  // cut short: the entry starts afresh
+  ctx->dash_remaining -= len;
+}
+
+}  // namespace
+
+float qqatan2(float dy, float dx) {
+  if (std::fabs(dx) <= 1e-6f) return dy < 0 ? -1.570796f : 1.570796f;
+  return std::atan2(dy, dx);
+}
+
+float qqxaty(float x1, float y1, float x2, float y2, float y) {
+  if (std::fabs(y1 - y2) < 1e-35f) return x1;
+  return x1 + (y - y1) * (x2 - x1) / (y2 - y1);
+}
+
+float qqyatx(float x1, float y1, float x2, float y2, float x) {
+  if (std::fabs(x2 - x1) < 1e-35f) return y1;
+  return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
+}
+
+void qqdshrst(PlotContext* ctx) {
+  ctx->dash_gap = 0;
+  ctx->dash_pos = 1;
+  ctx->dash_colour_pos = 1;
+  ctx->dash_remaining = static_cast<float>(ctx->dash_lengths[1]);
+}
+
+void qqmove(PlotContext* ctx, float x, float y) {
+  ctx->pen_x = x + static_cast<float>(ctx->page_origin_x);
+  ctx->pen_y = y + static_cast<float>(ctx->page_origin_y);
+  if (!finite2(ctx->pen_x, ctx->pen_y)) {
+    lift(ctx);
+    return;
+  }
+  if (ctx->parallel_offset != 0) {
+    ctx->offset_pending = 1;
+    return;
+  }
+  select_cycle_colour(ctx);
+  qqflush(ctx);
+  store(ctx, ctx->pen_x, ctx->pen_y);
+}
+
+void qqdraw(PlotContext* ctx, float x, float y) {
+  const float nx = x + static_cast<float>(ctx->page_origin_x);
+  const float ny = y + static_cast<float>(ctx->page_origin_y);
+  if (!finite2(nx, ny)) {
+    lift(ctx);
+    return;
+  }
+  if (!finite2(ctx->pen_x, ctx->pen_y)) {  // first point after a lift
+    qqmove(ctx, x, y);
+    return;
+  }
+  const float o = ctx->parallel_offset;
+  const bool walk = dashed(ctx);
+  if (!walk && o == 0) {
+    ctx->pen_x = nx;
+    ctx->pen_y = ny;
+    store(ctx, nx, ny);
+    return;
+  }
+  const float a = qqatan2(ctx->pen_y - ny, nx - ctx->pen_x);
+  const float s = std::sin(a), c = std::cos(a);
+  const float len = ny == ctx->pen_y ? std::fabs(nx - ctx->pen_x) : std::fabs((ctx->pen_y - ny) / s);
+  float ex = nx, ey = ny;
+  if (o != 0) {
+    ex -= s * o;
+    ey -= c * o;
+    ctx->pen_x -= s * o;
+    ctx->pen_y -= c * o;
+    if (ctx->offset_pending == 1) {
+      select_cycle_colour(ctx);
+      qqnewpl(ctx, ctx->pen_x, ctx->pen_y);
+      ctx->offset_pending = 0;
+    } else if (ctx->dash_gap == 0 || !walk) {
+      qqaddpt(ctx, ctx->pen_x, ctx->pen_y);
+    } else {
+      qqnewpl(ctx, ctx->pen_x, ctx->pen_y);
+    }
+    if (!walk) {
+      qqaddpt(ctx, ex, ey);
+      ctx->pen_x = nx;
+      ctx->pen_y = ny;
+      return;
+    }
+  }
+  dash_walk(ctx, ex, ey, c, s, len);
+  ctx->pen_x = nx;
+  ctx->pen_y = ny;
+}
+
+void qqaddpt(PlotContext* ctx, float x, float y) {
+  if (!finite2(x, y)) {
+    lift(ctx);
+    return;
+  }
+  qqpentrf(ctx, &x, &y);
+  int n = ctx->poly_count;
+  if (n == 2 && ctx->poly_x[0] == ctx->poly_x[1] && ctx->poly_y[0] == ctx->poly_y[1])
+    n = 1;
+  else if (n > 2 && ctx->poly_x[n - 1] == x && ctx->poly_y[n - 1] == y)
+    n -= 1;
+  ctx->poly_count = n;
+  put(ctx, x, y);
+}
+
+void qqxdrawpt(PlotContext* ctx, float x, float y) {
+  if (!finite2(x, y)) {
+    lift(ctx);
+    return;
+  }
+  store(ctx, x, y);
+}
+
+void qqnewpl(PlotContext* ctx, float x, float y) {
+  qqflush(ctx);
+  if (!finite2(x, y)) return;
+  store(ctx, x, y);
+}
+
+void qqflush(PlotContext* ctx) {
+  const int n = ctx->poly_count;
+  if (n <= 0) return;
+  ctx->flush_active = 1;
+  const float* px = ctx->poly_x;
+  const float* py = ctx->poly_y;
+  int out = qqinclip(ctx, px[0], py[0]);
+  if (!out) qqdline(ctx, px[0], py[0], 3);
+  for (int i = 1; i < n; ++i) {
+    if (!out) out = qqinclip(ctx, px[i], py[i]);
+    if (out)
+      qqclpcir(ctx, px[i - 1], py[i - 1], px[i], py[i]);
+    else if (ctx->hidden_lines == 1) {
+      qqhorizn(ctx, px[i - 1], py[i - 1], 3);
+      qqhorizn(ctx, px[i], py[i], 2);
+    } else if (ctx->shield_count > 0)
+      qqshline(ctx, px[i - 1], py[i - 1], px[i], py[i]);
+    else
+      qqdline(ctx, px[i], py[i], 2);
+  }
+  if (ctx->line_width > 1) {
+    const float wf = static_cast<float>(ctx->line_width) * ctx->units_factor + 0.5f;
+    const int w = wf < 32767.0f ? static_cast<int>(wf) : 32767;
+    if (w > 1) qqthklin(ctx, px, py, n, w);
+  }
+  ctx->poly_count = 0;
+  ctx->flush_active = 0;
+}
+
+void qqsegmnt(PlotContext* ctx, int x1, int y1, int x2, int y2) {
+  const std::int32_t before = ctx->current_colour;
+  qqmove(ctx, static_cast<float>(x1), static_cast<float>(y1));
+  qqdraw(ctx, static_cast<float>(x2), static_cast<float>(y2));
+  if (ctx->current_colour != before) qqdcolor(ctx, before);
+}
+
+void qqpolyln(PlotContext* ctx, const float* x, const float* y, int n) {
+  if (n < 1) return;
+  const std::int32_t before = ctx->current_colour;
+  qqmove(ctx, x[0], y[0]);
+  for (int i = 1; i < n; ++i) qqdraw(ctx, x[i], y[i]);
+  qqdraw(ctx, x[0], y[0]);
+  if (ctx->current_colour != before) qqdcolor(ctx, before);
+}
+
+void qqline2(PlotContext* ctx, const float* x, const float* y) {
+  qqnewpl(ctx, x[0], y[0]);
+  qqaddpt(ctx, x[1], y[1]);
+}
+
+void qqhatlin(PlotContext* ctx, const float* x, const float* y) {
+  if (ctx->hatch_skipping == 1) return;
+  float hx[2] = {x[0], x[1]}, hy[2] = {y[0], y[1]};
+  if (ctx->hatch_rotation != 0) qqrotxy(hx, hy, 2, -ctx->hatch_sin, ctx->hatch_cos);
+  const std::int32_t before = ctx->current_colour;
+  qqmove(ctx, hx[0], hy[0]);
+  qqdraw(ctx, hx[1], hy[1]);
+  if (ctx->current_colour != before) qqdcolor(ctx, before);
+}
+
+void qqrotseg(PlotContext* ctx, const float* x, const float* y) {
+  float hx[2] = {x[0], x[1]}, hy[2] = {y[0], y[1]};
+  qqrotxy(hx, hy, 2, -ctx->hatch_sin, ctx->hatch_cos);
+  qqnewpl(ctx, hx[0], hy[0]);
+  qqaddpt(ctx, hx[1], hy[1]);
+}
+
+}  // namespace vk
+
+extern "C" void line(int nx1, int ny1, int nx2, int ny2) {
+  vk::PlotContext* ctx = vk::qqgetctx(1, 3, "line");
+  if (!ctx) return;
+  vk::qqsegmnt(ctx, nx1, vk::qqyflip(ctx, ny1), nx2, vk::qqyflip(ctx, ny2));
+}

@@ -1,0 +1,106 @@
+// headless.cpp: the presenter without a display. Windows exist in memory
+// with an image of their client area; waits end at once unless a test has
+// injected the events a user would cause, which arrive one per wait step.
+#include <algorithm>
+#include <deque>
+
+#include "platform/window_presenter.h"
+
+namespace vk::platform {
+
+namespace {
+
+class HeadlessPresenter final : public Presenter {
+ public:
+  PresenterKind kind() const override { return PresenterKind::kHeadless; }
+  Metrics metrics() override { return metrics_; }
+
+  bool create(Win& w) override {
+    w.screen = Bitmap(w.client_width, w.client_height, 32);
+    clear(w);
+    return true;
+  }
+  void destroy(Win&) override {}
+  void set_title(Win&) override {}
+  void show(Win&, bool) override {}
+  void raise(Win&) override {}
+
+  void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
+    Canvas c(&w.screen);
+    c.blit(dx, dy, width, height, b, sx, sy);
+  }
+
+  bool pump(bool block) override {
+    if (!block || injected_.empty()) return false;
+    const Message m = injected_.front();
+    injected_.pop_front();
+    if (m.code == kMsgSize) {
+      // The user resized the window: its client area takes the new size.
+      if (Win* w = find_window(m.window)) {
+        const int cw = std::max(low_word(m.lparam), 0), ch = std::max(high_word(m.lparam), 0);
+        w->width += cw - w->client_width;
+        w->height += ch - w->client_height;
+        w->client_width = cw;
+        w->client_height = ch;
+        Bitmap old = std::move(w->screen);
+        w->screen = Bitmap(cw, ch, 32);
+        clear(*w);
+        Canvas(&w->screen).blit(0, 0, old.width, old.height, old, 0, 0);
+      }
+    }
+    // The close box does nothing while its menu entry is disabled.
+    if (m.code == kMsgClose && !close_enabled(m.window)) return true;
+    queue_event(m.window, m.code, m.wparam, m.lparam);
+    return true;
+  }
+
+  void sleep(int milliseconds) override { last_sleep_ = milliseconds; }
+
+  void inject(const Message& m) { injected_.push_back(m); }
+  void set_metrics(const Metrics& m) { metrics_ = m; }
+  int last_sleep() const { return last_sleep_; }
+  int pending() const { return static_cast<int>(injected_.size()); }
+
+ private:
+  static void clear(Win& w) {
+    Canvas(&w.screen).fill_rect(0, 0, w.screen.width, w.screen.height, w.background);
+  }
+
+  Metrics metrics_{1280, 1024, 32, 4, 4, 23};
+  std::deque<Message> injected_;
+  int last_sleep_ = -1;
+};
+
+HeadlessPresenter* headless() {
+  Presenter& p = current_presenter();
+  return p.kind() == PresenterKind::kHeadless ? static_cast<HeadlessPresenter*>(&p) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_headless_presenter() { return std::make_unique<HeadlessPresenter>(); }
+
+void headless_set_metrics(const Metrics& m) {
+  if (HeadlessPresenter* h = headless()) h->set_metrics(m);
+}
+
+void headless_inject(WindowId window, int code, WParam wparam, LParam lparam) {
+  if (HeadlessPresenter* h = headless()) h->inject({window, code, wparam, lparam});
+}
+
+const Bitmap* headless_screen(WindowId window) {
+  Win* w = headless() ? find_window(window) : nullptr;
+  return w ? &w->screen : nullptr;
+}
+
+int headless_last_sleep() {
+  HeadlessPresenter* h = headless();
+  return h ? h->last_sleep() : -1;
+}
+
+int headless_pending() {
+  HeadlessPresenter* h = headless();
+  return h ? h->pending() : 0;
+}
+
+}  // namespace vk::platform

@@ -1,0 +1,297 @@
+// window.h: the library's own window layer. Window classes with a window
+// procedure, one tree of windows, one message queue per thread with
+// get/peek/dispatch/post/send, backing bitmaps and a small software canvas
+// (pens with caps and joins, fills, polygons, ellipses, pixels).
+//
+// Windows are shown by a presenter: X11 when a display can be opened, or the
+// headless presenter, in which windows live in memory only, waits end at once
+// and tests inject the events a user would cause. The widget toolkit builds
+// its forms and controls on the same windows and the same dispatcher.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vk::platform {
+
+// ---------------------------------------------------------------- messages
+
+using WindowId = std::uint32_t;  // 0: no window
+using WParam = std::intptr_t;
+using LParam = std::intptr_t;
+
+enum MessageCode : int {
+  kMsgNull = 0,
+  kMsgCreate,         // lparam: the creation parameter
+  kMsgDestroy,
+  kMsgSize,           // wparam kSizeRestored/kSizeMinimized; lparam: width | height << 16
+  kMsgExitSizeMove,   // the user finished resizing or moving
+  kMsgPaint,
+  kMsgClose,          // the close box
+  kMsgKeyDown,        // wparam: key code (kKey*)
+  kMsgChar,           // wparam: character
+  kMsgHScroll,        // wparam: request (kScroll*) | position << 16
+  kMsgVScroll,
+  kMsgMouseMove,      // lparam: x | y << 16 (client pixels)
+  kMsgLButtonDown,
+  kMsgLButtonUp,
+  kMsgRButtonDown,
+  kMsgRButtonUp,
+  kMsgCommand,        // controls of the widget toolkit
+  kMsgTimer,
+  kMsgQuit,           // wparam: exit code
+  kMsgUser = 0x400,
+};
+
+enum SizeKind : int { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+
+enum KeyCode : int {
+  kKeyReturn = 13,
+  kKeyEscape = 27,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+};
+
+enum ScrollRequest : int {
+  kScrollLineUp = 0,
+  kScrollLineDown = 1,
+  kScrollPageUp = 2,
+  kScrollPageDown = 3,
+  kScrollThumbPosition = 4,
+  kScrollThumbTrack = 5,
+  kScrollTop = 6,
+  kScrollBottom = 7,
+  kScrollEnd = 8,
+};
+
+constexpr LParam pack_xy(int x, int y) {
+  return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                             static_cast<std::uint32_t>(x & 0xFFFF));
+}
+constexpr int low_word(LParam v) { return static_cast<std::int16_t>(v & 0xFFFF); }
+constexpr int high_word(LParam v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }
+
+constexpr WParam kQuitNothingPending = -1;
+
+struct Message {
+  WindowId window;
+  int code;
+  WParam wparam;
+  LParam lparam;
+};
+
+using WindowProc = std::intptr_t (*)(WindowId window, int code, WParam wparam, LParam lparam);
+
+// The default handling: close destroys the window, everything else is ignored.
+std::intptr_t default_proc(WindowId window, int code, WParam wparam, LParam lparam);
+
+// ----------------------------------------------------------------- classes
+
+struct WindowClass {
+  const char* name;
+  WindowProc proc;
+  std::uint32_t background;  // colour 0x00BBGGRR of a new client area
+  int cursor;                // 1 cross, 2 arrow, 3 upward arrow
+};
+
+bool register_class(const WindowClass& cls);
+bool unregister_class(const char* name);
+bool class_registered(const char* name);
+// Cursor and icon of a registered class; set_class_icon loads a BMP or
+// ICO file and returns false when it cannot be read.
+void set_class_cursor(const char* name, int cursor);
+bool set_class_icon(const char* name, const char* file);
+
+// ----------------------------------------------------------------- windows
+
+enum WindowStyle : std::uint32_t {
+  kStyleOverlapped = 1,  // frame, caption, system menu
+  kStylePopup = 2,       // neither frame nor caption
+  kStyleChild = 4,       // inside its parent's client area
+  kStyleVisible = 8,
+};
+
+// Sizes of the screen and of window decorations.
+struct Metrics {
+  int screen_width, screen_height;
+  int bits_per_pixel;
+  int frame_width, frame_height;  // one border of a sizeable frame
+  int caption_height;
+};
+
+Metrics metrics();
+
+// Creates a window; outer position and size include the frame. The window
+// procedure receives kMsgCreate (lparam = param) before this returns.
+WindowId create_window(const char* cls, const char* title, std::uint32_t style, int x, int y,
+                       int outer_width, int outer_height, WindowId parent, void* param);
+// Sends kMsgDestroy to the window and its children, then removes them.
+bool destroy_window(WindowId window);
+bool is_window(WindowId window);
+
+void set_title(WindowId window, const char* title);
+std::string title(WindowId window);
+void show_window(WindowId window, bool show);
+bool is_visible(WindowId window);
+void bring_to_front(WindowId window);
+void enable_close(WindowId window, bool on);  // the Close entry of the system menu
+bool close_enabled(WindowId window);
+
+struct Rect {
+  int left, top, right, bottom;  // right and bottom exclusive
+};
+Rect client_rect(WindowId window);  // 0, 0, width, height
+Rect window_rect(WindowId window);  // outer rectangle on the screen
+
+WindowId parent(WindowId window);
+std::vector<WindowId> children(WindowId window);
+
+// Marks the whole client area for repainting: a kMsgPaint is generated the
+// next time the queue is empty.
+void invalidate(WindowId window);
+void validate(WindowId window);
+
+// Scroll bars: range and position of the horizontal (bar 0) or vertical bar.
+void set_scroll_range(WindowId window, int bar, int minimum, int maximum);
+void scroll_range(WindowId window, int bar, int* minimum, int* maximum);
+void set_scroll_pos(WindowId window, int bar, int position);
+int scroll_pos(WindowId window, int bar);
+
+// ------------------------------------------------------------ message queue
+
+// Waits for the next message of the calling thread. Returns false for
+// kMsgQuit, and in headless mode when the queue is empty: a wait there ends
+// at once, with a kMsgQuit whose wparam is kQuitNothingPending.
+bool get_message(Message* out);
+// Takes (remove) or looks at the next message without waiting.
+bool peek_message(Message* out, bool remove);
+// True when an input or paint message is waiting.
+bool input_pending();
+std::intptr_t dispatch_message(const Message& msg);
+bool post_message(WindowId window, int code, WParam wparam, LParam lparam);
+void post_quit(int exit_code);
+// Calls the window procedure at once, on the calling thread.
+std::intptr_t send_message(WindowId window, int code, WParam wparam, LParam lparam);
+
+// Sleeps; in headless mode returns at once and remembers the request.
+void sleep_ms(int milliseconds);
+
+// ------------------------------------------------------------------ bitmaps
+
+struct Bitmap {
+  int width = 0, height = 0;
+  int bits = 32;   // 32 (B G R X), 16 (5-6-5) or 8 (palette index)
+  int stride = 0;  // bytes per row; rows from the top
+  std::vector<std::uint8_t> data;
+  std::uint32_t palette[256] = {};  // 0x00BBGGRR, for 8-bit bitmaps
+
+  Bitmap() = default;
+  Bitmap(int w, int h, int bits_per_pixel);
+  std::uint8_t* row(int y) { return data.data() + static_cast<std::size_t>(y) * stride; }
+  const std::uint8_t* row(int y) const { return data.data() + static_cast<std::size_t>(y) * stride; }
+  // The pixel as 0x00BBGGRR; 0 outside the bitmap.
+  std::uint32_t get_pixel(int x, int y) const;
+};
+
+// Colour values of the canvas: 0x00BBGGRR, or a palette index 0x01000000 + i.
+constexpr std::uint32_t rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+         (static_cast<std::uint32_t>(b) << 16);
+}
+constexpr bool is_palette_index(std::uint32_t colour) { return (colour >> 24) == 1; }
+
+enum PenCap : int { kCapFlat = 0, kCapRound = 1, kCapSquare = 2 };
+enum PenJoin : int { kJoinMiter = 0, kJoinRound = 1, kJoinBevel = 2 };
+
+struct Pen {
+  std::uint32_t colour = 0xFFFFFF;
+  int width = 1;          // 1: a cosmetic pen of one pixel
+  bool geometric = false; // width, caps and joins apply
+  int cap = kCapSquare;
+  int join = kJoinBevel;
+};
+
+struct Point {
+  int x, y;
+};
+
+// Draws into a bitmap. Every pixel access is clipped to the bitmap and to
+// the clip rectangle.
+class Canvas {
+ public:
+  explicit Canvas(Bitmap* target = nullptr);
+  void set_target(Bitmap* target);
+  Bitmap* target() const { return target_; }
+
+  void set_pen(const Pen& pen) { pen_ = pen; }
+  const Pen& pen() const { return pen_; }
+  // Logical palette used for palette-index colours on 16- and 32-bit bitmaps.
+  void set_palette(const std::uint32_t* entries, int count);
+  void set_clip(int x1, int y1, int x2, int y2);  // inclusive; x1 > x2 none
+  void clear_clip();
+
+  void set_pixel(int x, int y, std::uint32_t colour);
+  std::uint32_t get_pixel(int x, int y) const;
+  // Rectangle x1 <= x < x2, y1 <= y < y2.
+  void fill_rect(int x1, int y1, int x2, int y2, std::uint32_t colour);
+  // Lines through the points with the pen; the last pixel is not drawn for
+  // cosmetic pens (as a pixel of the next segment's start would double).
+  void polyline(const Point* points, int count);
+  // Interior filled (even-odd) with the brush colour, outline with the pen.
+  void polygon(const Point* points, int count, std::uint32_t brush, bool outline = true);
+  // Ellipse in the box x1 <= x < x2, y1 <= y < y2.
+  void ellipse(int x1, int y1, int x2, int y2, std::uint32_t brush, bool fill, bool outline = true);
+  // Upper half of an ellipse with its diameter line.
+  void chord_upper(int x1, int y1, int x2, int y2, std::uint32_t brush, bool fill);
+  // Copies a block of another bitmap.
+  void blit(int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
+
+  // Fills spans of a polygon given with float vertices (even-odd, pixel
+  // centres); the callback form used by span fillers.
+  void fill_polygon_f(const float* x, const float* y, int count, std::uint32_t colour);
+
+ private:
+  std::uint32_t resolve(std::uint32_t colour) const;
+  void put(int x, int y, std::uint32_t resolved);
+  void hspan(int x1, int x2, int y, std::uint32_t resolved);
+  void thin_line(int x0, int y0, int x1, int y1, std::uint32_t resolved, bool last);
+  void disc(float cx, float cy, float r, std::uint32_t resolved);
+
+  Bitmap* target_;
+  Pen pen_;
+  std::uint32_t palette_[256] = {};
+  int palette_count_ = 0;
+  int cx1_ = 0, cy1_ = 0, cx2_ = -1, cy2_ = -1;
+  bool clipped_ = false;
+};
+
+// Shows a block of a bitmap in a window's client area (the presenter's
+// copy of the backing store to the screen).
+void present(WindowId window, const Bitmap& bitmap, int dest_x, int dest_y, int width, int height,
+             int src_x, int src_y);
+
+// ---------------------------------------------------------------- presenter
+
+enum class PresenterKind { kHeadless, kX11 };
+
+// Chooses the presenter: headless when asked for (here or by the environment
+// variable VELKOR_HEADLESS), or when no display can be opened.
+void set_headless(bool on);
+PresenterKind presenter_kind();
+
+// Headless mode only: the metrics windows are sized with, events that the
+// next waits receive, and what has been shown.
+void headless_set_metrics(const Metrics& m);
+void headless_inject(WindowId window, int code, WParam wparam, LParam lparam);
+// The client area as last presented (background colour before any present).
+const Bitmap* headless_screen(WindowId window);
+int headless_last_sleep();
+// Injected events not yet delivered.
+int headless_pending();
+// Removes every window, class and message (between tests).
+void headless_reset();
+
+}  // namespace vk::platform

@@ -1,0 +1,69 @@
+// window_presenter.h: what the window layer keeps of each window, and the
+// interface of the presenters that put windows on a screen (X11) or keep
+// them in memory (headless). Internal to platform/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+
+namespace vk::platform {
+
+struct Win {
+  WindowId id = 0;
+  std::string cls;
+  WindowProc proc = nullptr;
+  std::string title;
+  std::uint32_t style = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // outer rectangle on the screen
+  int client_width = 0, client_height = 0;
+  WindowId parent = 0;
+  bool visible = false;
+  bool close_enabled = true;
+  bool needs_paint = false;
+  bool destroying = false;
+  int scroll_min[2] = {0, 0}, scroll_max[2] = {0, 0}, scroll_pos[2] = {0, 0};
+  std::uint32_t background = 0;
+  std::uintptr_t native = 0;  // the presenter's own handle
+  Bitmap screen;              // headless: the client area as shown
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual PresenterKind kind() const = 0;
+  virtual Metrics metrics() = 0;
+  // Top-level windows only; children live inside their parent's image.
+  virtual bool create(Win& w) = 0;
+  virtual void destroy(Win& w) = 0;
+  virtual void set_title(Win& w) = 0;
+  virtual void show(Win& w, bool on) = 0;
+  virtual void raise(Win& w) = 0;
+  virtual void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx,
+                       int sy) = 0;
+  // Turns waiting native events into messages of the queue. With block,
+  // waits until at least one arrives. Returns false when nothing can arrive
+  // (headless: a wait ends at once).
+  virtual bool pump(bool block) = 0;
+  virtual void sleep(int milliseconds) = 0;
+};
+
+// The presenter of the calling thread, chosen on first use.
+Presenter& current_presenter();
+
+// The window table of the calling thread (null for an unknown id).
+Win* find_window(WindowId id);
+// The top-level window with this presenter handle, or null.
+Win* find_native(std::uintptr_t native);
+// Queues a message from a presenter's event.
+void queue_event(WindowId window, int code, WParam wparam, LParam lparam);
+// Client size from the outer size and the style, and the reverse.
+void client_from_outer(const Metrics& m, std::uint32_t style, int w, int h, int* cw, int* ch);
+
+std::unique_ptr<Presenter> make_headless_presenter();
+// Null when no display can be opened (or the library was built without X11).
+std::unique_ptr<Presenter> make_x11_presenter();
+
+}  // namespace vk::platform

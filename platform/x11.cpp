@@ -1,0 +1,275 @@
+// x11.cpp: the presenter for an X11 display. Each top-level window is an X
+// window; presenting copies a block of a backing bitmap with XPutImage, and
+// X events become the window layer's messages (close box, buttons, keys,
+// resize, expose). Built only when libX11 is available.
+#include "platform/window_presenter.h"
+
+#ifdef VELKOR_HAVE_X11
+
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vk::platform {
+
+namespace {
+
+class X11Presenter final : public Presenter {
+ public:
+  explicit X11Presenter(Display* dpy) : dpy_(dpy) {
+    screen_ = DefaultScreen(dpy_);
+    visual_ = DefaultVisual(dpy_, screen_);
+    depth_ = DefaultDepth(dpy_, screen_);
+    wm_delete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+    direct_ = (depth_ == 24 || depth_ == 32) && visual_->red_mask == 0xFF0000 &&
+              visual_->green_mask == 0x00FF00 && visual_->blue_mask == 0x0000FF &&
+              ImageByteOrder(dpy_) == LSBFirst;
+  }
+  ~X11Presenter() override { XCloseDisplay(dpy_); }
+
+  PresenterKind kind() const override { return PresenterKind::kX11; }
+
+  Metrics metrics() override {
+    // The window manager draws frames outside the client area: windows are
+    // sized by their client area alone.
+    return {DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_), depth_ == 24 ? 32 : depth_, 0, 0, 0};
+  }
+
+  bool create(Win& w) override {
+    const unsigned long bg = pixel_of(w.background);
+    const Window xw = XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen_), w.x, w.y,
+                                          static_cast<unsigned>(std::max(w.client_width, 1)),
+                                          static_cast<unsigned>(std::max(w.client_height, 1)), 0, bg, bg);
+    if (!xw) return false;
+    XSelectInput(dpy_, xw,
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                     StructureNotifyMask);
+    Atom protocols[1] = {wm_delete_};
+    XSetWMProtocols(dpy_, xw, protocols, 1);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = w.x;
+    hints.y = w.y;
+    hints.width = w.client_width;
+    hints.height = w.client_height;
+    XSetWMNormalHints(dpy_, xw, &hints);
+    if (w.style & kStylePopup) {
+      XSetWindowAttributes attr{};
+      attr.override_redirect = True;
+      XChangeWindowAttributes(dpy_, xw, CWOverrideRedirect, &attr);
+    }
+    w.native = static_cast<std::uintptr_t>(xw);
+    set_title(w);
+    return true;
+  }
+
+  void destroy(Win& w) override {
+    if (w.native) XDestroyWindow(dpy_, static_cast<Window>(w.native));
+    w.native = 0;
+    XFlush(dpy_);
+  }
+
+  void set_title(Win& w) override {
+    if (!w.native) return;
+    XStoreName(dpy_, static_cast<Window>(w.native), w.title.c_str());
+    XFlush(dpy_);
+  }
+
+  void show(Win& w, bool on) override {
+    if (!w.native) return;
+    if (on) {
+      XMapRaised(dpy_, static_cast<Window>(w.native));
+      // Wait until the window is mapped so that presenting reaches it.
+      XEvent ev;
+      XSync(dpy_, False);
+      for (int i = 0; i < 200; ++i) {
+        if (XCheckTypedWindowEvent(dpy_, static_cast<Window>(w.native), MapNotify, &ev)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    } else {
+      XUnmapWindow(dpy_, static_cast<Window>(w.native));
+    }
+    XFlush(dpy_);
+  }
+
+  void raise(Win& w) override {
+    if (w.native) XRaiseWindow(dpy_, static_cast<Window>(w.native));
+  }
+
+  void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
+    if (!w.native) return;
+    // Cut the block to the source bitmap.
+    if (sx < 0) dx -= sx, width += sx, sx = 0;
+    if (sy < 0) dy -= sy, height += sy, sy = 0;
+    width = std::min(width, b.width - sx);
+    height = std::min(height, b.height - sy);
+    if (width <= 0 || height <= 0) return;
+    buffer_.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int j = 0; j < height; ++j) {
+      std::uint8_t* out = buffer_.data() + static_cast<std::size_t>(j) * width * 4;
+      if (b.bits == 32) {
+        std::memcpy(out, b.row(sy + j) + 4 * sx, static_cast<std::size_t>(width) * 4);
+      } else {
+        for (int i = 0; i < width; ++i) {
+          const std::uint32_t c = b.get_pixel(sx + i, sy + j);
+          out[4 * i] = static_cast<std::uint8_t>(c >> 16);
+          out[4 * i + 1] = static_cast<std::uint8_t>(c >> 8);
+          out[4 * i + 2] = static_cast<std::uint8_t>(c);
+          out[4 * i + 3] = 0;
+        }
+      }
+    }
+    XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!img) return;
+    std::vector<char> converted;
+    if (direct_) {
+      img->data = reinterpret_cast<char*>(buffer_.data());
+    } else {
+      converted.resize(static_cast<std::size_t>(img->bytes_per_line) * height);
+      img->data = converted.data();
+      for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+          const std::uint8_t* p = buffer_.data() + (static_cast<std::size_t>(j) * width + i) * 4;
+          XPutPixel(img, i, j, pixel_of(rgb(p[2], p[1], p[0])));
+        }
+    }
+    GC gc = DefaultGC(dpy_, screen_);
+    XPutImage(dpy_, static_cast<Window>(w.native), gc, img, 0, 0, dx, dy, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    img->data = nullptr;
+    XDestroyImage(img);
+    XFlush(dpy_);
+  }
+
+  bool pump(bool block) override {
+    bool any = false;
+    if (block) XFlush(dpy_);
+    while (XPending(dpy_) > 0 || (block && !any)) {
+      XEvent ev;
+      XNextEvent(dpy_, &ev);
+      any |= translate(ev);
+    }
+    return any || block;
+  }
+
+  void sleep(int milliseconds) override {
+    XFlush(dpy_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+ private:
+  unsigned long pixel_of(std::uint32_t c) const {
+    const unsigned long r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    auto place = [](unsigned long v, unsigned long mask) {
+      if (!mask) return 0UL;
+      int shift = 0;
+      while (!((mask >> shift) & 1)) ++shift;
+      int bits = 0;
+      while ((mask >> (shift + bits)) & 1) ++bits;
+      return ((bits >= 8 ? v << (bits - 8) : v >> (8 - bits)) << shift) & mask;
+    };
+    if (visual_->c_class != TrueColor && visual_->c_class != DirectColor)
+      return (r + g + b) / 3 > 127 ? WhitePixel(dpy_, screen_) : BlackPixel(dpy_, screen_);
+    return place(r, visual_->red_mask) | place(g, visual_->green_mask) | place(b, visual_->blue_mask);
+  }
+
+  // One X event into messages; true when a message was queued or a window
+  // now needs painting.
+  bool translate(XEvent& ev) {
+    Win* w = find_native(static_cast<std::uintptr_t>(ev.xany.window));
+    if (!w) return false;
+    const WindowId id = w->id;
+    switch (ev.type) {
+      case Expose:
+        if (ev.xexpose.count == 0) w->needs_paint = true;
+        return true;
+      case ConfigureNotify: {
+        const int cw = ev.xconfigure.width, ch = ev.xconfigure.height;
+        w->x = ev.xconfigure.x;
+        w->y = ev.xconfigure.y;
+        if (cw == w->client_width && ch == w->client_height) return false;
+        w->width = cw;
+        w->height = ch;
+        w->client_width = cw;
+        w->client_height = ch;
+        queue_event(id, kMsgSize, kSizeRestored, pack_xy(cw, ch));
+        queue_event(id, kMsgExitSizeMove, 0, 0);
+        return true;
+      }
+      case ClientMessage:
+        if (static_cast<Atom>(ev.xclient.data.l[0]) != wm_delete_ || !w->close_enabled) return false;
+        queue_event(id, kMsgClose, 0, 0);
+        return true;
+      case ButtonPress:
+      case ButtonRelease: {
+        const bool down = ev.type == ButtonPress;
+        int code = 0;
+        if (ev.xbutton.button == Button1) code = down ? kMsgLButtonDown : kMsgLButtonUp;
+        if (ev.xbutton.button == Button3) code = down ? kMsgRButtonDown : kMsgRButtonUp;
+        if (!code) return false;
+        queue_event(id, code, 0, pack_xy(ev.xbutton.x, ev.xbutton.y));
+        return true;
+      }
+      case MotionNotify:
+        queue_event(id, kMsgMouseMove, 0, pack_xy(ev.xmotion.x, ev.xmotion.y));
+        return true;
+      case KeyPress: {
+        char text[8] = {};
+        KeySym sym = 0;
+        const int n = XLookupString(&ev.xkey, text, sizeof text - 1, &sym, nullptr);
+        int key = 0;
+        switch (sym) {
+          case XK_Return: case XK_KP_Enter: key = kKeyReturn; break;
+          case XK_Escape: key = kKeyEscape; break;
+          case XK_Left: key = kKeyLeft; break;
+          case XK_Up: key = kKeyUp; break;
+          case XK_Right: key = kKeyRight; break;
+          case XK_Down: key = kKeyDown; break;
+          default: key = n > 0 ? static_cast<unsigned char>(text[0]) : 0;
+        }
+        if (key) queue_event(id, kMsgKeyDown, key, 0);
+        if (n > 0) queue_event(id, kMsgChar, static_cast<unsigned char>(text[0]), 0);
+        return key || n > 0;
+      }
+      default:
+        return false;
+    }
+  }
+
+  Display* dpy_;
+  int screen_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 24;
+  bool direct_ = false;
+  Atom wm_delete_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> make_x11_presenter() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return nullptr;
+  return std::make_unique<X11Presenter>(dpy);
+}
+
+}  // namespace vk::platform
+
+#else
+
+namespace vk::platform {
+std::unique_ptr<Presenter> make_x11_presenter() { return nullptr; }
+}  // namespace vk::platform
+
+#endif

@@ -1,0 +1,324 @@
+// Device layer: GKSVEL written and read back, HPGL and Java files, device
+// scales, routing of fills and rectangles, the end-of-run protocol.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "device/driver.h"
+#include "device/primitives.h"
+#include "platform/platform.h"
+#include "support/fresh_context.h"
+#include "support/recording_device.h"
+#include "text/pen.h"
+
+namespace vk {
+void qqjavacls(const char* file_name, char* out, int size);
+}
+
+namespace vk::test {
+namespace {
+
+std::string slurp(const char* name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool have(const char* program) {
+  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+platform::LocalTime fixed_clock() { return {2026, 3, 4, 5, 6, 7}; }
+
+class DeviceTest : public FreshContext {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    FreshContext::SetUp();
+    char buf[] = "/tmp/velkor_dev_XXXXXX";
+    ASSERT_NE(mkdtemp(buf), nullptr);
+    dir = buf;
+    ASSERT_EQ(chdir(buf), 0);
+    platform::set_clock(fixed_clock);
+  }
+  void TearDown() override {
+    platform::set_clock(nullptr);
+    FreshContext::TearDown();
+    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+  }
+  PlotContext* open(const char* device) {
+    metafl(device);
+    stdout_of([] { velini(); });
+    PlotContext* ctx = qqcurctx();
+    EXPECT_EQ(ctx->level, 1);
+    return ctx;
+  }
+  static void finish() { stdout_of([] { velfin(); }); }
+};
+
+TEST_F(DeviceTest, GksvelHeaderPenCodesAndColourForms) {
+  PlotContext* ctx = open("GKSV");
+  EXPECT_FLOAT_EQ(ctx->device_scale, 1.0f / 2969);
+  ctx->line_pos = 0;  // drop what the defaults wrote; the records below are checked alone
+  qqdline(ctx, 0, 2099, 3);
+  qqdline(ctx, 2969, 2099, 3);
+  qqdline(ctx, 2969, 0, 2);
+  qqdline(ctx, 0, 0, 2);
+  qqdcolor(ctx, 1);
+  qqdcolor(ctx, 89);
+  qqdcolor(ctx, 90);
+  qqdcolor(ctx, 0);
+  qqdline(ctx, 0, 2099, 2);
+  finish();
+  const std::string text = slurp("velkor.met");
+  ASSERT_EQ(text.substr(0, 21), "      29.7      21.0\n");
+  const std::string body = text.substr(21);
+  const std::string expect =
+      " 0.0000000 0.0000000 3.0000000 1.0000000 0.0000000 1.0000000 0.7069721 2.0000000\n"
+      " 0.0000000 0.706972110.000000098.000000099.000000010.000000099.000000099.0000000\n"
+      "87.0000000 0.0000000 0.0000000";
+  EXPECT_EQ(body.substr(0, expect.size()), expect) << body;
+  EXPECT_NE(body.find(" 9.0000000\n"), std::string::npos);
+  for (std::size_t p = 0, q; (q = body.find('\n', p)) != std::string::npos; p = q + 1)
+    EXPECT_LE(q - p, 80u);
+}
+
+TEST_F(DeviceTest, GksvelRoundTripThroughReader) {
+  PlotContext* ctx = open("GKSV");
+  qqmove(ctx, 100, 200);
+  qqdraw(ctx, 1000, 200);
+  qqdraw(ctx, 1000, 1500);
+  qqdcolor(ctx, 3);
+  qqmove(ctx, 2000, 300);
+  qqdraw(ctx, 2500, 1800);
+  finish();
+  ctx = open("GKSV");
+  RecordingDevice::install(ctx);
+  // Into a box the size of the page: positions come back as drawn.
+  EXPECT_EQ(qqgksrd(ctx, "velkor.met", 0, 0, 2969, 2099), 0);
+  std::vector<std::pair<float, float>> pts;
+  std::vector<int> colours;
+  for (const auto& p : RecordingDevice::log) {
+    if (p.kind == Primitive::kMove || p.kind == Primitive::kDraw) pts.emplace_back(p.x, p.y);
+    if (p.kind == Primitive::kColour) colours.push_back(p.value);
+  }
+  const std::vector<std::pair<float, float>> want = {{100, 200}, {1000, 200}, {1000, 1500}, {2000, 300}, {2500, 1800}};
+  ASSERT_GE(pts.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const auto& got = pts[pts.size() - want.size() + i];
+    // The header keeps the page in tenths of a centimetre (29.7 x 21.0), so
+    // the page comes back scaled by 2969/2970 at most: under half a unit.
+    EXPECT_NEAR(got.first, want[i].first, 0.5) << i;
+    EXPECT_NEAR(got.second, want[i].second, 0.5) << i;
+  }
+  EXPECT_NE(std::find(colours.begin(), colours.end(), 3), colours.end());
+  ctx->device_driver = nullptr;
+  finish();
+}
+
+TEST_F(DeviceTest, GksvelReaderRefusesDamagedFiles) {
+  PlotContext* ctx = open("GKSV");
+  RecordingDevice::install(ctx);
+  const struct {
+    const char* name;
+    const char* text;
+    int result;
+  } cases[] = {
+      {"missing", nullptr, -1},
+      {"zero page", "       0.0      21.0\n 0.1000000 0.1000000 3.0000000 9.0000000\n", -2},
+      {"header only", "      29.7      21.0\n", -2},
+      {"short field", "      29.7      21.0\n 0.1000000 0.10000\n", -2},
+      {"letters", "      29.7      21.0\n 0.1x00000 0.1000000 3.0000000 9.0000000\n", -2},
+      {"colour 5", "      29.7      21.0\n 5.0000000 9.0000000\n", -2},
+      {"prefix run", "      29.7      21.0\n99.000000099.000000099.000000099.000000010.0000000 9.0000000\n", -2},
+      {"long line", "      29.7      21.0\n 0.1000000 0.1000000 3.0000000 0.1000000 0.1000000 2.0000000 0.1000000 0.1000000 2.0000000 9.0000000\n", -2},
+      {"complete", "      29.7      21.0\n 0.1000000 0.1000000 3.0000000  .2000000 0.2000000 2.0000000 9.0000000\n", 0},
+  };
+  for (const auto& c : cases) {
+    std::string name = std::string(c.name) + ".met";
+    if (c.text) {
+      std::FILE* f = std::fopen(name.c_str(), "w");
+      std::fputs(c.text, f);
+      std::fclose(f);
+    }
+    EXPECT_EQ(qqgksrd(ctx, name.c_str(), 0, 0, 1000, 1000), c.result) << c.name;
+  }
+  for (const auto& p : RecordingDevice::log) EXPECT_TRUE(p.x >= 0 && p.x <= 1000) << p.x;
+  ctx->device_driver = nullptr;
+  finish();
+}
+
+TEST_F(DeviceTest, DeviceScales) {
+  const struct {
+    const char* device;
+    float scale;
+    int depth;
+  } cases[] = {
+      {"GKSV", 1.0f / 2969, 8},
+      {"HPGL", 4.0f, 8},
+      {"HPA4", std::fmin(10870.0f / 2969, 7600.0f / 2099), 8},
+      {"HPA1", 4.0f, 8},  // limited in DOWN mode
+      {"JAVA", std::fmin(852.0f / 2969, 602.0f / 2099), 24},
+  };
+  for (const auto& c : cases) {
+    PlotContext* ctx = open(c.device);
+    EXPECT_NEAR(ctx->device_scale, c.scale, 1e-5) << c.device;
+    EXPECT_EQ(ctx->colour_depth, c.depth) << c.device;
+    finish();
+  }
+}
+
+TEST_F(DeviceTest, HpglFileReadsAsPlotterInstructions) {
+  hpgmod("ARIS", "PLOT");
+  PlotContext* ctx = open("HPGL");
+  qqdline(ctx, 30, 2099 - 11.25f, 3);
+  qqdline(ctx, 30, 2099 - 11.25f, 2);  // 120, 45 plotter units
+  qqdcolor(ctx, 3);
+  qqdcolor(ctx, 0x01000000 | 0xFF);  // explicit red: the nearest table index
+  qqdrfill(ctx, 100, 100, 200, 110, 2);
+  finish();
+  const std::string text = slurp("velkor.hpg");
+  EXPECT_EQ(text.rfind("IN;SP1;LT;PU;\n SP1;\n", 0), 0u) << text;
+  EXPECT_NE(text.find("PD120,45;"), std::string::npos);
+  EXPECT_NE(text.find("SP3;"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 7), "PU0,0;\n");
+  EXPECT_EQ(text.find(' ', 21), std::string::npos);
+  if (!have("hp2xx")) GTEST_SKIP() << "hp2xx not installed";
+  const std::string cmd = "hp2xx -q -m eps -f " + dir + "/out.eps " + dir + "/velkor.hpg >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(DeviceTest, SolidRectangleOnHpglIsStrokes) {
+  PlotContext* ctx = open("HPGL");
+  RecordingDevice::install(ctx);
+  ctx->device_driver = nullptr;  // the HPGL driver has no rectangle fill: route by number
+  const DeviceDriver* hpgl = qqcurdrv(ctx);
+  EXPECT_EQ(hpgl->rect_fill, nullptr);
+  EXPECT_EQ(hpgl->fill, nullptr);
+  finish();
+}
+
+TEST_F(DeviceTest, JavaClassNameIsAnIdentifier) {
+  const struct {
+    const char* file;
+    const char* cls;
+  } cases[] = {
+      {"velkor.java", "velkor"},
+      {"out/velkor_1.java", "velkor_1"},
+      {"my plot-2.java", "my_plot_2"},
+      {"3d.java", "_3d"},
+      {".java", "velkor"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    qqjavacls(c.file, out, sizeof out);
+    EXPECT_STREQ(out, c.cls) << c.file;
+  }
+}
+
+TEST_F(DeviceTest, JavaSourceCompiles) {
+  PlotContext* ctx = open("JAVA");
+  qqmove(ctx, 100, 100);
+  qqdraw(ctx, 1000, 1000);
+  qqdrfill(ctx, 10, 10, 10, 10, 3);
+  erase();
+  finish();
+  const std::string text = slurp("velkor.java");
+  EXPECT_EQ(text.rfind("// VELKOR Java Metafile\n// Creator: VELKOR 11.5\n// Date   : 04.03.2026, 05:06:07\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("public class velkor extends Applet {"), std::string::npos);
+  EXPECT_NE(text.find("  g.fillRect (3,3,1,1);\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  g.clearRect (0,0,853,603);\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 6), "  }\n}\n");
+  if (!have("javac")) GTEST_SKIP() << "javac not installed";
+  const std::string cmd = "cd " + dir + " && javac -Xlint:-removal -d classes velkor.java >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(DeviceTest, SoftwareFillDrawsOutlineAndHatch) {
+  PlotContext* ctx = open("GKSV");
+  RecordingDevice::install(ctx);
+  ctx->shading_pattern = 16;
+  ctx->hatch_spacing = 10;
+  float x[4] = {100, 200, 200, 100}, y[4] = {100, 100, 200, 200};
+  qqdfill(ctx, x, y, 4);
+  qqflush(ctx);
+  const auto lines = RecordingDevice::polylines();
+  ASSERT_GT(lines.size(), 5u);
+  EXPECT_EQ(lines[0].size(), 5u);  // the closed outline
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 2u);
+    EXPECT_FLOAT_EQ(lines[i][0].second, lines[i][1].second);  // horizontal
+  }
+  RecordingDevice::install(ctx, true);  // a device that fills itself
+  ctx->hw_shading = 1;
+  qqdfill(ctx, x, y, 4);
+  ASSERT_EQ(RecordingDevice::log.size(), 1u);
+  EXPECT_EQ(RecordingDevice::log[0].kind, Primitive::kFill);
+  ctx->device_driver = nullptr;
+  finish();
+}
+
+TEST_F(DeviceTest, SymbolsAreStrokesOnFileDevices) {
+  PlotContext* ctx = open("GKSV");
+  ctx->symbol_size = 100;
+  for (int n = 0; n < 24; ++n) {
+    RecordingDevice::install(ctx);
+    qqdsymb(ctx, n, 500, 500);
+    qqflush(ctx);
+    EXPECT_FALSE(RecordingDevice::polylines().empty()) << n;
+  }
+  RecordingDevice::install(ctx);
+  qqdsymb(ctx, 22, 500, 500);  // half circle closed by its chord
+  const auto half = RecordingDevice::polylines();
+  ASSERT_EQ(half.size(), 1u);
+  EXPECT_EQ(half[0].size(), 11u);
+  EXPECT_EQ(half[0].front(), half[0].back());
+  ctx->device_driver = nullptr;
+  finish();
+}
+
+TEST_F(DeviceTest, RectangleFrameThicknessInward) {
+  PlotContext* ctx = open("GKSV");
+  RecordingDevice::install(ctx);
+  ctx->frame_colour = -1;
+  qqdrect(ctx, 100, 100, 50, 40, -3, 0);
+  qqflush(ctx);
+  const auto lines = RecordingDevice::polylines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_FLOAT_EQ(lines[2][0].first, 102);  // third frame two units inside
+  RecordingDevice::install(ctx);
+  qqdrect(ctx, 100, 100, 50, 40, 0, 0);
+  qqflush(ctx);
+  EXPECT_TRUE(RecordingDevice::log.empty());
+  ctx->device_driver = nullptr;
+  finish();
+}
+
+TEST_F(DeviceTest, ProtocolWithInjectedClock) {
+  PlotContext* ctx = open("GKSV");
+  qqdline(ctx, 10, 10, 3);
+  qqdline(ctx, 20, 10, 2);
+  const std::string out = stdout_of([] { velfin(); });
+  const std::string rule = " " + std::string(66, '<');
+  const std::string want = "\n" + rule +
+                           "\n <<                END OF VELKOR / VERSION 11.5.2                <<"
+                           "\n <<  Date    : 04.03.2026  Time    : 05:06:07  Pageformat: DA4L  <<"
+                           "\n <<  Vectors : 1           Warnings: 0         Fileformat: GKSV  <<"
+                           "\n <<  Metafile: velkor.met                                        <<\n" +
+                           rule + "\n\n";
+  EXPECT_EQ(out, want);
+  EXPECT_EQ(ctx->level, 0);
+}
+
+}  // namespace
+}  // namespace vk::test

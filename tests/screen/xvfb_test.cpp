@@ -1,0 +1,143 @@
+// A screen plot on a virtual X display: the window shows the backing bitmap
+// (grabbed with xwd) and carries its title (read with xprop). Skips when
+// Xvfb, xwd or xprop is missing, or the library was built without X11.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "device/device_record.h"
+#include "device/driver.h"
+#include "device/screen_state.h"
+#include "platform/window.h"
+#include "support/fresh_context.h"
+#include "velorc.h"
+
+extern char** environ;
+
+namespace vk {
+extern const DeviceDriver kScreenDriver;
+}
+
+namespace {
+
+namespace pf = vk::platform;
+
+bool have(const char* path) { return access(path, X_OK) == 0; }
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::uint32_t be32(const std::vector<unsigned char>& d, std::size_t at) {
+  return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) | (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+
+class Xvfb : public vk::test::FreshContext {
+ protected:
+  void SetUp() override {
+    FreshContext::SetUp();
+    if (!have("/usr/bin/Xvfb") || !have("/usr/bin/xwd") || !have("/usr/bin/xprop"))
+      GTEST_SKIP() << "Xvfb, xwd or xprop is not installed";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    ASSERT_EQ(posix_spawn(&server_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (got <= 0) GTEST_SKIP() << "Xvfb did not start";
+    display_ = std::string(":") + std::to_string(std::atoi(number));
+    setenv("DISPLAY", display_.c_str(), 1);
+    pf::headless_reset();
+    pf::set_headless(false);
+    if (pf::presenter_kind() != pf::PresenterKind::kX11) GTEST_SKIP() << "built without X11";
+    ctx_ = vk::qqgetctx(0, 0, "test");
+  }
+  void TearDown() override {
+    if (ctx_ && ctx_->device_record) vk::qqwfree(ctx_, ctx_->device_record);
+    pf::headless_reset();
+    pf::set_headless(true);
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    FreshContext::TearDown();
+  }
+
+  pid_t server_ = 0;
+  std::string display_;
+  vk::PlotContext* ctx_ = nullptr;
+};
+
+TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
+  vk::PlotContext* ctx = ctx_;
+  ctx->device_number = 72;
+  ctx->page_width = 2969;
+  ctx->page_height = 2099;
+  ctx->scale_factor = 1.0f;
+  ASSERT_EQ(vk::kScreenDriver.open(ctx), 0);
+  ctx->level = 1;
+  std::int32_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = i * 0x010101;
+  table[2] = 0x00FF00;
+  vk::qqwvlt(ctx, 1, table);
+  vk::qqwrfill(ctx, 10, 10, 60, 40, 2);
+  vk::qqwcolor(ctx, 255);
+  for (int i = 0; i < 50; ++i) vk::qqwline(ctx, 100 + 3 * i, 20 + (i * i) % 90, i == 0 ? 3 : 2);
+  wintit("velkor xvfb plot");
+  vk::qqwupdat(ctx);
+
+  const std::string prop = run("xprop -display " + display_ + " -name 'velkor xvfb plot' WM_NAME 2>&1");
+  EXPECT_NE(prop.find("\"velkor xvfb plot\""), std::string::npos) << prop;
+
+  const std::string file = std::string(VELKOR_BINARY_DIR) + "/xvfb_grab.xwd";
+  run("xwd -display " + display_ + " -name 'velkor xvfb plot' -silent -out " + file);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(d.size(), 100u);
+  const std::uint32_t header = be32(d, 0), bpp = be32(d, 44), bpl = be32(d, 48), ncolors = be32(d, 76);
+  const std::uint32_t width = be32(d, 16), height = be32(d, 20), byte_order = be32(d, 28);
+  ASSERT_EQ(bpp, 32u);
+  ASSERT_EQ(byte_order, 0u);  // LSB first: B G R X
+  const pf::Bitmap& b = *ctx->device_record->screen_state->slots[0].slot_bitmap;
+  ASSERT_EQ(width, static_cast<std::uint32_t>(b.width));
+  ASSERT_EQ(height, static_cast<std::uint32_t>(b.height));
+  const std::size_t image = header + ncolors * 12;
+  ASSERT_GE(d.size(), image + static_cast<std::size_t>(bpl) * height);
+  int differ = 0;
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &d[image + y * bpl + x * 4];
+      differ += pf::rgb(p[2], p[1], p[0]) != b.get_pixel(static_cast<int>(x), static_cast<int>(y));
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(b.get_pixel(20, 20), pf::rgb(0, 255, 0));
+
+  // A page end with a delay closes the window by itself.
+  vk::qqwend(ctx, 4 + 10 * 10);
+  EXPECT_FALSE(ctx->device_record->screen_state->opened);
+  std::remove(file.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// recording_device.h: a device family for tests that logs every primitive
+// it receives instead of drawing. Install it on an open plot with
+// RecordingDevice::install(ctx); the log is the sequence of calls with
+// their plot coordinates (origin included), as the drivers receive them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "device/driver.h"
+
+namespace vk::test {
+
+struct Primitive {
+  enum Kind { kMove, kDraw, kColour, kFill, kRectFill, kErase, kOther } kind;
+  float x, y;          // line: the position; rect_fill: first corner
+  float x2, y2;        // rect_fill: second corner
+  std::int32_t value;  // colour value; fill: point count; other: the pen code
+};
+
+class RecordingDevice {
+ public:
+  static inline std::vector<Primitive> log;
+  static inline std::uint32_t caps = 0;
+  static inline bool device_fill = false;  // offer a polygon fill
+
+  static void install(PlotContext* ctx, bool with_fill = false) {
+    log.clear();
+    device_fill = with_fill;
+    ctx->device_driver = with_fill ? &kWithFill : &kDriver;
+  }
+
+  // The polylines received: each starts at a move.
+  static std::vector<std::vector<std::pair<float, float>>> polylines() {
+    std::vector<std::vector<std::pair<float, float>>> out;
+    for (const Primitive& p : log) {
+      if (p.kind == Primitive::kMove) out.emplace_back();
+      if ((p.kind == Primitive::kMove || p.kind == Primitive::kDraw) && !out.empty())
+        out.back().emplace_back(p.x, p.y);
+    }
+    return out;
+  }
+
+ private:
+  static void line(PlotContext*, float x, float y, int pen) {
+    const auto k = pen == 3 ? Primitive::kMove : pen == 2 ? Primitive::kDraw : Primitive::kOther;
+    log.push_back({k, x, y, 0, 0, pen});
+  }
+  static void colour(PlotContext*, const DevColour& c) {
+    log.push_back({Primitive::kColour, 0, 0, 0, 0, c.value});
+  }
+  static int fill(PlotContext*, float* x, float*, int n) {
+    log.push_back({Primitive::kFill, x[0], 0, 0, 0, n});
+    return kFillDone;
+  }
+  static void rect_fill(PlotContext*, float x1, float y1, float x2, float y2, std::int32_t c) {
+    log.push_back({Primitive::kRectFill, x1, y1, x2, y2, c});
+  }
+  static void erase(PlotContext*) { log.push_back({Primitive::kErase, 0, 0, 0, 0, 0}); }
+
+  static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
+                                           nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
+                                           erase, nullptr};
+  static constexpr DeviceDriver kWithFill = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
+                                             nullptr, fill, rect_fill, nullptr, nullptr, nullptr,
+                                             erase, nullptr};
+};
+
+}  // namespace vk::test

@@ -1,0 +1,85 @@
+// corpus_test.cpp: runs every script of tests/vsl/scripts that has an
+// expected output (NAME.out) through the real velvsl program and compares
+// standard output and exit status. Optional companions:
+//   NAME.args    the command-line words (default: the script's name)
+//   NAME.in      standard input (an interactive run when NAME.args is empty)
+//   NAME.status  the expected exit status (default 0)
+// Scripts without NAME.out are routine and include files of the others.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kScripts = fs::path(VELKOR_SOURCE_DIR) / "tests" / "vsl" / "scripts";
+const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> corpus() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kScripts)) {
+    if (e.path().extension() == ".out") names.push_back(e.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Outcome {
+  std::string output;
+  int status = -1;
+};
+
+// Runs velvsl in the scripts folder; the command line is built from our
+// own fixed files.
+Outcome run_script(const std::string& name) {
+  fs::path args_file = kScripts / (name + ".args");
+  fs::path in_file = kScripts / (name + ".in");
+  std::string args = fs::exists(args_file) ? read_file(args_file) : name;
+  args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
+  std::string command = "cd '" + kScripts.string() + "' && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent '" +
+                        kVelvsl.string() + "' " + args;
+  command += fs::exists(in_file) ? " < '" + in_file.string() + "'" : " < /dev/null";
+  command += " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class Corpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Corpus, OutputAndStatus) {
+  ASSERT_TRUE(fs::exists(kVelvsl)) << kVelvsl;
+  const std::string& name = GetParam();
+  Outcome run = run_script(name);
+  EXPECT_EQ(run.output, read_file(kScripts / (name + ".out")));
+  fs::path status_file = kScripts / (name + ".status");
+  int expected = fs::exists(status_file) ? std::stoi(read_file(status_file)) : 0;
+  EXPECT_EQ(run.status, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Corpus, ::testing::ValuesIn(corpus()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,14 @@
+// builtins.h: the built-in function table and its dispatcher. Built-ins are
+// evaluated inside expressions; a call replaces its arguments on the
+// evaluation stack (from `base` up) by its result.
+#pragma once
+
+namespace vsl {
+
+int find_builtin(const char* name);          // row, or -1
+int builtin_argument_mode(int row);          // 0 values, 1 texts/arrays by name, 2 all by name
+const char* builtin_name(int row);
+const char* builtin_signature(int row);
+void exec_builtin(int row, int base);
+
+}  // namespace vsl

@@ -1,0 +1,664 @@
+// control.cpp: control statements without a syntax tree. Skipping: while a
+// reason to skip holds, the handlers still see every statement and follow
+// the nesting. Replay: while a loop is open or a label is defined, every
+// statement is stored, and loops and GOTO move the replay index back.
+//
+//   if      -> IF "(" cond ")" [statement]
+//   elseif  -> ( ELSEIF | ELSE IF ) "(" cond ")"
+//   do      -> DO name "=" start "," limit ["," step]   ... END DO
+//   while   -> WHILE "(" cond ")"                         ... END WHILE
+//   switch  -> SWITCH "(" int ")" { CASE [-]n ":" | DEFAULT ":" } END SWITCH
+#include "control.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "eval.h"
+#include "lexer.h"
+#include "program.h"
+#include "reader.h"
+#include "state.h"
+#include "value.h"
+
+namespace vsl {
+namespace {
+
+bool is_name(int token, const char* word) {
+  return token == kTokName && std::strcmp(current_token().name, word) == 0;
+}
+
+// Position of the ")" that closes the "(" at `open`, quotes respected.
+std::size_t matching_paren(const std::string& s, std::size_t open) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = open; i < s.size(); ++i) {
+    char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+bool blank_after(const std::string& s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (s[i] != ' ') return false;
+  }
+  return true;
+}
+
+// Evaluates the condition behind the first "(" of the statement.
+// false after "Non integer value of logical expression".
+bool condition(bool& truth) {
+  scan_behind_first_paren();
+  parse_expression(0);
+  bool ok = stack_count() > 0 && stack_at(0).type == kInt;
+  if (ok) truth = stack_at(0).value.i != 0;
+  else print_message("Non integer value of logical expression");
+  release_stack_from(0);
+  return ok;
+}
+
+void update_if_state() {
+  int active = 0;
+  for (int i = 0; i < g.if_depth; ++i) active += g.if_levels[i].active ? 1 : 0;
+  g.if_inactive = active < g.if_depth ? 1 : 0;
+  recompute_skip();
+}
+
+void check_if_overlap(const IfLevel& level) {
+  if (level.loop_depth_at_if != g.loop_depth) print_message("Overlapping IF and Loop constructs");
+  if (level.switch_depth_at_if != g.switch_depth) print_message("Overlapping IF and SWITCH constructs");
+}
+
+void open_if_level(bool taken, bool active) {
+  IfLevel& level = g.if_levels[g.if_depth++];
+  level.loop_depth_at_if = static_cast<std::int8_t>(g.loop_depth);
+  level.switch_depth_at_if = static_cast<std::int8_t>(g.switch_depth);
+  level.taken = taken;
+  level.active = active;
+}
+
+int exec_if(const char*) {
+  const std::string& st = g.current_statement;
+  std::size_t open = st.find('(');
+  std::size_t close = open == std::string::npos ? std::string::npos : matching_paren(st, open);
+  if (close == std::string::npos) {
+    print_message("Syntax error");
+    return 0;
+  }
+  bool block = blank_after(st, close + 1);
+  if (block && g.if_depth >= kMaxNesting) {
+    print_message("Max. number of nested IF statements is reached");
+    return 0;
+  }
+  if (g.skip_sum != 0) {
+    if (block) {
+      open_if_level(true, true);  // no branch of it ever runs
+      update_if_state();
+    }
+    return 0;
+  }
+  bool truth = false;
+  if (!condition(truth)) return 0;
+  if (block) {
+    open_if_level(truth, truth);
+    update_if_state();
+    return 0;
+  }
+  if (!truth) return 0;
+  // Single-line IF: the text behind ")" runs as a statement of its own.
+  std::string rest = st.substr(close + 1);
+  g.current_statement = rest;
+  set_scanner(g.current_statement.c_str());
+  int first = next_token();
+  if (first != kTokName) {
+    print_message_text("Undefined command", g.current_statement.c_str());
+    return 0;
+  }
+  char word[kNameSize];
+  copy_name(word, current_token().name);
+  dispatch_statement(next_token(), word);
+  return 0;
+}
+
+int exec_elseif() {
+  if (g.if_depth == 0) {
+    print_message("Missing IF statement before ELSEIF");
+    return 0;
+  }
+  IfLevel& level = g.if_levels[g.if_depth - 1];
+  check_if_overlap(level);
+  if (level.taken) {
+    level.active = false;
+  } else {
+    const std::string& st = g.current_statement;
+    std::size_t open = st.find('(');
+    std::size_t close = open == std::string::npos ? std::string::npos : matching_paren(st, open);
+    if (close == std::string::npos) {
+      print_message("Syntax error");
+      return 0;
+    }
+    bool truth = false;
+    if (!condition(truth)) return 0;
+    level.active = truth;
+    if (truth) level.taken = true;
+    if (!blank_after(st, close + 1)) print_message("Expected end of line");
+  }
+  update_if_state();
+  return 0;
+}
+
+int exec_else() {
+  if (g.if_depth == 0) {
+    print_message("Missing IF statement before ELSE");
+    return 0;
+  }
+  IfLevel& level = g.if_levels[g.if_depth - 1];
+  check_if_overlap(level);
+  level.active = !level.taken;
+  update_if_state();
+  return 0;
+}
+
+int exec_endif() {
+  if (g.if_depth == 0) {
+    print_message("Missing IF statement before END IF");
+    return 0;
+  }
+  check_if_overlap(g.if_levels[g.if_depth - 1]);
+  --g.if_depth;
+  update_if_state();
+  return 0;
+}
+
+// ---- loops ----------------------------------------------------------------
+
+// Closes the innermost loop; the store is cut back after the outermost one
+// when no label needs the stored statements.
+void end_loop() {
+  LoopRecord& rec = g.loops[g.loop_depth - 1];
+  if (rec.if_depth != g.if_depth) print_message("Overlapping IF and Loop contructs");
+  if (rec.switch_depth != g.switch_depth) print_message("Overlapping SWITCH and Loop contructs");
+  --g.loop_depth;
+  if (g.loop_depth == 0 && g.recording && !labels_at_or_below(g.routine_level)) {
+    bool replaying = !g.live();
+    int start = rec.start_index;
+    if (start < g.stored_count()) g.stored.resize(static_cast<std::size_t>(start));
+    g.replay_index = replaying ? start - 1 : start;
+    g.recording = false;
+  }
+}
+
+LoopRecord& open_loop_record() {
+  LoopRecord& rec = g.loops[g.loop_depth];
+  std::memset(&rec, 0, sizeof rec);
+  rec.if_depth = static_cast<std::int8_t>(g.if_depth);
+  rec.switch_depth = static_cast<std::int8_t>(g.switch_depth);
+  return rec;
+}
+
+int exec_do(int second) {
+  if (g.loop_depth >= kMaxNesting) {
+    print_message("Max. number of nested loops is reached");
+    return 0;
+  }
+  LoopRecord& rec = open_loop_record();
+  if (g.skip_sum != 0) {
+    rec.inactive = true;
+    ++g.loop_depth;
+    return 0;
+  }
+  if (second != kTokName) {
+    print_message("Syntax error - expected loop variable");
+    return 0;
+  }
+  char name[kNameSize];
+  copy_name(name, current_token().name);
+  std::size_t eq = g.current_statement.find('=');
+  if (eq == std::string::npos) {
+    print_message("Missing '=' in DO loop");
+    return 0;
+  }
+  set_scanner(g.current_statement.c_str());
+  set_scan_position(static_cast<int>(eq) + 1);
+  parse_expression(0);
+  int n = stack_count();
+  if (n < 2 || n > 3) {
+    print_message("Syntax error in DO statement");
+    release_stack_from(0);
+    return 0;
+  }
+  bool is_double = false;
+  double dv[3] = {0, 0, 1};
+  std::int32_t iv[3] = {0, 0, 1};
+  for (int k = 0; k < n; ++k) {
+    const ValueRecord& r = stack_at(k);
+    if (r.type == kInt) {
+      iv[k] = r.value.i;
+      dv[k] = r.value.i;
+    } else if (r.type == kDouble) {
+      is_double = true;
+      dv[k] = r.value.d;
+    } else {
+      print_message("DO expressions must be of type INT or DOUBLE");
+      release_stack_from(0);
+      return 0;
+    }
+  }
+  release_stack_from(0);
+  // A loop that could never end is refused: a zero step, or an INT counter
+  // that would pass the largest or smallest INT before passing the limit.
+  if (is_double ? dv[2] == 0 : iv[2] == 0) {
+    print_message("Step of DO loop must not be 0");
+    return 0;
+  }
+  if (!is_double) {
+    std::int64_t past = static_cast<std::int64_t>(iv[1]) + iv[2];
+    if (past > std::numeric_limits<std::int32_t>::max() || past < std::numeric_limits<std::int32_t>::min()) {
+      print_message("Overflow of DO loop counter");
+      return 0;
+    }
+  }
+  int index = find_variable(name);
+  if (index >= 0) {
+    free_variable(index);
+  } else {
+    index = new_variable();
+    if (index < 0) return 0;
+    copy_name(variable(index).name, name);
+    variable(index).level = static_cast<std::int8_t>(g.routine_level);
+  }
+  ValueRecord& v = variable(index);
+  v.count = 1;
+  v.ndim = 0;
+  if (is_double) {
+    v.type = kDouble;
+    v.value.d = dv[0];
+  } else {
+    v.type = kInt;
+    v.value.i = iv[0];
+  }
+  rec.variable_index = index;
+  rec.int_limit = is_double ? saturate_int(dv[1]) : iv[1];
+  rec.int_step = is_double ? saturate_int(dv[2]) : iv[2];
+  rec.double_limit = dv[1];
+  rec.double_step = dv[2];
+  bool beyond = dv[2] > 0 ? dv[0] > dv[1] : dv[0] < dv[1];
+  if (beyond) {
+    g.loop_skip = 1;
+    g.loop_skip_depth = g.loop_depth + 1;
+  }
+  rec.start_index = g.replay_index + (g.live() ? 0 : 1);
+  rec.inactive = false;
+  g.recording = true;
+  ++g.loop_depth;
+  recompute_skip();
+  return 0;
+}
+
+int exec_while(int second) {
+  if (g.loop_depth >= kMaxNesting) {
+    print_message("Max. number of nested loops is reached");
+    return 0;
+  }
+  LoopRecord& rec = open_loop_record();
+  if (g.skip_sum != 0) {
+    rec.inactive = true;
+    ++g.loop_depth;
+    return 0;
+  }
+  if (second != '(') {
+    print_message("Syntax error - expected '('");
+    return 0;
+  }
+  parse_expression(0);
+  if (stack_count() != 1) {
+    print_message("Syntax error in WHILE statement");
+    release_stack_from(0);
+    return 0;
+  }
+  if (stack_at(0).type != kInt) {
+    print_message("Expression in WHILE statement must be of type INT");
+    release_stack_from(0);
+    return 0;
+  }
+  bool truth = stack_at(0).value.i != 0;
+  release_stack_from(0);
+  if (!truth) {
+    g.loop_skip = 1;
+    g.loop_skip_depth = g.loop_depth + 1;
+  }
+  if (!g.recording) {
+    g.recording = true;
+    if (g.live()) store_statement(g.current_statement);
+  }
+  rec.start_index = g.live() ? g.replay_index - 1 : g.replay_index;
+  rec.inactive = false;
+  ++g.loop_depth;
+  recompute_skip();
+  return 0;
+}
+
+// One more pass of a DO loop; false when the loop has ended.
+bool step_do(LoopRecord& rec) {
+  ValueRecord& v = variable(rec.variable_index);
+  if (v.type == kInt) {
+    std::int64_t next = static_cast<std::int64_t>(v.value.i) + rec.int_step;
+    if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min()) {
+      return false;
+    }
+    v.value.i = static_cast<std::int32_t>(next);
+    return rec.int_step > 0 ? v.value.i <= rec.int_limit : v.value.i >= rec.int_limit;
+  }
+  if (v.type == kDouble) {
+    double next = v.value.d + rec.double_step;
+    if (next == v.value.d) return false;  // the step no longer moves the counter
+    v.value.d = next;
+    return rec.double_step > 0 ? next <= rec.double_limit : next >= rec.double_limit;
+  }
+  return false;
+}
+
+int exec_end_loop(bool is_do) {
+  if (g.loop_depth == 0) {
+    print_message(is_do ? "Missing DO statement before END DO" : "Missing WHILE statement before END WHILE");
+    return 0;
+  }
+  LoopRecord& rec = g.loops[g.loop_depth - 1];
+  int depth = g.loop_depth;
+  if (g.loop_exit_mode != 0) {
+    if (g.loop_skip_depth != depth) {
+      end_loop();
+      return 0;
+    }
+    int exit_mode = g.loop_exit_mode;
+    g.loop_skip = 0;
+    g.loop_exit_mode = 0;
+    recompute_skip();
+    if (exit_mode == 2) {
+      end_loop();
+      return 0;
+    }
+  } else if (rec.inactive) {
+    --g.loop_depth;
+    return 0;
+  } else if (g.loop_skip) {
+    if (g.loop_skip_depth == depth) {
+      g.loop_skip = 0;
+      recompute_skip();
+    }
+    end_loop();
+    return 0;
+  }
+  if (g.skip_sum != 0) {
+    end_loop();
+    return 0;
+  }
+  int back = g.live() ? rec.start_index : rec.start_index - 1;
+  if (!is_do) {
+    // The WHILE statement runs again and reopens the loop.
+    --g.loop_depth;
+    g.replay_index = back;
+    return 0;
+  }
+  if (step_do(rec)) g.replay_index = back;
+  else end_loop();
+  return 0;
+}
+
+// ---- SWITCH ---------------------------------------------------------------
+
+int exec_switch(int second) {
+  if (g.switch_depth >= kMaxNesting) {
+    print_message("Max. number of nested SWITCH statements is reached");
+    return 0;
+  }
+  SwitchRecord& rec = g.switches[g.switch_depth];
+  rec.if_depth = static_cast<std::int8_t>(g.if_depth);
+  rec.loop_depth = static_cast<std::int8_t>(g.loop_depth);
+  rec.case_value = 0;
+  if (g.skip_sum != 0) {
+    rec.inactive = true;
+    ++g.switch_depth;
+    return 0;
+  }
+  if (second != '(') {
+    print_message("Syntax error - expected '('");
+    return 0;
+  }
+  parse_expression(0);
+  if (stack_count() != 1) {
+    print_message("Syntax error in SWITCH statement");
+    release_stack_from(0);
+    return 0;
+  }
+  if (stack_at(0).type != kInt) {
+    print_message("Expression in SWITCH statement must be of type INT");
+    release_stack_from(0);
+    return 0;
+  }
+  rec.case_value = stack_at(0).value.i;
+  release_stack_from(0);
+  rec.inactive = false;
+  ++g.switch_depth;
+  g.switch_search = 1;
+  recompute_skip();
+  return 0;
+}
+
+int exec_case(int second) {
+  int token = second;
+  bool negative = false;
+  if (token == kTokUnaryMinus || token == '-') {
+    negative = true;
+    token = next_token();
+  }
+  if (token != kTokInt) {
+    print_message("The CASE parameter must be an INT constant");
+    return 0;
+  }
+  std::int32_t n = current_token().value.i;
+  if (negative) n = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(n));
+  if (g.switch_depth == 0) {
+    print_message("CASE must be used in a SWITCH construct");
+    return 0;
+  }
+  const SwitchRecord& rec = g.switches[g.switch_depth - 1];
+  if (!rec.inactive && n == rec.case_value) {
+    g.switch_search = 0;
+    recompute_skip();
+  }
+  if (next_token() != ':') print_message("Expected ':' in CASE statement");
+  else if (next_token() != kTokEnd) print_message("Expected end of line in CASE statement");
+  return 0;
+}
+
+int exec_default(int second) {
+  if (g.switch_depth == 0) {
+    print_message("DEFAULT must be used in a SWITCH construct");
+    return 0;
+  }
+  if (!g.switches[g.switch_depth - 1].inactive) {
+    g.switch_search = 0;
+    recompute_skip();
+  }
+  if (second != ':') print_message("Expected ':' in DEFAULT statement");
+  else if (next_token() != kTokEnd) print_message("Expected end of line in DEFAULT statement");
+  return 0;
+}
+
+int exec_end_switch() {
+  if (g.switch_depth == 0) {
+    print_message("Missing SWITCH statement before END SWITCH");
+    return 0;
+  }
+  const SwitchRecord& rec = g.switches[g.switch_depth - 1];
+  int depth = g.switch_depth--;
+  if (!rec.inactive) {
+    g.switch_search = 0;
+    if (g.switch_break_depth == depth) g.switch_break = 0;
+  }
+  recompute_skip();
+  if (rec.if_depth != g.if_depth) print_message("Overlapping SWITCH and IF contructs");
+  if (rec.loop_depth != g.loop_depth) print_message("Overlapping SWITCH and Loop contructs");
+  return 0;
+}
+
+// Depth check of a jump; false after the message.
+bool jump_allowed(int if_depth, int loop_depth, int switch_depth) {
+  if (g.if_depth < if_depth) print_message("Illegal jump into an IF construct");
+  else if (g.loop_depth < loop_depth) print_message("Illegal jump into a Loop construct");
+  else if (g.switch_depth < switch_depth) print_message("Illegal jump into a SWITCH construct");
+  else return true;
+  return false;
+}
+
+}  // namespace
+
+int skip_sum() { return g.skip_sum; }
+
+void recompute_skip() {
+  g.skip_sum = g.if_inactive + g.goto_search + g.loop_skip + g.switch_search + g.switch_break + g.return_seen;
+}
+
+bool labels_at_or_below(int level) {
+  for (int i = 0; i <= level && i < static_cast<int>(g.levels.size()); ++i) {
+    if (g.levels[static_cast<std::size_t>(i)].labels_defined) return true;
+  }
+  return false;
+}
+
+int exec_if_statement(int second, const char* first) {
+  if (std::strcmp(first, "IF") == 0) return exec_if(first);
+  if (std::strcmp(first, "ELSEIF") == 0) return exec_elseif();
+  if (std::strcmp(first, "ELSE") == 0) {
+    if (is_name(second, "IF")) return exec_elseif();
+    if (second != kTokEnd) {
+      print_message("Expected IF or End of Line");
+      return 0;
+    }
+    return exec_else();
+  }
+  if (std::strcmp(first, "ENDIF") == 0 || (std::strcmp(first, "END") == 0 && is_name(second, "IF"))) {
+    return exec_endif();
+  }
+  return 1;
+}
+
+int exec_loop_statement(int second, const char* first) {
+  if (std::strcmp(first, "DO") == 0) return exec_do(second);
+  if (std::strcmp(first, "WHILE") == 0) return exec_while(second);
+  if (std::strcmp(first, "END") == 0) {
+    if (is_name(second, "DO")) return exec_end_loop(true);
+    if (is_name(second, "WHILE")) return exec_end_loop(false);
+  }
+  return 1;
+}
+
+int exec_switch_statement(int second, const char* first) {
+  if (std::strcmp(first, "SWITCH") == 0) return exec_switch(second);
+  if (std::strcmp(first, "CASE") == 0) return exec_case(second);
+  if (std::strcmp(first, "DEFAULT") == 0) return exec_default(second);
+  if (std::strcmp(first, "END") == 0 && is_name(second, "SWITCH")) return exec_end_switch();
+  return 1;
+}
+
+int exec_label(const char* name) {
+  bool live = g.live();
+  int index = find_label(name);
+  if (live && index >= 0) {
+    print_message_text("Multiple defined label", name);
+    return 0;
+  }
+  if (index < 0) index = new_label(name);
+  if (index < 0) return 0;
+  g.levels[static_cast<std::size_t>(g.routine_level)].labels_defined = true;
+  if (!g.recording) {
+    g.recording = true;
+    if (live) store_statement(g.current_statement);
+  }
+  if (g.goto_search && std::strcmp(g.search_label, name) == 0) {
+    g.goto_search = 0;
+    recompute_skip();
+    jump_allowed(g.goto_if_depth, g.goto_loop_depth, g.goto_switch_depth);  // a warning; the jump stands
+  }
+  LabelRecord& l = label(index);
+  l.statement_index = live ? g.replay_index - 1 : g.replay_index;
+  l.if_depth = static_cast<std::int8_t>(g.if_depth);
+  l.loop_depth = static_cast<std::int8_t>(g.loop_depth);
+  l.switch_depth = static_cast<std::int8_t>(g.switch_depth);
+  l.skip_state = static_cast<std::uint8_t>(g.skip_sum);
+  return 0;
+}
+
+int exec_break() {
+  if (g.loop_depth == 0 && g.switch_depth == 0) {
+    print_message("BREAK must be used in a loop or SWITCH construct");
+    return 0;
+  }
+  if (g.switch_depth > 0 && g.switches[g.switch_depth - 1].loop_depth == g.loop_depth) {
+    g.switch_break_depth = g.switch_depth;
+    g.switch_break = 1;
+  } else {
+    g.loop_exit_mode = 2;
+    g.loop_skip_depth = g.loop_depth;
+    g.loop_skip = 1;
+  }
+  recompute_skip();
+  return 0;
+}
+
+int exec_continue() {
+  if (g.loop_depth == 0) {
+    print_message("CONTINUE must be used in a loop construct");
+    return 0;
+  }
+  g.loop_exit_mode = 1;
+  g.loop_skip_depth = g.loop_depth;
+  g.loop_skip = 1;
+  recompute_skip();
+  return 0;
+}
+
+int exec_goto() {
+  if (next_token() != kTokName) {
+    print_message("Expected label");
+    return 0;
+  }
+  char name[kNameSize];
+  copy_name(name, current_token().name);
+  if (next_token() != kTokEnd) {
+    print_message("Expected end of statement");
+    return 0;
+  }
+  int index = find_label(name);
+  if (index < 0) {
+    // Forward jump: skip until the label line is read.
+    g.goto_search = 1;
+    recompute_skip();
+    copy_name(g.search_label, name);
+    g.goto_if_depth = g.if_depth;
+    g.goto_loop_depth = g.loop_depth;
+    g.goto_switch_depth = g.switch_depth;
+    return 0;
+  }
+  const LabelRecord& l = label(index);
+  if (!jump_allowed(l.if_depth, l.loop_depth, l.switch_depth)) return 0;
+  g.replay_index = g.live() ? l.statement_index : l.statement_index - 1;
+  g.if_depth = l.if_depth;
+  g.loop_depth = l.loop_depth;
+  g.switch_depth = l.switch_depth;
+  g.skip_sum = l.skip_state;
+  return 0;
+}
+
+}  // namespace vsl

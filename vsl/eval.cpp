@@ -1,0 +1,576 @@
+// eval.cpp: the evaluation stack and the recursive-descent expression parser.
+//
+//   list     -> expr { "," expr }
+//   expr     -> binary operators by priority (table below), left-associative
+//   unary    -> { "!" | "-" | "+" } primary
+//   primary  -> ( "(" expr ")" | constant | builtin "(" args ")" |
+//                variable [ "[" subscript { "," subscript } "]" ] ) [ "**" unary ]
+#include "eval.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "builtins.h"
+#include "lexer.h"
+#include "operators.h"
+#include "program.h"
+#include "state.h"
+
+namespace vsl {
+namespace {
+
+std::vector<ValueRecord> stack;
+int count = 0;
+int token = kTokEnd;
+int mode = 0;
+SubscriptList target_list;
+std::int64_t section_counters[kMaxDimensions];
+
+// Priority of each binary operator token; 0 for every other token.
+int priority(int tok) {
+  switch (tok) {
+    case kTokAnd: case kTokOr: case kTokXor:
+      return 1;
+    case kTokEq: case kTokNe: case kTokGe: case kTokLe: case kTokGt: case kTokLt:
+      return 2;
+    case '+': case '-':
+      return 3;
+    case '%': case '*': case '/':
+      return 4;
+    default:
+      return 0;
+  }
+}
+constexpr int kTightestBinary = 4;
+
+ValueRecord& slot() {
+  if (count >= static_cast<int>(stack.size())) stack.resize(stack.size() + 64);
+  ValueRecord& r = stack[count];
+  std::memset(&r, 0, sizeof r);
+  return r;
+}
+
+// Copies src into dst with owned blocks of its own; 1 after a message.
+int copy_value(ValueRecord& dst, const ValueRecord& src) {
+  std::memset(&dst, 0, sizeof dst);
+  dst.type = src.type;
+  dst.count = src.count;
+  switch (src.type) {
+    case kChar:
+      dst.type = kInt;
+      dst.value.i = src.value.c;
+      return 0;
+    case kByte: case kShort: case kInt: case kFloat: case kDouble: case kComplex:
+      dst.value = src.value;
+      return 0;
+    case kString: {
+      char* p = static_cast<char*>(checked_malloc(static_cast<std::size_t>(src.count) + 1));
+      if (!p) return 1;
+      copy_bytes(p, src.value.p, static_cast<std::size_t>(src.count));
+      p[src.count] = '\0';
+      dst.value.p = p;
+      dst.ndim = 1;
+      return 0;
+    }
+    default:
+      break;
+  }
+  if (!is_array(src.type)) {
+    dst.type = kFree;
+    print_message("Not allowed operand");
+    return 1;
+  }
+  std::size_t bytes = static_cast<std::size_t>(src.count) * static_cast<std::size_t>(element_size(src.type));
+  void* block = checked_calloc(static_cast<std::size_t>(src.count), static_cast<std::size_t>(element_size(src.type)));
+  if (!block) {
+    dst.type = kFree;
+    return 1;
+  }
+  copy_bytes(block, src.value.p, bytes);
+  dst.ndim = src.ndim;
+  if (src.ndim > 1) {
+    dst.dims = static_cast<std::int32_t*>(checked_malloc(sizeof(std::int32_t) * static_cast<std::size_t>(src.ndim)));
+    if (!dst.dims) {
+      std::free(block);
+      dst.type = kFree;
+      return 1;
+    }
+    copy_bytes(dst.dims, src.dims, sizeof(std::int32_t) * static_cast<std::size_t>(src.ndim));
+  }
+  dst.value.p = block;
+  return 0;
+}
+
+bool top_is_int(int base) { return count > base && stack[count - 1].type == kInt; }
+
+void next() { token = next_token(); }
+
+void parse_level(int level) {
+  if (level > kTightestBinary) {
+    parse_unary();
+    return;
+  }
+  parse_level(level + 1);
+  while (priority(token) == level) {
+    int op = token;
+    next();
+    parse_level(level + 1);
+    binary_operator(op);
+  }
+}
+
+void parse_builtin_call(int row) {
+  next();
+  expect_token('(');
+  int base = count;
+  if (token != ')') {
+    int saved = mode;
+    mode = builtin_argument_mode(row);
+    parse_logical();
+    while (token == ',') {
+      next();
+      parse_logical();
+    }
+    mode = saved;
+  }
+  expect_token(')');
+  exec_builtin(row, base);
+}
+
+void parse_variable(int index) {
+  next();
+  if (token != '[') {
+    const ValueRecord& v = variable(index);
+    if (mode == 2 || (mode == 1 && owns_data(v.type))) push_reference(index);
+    else push_value(v);
+    return;
+  }
+  // Each subscripted primary has its own list, so subscripts may nest.
+  SubscriptList list{};
+  int base = count;
+  int position = 0;
+  do {
+    next();
+    if (position >= kMaxDimensions) {
+      print_message("Too many subscripts");
+      release_stack_from(base);
+      return;
+    }
+    if (parse_subscript(list, position) != 0) {
+      print_message("Subscripts must be of type integer");
+      release_stack_from(base);
+      return;
+    }
+    release_stack_from(base);
+    ++position;
+  } while (token == ',');
+  expect_token(']');
+  list.subscript_count = static_cast<std::int8_t>(position);
+  extract_section(variable(index), list);
+}
+
+}  // namespace
+
+// ---- stack ---------------------------------------------------------------
+
+int stack_count() { return count; }
+ValueRecord& stack_at(int index) { return stack[index]; }
+ValueRecord& stack_top() { return stack[count - 1]; }
+int& parser_token() { return token; }
+int& argument_mode() { return mode; }
+
+int push_value(const ValueRecord& record) {
+  ValueRecord& r = slot();
+  if (copy_value(r, record) != 0) return 1;
+  ++count;
+  return 0;
+}
+
+int push_record(const ValueRecord& record) {
+  ValueRecord& r = slot();
+  r = record;
+  r.name[0] = '\0';
+  ++count;
+  return 0;
+}
+
+int push_reference(int index) {
+  ValueRecord& r = slot();
+  r.type = kRef;
+  r.count = 1;
+  r.value.i = index;
+  ++count;
+  return 0;
+}
+
+int push_text(const char* text) {
+  ValueRecord& r = slot();
+  if (set_string_value(&r, text) != 0) return 1;
+  ++count;
+  return 0;
+}
+
+int push_double(double number) {
+  ValueRecord& r = slot();
+  r.type = kDouble;
+  r.count = 1;
+  r.value.d = number;
+  ++count;
+  return 0;
+}
+
+int push_int(std::int32_t number) {
+  ValueRecord& r = slot();
+  r.type = kInt;
+  r.count = 1;
+  r.value.i = number;
+  ++count;
+  return 0;
+}
+
+void release_stack_from(int index) {
+  if (index < 0) index = 0;
+  for (int k = index; k < count; ++k) release_value(stack[k]);
+  if (index < count) count = index;
+}
+
+void pop_value() {
+  if (count <= 0) {
+    print_message("Negative stack counter");
+    count = 0;
+    return;
+  }
+  release_value(stack[--count]);
+}
+
+ValueRecord* operand_value(int index, int& type) {
+  ValueRecord& r = stack[index];
+  if (type != kRef) return &r;
+  if (r.value.i >= 0) {
+    ValueRecord& v = variable(r.value.i);
+    type = v.type;
+    return &v;
+  }
+  print_message_text("Undefined identifier", r.name);
+  return nullptr;
+}
+
+int materialize(int index) {
+  ValueRecord& r = stack[index];
+  if (r.type != kRef) return 0;
+  int type = kRef;
+  ValueRecord* v = operand_value(index, type);
+  if (!v) return 1;
+  ValueRecord copy;
+  if (copy_value(copy, *v) != 0) return 1;
+  stack[index] = copy;
+  return 0;
+}
+
+template <class T>
+static void negate_elements(void* p, std::int32_t n) {
+  T* e = static_cast<T*>(p);
+  for (std::int32_t i = 0; i < n; ++i) e[i] = static_cast<T>(-e[i]);
+}
+
+int negate_value(int index) {
+  if (materialize(index) != 0) return 1;
+  ValueRecord& r = stack[index];
+  switch (r.type) {
+    case kByte: r.value.b = static_cast<std::uint8_t>(-r.value.b); return 0;
+    case kShort: r.value.s = static_cast<std::int16_t>(-r.value.s); return 0;
+    case kInt: r.value.i = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(r.value.i)); return 0;
+    case kFloat: r.value.f = -r.value.f; return 0;
+    case kDouble: r.value.d = -r.value.d; return 0;
+    case kComplex: r.value.cx[0] = -r.value.cx[0]; r.value.cx[1] = -r.value.cx[1]; return 0;
+    case kByteArray: negate_elements<std::uint8_t>(r.value.p, r.count); return 0;
+    case kShortArray: negate_elements<std::int16_t>(r.value.p, r.count); return 0;
+    case kIntArray: {
+      auto* e = r.data<std::int32_t>();
+      for (std::int32_t i = 0; i < r.count; ++i) e[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e[i]));
+      return 0;
+    }
+    case kFloatArray: negate_elements<float>(r.value.p, r.count); return 0;
+    case kDoubleArray: negate_elements<double>(r.value.p, r.count); return 0;
+    case kComplexArray: negate_elements<float>(r.value.p, r.count * 2); return 0;
+    default:
+      print_message("Not allowed operands");
+      return 1;
+  }
+}
+
+// ---- parser --------------------------------------------------------------
+
+ValueRecord* parse_expression(int list_mode) {
+  release_stack_from(0);
+  mode = 0;
+  next();
+  if (token == kTokEnd) return nullptr;
+  for (;;) {
+    bool bare_name = false;
+    if (list_mode == 1 && token == kTokName) {
+      char c = peek_char();
+      bare_name = c == '\0' || c == ',' || c == ')' || c == ':';
+    }
+    if (bare_name) {
+      push_reference(find_variable(current_token().name));
+      copy_name(stack[count - 1].name, current_token().name);
+      next();
+    } else {
+      parse_logical();
+    }
+    if (token != ',') break;
+    next();
+  }
+  if (token != ')' && token != ']' && token != ':' && token != kTokEnd) {
+    print_message("Syntax error - Expected end of line");
+  }
+  return count > 0 ? &stack[0] : nullptr;
+}
+
+void parse_logical() { parse_level(1); }
+
+void parse_unary() {
+  int base = count;
+  switch (token) {
+    case '!':
+      next();
+      parse_unary();
+      if (count > base && materialize(count - 1) == 0) {
+        ValueRecord& r = stack[count - 1];
+        if (r.type == kInt) r.value.i = r.value.i == 0 ? 1 : 0;
+        else print_message("NOT operand must be of type integer");
+      }
+      return;
+    case kTokUnaryMinus:
+      next();
+      parse_unary();
+      if (count > base) negate_value(count - 1);
+      return;
+    case kTokUnaryPlus:
+      next();
+      parse_unary();
+      return;
+    default:
+      parse_primary();
+  }
+}
+
+void parse_primary() {
+  switch (token) {
+    case '(':
+      next();
+      parse_logical();
+      expect_token(')');
+      break;
+    case kTokInt:
+    case kTokDouble:
+    case kTokString:
+      push_value(current_token());
+      next();
+      break;
+    case kTokName: {
+      int row = find_builtin(current_token().name);
+      if (row >= 0) {
+        parse_builtin_call(row);
+        break;
+      }
+      int index = find_variable(current_token().name);
+      if (index >= 0) {
+        parse_variable(index);
+      } else if (mode != 0) {
+        push_reference(-1);
+        copy_name(stack[count - 1].name, current_token().name);
+        next();
+      } else {
+        print_message_text("Undefined identifier", current_token().name);
+        next();
+      }
+      break;
+    }
+    default:
+      print_message("Syntax error");
+      return;
+  }
+  if (token == kTokPower) {
+    next();
+    parse_unary();
+    power_operator();
+  }
+}
+
+int parse_subscript(SubscriptList& list, int position) {
+  if (token == '*') {
+    list.kinds[position] = kSubAll;
+    next();
+    return 0;
+  }
+  int base = count;
+  if (token == ':') {
+    list.kinds[position] = kSubRange;
+    list.lower[position] = 0;
+    next();
+    if (token == ',' || token == ']') {
+      list.kinds[position] = kSubFrom;
+      return 0;
+    }
+    parse_logical();
+    if (!top_is_int(base)) return 1;
+    list.upper[position] = stack[count - 1].value.i;
+    return 0;
+  }
+  parse_logical();
+  if (!top_is_int(base)) return 1;
+  list.kinds[position] = kSubIndex;
+  list.lower[position] = stack[count - 1].value.i;
+  if (token == ':') {
+    next();
+    if (token == ',' || token == ']') {
+      list.kinds[position] = kSubFrom;
+      return 0;
+    }
+    base = count;
+    parse_logical();
+    if (!top_is_int(base)) return 1;
+    list.kinds[position] = kSubRange;
+    list.upper[position] = stack[count - 1].value.i;
+  }
+  return 0;
+}
+
+SubscriptList* parse_target_subscripts() {
+  mode = 0;
+  next();
+  if (token == kTokEnd) return nullptr;
+  int position = 0;
+  for (;;) {
+    release_stack_from(0);
+    if (position >= kMaxDimensions) {
+      print_message("Too many subscripts");
+      return nullptr;
+    }
+    if (parse_subscript(target_list, position) != 0) {
+      release_stack_from(0);
+      print_message("Subscripts must be of type integer");
+      return nullptr;
+    }
+    ++position;
+    if (token != ',') break;
+    next();
+  }
+  release_stack_from(0);
+  if (token == ']') next();
+  else print_message_char("Syntax error - Expected", ']');
+  if (token != '=') {
+    print_message_char("Syntax error - Expected", '=');
+    return nullptr;
+  }
+  target_list.subscript_count = static_cast<std::int8_t>(position);
+  return &target_list;
+}
+
+int check_subscripts(const ValueRecord& v, SubscriptList& list) {
+  if (list.subscript_count != v.ndim) {
+    print_message_text("Mismatch of subscripts in", v.name);
+    return -1;
+  }
+  std::int64_t total = 1;
+  for (int i = 0; i < list.subscript_count; ++i) {
+    std::int32_t length = dimension_length(v, i);
+    std::int32_t& lo = list.lower[i];
+    std::int32_t& hi = list.upper[i];
+    bool out = false;
+    switch (list.kinds[i]) {
+      case kSubIndex:
+        out = lo < 0 || (lo >= length && !(v.type == kString && lo == v.count));
+        hi = lo;
+        break;
+      case kSubAll:
+        lo = 0;
+        hi = length - 1;
+        break;
+      case kSubRange:
+        if (lo < 0 || hi >= length) {
+          out = true;
+        } else if (hi < lo) {
+          print_message_text("Bad subscript range in", v.name);
+          return -1;
+        }
+        break;
+      default:  // kSubFrom
+        out = lo < 0 || lo >= length;
+        hi = length - 1;
+        break;
+    }
+    if (out) {
+      print_message_text("Subscript out of range in", v.name);
+      return -1;
+    }
+    total *= static_cast<std::int64_t>(hi) - lo + 1;
+  }
+  list.element_count = static_cast<std::int32_t>(total);
+  return 0;
+}
+
+std::int64_t element_offset(const ValueRecord& v, const SubscriptList& list) {
+  std::int64_t offset = 0;
+  for (int i = 0; i < list.subscript_count; ++i) offset = offset * dimension_length(v, i) + list.lower[i];
+  return offset;
+}
+
+std::int64_t section_offset(const ValueRecord& v, const SubscriptList& list, std::int64_t k) {
+  int n = list.subscript_count;
+  if (n == 1) return list.lower[0] + k;
+  if (k == 0) {
+    for (int i = 0; i < n; ++i) section_counters[i] = list.lower[i];
+  } else {
+    for (int i = n - 1; i >= 0; --i) {
+      if (++section_counters[i] <= list.upper[i]) break;
+      section_counters[i] = list.lower[i];
+    }
+  }
+  std::int64_t offset = 0;
+  for (int i = 0; i < n; ++i) offset = offset * dimension_length(v, i) + section_counters[i];
+  return offset;
+}
+
+int extract_section(const ValueRecord& v, SubscriptList& list) {
+  if (v.type != kString && !is_array(v.type)) {
+    print_message_text("Non array variable", v.name);
+    return 1;
+  }
+  if (check_subscripts(v, list) != 0) return 1;
+  int element_type = v.type == kString ? kChar : v.type - kArrayOffset;
+  int size = v.type == kString ? 1 : element_size(v.type);
+  const char* data = static_cast<const char*>(v.value.p);
+  if (list.element_count == 1) {
+    const char* e = data + element_offset(v, list) * size;
+    ValueRecord r{};
+    r.type = static_cast<std::int8_t>(element_type);
+    r.count = 1;
+    switch (element_type) {
+      case kChar: r.type = kInt; r.value.i = static_cast<signed char>(*e); break;
+      case kByte: r.value.b = static_cast<std::uint8_t>(*e); break;
+      case kShort: std::memcpy(&r.value.s, e, 2); break;
+      case kInt: case kFloat: std::memcpy(&r.value, e, 4); break;
+      default: std::memcpy(&r.value, e, 8); break;
+    }
+    return push_record(r);
+  }
+  std::size_t n = static_cast<std::size_t>(list.element_count);
+  char* block = static_cast<char*>(checked_calloc(n + (v.type == kString ? 1 : 0), static_cast<std::size_t>(size)));
+  if (!block) return 1;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::memcpy(block + k * size, data + section_offset(v, list, static_cast<std::int64_t>(k)) * size,
+                static_cast<std::size_t>(size));
+  }
+  ValueRecord r{};
+  r.type = v.type;
+  r.count = list.element_count;
+  r.ndim = 1;
+  r.value.p = block;
+  return push_record(r);
+}
+
+}  // namespace vsl

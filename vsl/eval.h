@@ -1,0 +1,61 @@
+// eval.h: the evaluation stack and the expression parser. Expressions are
+// evaluated while they are parsed: each operator runs as soon as both
+// operands stand on the stack; the result of a list is the stack itself.
+#pragma once
+
+#include <cstdint>
+
+#include "value.h"
+
+namespace vsl {
+
+struct SubscriptList {
+  std::int8_t kinds[kMaxDimensions];  // 8 index, 2 whole, 3 lower..upper, 4 lower..end
+  std::int8_t subscript_count;
+  std::int32_t element_count;
+  std::int32_t lower[kMaxDimensions];
+  std::int32_t upper[kMaxDimensions];
+};
+
+constexpr int kSubIndex = 8;
+constexpr int kSubAll = 2;
+constexpr int kSubRange = 3;
+constexpr int kSubFrom = 4;
+
+// Stack.
+int stack_count();
+ValueRecord& stack_at(int index);
+ValueRecord& stack_top();
+int push_value(const ValueRecord& record);
+int push_reference(int index);
+int push_text(const char* text);
+int push_double(double number);
+int push_int(std::int32_t number);
+int push_record(const ValueRecord& record);  // takes over the record's blocks as they are
+void release_stack_from(int index);
+void pop_value();
+int negate_value(int index);
+
+// Parser.
+int& parser_token();
+int& argument_mode();
+ValueRecord* parse_expression(int mode);
+void parse_logical();
+void parse_unary();
+void parse_primary();
+int parse_subscript(SubscriptList& list, int position);
+SubscriptList* parse_target_subscripts();
+int check_subscripts(const ValueRecord& variable, SubscriptList& list);
+std::int64_t element_offset(const ValueRecord& variable, const SubscriptList& list);
+std::int64_t section_offset(const ValueRecord& variable, const SubscriptList& list, std::int64_t k);
+int extract_section(const ValueRecord& variable, SubscriptList& list);
+
+// The variable a stack record stands for: the record itself, or for a
+// name reference the variable it names (null after "Undefined identifier").
+ValueRecord* operand_value(int index, int& type);
+
+// Replaces a name reference on the stack by a copy of the variable's value,
+// so that operators can work on it. Returns 1 when the name is undefined.
+int materialize(int index);
+
+}  // namespace vsl

@@ -1,0 +1,227 @@
+// lexer.cpp: one pass over the text, one character of look-ahead. Names are
+// upper-cased and cut to 15 characters; numbers, strings and operators give
+// their token codes; a character the language does not use is an error.
+#include "lexer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "eval.h"
+#include "program.h"
+
+namespace vsl {
+namespace {
+
+struct Scanner {
+  const char* text = "";
+  int position = 0;
+  int previous = -1;
+  int start = 0;
+};
+
+Scanner scanner;
+ValueRecord token;
+char string_literal_buffer[kMaxStringLiteral + 1];
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_hex_letter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Reads letters, digits and "_" into the token's name, upper-cased; the
+// first `keep` characters are kept. `prefix` is already in the name.
+void read_name(int prefix) {
+  const char* t = scanner.text;
+  int n = prefix;
+  while (is_name_char(t[scanner.position])) {
+    if (n < kNameSize - 1) token.name[n++] = upper(t[scanner.position]);
+    ++scanner.position;
+  }
+  token.name[n] = '\0';
+}
+
+// The value of a hexadecimal text with an optional "0x"; wraps at 32 bits.
+std::int32_t hex_value(const std::string& s) {
+  std::size_t i = 0;
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) i = 2;
+  std::uint32_t v = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int d;
+    if (is_digit(c)) d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    v = v * 16u + static_cast<std::uint32_t>(d);
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+// The value of the leading decimal digits; wraps at 32 bits.
+std::int32_t decimal_value(const std::string& s) {
+  std::uint32_t v = 0;
+  for (char c : s) {
+    if (!is_digit(c)) break;
+    v = v * 10u + static_cast<std::uint32_t>(c - '0');
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+int read_number() {
+  const char* t = scanner.text;
+  std::string s;
+  int points = 0;
+  bool hex = false, exponent = false;
+  for (;;) {
+    char c = t[scanner.position];
+    if (is_digit(c) || is_hex_letter(c) || c == '.' || c == 'x' || c == 'X') {
+      s += c;
+      ++scanner.position;
+      if (c == '.') ++points;
+      else if (c == 'x' || c == 'X') hex = true;
+      else if ((c == 'e' || c == 'E') && !hex) {
+        exponent = true;
+        char n = t[scanner.position];
+        if (n == '+' || n == '-') {
+          s += n;
+          ++scanner.position;
+        }
+      }
+    } else {
+      break;
+    }
+  }
+  token.name[0] = '\0';
+  token.count = 1;
+  if (points == 0 && !exponent) {
+    token.type = kInt;
+    token.value.i = hex ? hex_value(s) : decimal_value(s);
+    return kTokInt;
+  }
+  if ((points == 1 || exponent) && !hex) {
+    token.type = kDouble;
+    token.value.d = std::strtod(s.c_str(), nullptr);
+    return kTokDouble;
+  }
+  print_message("Syntax error");
+  return kTokError;
+}
+
+int read_string(char quote) {
+  const char* t = scanner.text;
+  int n = 0;
+  while (t[scanner.position] != '\0' && t[scanner.position] != quote) {
+    if (n < kMaxStringLiteral) string_literal_buffer[n++] = t[scanner.position];
+    ++scanner.position;
+  }
+  if (t[scanner.position] == quote) ++scanner.position;  // a missing quote ends at the text's end
+  string_literal_buffer[n] = '\0';
+  token.name[0] = '\0';
+  token.type = kString;
+  token.count = n;
+  token.ndim = 1;
+  token.value.p = string_literal_buffer;
+  return kTokString;
+}
+
+bool follows(char c) {
+  if (scanner.text[scanner.position] == c) {
+    ++scanner.position;
+    return true;
+  }
+  return false;
+}
+
+int scan() {
+  const char* t = scanner.text;
+  while (t[scanner.position] == ' ') ++scanner.position;
+  scanner.start = scanner.position;
+  char c = t[scanner.position];
+  if (c == '\0') return kTokEnd;
+  if (is_letter(c)) {
+    read_name(0);
+    return kTokName;
+  }
+  if (is_digit(c) || c == '.') return read_number();
+  if (c == '\'' || c == '"') {
+    ++scanner.position;
+    return read_string(c);
+  }
+  ++scanner.position;
+  int prev = scanner.previous;
+  switch (c) {
+    case '!': return follows('=') ? kTokNe : '!';
+    case '&': return follows('&') ? kTokAnd : '&';
+    case '*': return follows('*') ? kTokPower : '*';
+    case '<': return follows('=') ? kTokLe : kTokLt;
+    case '=': return follows('=') ? kTokEq : '=';
+    case '>': return follows('=') ? kTokGe : kTokGt;
+    case '|': return follows('|') ? kTokOr : '|';
+    case '+':
+      return (prev == kTokInt || prev == kTokDouble || prev == kTokName || prev == kTokString || prev == ')' ||
+              prev == ']')
+                 ? '+'
+                 : kTokUnaryPlus;
+    case '-':
+      return (prev == kTokInt || prev == kTokDouble || prev == kTokName || prev == ')' || prev == ']')
+                 ? '-'
+                 : kTokUnaryMinus;
+    case '%':
+      if (prev != kTokInt && prev != kTokName && is_letter(t[scanner.position])) {
+        token.name[0] = '%';
+        read_name(1);
+        return kTokName;
+      }
+      return '%';
+    case '#': case '$': case '(': case ')': case ',': case '/':
+    case ':': case '[': case ']': case '{': case '}':
+      return c;
+    default:
+      print_message("Syntax error");
+      return kTokError;
+  }
+}
+
+}  // namespace
+
+void set_scanner(const char* text) {
+  scanner.text = text ? text : "";
+  scanner.position = 0;
+  scanner.previous = -1;
+  scanner.start = 0;
+}
+
+char peek_char() {
+  int p = scanner.position;
+  while (scanner.text[p] == ' ') ++p;
+  return scanner.text[p];
+}
+
+int next_token() {
+  int code = scan();
+  if (code != kTokEnd) scanner.previous = code;
+  return code;
+}
+
+int expect_token(int code) {
+  int& token_code = parser_token();
+  if (token_code != code) {
+    print_message_char("Syntax error - Expected", static_cast<char>(code));
+  } else if (token_code != kTokEnd) {
+    token_code = next_token();
+  }
+  return 0;
+}
+
+const char* scan_text() { return scanner.text; }
+int scan_position() { return scanner.position; }
+void set_scan_position(int position) { scanner.position = position; }
+int previous_token() { return scanner.previous; }
+int token_start() { return scanner.start; }
+ValueRecord& current_token() { return token; }
+
+}  // namespace vsl

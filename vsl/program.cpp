@@ -1,0 +1,247 @@
+// program.cpp: the program entry of velvsl, its options, the lookup of the
+// script file, the version box and the message printers.
+#include "program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "files.h"
+#include "reader.h"
+#include "state.h"
+#include "value.h"
+
+namespace vsl {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 256;
+constexpr const char* kVersion = "11.5.2";
+
+std::string upper_copy(const std::string& s, std::size_t n) {
+  std::string u = s.substr(0, n);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return u;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// One message line: the text, an optional word or quoted character, and in
+// script mode the record number and file name of the current input.
+void emit(const char* text, const char* word, char c) {
+  const char* prefix = " >>>> ";
+  std::string body = text;
+  if (word) body += std::string(" ") + word;
+  if (c) body += std::string(" '") + c + "'";
+  if (g.interactive) {
+    std::printf("%s%s\n", prefix, body.c_str());
+    if (g.log_on && g.log_file) std::fprintf(g.log_file, " // >>>> %s\n", body.c_str());
+    return;
+  }
+  int record = 1;
+  const char* name = g.options.script_name.c_str();
+  if (!g.inputs.empty()) {
+    record = g.inputs.back().record_counter + 1;
+    name = g.inputs.back().file_name.c_str();
+  }
+  std::printf("%s%s in record %d (%s)\n", prefix, body.c_str(), record, name);
+}
+
+void create_argument_variable(int number, const char* word) {
+  int index = new_variable();
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  std::snprintf(v.name, sizeof v.name, "%cARG%d", '%', number);
+  v.level = 0;
+  if (set_string_value(&v, word) != 0) v.type = kFree;
+}
+
+}  // namespace
+
+// ---- messages ------------------------------------------------------------
+
+int print_message(const char* text) {
+  emit(text, nullptr, 0);
+  return 0;
+}
+
+int print_message_text(const char* text, const char* word) {
+  emit(text, word, 0);
+  return 0;
+}
+
+int print_message_char(const char* text, char c) {
+  emit(text, nullptr, c ? c : ' ');
+  return 0;
+}
+
+// ---- files ---------------------------------------------------------------
+
+bool read_line(std::FILE* file, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  int c = std::getc(file);
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n') {
+    if (line.size() < kMaxLineLength) line += static_cast<char>(c);
+    else too_long = true;
+    c = std::getc(file);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as) {
+  opened_as = name;
+  if (std::FILE* f = std::fopen(name.c_str(), "r")) return f;
+  if (const char* path = std::getenv("VSL_PATH")) {
+    opened_as = std::string(path) + "/" + name;
+    if (std::FILE* f = std::fopen(opened_as.c_str(), "r")) return f;
+  }
+  const char* root = std::getenv("VELKOR");
+  opened_as = std::string(root ? root : VELKOR_INSTALL_DIR) + "/vsl/" + name;
+  if (std::FILE* f = std::fopen(opened_as.c_str(), "r")) return f;
+  opened_as = name;
+  return nullptr;
+}
+
+void add_default_extension(std::string& name, std::size_t limit, const char* extension) {
+  std::size_t sep = name.find(']');
+  if (sep == std::string::npos) sep = name.find('/');
+  bool has_extension = sep != std::string::npos ? name.find('.', sep) != std::string::npos
+                                                : name.find('.') != std::string::npos;
+  if (has_extension) return;
+  for (const char* e = extension; *e && name.size() < limit; ++e) name += *e;
+}
+
+std::FILE* open_script(const std::string& name, int& records_skipped) {
+  records_skipped = 0;
+  std::string opened_as;
+  std::FILE* f = open_in_search_path(name, opened_as);
+  if (!f) {
+    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    return nullptr;
+  }
+  std::string line;
+  bool too_long = false;
+  for (;;) {
+    if (!read_line(f, line, too_long)) {
+      std::fclose(f);
+      std::printf(" >>>> Open error in file %s\n", name.c_str());
+      return nullptr;
+    }
+    if (line[0] == '#' || starts_with(line, "//")) {
+      ++records_skipped;
+      continue;
+    }
+    break;
+  }
+  std::string header = upper_copy(line, line.size());
+  if (!starts_with(header, "%VSL") || starts_with(header, "%VSL-")) {
+    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+// ---- options ---------------------------------------------------------------
+
+int parse_options(int argc, char** argv) {
+  CommandOptions& o = g.options;
+  bool keep_name = false;
+  int nargs = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    std::string key = upper_copy(word, 4);
+    if (starts_with(key, "-V")) {
+      o.version_box = true;
+    } else if (starts_with(key, "-O")) {
+      o.output_window = true;
+    } else if (starts_with(key, "-F=")) {
+      o.data_file_name = word.substr(3, kMaxNameLength);
+      o.data_file_given = true;
+    } else if (starts_with(key, "-F")) {
+      keep_name = true;
+    } else if (starts_with(key, "-I=")) {
+      o.include_file_name = word.substr(3, kMaxNameLength);
+      o.include_file_given = true;
+    } else if (starts_with(key, "-D")) {
+      const char* keyword = nullptr;
+      if (word.size() > 2 && word[2] == '=') keyword = argv[i] + 3;
+      else if (i + 1 < argc) keyword = argv[++i];
+      if (keyword) {
+        o.device_keyword = std::string(keyword).substr(0, 6);
+        o.device_given = true;
+      }
+    } else if (!o.script_given) {
+      o.script_name = word.substr(0, kMaxNameLength);
+      o.script_given = true;
+    } else {
+      create_argument_variable(++nargs, argv[i]);
+    }
+  }
+  int index = new_variable();
+  if (index >= 0) {
+    ValueRecord& v = variable(index);
+    copy_name(v.name, "%NARGS");
+    v.level = 0;
+    v.type = kInt;
+    v.count = 1;
+    v.value.i = nargs;
+  }
+  if (o.script_given && !keep_name) add_default_extension(o.script_name, kMaxNameLength, ".vsl");
+  return 0;
+}
+
+void print_version_box() {
+  const char* border = "     +--------------------------------------------------------+\n";
+  std::printf("\n%s", border);
+  std::printf("     |%-56s|\n", "  VSL, Version 11.5.2,");
+  std::printf("     |%-56s|\n", "");
+  std::printf("%s\n", border);
+}
+
+int run_program(int argc, char** argv) {
+  clear_variables();
+  std::FILE* input = stdin;
+  int records_skipped = 0;
+  if (argc <= 1) {
+    g.interactive = g.saved_interactive = true;
+  } else {
+    parse_options(argc, argv);
+    if (!g.options.script_given && g.options.version_box) {
+      print_version_box();
+      return 0;
+    }
+  }
+  if (g.options.data_file_given && DATFIL(g.options.data_file_name.c_str(), 0) != 0) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (g.interactive) {
+    std::printf("VELVSL %s, VSL interpreter; EXIT ends the session\n", kVersion);
+  } else {
+    input = open_script(g.options.script_name, records_skipped);
+  }
+  if (input) {
+    clear_labels();
+    init_file_table();
+    for (RoutineLevel& level : g.levels) level.labels_defined = false;
+    InputFileEntry entry;
+    entry.file = input;
+    entry.file_name = g.interactive ? std::string("stdin") : g.options.script_name;
+    entry.record_counter = records_skipped;
+    g.inputs.push_back(entry);
+    read_statements();
+    if (!g.saved_interactive && !g.inputs.empty()) {
+      std::fclose(g.inputs.front().file);
+      g.inputs.clear();
+    }
+  }
+  if (g.options.version_box) print_version_box();
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace vsl

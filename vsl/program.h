@@ -1,0 +1,34 @@
+// program.h: the interpreter program: options, script lookup, the version
+// box and the three message printers every part of the interpreter uses.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace vsl {
+
+int parse_options(int argc, char** argv);
+std::FILE* open_script(const std::string& name, int& records_skipped);
+void add_default_extension(std::string& name, std::size_t limit, const char* extension);
+void print_version_box();
+
+// One error line in the form of the current mode; each returns 0.
+int print_message(const char* text);
+int print_message_text(const char* text, const char* word);
+int print_message_char(const char* text, char c);
+
+// Opens a routine, include or main script file by the lookup order:
+// as typed, in VSL_PATH, in the "vsl" folder of VELKOR. The path that
+// opened is left in opened_as.
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as);
+
+// Reads one line into line (line feed and a trailing carriage return
+// removed). Returns false at the end of the file. Lines longer than
+// kMaxLineLength are consumed whole and flagged too_long.
+constexpr std::size_t kMaxLineLength = 65536;
+bool read_line(std::FILE* file, std::string& line, bool& too_long);
+
+// Runs the interpreter; the program entry calls only this.
+int run_program(int argc, char** argv);
+
+}  // namespace vsl

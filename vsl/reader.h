@@ -1,0 +1,22 @@
+// reader.h: the reader loop, the input-file stack, the statement store and
+// the dispatch of one statement to its handler.
+#pragma once
+
+#include <string>
+
+namespace vsl {
+
+void read_statements();
+int exec_statement(const std::string& text);
+int dispatch_statement(int second_token, const char* first_word);
+int store_statement(const std::string& text);
+
+// Input-file stack.
+int push_input_file(const std::string& name);
+void pop_input_file();
+
+// Re-aims the scanner at the text behind the first "(" of the current
+// statement; false when there is none.
+bool scan_behind_first_paren();
+
+}  // namespace vsl

@@ -1,0 +1,461 @@
+// routines.cpp: a user routine is a file of its own, name.vsl. A call opens
+// the file on the input stack, creates the argument variables at a new
+// routine level ("$1", "$2", ... and "!KEYWORD") and lets the reader go on;
+// the header renames them to the parameter names, END returns.
+//
+//   call    -> CALL name [ "(" arg { "," arg } ")" ]      arg -> [keyword "="] expr
+//   header  -> ( SUBROUTINE | FUNCTION ) name [ "(" [param { "," param }] ")" ]
+//   param   -> [ type [ "[" "]" ] ":" ] name [ "=" default ]
+#include "routines.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "eval.h"
+#include "lexer.h"
+#include "program.h"
+#include "reader.h"
+#include "state.h"
+#include "value.h"
+
+namespace vsl {
+namespace {
+
+constexpr int kMaxRoutineLevels = 100;
+
+struct ArgumentScan {
+  const std::string& text;
+  std::size_t position = 0;
+};
+
+std::string trimmed(const std::string& s) {
+  std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  std::size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+// Hands out the arguments of a call one by one: 1 when an argument was
+// delimited by "," or ")", 0 at the end (and for an empty list "()").
+int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, std::string& keyword) {
+  const std::string& t = scan.text;
+  if (k == 1) {
+    std::size_t open = t.find('(');
+    if (open == std::string::npos) return 0;
+    scan.position = open + 1;
+  }
+  argument.clear();
+  keyword.clear();
+  char quote = 0;
+  while (scan.position < t.size()) {
+    char c = t[scan.position++];
+    if (quote) {
+      argument += c;
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      argument += c;
+    } else if (c == ',' || c == ')') {
+      if (k == 1 && c == ')' && keyword.empty() && trimmed(argument).empty()) return 0;
+      return 1;
+    } else if (c == '=') {
+      keyword = trimmed(argument).substr(0, kNameSize - 1);
+      argument.clear();
+    } else {
+      argument += c;
+    }
+  }
+  return 0;
+}
+
+// Frees the argument variables made for a level that was not entered.
+void release_arguments(int level) {
+  if (g.first_parameter < 0) return;
+  for (int i = g.first_parameter; i <= g.last_parameter; ++i) {
+    if (variable(i).type != kFree && variable(i).level == level) free_variable(i);
+  }
+}
+
+int type_of_argument(const ValueRecord& v) {
+  if (v.type != kRef) return v.type;
+  return v.value.i >= 0 ? variable(v.value.i).type : kFree;
+}
+
+struct Parameter {
+  std::string name;
+  int type = -1;
+  bool keyword = false;
+};
+
+// Parses one parameter from its tokens; false after a message.
+bool parse_parameter(const std::vector<std::pair<int, std::string>>& toks, Parameter& p) {
+  std::size_t i = 0;
+  std::size_t colon = toks.size();
+  for (std::size_t k = 0; k < toks.size(); ++k) {
+    if (toks[k].first == ':') {
+      colon = k;
+      break;
+    }
+  }
+  if (colon < toks.size()) {
+    bool array = false;
+    for (std::size_t k = 1; k < colon; ++k) array = array || toks[k].first == '[';
+    if (colon > 0 && toks[0].first == kTokName) {
+      p.type = type_keyword(toks[0].second.c_str(), array ? 1 : 0);
+      if (p.type < 0) return false;
+    }
+    i = colon + 1;
+  }
+  if (i < toks.size() && toks[i].first == kTokName) {
+    p.name = toks[i].second;
+    p.keyword = i + 1 < toks.size() && toks[i + 1].first == '=';
+    return true;
+  }
+  if (i < toks.size() && toks[i].first == '=') print_message("Syntax error - Expected keyword");
+  else print_message("Syntax error - Expected variable");
+  return false;
+}
+
+// Binds the n-th parameter to its argument variable; the text of an error
+// that must be printed after the level has ended is left in deferred.
+bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
+  int level = g.routine_level;
+  char keyname[kNameSize];
+  copy_name(keyname, ("!" + p.name).c_str());
+  int bound = -1;
+  if (g.first_parameter >= 0) {
+    for (int j = g.first_parameter; j <= g.last_parameter && bound < 0; ++j) {
+      const ValueRecord& v = variable(j);
+      if (v.type == kFree || v.level != level) continue;
+      if (!p.keyword && v.name[0] == '$') bound = j;
+      if (p.keyword && std::strcmp(v.name, keyname) == 0) bound = j;
+    }
+  }
+  if (bound < 0) return true;  // the parameter stays undefined
+  ValueRecord& v = variable(bound);
+  copy_name(v.name, p.name.c_str());
+  if (p.type >= 0 && type_of_argument(v) != p.type) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Mismatch of parameter %d in CALL to %s", n, g.called_routine_name);
+    deferred = text;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ARGCNT() { return g.routine_level > 0 ? g.levels.back().argument_count : 0; }
+int KEYCNT() { return g.routine_level > 0 ? g.levels.back().keyword_count : 0; }
+
+int call_user_routine(int mode, const char* name, int result_index) {
+  std::string routine;
+  std::string text;
+  if (mode == 1) {
+    if (next_token() != kTokName) {
+      print_message("Routine name expected after CALL");
+      return 1;
+    }
+    routine = current_token().name;
+    text = g.current_statement;
+  } else {
+    routine = name;
+    std::size_t eq = g.current_statement.find('=');
+    text = eq == std::string::npos ? std::string() : g.current_statement.substr(eq + 1);
+  }
+  if (g.routine_level >= kMaxRoutineLevels) {
+    print_message("Too many opened files");
+    return 1;
+  }
+  copy_name(g.called_routine_name, routine.c_str());
+  std::string file_name = routine;
+  STRLWR(file_name.data());
+  file_name += ".vsl";
+
+  int new_level = g.routine_level + 1;
+  g.first_parameter = g.last_parameter = -1;
+  int argument_count = 0, keyword_count = 0;
+  ArgumentScan scan{text};
+  std::string argument, keyword;
+  bool failed = false;
+  for (int k = 1; !failed && scan_keyword_parameters(scan, k, argument, keyword) == 1; ++k) {
+    char keyword_name[kNameSize] = {};
+    if (!keyword.empty()) {
+      set_scanner(keyword.c_str());
+      if (next_token() != kTokName) {
+        print_message("Syntax error - Expected indentifier as keyword");
+        failed = true;
+        break;
+      }
+      copy_name(keyword_name, current_token().name);
+      if (next_token() != kTokEnd) {
+        print_message_text("Syntax error in keyword", keyword.c_str());
+        failed = true;
+        break;
+      }
+    }
+    if (trimmed(argument).empty()) {
+      print_message("Syntax error - Expected variable");
+      failed = true;
+      break;
+    }
+    int slot = new_variable();
+    if (slot < 0) {
+      failed = true;
+      break;
+    }
+    set_scanner(argument.c_str());
+    bool by_name = next_token() == kTokName;
+    char arg_name[kNameSize];
+    copy_name(arg_name, current_token().name);
+    by_name = by_name && next_token() == kTokEnd;
+    ValueRecord& v = variable(slot);
+    if (by_name) {
+      // The routine reads and writes the caller's variable.
+      std::memset(&v, 0, sizeof v);
+      v.type = kRef;
+      v.count = 1;
+      v.value.i = find_variable(arg_name);
+    } else {
+      set_scanner(argument.c_str());
+      parse_expression(0);
+      if (stack_count() == 0) {
+        print_message("Syntax error - Expected variable");
+        failed = true;
+        break;
+      }
+      assign_variable(&stack_at(0), slot);
+      release_stack_from(0);
+    }
+    if (keyword_name[0]) {
+      std::snprintf(v.name, sizeof v.name, "!%s", keyword_name);
+      ++keyword_count;
+    } else {
+      std::snprintf(v.name, sizeof v.name, "$%d", k);
+    }
+    v.level = static_cast<std::int8_t>(new_level);
+    if (g.first_parameter < 0) g.first_parameter = slot;
+    g.last_parameter = slot;
+    ++argument_count;
+  }
+  RoutineLevel level;
+  if (!failed && g.live()) {
+    if (push_input_file(file_name) != 0) failed = true;
+    else level.input_depth = static_cast<int>(g.inputs.size());
+  }
+  if (failed) {
+    release_arguments(new_level);
+    return 1;
+  }
+  level.kind = mode == 1 ? 0 : 1;
+  level.argument_count = argument_count;
+  level.keyword_count = keyword_count;
+  level.saved_count = g.stored_count();
+  level.result_index = result_index;
+  g.levels.resize(static_cast<std::size_t>(new_level));
+  g.levels.push_back(level);
+  g.routine_level = new_level;
+  return 0;
+}
+
+int parse_routine_header(int mode) {
+  if (next_token() != kTokName) {
+    print_message(mode == 1 ? "Identifier expected after SUBROUTINE" : "Identifier expected after FUNCTION");
+    end_routine_level();
+    return 1;
+  }
+  if (std::strcmp(current_token().name, g.called_routine_name) != 0) {
+    print_message_text("Expected routine name", g.called_routine_name);
+    end_routine_level();
+    return 1;
+  }
+  std::string deferred;
+  bool ok = true;
+  int parameters = 0;
+  int token = next_token();
+  if (token == '(') {
+    token = next_token();
+    if (token != ')') {
+      for (;;) {
+        std::vector<std::pair<int, std::string>> toks;
+        while (token != ',' && token != ')' && token != kTokEnd) {
+          toks.emplace_back(token, token == kTokName ? current_token().name : "");
+          token = next_token();
+        }
+        Parameter p;
+        if (!parse_parameter(toks, p)) {
+          ok = false;
+          break;
+        }
+        ++parameters;
+        if (!bind_parameter(p, parameters, deferred)) {
+          ok = false;
+          break;
+        }
+        if (token != ',') break;
+        token = next_token();
+      }
+    }
+  }
+  if (ok && g.routine_level > 0) {
+    const RoutineLevel& lv = g.levels.back();
+    if (lv.argument_count > parameters) {
+      char text[96];
+      std::snprintf(text, sizeof text, "Too many parameters in CALL to %s", g.called_routine_name);
+      deferred = text;
+      ok = false;
+    } else if (lv.keyword_count != 0 && g.first_parameter >= 0) {
+      for (int j = g.first_parameter; j <= g.last_parameter; ++j) {
+        const ValueRecord& v = variable(j);
+        if (v.type != kFree && v.level == g.routine_level && v.name[0] == '!') {
+          char text[96];
+          std::snprintf(text, sizeof text, "Undefined keyword %s", v.name + 1);
+          print_message(text);
+          ok = false;
+          break;
+        }
+      }
+    }
+  }
+  if (ok) return 0;
+  end_routine_level();
+  if (!deferred.empty()) print_message(deferred.c_str());
+  return 1;
+}
+
+int exec_return() {
+  if (g.routine_level == 0) {
+    print_message("RETURN statement outside of subroutine or function");
+    return 1;
+  }
+  const RoutineLevel& lv = g.levels.back();
+  if (lv.kind == 1 || lv.kind == 3) {
+    if (!parse_expression(0)) {
+      print_message("RETURN statement must return a value");
+    } else if (lv.kind == 1) {
+      if (lv.result_index >= 0) {
+        release_value(variable(lv.result_index));
+        assign_variable(&stack_at(0), lv.result_index);
+      }
+    } else if (stack_at(0).type == kInt || stack_at(0).type == kDouble) {
+      g.callback_result = stack_at(0).type == kInt ? stack_at(0).value.i : stack_at(0).value.d;
+    } else {
+      print_message("RETURN statement must return a floatingpoint value");
+    }
+    release_stack_from(0);
+  } else if (peek_char() != '\0') {
+    print_message("RETURN statement cannot return a value");
+  }
+  g.return_seen = 1;
+  recompute_skip();
+  return 0;
+}
+
+int exec_end(int second, const char* first) {
+  if (std::strcmp(first, "END") != 0 || second != kTokEnd) return 1;
+  end_routine_level();
+  if (g.return_seen) {
+    g.return_seen = 0;
+    recompute_skip();
+  }
+  return 0;
+}
+
+void end_routine_level() {
+  if (g.routine_level == 0) return;
+  RoutineLevel lv = g.levels.back();
+  bool callback = lv.kind >= 2;
+  if (lv.kind == 1 && !g.return_seen) print_message("Functions must have a RETURN statement");
+  if (callback) g.keep_reading = false;
+  free_level_variables(g.routine_level);
+  bool outer_labels = labels_at_or_below(g.routine_level - 1);
+  auto release_stored = [&] {
+    bool replaying = !g.live();
+    if (lv.saved_count < g.stored_count()) g.stored.resize(static_cast<std::size_t>(lv.saved_count));
+    g.replay_index = replaying ? lv.saved_count - 1 : lv.saved_count;
+  };
+  if (lv.labels_defined) {
+    free_level_labels(g.routine_level);
+    if (g.loop_depth == 0 && (!outer_labels || callback)) {
+      release_stored();
+      if (!outer_labels) g.recording = false;
+    }
+  } else if (callback) {
+    release_stored();
+  }
+  // The routine's file is closed when this level opened it and it is
+  // still the current input (a replayed call opened none).
+  if (lv.input_depth > 0 && static_cast<int>(g.inputs.size()) == lv.input_depth) pop_input_file();
+  g.levels.pop_back();
+  --g.routine_level;
+}
+
+int exec_extern() {
+  if (g.routine_level == 0) {
+    print_message("EXTERN statement must be used in a subroutine of function");
+    return 1;
+  }
+  for (;;) {
+    if (next_token() != kTokName) {
+      print_message("Syntax error - Expected indentifier");
+      return 1;
+    }
+    char name[kNameSize];
+    copy_name(name, current_token().name);
+    int level = g.routine_level;
+    g.routine_level = 0;
+    int target = find_variable(name);
+    g.routine_level = level;
+    if (target >= 0) {
+      int slot = new_variable();
+      if (slot < 0) return 1;
+      ValueRecord& v = variable(slot);
+      std::memset(&v, 0, sizeof v);
+      copy_name(v.name, name);
+      v.level = static_cast<std::int8_t>(level);
+      v.type = kRef;
+      v.count = 1;
+      v.value.i = target;
+    } else {
+      print_message_text("Cannot find extern variable", name);
+    }
+    int token = next_token();
+    if (token == kTokEnd) return 0;
+    if (token != ',') {
+      print_message("Syntax error - Expected end of statement");
+      return 1;
+    }
+  }
+}
+
+int exec_include() {
+  std::string name;
+  CommandOptions& o = g.options;
+  if (o.include_file_given && !o.include_file_used) {
+    name = o.include_file_name;
+    o.include_file_used = true;
+  } else {
+    if (!parse_expression(0)) {
+      print_message("Missing parameter in INCLUDE statement");
+      return 1;
+    }
+    if (stack_at(0).type != kString) {
+      print_message("Parameter of INCLUDE must be a string");
+      release_stack_from(0);
+      return 1;
+    }
+    if (stack_count() > 1) print_message("Too many parameters in INCLUDE statement");
+    if (parser_token() != kTokEnd) print_message("Expected end of statement in INCLUDE");
+    name = std::string(stack_at(0).text()).substr(0, 256);
+    release_stack_from(0);
+  }
+  add_default_extension(name, 256, ".vsl");
+  if (push_input_file(name) != 0) return 1;
+  g.inputs.back().included = true;
+  return 0;
+}
+
+}  // namespace vsl

@@ -1,0 +1,19 @@
+// routines.h: user routines in files of their own (CALL, functions on the
+// right side of an assignment), their headers, RETURN, END, EXTERN and
+// INCLUDE.
+#pragma once
+
+namespace vsl {
+
+int call_user_routine(int mode, const char* name, int result_index);
+int parse_routine_header(int mode);
+int exec_return();
+int exec_end(int second_token, const char* first_word);
+void end_routine_level();
+int exec_extern();
+int exec_include();
+
+int ARGCNT();
+int KEYCNT();
+
+}  // namespace vsl
