@@ -80,16 +80,15 @@ void png_fail(png_structp, png_const_charp msg) {
   std::exit(1);
 }
 
-void png_to_memory(png_structp p, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<unsigned char>*>(
-      reinterpret_cast<void* (*)(png_const_structrp)>(dlsym(RTLD_DEFAULT, "png_get_io_ptr"))(p));
-  out->insert(out->end(), data, data + n);
-}
+std::vector<unsigned char>* g_png_out = nullptr;  // where png_to_memory appends
+
+void png_to_memory(png_structp, png_bytep data, png_size_t n) { g_png_out->insert(g_png_out->end(), data, data + n); }
 
 // Bytes libpng writes for the image; 0 when the library is missing.
 std::size_t libpng_write(const LibPng& L, const std::vector<unsigned char*>& rows, int w, int h,
                          std::vector<unsigned char>& out) {
   out.clear();
+  g_png_out = &out;
   auto create = L.fn<png_structp (*)(png_const_charp, png_voidp, png_error_ptr, png_error_ptr)>("png_create_write_struct");
   auto info_create = L.fn<png_infop (*)(png_const_structrp)>("png_create_info_struct");
   auto set_write = L.fn<void (*)(png_structrp, png_voidp, png_rw_ptr, png_flush_ptr)>("png_set_write_fn");

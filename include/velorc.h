@@ -58,6 +58,59 @@ VK_API void trfshf(int nx, int ny);
 
 /* pen */
 VK_API void line(int nx1, int ny1, int nx2, int ny2);
+VK_API void linwid(int n);
+VK_API void lncap(const char *copt);
+VK_API void lnjoin(const char *copt);
+VK_API void lnmlt(float x);
+VK_API void linclr(const int *nray, int n);
+VK_API void lincyc(int index, int style);
+VK_API void clrcyc(int index, int clr);
+VK_API void gapcrv(float xgap);
+VK_API void gapsiz(float xgap, const char *cax);
+
+/* plot2d */
+VK_API void graf(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+VK_API void endgrf(void);
+VK_API void box2d(void);
+VK_API void pos2pt(float x, float y, float *xp, float *yp);
+VK_API void title(void);
+VK_API void curve(const float *xray, const float *yray, int n);
+VK_API void chnatt(void);
+VK_API void resatt(void);
+VK_API void splmod(int k, int n);
+VK_API void spline(const float *xray, const float *yray, int n, float *xsray, float *ysray, int *nspl);
+VK_API void ticks(int n, const char *cax);
+VK_API void ticlen(int nmaj, int nmin);
+VK_API void noline(const char *cax);
+VK_API void name(const char *cstr, const char *cax);
+VK_API void namdis(int n, const char *cax);
+VK_API void mylab(const char *cstr, int itick, const char *cax);
+VK_API void labdis(int n, const char *csel);
+VK_API void labdig(int n, const char *csel);
+VK_API void digits(int n, const char *csel);
+VK_API void intax(void);
+VK_API void labels(const char *ckey, const char *csel);
+VK_API void labpos(const char *ckey, const char *csel);
+VK_API void labtyp(const char *ckey, const char *csel);
+VK_API void labclr(int nclr, const char *csel);
+VK_API void labmod(const char *ckey, const char *cmode, const char *cax);
+VK_API void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
+VK_API void setscl(const float *xray, int n, const char *cax);
+VK_API void titlin(const char *cstr, int n);
+VK_API void polmod(const char *cpos, const char *cdir);
+VK_API void neglog(float x);
+VK_API void marker(int n);
+VK_API void patcyc(int i, int ipat);
+VK_API void circle(int nx, int ny, int nr);
+VK_API void ellips(int nx, int ny, int na, int nb);
+VK_API void arcell(int nx, int ny, int na, int nb, float alpha, float beta, float theta);
+VK_API void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol);
+VK_API void xmove(float x, float y);
+VK_API void xdraw(float x, float y);
+
+/* plotfile */
+VK_API void sendbf(void);
+VK_API void winupd(void);
 
 /* raster */
 VK_API void setvlt(const char *cvlt);
@@ -105,6 +158,10 @@ VK_API void bmpmod(int n, const char *cunit, const char *copt);
 VK_API void imgmod(const char *cmod);
 VK_API void imgbox(int nx, int ny, int nw, int nh);
 VK_API void hwpage(int nw, int nh);
+VK_API void imgclp(int nx, int ny, int nw, int nh);
+VK_API int filtyp(const char *cfil);
+VK_API int filsiz(const char *cfil, int *nw, int *nh);
+VK_API void axsers(void);
 
 /* settings_axis */
 VK_API void ax2grf(void);
@@ -144,6 +201,44 @@ VK_API void sclfac(float x);
 VK_API void sclmod(const char *ckey);
 VK_API void pagmod(const char *ckey);
 VK_API void pagorg(const char *ckey);
+
+/* settings_pen */
+VK_API void linmod(const char *ckey, const char *copt);
+VK_API void linesp(float x);
+VK_API void chncrv(const char *ckey);
+VK_API void inccrv(int n);
+VK_API void incmrk(int n);
+VK_API void circsp(int n);
+VK_API void hidlin(const char *ckey);
+VK_API void licmod(const char *ckey, const char *copt);
+VK_API void clpmod(const char *ckey);
+VK_API void clrmod(const char *ckey);
+VK_API void lsechk(const char *ckey);
+
+/* settings_plot2d */
+VK_API void scale(const char *cscl, const char *cax);
+VK_API void ticmod(const char *copt, const char *cax);
+VK_API void ticpos(const char *copt, const char *cax);
+VK_API void namjus(const char *copt, const char *cax);
+VK_API void labjus(const char *copt, const char *cax);
+VK_API void logtic(const char *ckey);
+VK_API void expzlb(const char *ckey);
+VK_API void labl3d(const char *ckey);
+VK_API void flab3d(void);
+VK_API void hname(int n);
+VK_API void timopt(void);
+VK_API void rgtlab(void);
+VK_API void rvynam(void);
+VK_API void titjus(const char *ckey);
+VK_API void titpos(const char *ckey);
+VK_API void vkytit(int n);
+VK_API void nograf(void);
+VK_API void nancrv(const char *ckey);
+VK_API void polcrv(const char *ckey);
+VK_API void mrkclr(int n);
+VK_API void thkcrv(int n);
+VK_API void nochek(void);
+VK_API void barwth(float x);
 
 /* settings_text */
 VK_API void mixalf(void);

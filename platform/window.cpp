@@ -25,7 +25,7 @@ struct ClassEntry {
 
 struct WindowSystem {
   std::unique_ptr<Presenter> presenter;
-  bool force_headless = false;
+  int choice = -1;  // -1 by the environment, 0 a display when one opens, 1 headless
   std::vector<ClassEntry> classes;
   std::map<WindowId, std::unique_ptr<Win>> windows;
   std::deque<Message> queue;
@@ -47,7 +47,7 @@ Presenter& current_presenter() {
   WindowSystem& s = sys();
   if (!s.presenter) {
     const char* env = std::getenv("VELKOR_HEADLESS");
-    const bool headless = s.force_headless || (env && *env && std::strcmp(env, "0") != 0);
+    const bool headless = s.choice == 1 || (s.choice == -1 && env && *env && std::strcmp(env, "0") != 0);
     if (!headless) s.presenter = make_x11_presenter();
     if (!s.presenter) s.presenter = make_headless_presenter();
   }
@@ -393,8 +393,9 @@ void present(WindowId window, const Bitmap& bitmap, int dest_x, int dest_y, int 
 
 void set_headless(bool on) {
   WindowSystem& s = sys();
-  if (s.force_headless == on && s.presenter) return;
-  s.force_headless = on;
+  const int choice = on ? 1 : 0;
+  if (s.choice == choice && s.presenter) return;
+  s.choice = choice;
   if (s.windows.empty()) s.presenter.reset();
 }
 

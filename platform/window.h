@@ -277,8 +277,10 @@ void present(WindowId window, const Bitmap& bitmap, int dest_x, int dest_y, int 
 
 enum class PresenterKind { kHeadless, kX11 };
 
-// Chooses the presenter: headless when asked for (here or by the environment
-// variable VELKOR_HEADLESS), or when no display can be opened.
+// Chooses the presenter: headless when asked for (by set_headless, else by
+// a non-empty environment variable VELKOR_HEADLESS other than "0"), or when
+// no display can be opened. set_headless(false) asks for a display even
+// where the environment says headless.
 void set_headless(bool on);
 PresenterKind presenter_kind();
 

@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev python3 pngcheck"
+PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 pngcheck python3-pil hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -18,6 +18,7 @@ fi
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON >/dev/null
 cmake --build build-test -j "$(nproc)"
+export VELKOR_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test && ctest --output-on-failure -j "$(nproc)"

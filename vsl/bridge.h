@@ -3,6 +3,9 @@
 // assignment, system variables, quick plots and the display type.
 #pragma once
 
+#include "tables.h"
+#include "value.h"
+
 namespace vsl {
 
 // Statement NAME( ... ); the lexer stands behind the "(".
@@ -18,6 +21,7 @@ int assign_library_function(int function_index, const char* target);
 // variable) or all of them (-1) to the library.
 int find_system_variable(const char* name);
 void apply_system_variables(int variable_index);
+int check_system_variable(int variable_index, int type);
 
 // Quick-plot statements (PLOT, SCATTR, PLOT3, ...): the keyword and the
 // arguments evaluated on the stack with bare names passed by reference.
@@ -25,5 +29,42 @@ void exec_quick_plot(const char* keyword);
 
 // The display type of the library: "NONE", "XWIN" or "WIND".
 const char* display_type();
+
+// Signatures: table 1 routines, 2 functions, 3 built-ins.
+int find_routine(const char* name, int table);
+const char* table_signature(int index, int table);
+const char* caller_signature(int first);
+int check_signature(const char* table_sig, const char* caller_sig, const char* name);
+int marshal_arguments();
+int parse_arguments(const char* name, int index, int table);
+ArgumentLists& argument_lists();
+
+int exec_routine(const char* name, int index);
+int call_shim(const TableEntry& entry, AnyFn fn, CallFrame& frame);
+int exec_function(const char* name, int index, ValueRecord& result);
+
+// The library the tables call: the real one, or a stand-in for tests.
+void set_library_binding(const AnyFn* routines, const AnyFn* functions);
+AnyFn routine_fn(int index);
+AnyFn function_fn(int index);
+int bound_routine_count();
+
+// State of the routine cases that lives for the whole run.
+struct BridgeState {
+  bool metafl_called = false;
+  bool plot_started = false;
+  int spline_points = 201;
+  const char* legend_buffer = nullptr;  // identity only: the variable owns the block
+  std::int32_t legend_size = 0;
+};
+BridgeState& bridge_state();
+
+// Stores an output into a variable (its old blocks are released).
+void store_int(int index, std::int32_t value);
+void store_double(int index, double value);
+void store_text(int index, const char* text);
+
+// Callback registrations (a case of exec_routine).
+int register_callback(int index, CallFrame& frame);
 
 }  // namespace vsl

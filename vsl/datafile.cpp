@@ -1,15 +1,477 @@
-// datafile.cpp: the ".vdf" data file that scripts and the -F= option open.
+// datafile.cpp: the ".vdf" data file that scripts (DATFIL ...) and the -F=
+// option open. One file is open at a time; a block is scanned when it is
+// selected and read again when its numbers are asked for.
+//
+//   file   -> "%VSL-ASC" line, [ "%HEADER" { name "=" value } ] { block } [ "%END" ]
+//   block  -> "%DATA" line, column count line, { number lines }
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "builtins_family.h"
+#include "eval.h"
 #include "files.h"
+#include "program.h"
 
 namespace vsl {
+namespace {
 
-int DATFIL(const char* name, int) {
-  std::printf(" >>>> Open error in file %s\n", name);
+constexpr std::size_t kMaxDataName = 255;
+
+struct DataFile {
+  std::FILE* stream = nullptr;
+  bool open = false;
+  bool from_command_line = false;
+  std::string name;
+  std::int32_t block = 1;
+  std::int32_t columns = 0, rows = 0;
+  std::int64_t values = 0;
+};
+
+DataFile data;
+
+// One line without its line end and a carriage return before it; false at
+// the end of the file. A last line without a line end is a line too.
+bool next_line(std::FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = getc_unlocked(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool starts_upper(const std::string& line, const char* word) {
+  std::size_t n = std::strlen(word);
+  if (line.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = line[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e'; }
+
+// The number a run of number characters stands for (as the C library's
+// atof reads its longest valid beginning), rounded to single precision.
+float number_value(const char* first, const char* last) {
+  if (first < last && *first == '+') ++first;
+  double x = 0.0;
+  std::from_chars(first, last, x);
+  return static_cast<float>(x);
+}
+
+// Walks the numbers of one block line; `take` gets each number's text.
+// False on a character that is neither a number nor a separator.
+template <class Take>
+bool scan_numbers(const std::string& line, Take take) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  const char* start = nullptr;
+  for (; p < end; ++p) {
+    char c = *p;
+    if (is_number_char(c)) {
+      if (!start) start = p;
+      continue;
+    }
+    if (c == '/' && p + 1 < end && p[1] == '/') break;
+    if (c != ',' && c != ' ') return false;
+    if (start) take(start, p);
+    start = nullptr;
+  }
+  if (start) take(start, p);
+  return true;
+}
+
+// Positions the stream at the first line of the selected block (the line
+// after its "%DATA"); the record number of that "%DATA" line in `record`.
+int seek_block(std::int32_t& record) {
+  std::rewind(data.stream);
+  std::string line;
+  record = 0;
+  std::int32_t seen = 0;
+  while (next_line(data.stream, line)) {
+    ++record;
+    if (record == 1) continue;
+    if (starts_upper(line, "%DATA") && ++seen == data.block) return 0;
+  }
+  if (seen == 0) std::printf(" >>>> Missing '%s' in data file %s\n", "%DATA", data.name.c_str());
+  else std::printf(" >>>> Cannot find block %d in data file %s\n", data.block, data.name.c_str());
+  return 1;
+}
+
+bool is_comment(const std::string& line) { return line.size() >= 2 && line[0] == '/' && line[1] == '/'; }
+bool is_blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+int scan_data_block() {
+  data.values = 0;
+  std::int32_t record;
+  if (seek_block(record) != 0) return 1;
+  std::string line;
+  std::int32_t columns = 0;
+  bool have_columns = false;
+  std::int64_t values = 0;
+  while (next_line(data.stream, line)) {
+    ++record;
+    if (is_comment(line)) continue;
+    if (!line.empty() && line[0] == '%') {
+      if (starts_upper(line, "%END") || starts_upper(line, "%DATA")) break;
+      std::printf(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      return 1;
+    }
+    if (!have_columns) {
+      if (is_blank(line)) continue;
+      columns = std::atoi(line.substr(0, line.find("//")).c_str());
+      have_columns = true;
+      continue;
+    }
+    if (!scan_numbers(line, [&](const char*, const char*) { ++values; })) {
+      std::printf(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      return 1;
+    }
+  }
+  if (columns <= 0 || values % columns != 0 || values / columns > 0x7fffffff) {
+    std::printf(" >>>> Count error\n");
+    return 1;
+  }
+  data.columns = columns;
+  data.values = values;
+  data.rows = static_cast<std::int32_t>(values / columns);
+  return 0;
+}
+
+void add_extension(std::string& name) {
+  std::size_t cut = name.rfind(']');
+  if (cut == std::string::npos) cut = name.rfind('/');
+  std::size_t from = cut == std::string::npos ? 0 : cut + 1;
+  if (name.find('.', from) == std::string::npos) name += ".vdf";
+}
+
+bool missing_file() {
+  if (data.open) return false;
+  std::printf(" >>>> Missing routine DATFIL\n");
+  return true;
+}
+
+// Header lines from record 2 on, until "%DATA": each line that is no
+// "%" line goes to `take` with its record number. False without a header.
+template <class Take>
+bool walk_header(Take take) {
+  std::rewind(data.stream);
+  std::string line;
+  std::int32_t record = 0;
+  bool in_header = false, seen = false;
+  while (next_line(data.stream, line)) {
+    ++record;
+    if (record == 1) continue;
+    if (starts_upper(line, "%DATA")) break;
+    if (starts_upper(line, "%HEADER")) {
+      in_header = seen = true;
+      continue;
+    }
+    if (in_header && (line.empty() || line[0] != '%')) {
+      if (!take(line, record)) break;
+    }
+  }
+  return seen;
+}
+
+// A header line without blanks, tabs and comments outside quotes; false
+// for an unclosed quote.
+bool compact(const std::string& line, std::string& out) {
+  out.clear();
+  char quote = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quote) {
+      out += c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      out += c;
+    } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+      break;
+    } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      out += c;
+    }
+  }
+  return quote == 0;
+}
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+enum class Found { kNo, kInt, kDouble, kText, kError };
+
+// The value after "name=" in a compacted header line, when the name is the
+// requested one.
+Found header_value(const std::string& s, const std::string& wanted, std::int32_t record, ValueRecord& value,
+                   std::string& text) {
+  std::size_t i = 0;
+  std::string name;
+  if (s.empty()) return Found::kNo;
+  if (!is_letter(s[0])) {
+    std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    return Found::kNo;
+  }
+  while (i < s.size() && (is_letter(s[i]) || is_digit(s[i]) || s[i] == '_')) {
+    char c = s[i++];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name.size() < kNameSize - 1) name += c;
+  }
+  if (i >= s.size() || s[i] != '=') {
+    std::printf(" >>>> Expected '=' in record %d (%s)\n", record, data.name.c_str());
+    return Found::kNo;
+  }
+  if (name != wanted) return Found::kNo;
+  ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i < s.size() && (s[i] == '\'' || s[i] == '"')) {
+    std::size_t close = s.find(s[i], i + 1);
+    text = s.substr(i + 1, close - i - 1);
+    return Found::kText;
+  }
+  std::size_t start = i;
+  bool real = false;
+  while (i < s.size() && (is_digit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
+                          ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E')))) {
+    if (!is_digit(s[i])) real = true;
+    ++i;
+  }
+  if (i == start || (!is_digit(s[start]) && s[start] != '.')) {
+    std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    return Found::kError;
+  }
+  std::string number = s.substr(start, i - start);
+  if (real) {
+    value.value.d = (negative ? -1.0 : 1.0) * std::strtod(number.c_str(), nullptr);
+    return Found::kDouble;
+  }
+  std::uint32_t v = 0;
+  for (char c : number) v = v * 10u + static_cast<std::uint32_t>(c - '0');
+  value.value.i = static_cast<std::int32_t>(negative ? 0u - v : v);
+  return Found::kInt;
+}
+
+int datvar(int base) {
+  std::string wanted;
+  argument_text(base, wanted);
+  for (char& c : wanted) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  auto keep_upper = [&] { place_text(base, wanted.data(), wanted.size()); };
+  if (missing_file()) {
+    keep_upper();
+    return 1;
+  }
+  Found found = Found::kNo;
+  ValueRecord value{};
+  std::string text;
+  bool header = walk_header([&](const std::string& line, std::int32_t record) {
+    if (is_comment(line)) return true;
+    std::string s;
+    if (!compact(line, s)) {
+      std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+      return true;
+    }
+    found = header_value(s, wanted, record, value, text);
+    return found == Found::kNo;
+  });
+  switch (found) {
+    case Found::kInt: place_int(base, value.value.i); return 0;
+    case Found::kDouble: place_double(base, value.value.d); return 0;
+    case Found::kText: place_text(base, text.data(), text.size()); return 0;
+    case Found::kError: keep_upper(); return 1;
+    default: break;
+  }
+  if (header) std::printf(" >>>> %s is not defined in %s\n", wanted.c_str(), data.name.c_str());
+  else std::printf(" >>>> No header found in %s\n", data.name.c_str());
+  keep_upper();
+  return 1;
+}
+
+// The selected block as single-precision numbers: all of them (column 0)
+// or one column. Null after a message.
+float* read_block(std::int32_t column) {
+  if (missing_file()) return nullptr;
+  std::int64_t n = column == 0 ? static_cast<std::int64_t>(data.rows) * data.columns : data.rows;
+  auto* out = static_cast<float*>(checked_calloc(static_cast<std::size_t>(n), sizeof(float)));
+  if (!out) return nullptr;
+  std::int32_t record;
+  if (seek_block(record) != 0) return out;
+  std::string line;
+  bool have_columns = false;
+  std::int64_t index = 0;
+  const std::int64_t limit = static_cast<std::int64_t>(data.rows) * data.columns;
+  while (next_line(data.stream, line)) {
+    if (is_comment(line)) continue;
+    if (!line.empty() && line[0] == '%') break;
+    if (!have_columns) {
+      have_columns = !is_blank(line);
+      continue;
+    }
+    scan_numbers(line, [&](const char* first, const char* last) {
+      if (index >= limit) return;
+      if (column == 0) {
+        out[index] = number_value(first, last);
+      } else if (index % data.columns == column - 1) {
+        out[index / data.columns] = number_value(first, last);
+      }
+      ++index;
+    });
+  }
+  return out;
+}
+
+int datcnt(int base) {
+  std::string key;
+  argument_text(base, key);
+  if (missing_file()) return 0;
+  std::string k = key.substr(0, 3);
+  for (char& c : k) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (k == "ROW") return data.rows;
+  if (k == "COL") return data.columns;
+  if (k == "FUL") return static_cast<int>(data.values > 0x7fffffff ? 0x7fffffff : data.values);
+  if (k == "BLO") {
+    std::rewind(data.stream);
+    std::string line;
+    int blocks = 0;
+    while (next_line(data.stream, line)) blocks += starts_upper(line, "%DATA");
+    return blocks;
+  }
+  std::printf(" >>>> Undefined parameter %s in datcnt\n", key.c_str());
+  return 0;
+}
+
+int dathdr() {
+  if (missing_file()) return -1;
+  bool header = walk_header([](const std::string& line, std::int32_t) {
+    std::printf("%s\n", line.c_str());
+    return true;
+  });
+  if (header) return 0;
+  std::printf(" >>>> No header found in %s\n", data.name.c_str());
   return -1;
 }
 
-int DATCLS() { return -1; }
+int datblk(std::int32_t n) {
+  if (n == data.block) return 0;
+  if (n < 1) {
+    std::printf(" >>>> Not allowed parameter %d in DATBLK\n", n);
+    return -1;
+  }
+  std::int32_t previous = data.block;
+  data.block = n;
+  if (data.open && scan_data_block() != 0) {
+    data.block = previous;
+    scan_data_block();
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DATFIL(const char* given, int mode) {
+  DATCLS();
+  std::string name = std::string(given).substr(0, kMaxDataName);
+  add_extension(name);
+  std::FILE* f = std::fopen(name.c_str(), "r");
+  if (!f) {
+    if (const char* folder = std::getenv("VSL_DATA")) {
+      name = (std::string(folder) + "/" + given).substr(0, kMaxDataName);
+      add_extension(name);
+      f = std::fopen(name.c_str(), "r");
+    }
+  }
+  if (!f) {
+    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    return -1;
+  }
+  data.stream = f;
+  data.name = name;
+  std::string first;
+  if (!next_line(f, first) || !starts_upper(first, "%VSL-ASC")) {
+    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    std::fclose(f);
+    data.stream = nullptr;
+    return -1;
+  }
+  if (scan_data_block() != 0) {
+    std::fclose(f);
+    data.stream = nullptr;
+    return -1;
+  }
+  data.from_command_line = mode == 0;
+  data.open = true;
+  return 0;
+}
+
+int DATCLS() {
+  if (!data.open) return -1;
+  std::fclose(data.stream);
+  data.stream = nullptr;
+  data.open = false;
+  return 0;
+}
+
+int datafile_builtin(int op, int base) {
+  switch (op) {
+    case kDatfil: {
+      std::string name;
+      argument_text(base, name);
+      place_int(base, DATFIL(name.c_str(), 1));
+      return 0;
+    }
+    case kDatcls: place_int(base, DATCLS()); return 0;
+    case kDathdr: place_int(base, dathdr()); return 0;
+    case kDatcnt: place_int(base, datcnt(base)); return 0;
+    case kDatblk: place_int(base, datblk(argument_int(base))); return 0;
+    case kDatvar: return datvar(base);
+    case kDatmat: {
+      float* block = read_block(0);
+      if (!block) return 1;
+      ValueRecord r{};
+      r.type = kFloatArray;
+      r.count = data.rows * data.columns;
+      r.ndim = 2;
+      r.dims = static_cast<std::int32_t*>(checked_malloc(2 * sizeof(std::int32_t)));
+      if (!r.dims) {
+        std::free(block);
+        return 1;
+      }
+      r.dims[0] = data.rows;
+      r.dims[1] = data.columns;
+      r.value.p = block;
+      place_result(base, r);
+      return 0;
+    }
+    default: {  // kDatray
+      float* block = read_block(argument_int(base));
+      if (!block) return 1;
+      ValueRecord r{};
+      r.type = kFloatArray;
+      r.count = data.rows;
+      r.ndim = 1;
+      r.value.p = block;
+      place_result(base, r);
+      return 0;
+    }
+  }
+}
 
 }  // namespace vsl

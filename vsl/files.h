@@ -2,10 +2,21 @@
 // and the ".vdf" data file.
 #pragma once
 
+#include <cstdio>
+
 namespace vsl {
+
+constexpr int kFileSlots = 8;
+constexpr int kMaxGetsLine = 131;  // characters GETS reads of one line
 
 void init_file_table();
 void close_all_files();
+
+// 0 when the number is a slot in use; -1 after "Undefined file number in"
+// or "File is not open in" with the built-in's name.
+int check_file_number(int number, const char* name);
+std::FILE* file_slot_stream(int number);
+int file_slot_access(int number);  // 0 read text, 1 write text, 2/3 binary, 4/5 update
 
 // Hands a text to the command processor and waits for it; the status is
 // not looked at. Standard output is flushed first so the order holds.

@@ -1,10 +1,13 @@
 // settings_axis.cpp: the axis-system settings that do not fit a row shape,
-// and the hook of center.
+// the hook of center, and axsers, which erases the axis-system area.
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "device/devtable.h"
+#include "device/primitives.h"
+#include "text/pen.h"
 #include "velorc.h"
 
 namespace vk {
@@ -15,6 +18,16 @@ namespace {
 bool page_position_ok(PlotContext* ctx, std::int32_t nx, std::int32_t ny) {
   if (qqchkrng(ctx, nx + ctx->page_origin_x, 0, ctx->page_width) != 0) return false;
   return qqchkrng(ctx, ny + ctx->page_origin_y, 0, ctx->page_height) == 0;
+}
+
+// The filled rectangle of recfll as a primitive in user coordinates: no y
+// flip, the current colour set again afterwards.
+void fill_rect(PlotContext* ctx, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
+  const std::int32_t saved = ctx->current_colour;
+  qqflush(ctx);
+  qqdrfill(ctx, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w - 1),
+           static_cast<float>(y + h - 1), colour);
+  qqdcolor(ctx, saved);
 }
 
 }  // namespace
@@ -64,6 +77,24 @@ void axstyp(const char* copt) {
     ctx->axis_style = i - 1;
   else if (i == 3 || i == 4)
     ctx->smith_kind = i - 3;
+}
+
+// Erases the inside of the axis system, one device unit (at least one plot
+// unit) clear of its frame on every side.
+void axsers(void) {
+  PlotContext* ctx = qqgetctx(2, 3, "axsers");
+  if (!ctx) return;
+  std::int32_t d = 1;
+  if (ctx->device_number != dev::kGksvel && ctx->device_scale > 0.0f) {
+    const float steps = 1.0f / ctx->device_scale + 0.5f;
+    d = steps >= 2.0f && steps < 1e6f ? static_cast<std::int32_t>(steps) : 1;
+  }
+  const std::int64_t lx = ctx->axis_length[0], ly = ctx->axis_length[1];
+  const std::int64_t w = lx - 2 * d, h = ly - 2 * d;
+  if (w < 1 || h < 1) return;  // nothing inside the frame
+  const std::int32_t colour = ctx->axis_background != -1 ? ctx->axis_background : ctx->background_color;
+  fill_rect(ctx, ctx->axis_pos_x + d, static_cast<std::int32_t>(ctx->axis_pos_y - ly + d + 1),
+            static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), colour);
 }
 
 void axclrs(int nclr, const char* copt, const char* cax) {

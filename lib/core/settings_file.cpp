@@ -1,11 +1,18 @@
 // settings_file.cpp: the output-file, image and hardware settings that do
 // not fit a row shape.
 #include <cmath>
+#include <cstdint>
 
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
+#include "core/settings.h"
+#include "device/device_record.h"
+#include "device/devtable.h"
+#include "device/filetype.h"
+#include "device/screen_state.h"
+#include "text/pen_settings.h"
 #include "velorc.h"
 
 namespace vk {
@@ -34,6 +41,36 @@ bool image_box_ok(PlotContext* ctx, std::int32_t nx, std::int32_t ny, std::int32
   return qqchkrng(ctx, smaller(nw, nh), 1, 0) == 0;
 }
 
+bool pixel_device(int n) { return dev::is_screen_not_file(n) || dev::is_raster(n); }
+
+// imgclp: the region must lie in the window or raster of the open plot. With
+// no plot open, or on a device without pixels, there is nothing to cut
+// against yet and the region is cut when the image is written.
+bool image_clip_fits(PlotContext* ctx, std::int32_t nx, std::int32_t ny, std::int32_t nw, std::int32_t nh) {
+  const DeviceRecord* r = ctx->device_record;
+  if (ctx->level == 0 || !r || !pixel_device(ctx->device_number)) return true;
+  return std::int64_t{nx} + nw <= r->area_width && std::int64_t{ny} + nh <= r->area_height;
+}
+
+// filtyp's codes for those of qqftype.
+int public_type(int type) {
+  switch (type) {
+    case kFileBmp: return 1;
+    case kFileGif: return 2;
+    case kFileTiff: case kFileTiffSpecial: return 3;
+    case kFilePng: return 4;
+    case kFileRawImage: return 5;
+    case kFileGksvel: return 6;
+    case kFileCgm: return 7;
+    case kFileWmf: return 8;
+    case kFileHpgl: return 9;
+    case kFilePostScript: return 10;
+    case kFilePdf: return 11;
+    case kFilePlaceableWmf: return 12;
+    default: return -1;
+  }
+}
+
 void set4(std::int32_t* out, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
   out[0] = a;
   out[1] = b;
@@ -42,6 +79,21 @@ void set4(std::int32_t* out, std::int32_t a, std::int32_t b, std::int32_t c, std
 }
 
 }  // namespace
+
+// imgtpr: the screen and raster devices take the transparent colour at once.
+void qqimgtpr_post(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level == 0 || !pixel_device(ctx->device_number)) return;
+  std::intptr_t value = ctx->image_transparency;
+  qqwopt(ctx, 32, &value, 1);
+}
+
+// hwmode "LINE": a width that the device had taken (stored negative) is
+// given again, so that it goes to the device or to the pen layer as the
+// switch now says.
+void qqhwlines_post(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level > 0 && ctx->line_width < 0) qqlinwid(ctx, -ctx->line_width);
+}
+
 }  // namespace vk
 
 using namespace vk;
@@ -126,6 +178,38 @@ void imgbox(int nx, int ny, int nw, int nh) {
   if (!image_box_ok(ctx, nx, ny, nw, nh)) return;
   set4(ctx->image_box, nx, qqyflip(ctx, ny), nw, nh);
   ctx->image_box_set = 1;
+}
+
+void imgclp(int nx, int ny, int nw, int nh) {
+  PlotContext* ctx = qqctxany("imgclp");
+  if (!image_box_ok(ctx, nx, ny, nw, nh)) return;
+  if (!image_clip_fits(ctx, nx, ny, nw, nh)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  set4(ctx->image_clip, nx, ny, nw, nh);
+  ctx->image_clip_set = 1;
+}
+
+int filtyp(const char* cfil) {
+  PlotContext* ctx = qqgetctx(0, 3, "filtyp");
+  if (!ctx) return -1;
+  const int type = qqftype(ctx, cfil, nullptr, nullptr);
+  if (type == kFileMissing) qqwarnc(ctx, 36);
+  return public_type(type);
+}
+
+int filsiz(const char* cfil, int* nw, int* nh) {
+  int w = 0, h = 0;
+  PlotContext* ctx = qqgetctx(0, 3, "filsiz");
+  const int type = ctx ? qqftype(ctx, cfil, &w, &h) : kFileMissing;
+  if (type == kFileMissing && ctx) qqwarnc(ctx, 36);
+  int code = public_type(type);
+  if (code > 5) code = 0;
+  if (code <= 0) w = h = 0;
+  if (nw) *nw = w;
+  if (nh) *nh = h;
+  return code;
 }
 
 void hwpage(int nw, int nh) {

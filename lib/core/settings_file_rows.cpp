@@ -4,6 +4,8 @@
 #include "velorc.h"
 
 namespace vk {
+void qqhwlines_post(PlotContext* ctx, const SettingRow& row);
+void qqimgtpr_post(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
@@ -100,7 +102,7 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(image_transparency), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, -1, nullptr, "IMGT", nullptr, nullptr},
+     Default::kValue, -1, nullptr, "IMGT", nullptr, qqimgtpr_post},
     {"hworig", Levels::k0, Shape::kInts,
      VK_FIELD(hw_origin), VK_FIELD(hw_origin_set),
      nullptr, 0, 4, nullptr, nullptr,
@@ -115,7 +117,7 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(hw_lines), VK_NO_FIELD,
      "OFF +ON  ", 2, 4, nullptr, "LINE",
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 1, nullptr, "HWMO", nullptr, nullptr},
+     Default::kValue, 1, nullptr, "HWMO", nullptr, qqhwlines_post},
     {"hwmode", Levels::kAny, Shape::kKeySel,
      VK_FIELD(hw_shading), VK_NO_FIELD,
      "OFF +ON  ", 2, 4, nullptr, "SHAD",

@@ -1,15 +1,20 @@
 // velini.cpp: the start and end of a plot and the end-of-run protocol.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/velini.h"
+#include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
+#include "device/screen_state.h"
 #include "platform/platform.h"
+#include "text/group.h"
 #include "text/pen.h"
 #include "velorc.h"
 
@@ -28,6 +33,13 @@ bool reversed_by_auto(int device) {
 }
 
 }  // namespace
+
+// Work of later layers that a plot may leave open; see velini.h.
+__attribute__((weak)) void qqdbffin(PlotContext*) {}
+__attribute__((weak)) void qqzbfend(PlotContext*) {}
+__attribute__((weak)) void qqimgend(PlotContext*) {}
+__attribute__((weak)) void qqplydrop(PlotContext*) {}
+__attribute__((weak)) void qqttffree(PlotContext*) {}
 
 void qqclocktext(char date[11], char time[9]) {
   const platform::LocalTime t = platform::local_time();
@@ -161,14 +173,24 @@ extern "C" void velini(void) {
   if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) &&
       ctx->background_mode != ctx->first_background_mode)
     erase();
+  // Pie callbacks receive their values, not references.
+  std::intptr_t by_value = 1;
+  qqwopt(ctx, 31, &by_value, 1);
 }
 
 extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
+  qqdbffin(ctx);
+  qqzbfend(ctx);
+  qqimgend(ctx);
+  qqgrpfin(ctx);
+  qqplydrop(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);
+  qqttffree(ctx);
+  const bool screen = dev::is_screen_not_file(ctx->device_number);
   ctx->level = 0;
   ctx->plot_state = 1;
   bool written = false;
@@ -191,11 +213,13 @@ extern "C" void velfin(void) {
       ctx->message_file = nullptr;
     }
   }
-  if (written) return;
-  if (ctx->app_type != 1) {
-    LibraryLock lock;
-    qqbanner(ctx, mode);
-  } else {
-    qqbanbox(ctx, mode);
+  if (!written) {
+    if (ctx->app_type != 1) {
+      LibraryLock lock;
+      qqbanner(ctx, mode);
+    } else {
+      qqbanbox(ctx, mode);
+    }
   }
+  if (screen) qqwcbk(ctx);
 }

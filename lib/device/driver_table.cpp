@@ -14,6 +14,10 @@ extern const DeviceDriver kGksvelDriver;
 extern const DeviceDriver kHpglDriver;
 extern const DeviceDriver kJavaDriver;
 extern const DeviceDriver kScreenDriver;
+extern const DeviceDriver kRasterDriver;
+extern const DeviceDriver kPsDriver;
+extern const DeviceDriver kPdfDriver;
+extern const DeviceDriver kSvgDriver;
 extern const DeviceDriver kPsDriver;
 extern const DeviceDriver kPdfDriver;
 extern const DeviceDriver kSvgDriver;
@@ -36,6 +40,7 @@ constexpr DriverFamily kDriverFamilies[] = {
     {dev::is_postscript, &kPsDriver},
     {dev::is_pdf, &kPdfDriver},
     {dev::is_svg, &kSvgDriver},
+    {dev::is_raster, &kRasterDriver},
 };
 
 }  // namespace

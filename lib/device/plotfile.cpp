@@ -13,6 +13,9 @@
 #include "core/messages.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
+#include "device/screen_state.h"
+#include "text/pen.h"
+#include "velorc.h"
 
 namespace vk {
 namespace {
@@ -259,3 +262,24 @@ void qqfclose(PlotContext* ctx) {
 }
 
 }  // namespace vk
+
+using namespace vk;
+
+extern "C" {
+
+// Hands what the pen layer holds to the device at once; the screen windows
+// are brought up to date from their backing store.
+void sendbf(void) {
+  PlotContext* ctx = qqgetctx(0, 3, "sendbf");
+  if (!ctx) return;
+  if (ctx->level != 0) qqflush(ctx);
+  if (dev::is_screen_below_file(ctx->device_number)) qqwupdat(ctx);
+}
+
+void winupd(void) {
+  PlotContext* ctx = qqgetctx(0, 3, "winupd");
+  if (!ctx) return;
+  if (dev::is_screen_below_file(ctx->device_number)) qqwupdat(ctx);
+}
+
+}  // extern "C"

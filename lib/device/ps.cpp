@@ -358,6 +358,25 @@ void qqpswidth(PlotContext* ctx, float width) {
   words(ctx, t);
 }
 
+void qqpsclip(PlotContext* ctx, float x, float y, int op) {
+  PsWriter* w = writer(ctx);
+  if (!w || !w->active) return;
+  if (op == 16 || op == 17) {
+    w->clip[op == 16 ? 0 : 2] = round_unit(x);
+    w->clip[op == 16 ? 1 : 3] = round_unit(y);
+    return;
+  }
+  if (op != 18) return;
+  qqpsline(ctx, 0, 0, 9);
+  OpText t;
+  if (static_cast<int>(x + 0.5f) != 0) {
+    t.put("initclip ");
+  } else {
+    t.num(w->clip[0]).put(' ').num(w->clip[1]).put(' ').num(w->clip[2]).put(' ').num(w->clip[3]).put(" clp ");
+  }
+  words(ctx, t);
+}
+
 void qqpspage(PlotContext* ctx) {
   const int device = ctx->device_number;
   if (device == dev::kEps) return;

@@ -15,6 +15,7 @@ struct PsWriter {
   std::int32_t points_y[100];
   std::int32_t count = 0;
   std::int32_t last_x = 0, last_y = 0;
+  std::int32_t clip[4] = {};  // corners of the next clip rectangle
   bool active = false;
 };
 
@@ -31,6 +32,9 @@ void qqpsfill(PlotContext* ctx, const float* x, const float* y, int n);
 void qqpsrect(PlotContext* ctx, int x1, int y1, int x2, int y2, int red, int green, int blue);
 // Line width in PostScript units.
 void qqpswidth(PlotContext* ctx, float width);
+// Device clip rectangle: op 16 first corner, 17 second corner (PostScript
+// units), 18 with x 0 sets the clip, with x 1 removes it.
+void qqpsclip(PlotContext* ctx, float x, float y, int op);
 // newpag: page break; the caller sets the colour again afterwards.
 void qqpspage(PlotContext* ctx);
 

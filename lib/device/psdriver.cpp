@@ -39,8 +39,13 @@ void ps_close(PlotContext* ctx) { qqpsend(ctx, 1); }
 void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
 
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
+  // Device commands: line width and the clip rectangle, in PostScript units.
   if (pen == 6) {
     qqpswidth(ctx, x);
+    return;
+  }
+  if (pen >= 16 && pen <= 18) {
+    qqpsclip(ctx, x, y, pen);
     return;
   }
   float dx, dy;

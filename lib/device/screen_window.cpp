@@ -571,7 +571,7 @@ extern "C" int winid(void) {
   PlotContext* ctx = qqgetctx(1, 3, "winid");
   if (!ctx) return 0;
   ScreenState* s = state_of(ctx);
-  return s && s->window_number > 0 ? s->window_number : 1;
+  return s ? s->window_number : 0;
 }
 
 extern "C" void wintit(const char* text) {

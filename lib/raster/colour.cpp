@@ -11,6 +11,7 @@
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "device/plotfile.h"
@@ -460,3 +461,20 @@ void vltfil(const char* file, const char* mode) {
 }
 
 }  // extern "C"
+
+namespace vk {
+
+// Defaults step: current colour 0, then the device's colour table (reversed
+// grey on black-and-white PostScript, the rainbow table elsewhere). A table
+// that myvlt gave before velini survives once, by setvlt's own rule.
+void qqdefvlt(PlotContext* ctx, const SettingRow&) {
+  char name[9];
+  qqstrcpy(name, ctx->routine_name, 8);
+  // The colour value only: setvlt hands the new table to the device and
+  // sets the foreground colour there, so the file carries no stale colour.
+  ctx->current_colour = 0;
+  setvlt(ctx->device_number == dev::kPost ? "RGRE" : "RAIN");
+  qqstrcpy(ctx->routine_name, name, 8);
+}
+
+}  // namespace vk

@@ -24,17 +24,21 @@ GifLzw::GifLzw(ImageBytes& out) : out_(out) {
 }
 
 void GifLzw::clear_table() {
-  std::memset(keys_, 0, sizeof keys_);
+  if (generation_ == 0 || generation_ == 4095) {
+    std::memset(keys_, 0, sizeof keys_);
+    generation_ = 0;
+  }
+  ++generation_;
   next_code_ = kFirstCode;
   code_size_ = 9;
   limit_ = 512;
 }
 
 // The slot of key, or the free slot where it belongs (linear probing).
-std::int32_t* GifLzw::find(std::uint32_t key) {
+std::uint32_t* GifLzw::find(std::uint32_t key) {
   std::uint32_t h = (key * 2654435761u) >> (32 - kHashBits);
-  const std::int32_t stored = static_cast<std::int32_t>(key) + 1;
-  while (keys_[h] != 0 && keys_[h] != stored) h = (h + 1) & (kHashSize - 1);
+  const std::uint32_t stored = key | (generation_ << 20);
+  while ((keys_[h] >> 20) == generation_ && keys_[h] != stored) h = (h + 1) & (kHashSize - 1);
   return &keys_[h];
 }
 
@@ -59,12 +63,12 @@ void GifLzw::feed(const std::uint8_t* pixels, std::size_t count) {
   for (; i < count; ++i) {
     const unsigned c = pixels[i];
     const std::uint32_t key = (static_cast<std::uint32_t>(prefix_) << 8) | c;
-    std::int32_t* slot = find(key);
-    if (*slot != 0) {
+    std::uint32_t* slot = find(key);
+    if ((*slot >> 20) == generation_) {
       prefix_ = codes_[slot - keys_];
       continue;
     }
-    *slot = static_cast<std::int32_t>(key) + 1;
+    *slot = key | (generation_ << 20);
     const unsigned assigned = next_code_++;
     codes_[slot - keys_] = static_cast<std::uint16_t>(assigned);
     code(static_cast<unsigned>(prefix_));

@@ -42,10 +42,13 @@ class GifLzw {
   static constexpr std::uint32_t kHashSize = 1u << kHashBits;
   void code(unsigned value);
   void clear_table();
-  std::int32_t* find(std::uint32_t key);
+  std::uint32_t* find(std::uint32_t key);
 
   ImageBytes& out_;
-  std::int32_t keys_[kHashSize];     // (prefix << 8 | byte) + 1, 0 when free
+  // (prefix << 8 | byte) with the table's generation above bit 20: a slot
+  // of another generation is free, so emptying the table is a counter step.
+  std::uint32_t keys_[kHashSize];
+  std::uint32_t generation_ = 0;
   std::uint16_t codes_[kHashSize];
   int prefix_ = -1;
   unsigned next_code_ = 258;

@@ -106,6 +106,7 @@ inline int child_number(int red, int green, int blue, int level) {
 Octree::Octree() {
   for (auto& head : reducible_) head = -1;
   nodes_.reserve(4096);
+  recent_.assign(std::size_t{1} << kRecentBits, Recent{0, 0, -1});
   new_node(0);  // the root, index 0
 }
 
@@ -119,9 +120,11 @@ std::int32_t Octree::new_node(int level) {
     nodes_.emplace_back();
   }
   Node& node = nodes_[n];
-  node = Node{};
+  node.count = node.sum_red = node.sum_green = node.sum_blue = 0;
   for (auto& c : node.child) c = -1;
   node.level = static_cast<std::uint8_t>(level);
+  node.leaf = 0;
+  node.palette_index = 0;
   node.next_reducible = -1;
   if (level == 8) {
     node.leaf = 1;
@@ -135,9 +138,10 @@ std::int32_t Octree::new_node(int level) {
 
 void Octree::add(int red, int green, int blue) {
   const std::uint32_t key = (static_cast<std::uint32_t>(red) << 16) | (green << 8) | blue;
+  Recent& seen = recent_[(key * 2654435761u) >> (32 - kRecentBits)];
   std::int32_t n = 0;
-  if (key == last_colour_ && last_leaf_ >= 0) {
-    n = last_leaf_;
+  if (seen.colour == key && seen.epoch == epoch_) {
+    n = seen.leaf;
   } else {
     while (!nodes_[n].leaf) {
       const int c = child_number(red, green, blue, nodes_[n].level);
@@ -154,12 +158,12 @@ void Octree::add(int red, int green, int blue) {
   leaf.sum_red += static_cast<std::uint64_t>(red);
   leaf.sum_green += static_cast<std::uint64_t>(green);
   leaf.sum_blue += static_cast<std::uint64_t>(blue);
-  last_colour_ = key;
-  last_leaf_ = n;
-  while (leaf_count_ > 256) {
-    reduce();
-    last_leaf_ = -1;
+  if (leaf_count_ <= 256) {
+    seen = Recent{key, epoch_, n};
+    return;
   }
+  while (leaf_count_ > 256) reduce();
+  ++epoch_;  // leaves were folded: every remembered leaf may be gone
 }
 
 // Folds the head of the deepest non-empty reducible list into a leaf. All
@@ -228,17 +232,16 @@ int qqoctreemap(const PixelRows& rows, Octree& tree, std::uint8_t* index, std::u
     for (int x = 0; x < rows.width; ++x, p += step) tree.add(p[0], p[1], p[2]);
   }
   const int used = tree.finish(red, green, blue);
-  std::uint32_t last = 0xFFFFFFFFu;
-  std::uint8_t last_index = 0;
+  // Indices of recent colours: (colour << 8 | index) + 1, 0 when empty.
+  std::vector<std::uint32_t> recent(std::size_t{1} << 14, 0);
   for (int y = 0; y < rows.height; ++y) {
     const std::uint8_t* p = rows.row(y);
     for (int x = 0; x < rows.width; ++x, p += step) {
       const std::uint32_t key = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
-      if (key != last) {
-        last = key;
-        last_index = static_cast<std::uint8_t>(tree.index(p[0], p[1], p[2]));
-      }
-      *index++ = last_index;
+      std::uint32_t& slot = recent[(key * 2654435761u) >> 18];
+      if (slot == 0 || ((slot - 1) >> 8) != key)
+        slot = ((key << 8) | static_cast<std::uint32_t>(tree.index(p[0], p[1], p[2]))) + 1;
+      *index++ = static_cast<std::uint8_t>(slot - 1);
     }
   }
   return used;

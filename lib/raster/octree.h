@@ -93,9 +93,16 @@ class Octree {
   std::int32_t free_list_ = -1;
   std::int32_t reducible_[8];
   int leaf_count_ = 0;
-  // The leaf that the last added colour reached; valid until a reduction.
-  std::uint32_t last_colour_ = 0xFFFFFFFFu;
-  std::int32_t last_leaf_ = -1;
+  // Leaves that recent colours reached, valid while epoch_ (stepped by
+  // every reduction) is unchanged.
+  struct Recent {
+    std::uint32_t colour;
+    std::uint32_t epoch;
+    std::int32_t leaf;
+  };
+  static constexpr std::uint32_t kRecentBits = 12;
+  std::vector<Recent> recent_;
+  std::uint32_t epoch_ = 1;
 };
 
 // Quantises the rows (3 or 4 channels) into index (width x height bytes,

@@ -38,12 +38,9 @@ void put_chunk(ImageSink& sink, const char type[4], const std::uint8_t* data, st
   sink.put_u32be(crc ^ 0xFFFFFFFFu);
 }
 
-// One row as the image data holds it: the filter type byte, then the
-// bytes. Every row is written unfiltered.
-void encode_row(std::uint8_t* out, const std::uint8_t* row, std::size_t n) {
-  out[0] = 0;
-  std::memcpy(out + 1, row, n);
-}
+// Filters one row of the image data in place: the row's pixel bytes stand
+// after its filter-type byte. Every row is written unfiltered (type 0).
+void filter_row(std::uint8_t* line) { line[0] = 0; }
 
 // The single compression call: level -1, all input, Z_FINISH.
 int compress_all(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t* out_len) {
@@ -111,8 +108,7 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
 
   // The pixels, then the rows of the image data.
   Buffer raw = allocate(raw_size);
-  Buffer fetched = allocate(w * (fetch_rgb ? 3 : 1));
-  if (!raw || !fetched) return -2;
+  if (!raw) return -2;
   std::uint8_t palette[768] = {};
   Buffer all_rgb;
   if (!truecolour && fetch_rgb) {
@@ -123,11 +119,16 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
     qqrowget(ctx, all_rgb.get(), job.device, job.x, job.y, job.width, job.height, 1);
     int colours = 0;
     if (qqoctree(all_rgb.get(), w * h, indices.get(), palette, &colours) != 0) return -2;
-    for (std::size_t k = 0; k < h; ++k) encode_row(raw.get() + k * row, indices.get() + k * w, w);
-  } else {
     for (std::size_t k = 0; k < h; ++k) {
-      qqrowget(ctx, fetched.get(), job.device, job.x, job.y + static_cast<int>(k), job.width, 1, fetch_rgb ? 1 : 0);
-      encode_row(raw.get() + k * row, fetched.get(), w * bpp);
+      std::memcpy(raw.get() + k * row + 1, indices.get() + k * w, w);
+      filter_row(raw.get() + k * row);
+    }
+  } else {
+    // Each row is fetched straight into its place in the image data.
+    for (std::size_t k = 0; k < h; ++k) {
+      qqrowget(ctx, raw.get() + k * row + 1, job.device, job.x, job.y + static_cast<int>(k), job.width, 1,
+               fetch_rgb ? 1 : 0);
+      filter_row(raw.get() + k * row);
     }
     if (!truecolour)
       for (int i = 0; i < 256; ++i) {
@@ -137,7 +138,6 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
         palette[3 * i + 2] = static_cast<std::uint8_t>(e);
       }
   }
-  fetched.reset();
   all_rgb.reset();
   if (!truecolour) put_chunk(sink, "PLTE", palette, sizeof palette);
   if (job.transparent) {

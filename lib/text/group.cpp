@@ -55,4 +55,10 @@ void qqgroup(PlotContext* ctx, int op, LayerOp layer) {
   }
 }
 
+void qqgrpfin(PlotContext* ctx) {
+  if (ctx->group_depth <= 0) return;
+  ctx->group_depth = 1;
+  qqgroup(ctx, kGroupEnd);
+}
+
 }  // namespace vk

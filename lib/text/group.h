@@ -24,6 +24,10 @@ void qqgroup(PlotContext* ctx, int op);
 // The same with the layer operation given (tests).
 void qqgroup(PlotContext* ctx, int op, LayerOp layer);
 
+// Closes every open group at once (velfin): the depth goes to 0 and the
+// device in force before the outermost group is restored.
+void qqgrpfin(PlotContext* ctx);
+
 // True when figures are to be drawn as groups (tprmod "FIGU" "AUTO" with an
 // alpha below 255).
 bool qqgrpauto(const PlotContext* ctx);

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "device/primitives.h"
+#include "plot2d/plot2d.h"
 #include "raster/colour.h"
 #include "text/group.h"
 #include "text/pen.h"
@@ -90,7 +91,8 @@ void qqdefstyle(PlotContext* ctx, const SettingRow&) {
   ctx->line_colour_count = 0;
 }
 
-// clpbor: the page or the axis system's window becomes the clip window.
+// clpbor (after the keyword is stored): the page or the axis system's
+// window becomes the clip window.
 void qqclpbor(PlotContext* ctx, const SettingRow&) {
   qqflush(ctx);
   if (ctx->clip_border == 0) {
@@ -99,13 +101,25 @@ void qqclpbor(PlotContext* ctx, const SettingRow&) {
     ctx->clip_y1 = 0;
     ctx->clip_x2 = ctx->page_width;
     ctx->clip_y2 = ctx->page_height;
+    qqdevclp(ctx, 0, 0, ctx->page_width, ctx->page_height, 1);
   } else {
-    ctx->clip_x1 = ctx->axis_clip_x1;
-    ctx->clip_y1 = ctx->axis_clip_y1;
-    ctx->clip_x2 = ctx->axis_clip_x2;
-    ctx->clip_y2 = ctx->axis_clip_y2;
-    ctx->circle_clip = ctx->axis_system_type == 1 ? 1 : 0;
+    ctx->clip_border = 0;  // the axis window is taken while no kept window is in force
+    qqclip(ctx, 0);
+    ctx->clip_border = 2;
   }
+}
+
+// noclip: with a kept window of clpwin or clpbor in force, the window is
+// switched off and on again around the flag so that it takes effect at once.
+bool qqnoclip(PlotContext* ctx, const SettingRow&) {
+  if (ctx->clip_border == 0) return true;
+  const std::uint8_t kind = ctx->clip_border;
+  ctx->clip_border = 0;
+  qqclip(ctx, 1);
+  ctx->no_clipping = 1;
+  qqclip(ctx, 0);
+  ctx->clip_border = kind;
+  return true;
 }
 
 }  // namespace vk
@@ -228,5 +242,6 @@ extern "C" void clpwin(int nx, int ny, int nw, int nh) {
   ctx->clip_y1 = y;
   ctx->clip_x2 = static_cast<std::int32_t>(x2);
   ctx->clip_y2 = static_cast<std::int32_t>(y2);
+  qqdevclp(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, 0);
   ctx->clip_border = 1;
 }

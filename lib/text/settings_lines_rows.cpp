@@ -6,6 +6,7 @@
 namespace vk {
 void qqclpbor(PlotContext* ctx, const SettingRow& row);
 void qqdefstyle(PlotContext* ctx, const SettingRow& row);
+bool qqnoclip(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(no_clipping), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 0, nullptr, "NOCL", nullptr, nullptr},
+     Default::kValue, 0, nullptr, "NOCL", qqnoclip, nullptr},
     {"clpwin", Levels::kAny, Shape::kField,
      VK_FIELD(clip_border), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,

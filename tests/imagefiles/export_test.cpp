@@ -326,5 +326,24 @@ TEST_F(Export, RawImageReaderRefusesBadHeaders) {
   EXPECT_NE(stdout_of([&] { rimage((scratch_dir() + "ps.img").c_str()); }).find("Warning 40"), std::string::npos);
 }
 
+// Random damage to a valid file's header and length: the reader either
+// takes the file or refuses it with warning 56, never reading out of bounds
+// (the sanitizers watch the reads).
+TEST_F(Export, RawImageReaderSurvivesDamagedFiles) {
+  open(12, 9, true);
+  std::string valid = raw_header("VIRT", {10, 6, 24, 30, 24, 32, 0, 5, 0}) + std::string(180, '\x55');
+  std::mt19937 gen(2024);
+  const char pieces[] = "0123456789- x";
+  for (int round = 0; round < 400; ++round) {
+    std::string file = valid;
+    const int changes = 1 + static_cast<int>(gen() % 4);
+    for (int k = 0; k < changes; ++k) file[20 + gen() % 60] = pieces[gen() % (sizeof pieces - 1)];
+    if (gen() % 3 == 0) file.resize(gen() % file.size());
+    const std::string path = write_file("fuzz.img", Bytes(file.begin(), file.end()));
+    const std::string out = stdout_of([&] { wimage(path.c_str()); });
+    ASSERT_TRUE(out.empty() || out.find("Warning 56") != std::string::npos) << out;
+  }
+}
+
 }  // namespace
 }  // namespace vk::test

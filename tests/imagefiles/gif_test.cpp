@@ -34,6 +34,22 @@ TEST(Octree, FewColoursGiveExactPalette) {
   EXPECT_EQ(r[3] | g[3] | b[3], 0);
 }
 
+TEST(Octree, ReducesTheNewestNodeOfTheDeepestLevel) {
+  // Blues 0..255 fill 256 leaves; white then adds a 257th. The newest
+  // level-7 node is white's own chain (folding it changes nothing), the next
+  // one joins blues 254 and 255.
+  Octree tree;
+  for (int b = 0; b < 256; ++b) tree.add(0, 0, b);
+  tree.add(255, 255, 255);
+  std::uint8_t r[256], g[256], b[256];
+  ASSERT_EQ(tree.finish(r, g, b), 256);
+  for (int i = 0; i < 254; ++i) ASSERT_EQ(b[i], i);
+  EXPECT_EQ((Bytes{r[254], g[254], b[254]}), (Bytes{0, 0, 254}));  // (254 + 255) / 2
+  EXPECT_EQ((Bytes{r[255], g[255], b[255]}), (Bytes{255, 255, 255}));
+  EXPECT_EQ(tree.index(0, 0, 255), 254);
+  EXPECT_EQ(tree.index(0, 0, 1), 1);
+}
+
 TEST(Octree, ManyColoursReduceToAtMost256Leaves) {
   // 4096 distinct colours; every pixel must map to a palette entry of its
   // own octree cube, so no channel is far off.

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -86,7 +88,10 @@ inline std::string scratch_dir() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* made = mkdtemp(buf.data());
-    return std::string(made ? made : "/tmp") + "/";
+    if (!made) return ::testing::TempDir();
+    static char* made_copy = strdup(made);  // outlives the string below
+    std::atexit([] { std::filesystem::remove_all(made_copy); });
+    return std::string(made) + "/";
   }();
   return dir;
 }

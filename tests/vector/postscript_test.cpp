@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/devtable.h"
+#include "device/driver.h"
 #include "device/pdf.h"
 #include "device/primitives.h"
 #include "device/ps.h"
@@ -58,7 +59,10 @@ TEST_F(PostScript, HeaderBackgroundAndTrailerPerDevice) {
     EXPECT_EQ(text.find("erasepage") != std::string::npos, !c.background && !c.eps);
     EXPECT_NE(text.find("  150 cm   200 cm translate  1.000000  1.000000 scale\n"), std::string::npos);
     if (c.eps) {
-      EXPECT_EQ(l.back(), "gsave showpage grestore ");
+      // The line buffer may break the closing words over two lines.
+      const std::string tail = l[l.size() - 2] + l.back();
+      ASSERT_GE(tail.size(), 24u);
+      EXPECT_EQ(tail.substr(tail.size() - 24), "gsave showpage grestore ");
       EXPECT_EQ(text.find("%%Trailer"), std::string::npos);
       EXPECT_LT(text.find("scale\n"), text.find("%%EndProlog"));
     } else {
@@ -96,6 +100,12 @@ TEST_F(PostScript, PolylinesDotsDuplicatesAndLongLines) {
   qqpsline(ctx, 200, 100, 2);
   qqpsline(ctx, 200.4f, 300, 2);
   qqpsline(ctx, 0, 0, 9);
+  // Clip rectangle and line width through the driver's device commands.
+  qqcurdrv(ctx)->line(ctx, 10, 20, 16);
+  qqcurdrv(ctx)->line(ctx, 300, 400, 17);
+  qqcurdrv(ctx)->line(ctx, 0, 0, 18);
+  qqcurdrv(ctx)->line(ctx, 12.5f, 0, 6);
+  qqcurdrv(ctx)->line(ctx, 1, 0, 18);
   // 250 points: three pieces, each starting where the last ended.
   qqpsline(ctx, 0, 0, 3);
   for (int i = 1; i < 250; ++i) qqpsline(ctx, static_cast<float>(i), static_cast<float>(i % 7), 2);
@@ -105,7 +115,8 @@ TEST_F(PostScript, PolylinesDotsDuplicatesAndLongLines) {
   const std::size_t body = text.find("2 setlinecap 2 setlinejoin\n", text.find("%%Page: 1 1"));
   const std::string b = joined(text.substr(body));
   EXPECT_NE(b.find("8 20 u 12 20 d p "), std::string::npos);
-  EXPECT_NE(b.find("100 100 u 200 100 d 200 300 d p "), std::string::npos);
+  EXPECT_NE(b.find("100 100 u 200 100 d 200 300 d p 10 20 300 400 clp 12.50 cm setlinewidth initclip "),
+            std::string::npos);
   std::size_t pieces = 0;
   for (std::size_t at = b.find(" u ", b.find("200 300 d p ")); at != std::string::npos; at = b.find(" u ", at + 1)) ++pieces;
   EXPECT_EQ(pieces, 3u);

@@ -200,7 +200,7 @@ def prototype(rows):
         ps = [nm(i, f"n{i + 1}") for i in range(n)]
         return ", ".join(f"int {p}" for p in ps), ps, ",".join(["I"] * n)
     if shape == "float":
-        return f"float {nm(0, 'x')}", [nm(0, "x")], "F"
+        return f"float {nm(0, 'x')}", [nm(0, "x")], "X"
     if shape == "flag":
         return "void", [], ""
     if shape == "string":

@@ -1,0 +1,97 @@
+// plot2d.h: the axis layer's internal operations: scaling and conversion of
+// user coordinates, the clip window of an axis system, automatic scaling,
+// axis drawing with ticks, labels and names, label texts, curves, splines
+// and the ellipse worker. The public routines are declared in velorc.h.
+#pragma once
+
+#include <cstdint>
+
+namespace vk {
+
+struct PlotContext;
+
+// Limits of the loops over ticks, labels, months and curve samples: a huge
+// axis or a tiny step ends in a warning, never in an endless loop.
+constexpr int kMaxTicks = 20000;
+constexpr int kMaxLabels = 2000;
+
+// Saturating conversion of a coordinate or count: NaN gives 0, values
+// beyond the int32 range give its ends. trunc toward zero like a C cast.
+std::int32_t qqsatint(double v);
+// The same with rounding: trunc(v + 0.5).
+inline std::int32_t qqsatrnd(double v) { return qqsatint(v + 0.5); }
+
+// Scaling and conversion.
+void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
+              float yor, float ystep);
+void qqu2plot(PlotContext* ctx, float x, float y, float* px, float* py);
+void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
+void qqclpwin(PlotContext* ctx, int width, int height);
+void qqclip(PlotContext* ctx, int mode);
+void qqdevclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode);
+int qqisnan(const PlotContext* ctx, float v);
+
+// graf and its helpers.
+void qqautscl(PlotContext* ctx, float* a, float* e, float* or_, float* step, int axis);
+int qqaxschk(PlotContext* ctx, float a, float e, float or_, float step, int length, int px, int py);
+void qqaxside(PlotContext* ctx, int side, int phase);
+int qqaxroom(PlotContext* ctx, int side);
+void qqaxmarg(PlotContext* ctx);
+void qqaxsbgd(PlotContext* ctx);
+
+// Axis drawing.
+void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int length, const char* name,
+              int side, int x, int y, int log, int axis);
+void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int length, int minor,
+             int major, int count, int x, int y, int log, int tick_pos, int axis);
+void qqtick(PlotContext* ctx, int x1, int y1, int x2, int y2);
+int qqticdir(PlotContext* ctx, int side, int tick_pos);
+int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int length, int side, int x,
+             int y, int log, int axis);
+void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, int y, int extent,
+              int axis);
+int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis);
+void qqlabsel(int n, int mode, int* first, int* last, int* stride);
+void qqaxswap(PlotContext* ctx, int a1, int a2);
+// Number of label steps from or_ to e, capped at kMaxLabels (with warning).
+int qqlabcnt(PlotContext* ctx, float e, float or_, float step);
+
+// Label texts.
+void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char* text, int size);
+int qqexplab(PlotContext* ctx, float value, int digits, char* text, int size, int style);
+void qqdatlab(PlotContext* ctx, int day, int month, int year, int axis, char* text, int size);
+void qqdatjn(const char* p1, int len1, const char* p2, int len2, const char* p3, int len3,
+             char separator, char* text, int size);
+float qqdatstp(PlotContext* ctx, float start, float end, float* days, int k, int kind);
+int qqmonstp(PlotContext* ctx, float from, float to, int kind);
+
+// Date helpers (day numbers counted from the base date of basdat).
+void qqday2dat(PlotContext* ctx, std::int32_t n, int* day, int* month, int* year);
+std::int32_t qqdat2day(PlotContext* ctx, int day, int month, int year);
+int qqmdays(int month, int year);
+int qqweekday(PlotContext* ctx, std::int32_t n);  // 1 Monday .. 7 Sunday
+
+// Curves.
+void qqchkpts(PlotContext* ctx, const float* x, const float* y, int n);
+int qqlogchk(PlotContext* ctx, const float* v, int n, int axis);
+int qqlogck2(PlotContext* ctx, const float* x, const float* y, int n);
+int qqcrvgap(const PlotContext* ctx, float x1, float x0, float y1, float y0);
+void qqcrvpol(PlotContext* ctx, const float* x, const float* y, int n);
+// Records the attributes of curve n for the legend (the legend layer
+// fills it in; here it only keeps the number).
+void qqlegrec(PlotContext* ctx, int n);
+
+// Splines.
+void qqcrvspl(PlotContext* ctx, const float* x, const float* y, int n);
+void qqknots(const float* tau, int n, int k, float* t);
+int qqbspcoe(const float* tau, const float* g, const float* t, int n, int k, float* q, float* c);
+float qqbspval(const float* t, const float* c, int n, int k, float x, int d, int* hint);
+int qqbandlu(float* q, int rows, int n, int below, int above);
+void qqbandsol(const float* q, int rows, int n, int below, int above, float* b);
+int qqknotidx(const float* t, int count, float x, int* left, int hint);
+
+// Circles and ellipses.
+void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float beta, float theta,
+              int dashed, int pie);
+
+}  // namespace vk

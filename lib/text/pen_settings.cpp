@@ -1,0 +1,273 @@
+// pen_settings.cpp: the line, curve and clipping settings that fit no row
+// shape (linwid, lncap, lnjoin, lnmlt with their device steps, linclr, the
+// curve cycles and gaps), and the hooks of settings_pen.rows.
+//
+// Width, caps and joins act on the open device at once. A device that draws
+// wide lines itself (screen and raster windows, PostScript, PDF, SVG) takes
+// the width while the hardware-line switch of hwmode is on; line_width is
+// then stored negative and the pen layer leaves the width alone. Every other
+// device gets its wide lines from the pen layer.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "core/checks.h"
+#include "core/context.h"
+#include "core/kernel.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "device/devtable.h"
+#include "device/driver.h"
+#include "device/pdf.h"
+#include "device/plotfile.h"
+#include "device/ps.h"
+#include "device/screen_state.h"
+#include "device/svg.h"
+#include "text/pen.h"
+#include "text/pen_settings.h"
+#include "velorc.h"
+
+namespace vk {
+
+namespace {
+
+constexpr float kPointsPer = 0.5f * 72.0f / 254.0f;  // PDF points per PostScript unit over s
+
+bool pixel_device(int n) { return dev::is_screen_not_file(n) || dev::is_raster(n); }
+
+bool device_draws_wide(const PlotContext* ctx) {
+  return ctx->hw_lines != 0 && (qqdriver(ctx->device_number)->caps & kCapWideLines) != 0;
+}
+
+void screen_option(PlotContext* ctx, int code, std::intptr_t value) { qqwopt(ctx, code, &value, 1); }
+
+// Writes one PostScript statement after ending the open polyline.
+void ps_words(PlotContext* ctx, const char* text) {
+  qqpsline(ctx, 0, 0, 9);
+  qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
+}
+
+// The PostScript and PDF width before the scale factor: the device's own
+// width 2n (at least 5) when it draws wide lines, else 5.
+int vector_width(PlotContext* ctx, int n, bool wide) {
+  if (!wide) return 5;
+  ctx->line_width = -n;
+  return 2 * n > 5 ? 2 * n : 5;
+}
+
+void miter_step(PlotContext* ctx, float x) {
+  const int device = ctx->device_number;
+  if (!dev::is_postscript(device) && !dev::is_pdf(device)) return;
+  const int lw = ctx->line_width < 0 ? -ctx->line_width : ctx->line_width;
+  const float w = static_cast<float>(2 * lw > 5 ? 2 * lw : 5) * x;
+  if (dev::is_pdf(device)) {
+    qqpdfops(ctx, w * kPointsPer, 0, 9);
+    return;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%ld cm setmiterlimit ", std::lround(w));
+  ps_words(ctx, text);
+}
+
+// Device step of lncap (code 27) and lnjoin (code 28) with the stored value.
+void cap_join_step(PlotContext* ctx, int code) {
+  const int device = ctx->device_number;
+  const int value = code == 27 ? ctx->line_cap : ctx->line_join;
+  if (pixel_device(device)) {
+    if (!device_draws_wide(ctx)) return;
+    screen_option(ctx, code, value);
+    if (ctx->line_width < 0) qqwidthstep(ctx, -ctx->line_width);
+  } else if (dev::is_postscript(device)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d %s ", value, code == 27 ? "setlinecap" : "setlinejoin");
+    ps_words(ctx, text);
+  } else if (dev::is_pdf(device)) {
+    qqpdfops(ctx, static_cast<float>(value), 0, code == 27 ? 8 : 7);
+  } else {
+    return;
+  }
+  if (code == 28 && value == 0) miter_step(ctx, ctx->miter_limit);
+}
+
+// The style and colour cycles of step 7 for the curves 1 to 30.
+void default_cycles(PlotContext* ctx) {
+  for (int i = 1; i <= 30; ++i) {
+    ctx->style_cycle[i - 1] = (i - 1) % 8;
+    const int k = i % 8 == 0 ? 8 : i % 8;
+    ctx->colour_cycle[i - 1] = ctx->bar_colors[k - 1];
+  }
+}
+
+}  // namespace
+
+void qqwidthstep(PlotContext* ctx, int n) {
+  const int device = ctx->device_number;
+  const float s = ctx->device_scale;
+  const bool wide = device_draws_wide(ctx);
+  if (pixel_device(device)) {
+    int pixels = 1;
+    if (wide) {
+      pixels = static_cast<int>(static_cast<float>(n) * s + 0.5f);
+      if (pixels < 1) pixels = 1;
+      ctx->line_width = -n;
+    }
+    screen_option(ctx, 26, pixels);
+  } else if (dev::is_postscript(device)) {
+    const int w = vector_width(ctx, n, wide);
+    qqpswidth(ctx, ctx->scale_factor * static_cast<float>(w));
+    if (ctx->line_join == 0) miter_step(ctx, ctx->miter_limit);
+  } else if (dev::is_pdf(device)) {
+    const int w = vector_width(ctx, n, wide);
+    qqpdfops(ctx, ctx->scale_factor * static_cast<float>(w) * kPointsPer, 0, 6);
+  } else if (dev::is_svg(device)) {
+    int w = 1;
+    if (wide) {
+      w = n;
+      ctx->line_width = -n;
+    }
+    qqsvg(ctx, static_cast<float>(w), 0, 6);
+  }
+}
+
+void qqlinwid(PlotContext* ctx, int n) {
+  qqflush(ctx);
+  ctx->line_width = n;
+  qqwidthstep(ctx, n);
+}
+
+// ---- hooks of settings_pen.rows ----
+
+void qqpenflushstep(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level > 0) qqflush(ctx);
+}
+
+bool qqpenflushpre(PlotContext* ctx, const SettingRow&) {
+  qqflush(ctx);
+  return true;
+}
+
+void qqhidlin(PlotContext* ctx, const SettingRow&) { ctx->hidden_lines_init = ctx->hidden_lines; }
+
+void qqlinmod(PlotContext* ctx, const SettingRow&) {
+  if (pixel_device(ctx->device_number)) screen_option(ctx, 34, ctx->line_smoothing);
+}
+
+// reset "CLPB"/"CLPW": the clip window is the page again.
+void qqclppage(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level > 0) qqflush(ctx);
+  ctx->circle_clip = 0;
+  ctx->clip_x1 = 0;
+  ctx->clip_y1 = 0;
+  ctx->clip_x2 = ctx->page_width;
+  ctx->clip_y2 = ctx->page_height;
+  ctx->clip_border = 0;
+}
+
+void qqdefcycles(PlotContext* ctx, const SettingRow&) { default_cycles(ctx); }
+
+// Step 13 of the defaults: line width 1 on the open device.
+void qqdefwidth(PlotContext* ctx, const SettingRow&) {
+  ctx->line_width = 1;
+  if (ctx->level > 0) qqwidthstep(ctx, 1);
+}
+
+}  // namespace vk
+
+using namespace vk;
+
+extern "C" {
+
+void linwid(int n) {
+  PlotContext* ctx = qqgetctx(1, 3, "linwid");
+  if (!ctx || qqchkrng(ctx, n, 1, 32000) != 0) return;
+  qqlinwid(ctx, n);
+}
+
+void lncap(const char* copt) {
+  PlotContext* ctx = qqgetctx(1, 3, "lncap");
+  if (!ctx) return;
+  qqflush(ctx);
+  const int k = qqkeyidx(ctx, "CUT +ROUN+LONG", 3, copt);
+  if (k != 0) ctx->line_cap = k - 1;
+  cap_join_step(ctx, 27);
+}
+
+void lnjoin(const char* copt) {
+  PlotContext* ctx = qqgetctx(1, 3, "lnjoin");
+  if (!ctx) return;
+  qqflush(ctx);
+  const int k = qqkeyidx(ctx, "SHAR+ROUN+TRUN", 3, copt);
+  if (k != 0) ctx->line_join = k - 1;
+  cap_join_step(ctx, 28);
+}
+
+void lnmlt(float x) {
+  PlotContext* ctx = qqgetctx(1, 3, "lnmlt");
+  if (!ctx) return;
+  if (!(x >= 1.0f)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  qqflush(ctx);
+  miter_step(ctx, x);
+  ctx->miter_limit = x;
+}
+
+void linclr(const int* nray, int n) {
+  PlotContext* ctx = qqctxany("linclr");
+  if (!ctx || qqchkrng(ctx, n, 0, kDashEntries) != 0) return;
+  if (n > 0 && !nray) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (nray[i] < 0) {
+      qqwarni(ctx, 2, nray[i]);
+      return;
+    }
+  }
+  qqflush(ctx);
+  for (int i = 0; i < n; ++i) ctx->line_colour_seq[i] = nray[i];
+  ctx->line_colour_count = n;
+  ctx->dash_colour_pos = 1;
+}
+
+void lincyc(int index, int style) {
+  PlotContext* ctx = qqctxany("lincyc");
+  if (!ctx || qqchkrng(ctx, index, 1, 30) != 0 || qqchkrng(ctx, style, 0, 7) != 0) return;
+  ctx->style_cycle[index - 1] = style;
+}
+
+void clrcyc(int index, int clr) {
+  PlotContext* ctx = qqctxany("clrcyc");
+  if (!ctx || qqchkrng(ctx, index, 1, 30) != 0 || qqchkrng(ctx, clr, 0, -1) != 0) return;
+  ctx->colour_cycle[index - 1] = clr;
+}
+
+void gapcrv(float xgap) {
+  PlotContext* ctx = qqctxany("gapcrv");
+  if (!ctx) return;
+  ctx->curve_gap[0] = xgap;
+  ctx->curve_gap_on[0] = 1;
+}
+
+void gapsiz(float xgap, const char* cax) {
+  PlotContext* ctx = qqctxany("gapsiz");
+  if (!ctx) return;
+  char head[4];
+  qqkey4(cax, head);
+  if (std::memcmp(head, "RES", 3) == 0) {
+    for (int i = 0; i < 3; ++i) ctx->curve_gap_on[i] = 0;
+    return;
+  }
+  const int mask = qqaxsmask(cax ? cax : "");
+  for (int i = 0; i < 3; ++i) {
+    if (!(mask & (1 << i))) continue;
+    ctx->curve_gap_on[i] = 1;
+    ctx->curve_gap[i] = xgap;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,236 @@
+// PDF files (compressed and not, into memory, bookmarks, text) and SVG files.
+#include <cstring>
+#include <vector>
+
+#include "device/driver.h"
+#include "device/pdf.h"
+#include "device/primitives.h"
+#include "device/svg.h"
+#include "text/text_hooks.h"
+#include "vector_support.h"
+
+namespace vk::test {
+namespace {
+
+using Pdf = VectorTest;
+using Svg = VectorTest;
+
+PlotContext* level0() { return qqgetctx(0, 0, "test"); }
+
+// A small drawing through the primitives: lines, a filled polygon, a
+// rectangle, a colour change and text in a standard font.
+void draw_sample(PlotContext* ctx, const char* text) {
+  line(100, 100, 2000, 1500);
+  qqdcolor(ctx, 2);
+  line(100, 1500, 2000, 100);
+  float x[] = {300, 900, 600}, y[] = {300, 300, 900};
+  qqdfill(ctx, x, y, 3);
+  qqdrfill(ctx, 1000, 1000, 1400, 1200, 3);
+  psfont("Helvetica");
+  messag(text, 300, 1700);
+}
+
+TEST_F(Pdf, FilesPassTheReadersWithAndWithoutCompression) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove("velkor.pdf");
+    level0()->pdf_mode = mode;
+    PlotContext* ctx = open("PDF");
+    draw_sample(ctx, "Hello (a) & <b> [x] \\");
+    finish();
+    const std::string pdf = slurp("velkor.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-1.3\n", 0), 0u);
+    EXPECT_EQ(pdf.find("/Filter /FlateDecode") != std::string::npos, mode == 1);
+    validate("velkor.pdf");
+    if (have("pdftotext")) {
+      EXPECT_NE(run("pdftotext velkor.pdf -").find("Hello (a) & <b> [x] \\"), std::string::npos);
+    }
+    if (have("pdfinfo")) {
+      EXPECT_NE(run("pdfinfo velkor.pdf").find("553 x 782 pts"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(Pdf, EmptyPlotObjectsAndCrossReference) {
+  level0()->pdf_mode = 0;
+  open("PDF");
+  finish();
+  const std::string pdf = slurp("velkor.pdf");
+  EXPECT_NE(pdf.find("3 0 obj\n<< /Length 4 0 R >>\nstream\n"), std::string::npos);
+  EXPECT_NE(pdf.find("endstream\nendobj\n4 0 obj\n"), std::string::npos);
+  EXPECT_NE(pdf.find("5 0 obj\n<<\n/Type /Page\n/MediaBox [0 0 553 782]\n/Parent 2 0 R\n/Rotate 90\n"), std::string::npos);
+  EXPECT_NE(pdf.find("6 0 obj\n<< /CreationDate (D:20260304050607)\n/Producer (VELKOR 10.5)\n"), std::string::npos);
+  // Every entry of the table is 20 bytes and points at its object.
+  const std::size_t x = pdf.find("xref\n0 7\n0000000000 65535 f \n");
+  ASSERT_NE(x, std::string::npos);
+  for (int i = 1; i < 7; ++i) {
+    const std::string entry = pdf.substr(x + 9 + 20 * i, 20);
+    EXPECT_EQ(entry.substr(10), " 00000 n \n");
+    const std::size_t at = std::stoul(entry.substr(0, 10));
+    EXPECT_EQ(pdf.compare(at, std::to_string(i).size() + 6, std::to_string(i) + " 0 obj"), 0) << i;
+  }
+  EXPECT_NE(pdf.find("trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R\n>>\nstartxref\n" + std::to_string(x) + "\n%%EOF\n"),
+            std::string::npos);
+  validate("velkor.pdf");
+}
+
+TEST_F(Pdf, DotsRectanglesColoursAndEscapedCharacters) {
+  level0()->pdf_mode = 0;
+  PlotContext* ctx = open("PDF");
+  qqpdfops(ctx, 10, 10, 3);
+  qqpdfops(ctx, 10, 10, 2);
+  qqpdfops(ctx, 10, 10, 2);  // dropped
+  qqpdfclr(ctx, 255, 128, 0, 0);
+  qqpdfrec(ctx, 5, 5, 0, 3);
+  psfont("Helvetica");
+  ctx->text_height = 40;
+  for (int c : {int{'('}, int{'a'}, int{')'}, int{'\\'}, 130, 300}) qqpschr(ctx, c, 100, 100, 20);
+  finish();
+  const std::string pdf = slurp("velkor.pdf");
+  EXPECT_NE(pdf.find("9.65 10.00 m\n10.35 10.00 l\nS\n1 0.502 0 RG\n"), std::string::npos);
+  EXPECT_NE(pdf.find("4.65 5.00 0.71 3.00 re\nf\n"), std::string::npos);
+  EXPECT_NE(pdf.find("BT\n/F5 "), std::string::npos);
+  for (const char* tj : {"(\\050) Tj\n", "(a) Tj\n", "(\\051) Tj\n", "(\\134) Tj\n", "(\\344) Tj\n", "( ) Tj\n"})
+    EXPECT_NE(pdf.find(tj), std::string::npos) << tj;
+  EXPECT_NE(pdf.find("/BaseFont /Helvetica\n/Encoding /WinAnsiEncoding\n"), std::string::npos);
+  validate("velkor.pdf");
+}
+
+TEST_F(Pdf, MemoryCopyEqualsTheFileAndIsTakenOnce) {
+  // Enough drawing to pass the first 512000 bytes of the memory copy and,
+  // compressed, to fill several content streams of one page.
+  auto plot = [this](int mode) {
+    level0()->pdf_mode = mode;
+    PlotContext* ctx = open("PDF");
+    for (int i = 0; i < 20000; ++i) line(i % 2900, (i * 7) % 2000, (i * 13) % 2900, (i * 3) % 2000);
+    draw_sample(ctx, "memory");
+    finish();
+  };
+  for (int compress : {0, 1}) {
+    SCOPED_TRACE(compress);
+    plot(compress);
+    const std::string file = slurp("velkor.pdf");
+    validate("velkor.pdf");
+    if (compress) {
+      EXPECT_NE(file.find("/Contents [\n"), std::string::npos);
+    } else {
+      ASSERT_GT(file.size(), 512000u);
+    }
+    std::filesystem::remove("velkor.pdf");
+    plot(compress | kPdfMemory);
+    EXPECT_FALSE(std::filesystem::exists("velkor.pdf"));
+    const int n = pdfbuf(nullptr, 0);
+    ASSERT_EQ(n, static_cast<int>(file.size()));
+    std::vector<char> buf(file.size());
+    std::string out = stdout_of([&] { EXPECT_EQ(pdfbuf(buf.data(), n - 1), 0); });
+    EXPECT_NE(out.find("Warning 130"), std::string::npos) << out;
+    EXPECT_EQ(pdfbuf(buf.data(), n), n);
+    EXPECT_EQ(std::memcmp(buf.data(), file.data(), file.size()), 0);
+    out = stdout_of([&] { EXPECT_EQ(pdfbuf(buf.data(), n), 0); });
+    EXPECT_NE(out.find("Warning 129"), std::string::npos) << out;
+  }
+  level0()->pdf_mode = 1;
+  std::string out = stdout_of([] { EXPECT_EQ(pdfbuf(nullptr, 0), 0); });
+  EXPECT_NE(out.find("Warning 128"), std::string::npos) << out;
+  metafl("POST");
+  out = stdout_of([] { EXPECT_EQ(pdfbuf(nullptr, 0), 0); });
+  EXPECT_NE(out.find("Warning 127"), std::string::npos) << out;
+}
+
+TEST_F(Pdf, BookmarksNeedTheirParentsAndTitlesAreEscaped) {
+  PlotContext* ctx = open("PDF");
+  std::string out = stdout_of([] { pdfmrk("too deep", "SECT"); });
+  EXPECT_NE(out.find("Warning 131: Bad structure for bookmarks"), std::string::npos) << out;
+  pdfmrk("Chapter (one)", "CHAP");
+  pdfmrk("Section \\ 1", "sect");
+  pdfmrk("Sub", "SUBS");
+  ctx->page_count = 2;
+  qqcurdrv(ctx)->new_page(ctx);
+  pdfmrk("Chapter two\n) >> endobj", "CHAP");
+  out = stdout_of([] { pdfmrk("x", "NONE"); });
+  EXPECT_NE(out.find("Warning 2"), std::string::npos);
+  EXPECT_EQ(ctx->pdf_state->bookmarks.size(), 4u);
+  finish();
+  const std::string pdf = slurp("velkor.pdf");
+  EXPECT_NE(pdf.find("/Title (Chapter \\050one\\051)\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Title (Chapter two\\012\\051 >> endobj)\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/PageMode /UseOutlines"), std::string::npos);
+  validate("velkor.pdf");
+  if (have("qpdf")) {
+    const std::string json = run("qpdf --show-npages velkor.pdf");
+    EXPECT_EQ(json, "2\n");
+  }
+}
+
+TEST_F(Pdf, ImagesInAPlotAndTheOneImageFile) {
+  std::vector<std::uint8_t> rgb(40 * 30 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    // An image between drawings of a plot; a short row count is made up
+    // to the size the image announces.
+    level0()->pdf_mode = mode;
+    PlotContext* ctx = open("PDF");
+    line(0, 0, 1000, 1000);
+    qqpdfops(ctx, 40, 30, 10);
+    qqpdfraw(ctx, rgb.data(), static_cast<std::int64_t>(rgb.size()) - 90);
+    qqpdfops(ctx, 0, 0, 11);
+    qqpdfops(ctx, 100, 100, 12);
+    qqpdfops(ctx, 200, 150, 14);
+    line(1000, 0, 0, 1000);
+    finish();
+    std::string pdf = slurp("velkor.pdf");
+    EXPECT_NE(pdf.find("/Resources << /ProcSet [/PDF /ImageC]\n/XObject <<\n/Image1 "), std::string::npos);
+    if (mode == 0) {
+      EXPECT_NE(pdf.find("200.00 0 0 150.00 0 0 cm\n/Image1 Do\nQ\n"), std::string::npos);
+    }
+    validate("velkor.pdf");
+
+    // The one-image file of the image export.
+    std::FILE* f = std::fopen("image.pdf", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(qqpdfimg(f, 40, 30, 0, 0, mode, rgb.data()), 0);
+    std::fclose(f);
+    pdf = slurp("image.pdf");
+    EXPECT_NE(pdf.find("/MediaBox [0 0 553 794]\n/Parent 2 0 R\n/Rotate 90\n"), std::string::npos);
+    if (mode == 0) {
+      EXPECT_NE(pdf.find("q\n1 0 0 1 552.76 0.00 cm\n0 1 -1 0 0 0 cm\n"), std::string::npos);
+    }
+    validate("image.pdf");
+  }
+}
+
+TEST_F(Svg, ElementsGroupsAndEscapedText) {
+  PlotContext* ctx = open("SVG");
+  qqdline(ctx, 100, 100, 3);
+  qqdline(ctx, 200, 100, 2);  // a <line>
+  qqdline(ctx, 100, 200, 3);
+  qqdline(ctx, 200, 200, 2);
+  qqdline(ctx, 200, 300, 2);  // a <polyline> of three points
+  qqdline(ctx, 0, 0, 3);
+  for (int i = 1; i < 250; ++i) qqdline(ctx, static_cast<float>(i * 10), static_cast<float>(i % 50), 2);
+  qqdcolor(ctx, 2);
+  qqdline(ctx, 500, 500, 3);
+  qqdline(ctx, 600, 600, 2);
+  draw_sample(ctx, "A&B <c> \"d\"");
+  psfont("Courier-Bold");
+  for (int c : {127, 133, 184, int{'&'}, int{'<'}, int{'>'}, 300}) qqpschr(ctx, c, 500, 500, 20);
+  finish();
+  const std::string svg = slurp("velkor.svg");
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n", 0), 0u);
+  EXPECT_NE(svg.find("<svg width=\"853\" height=\"603\"\n"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1="), std::string::npos);
+  std::size_t polylines = 0;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++polylines;
+  EXPECT_EQ(polylines, 4u);  // the three-point one and 250 points in three
+  EXPECT_NE(svg.find("&amp;</text>"), std::string::npos);
+  EXPECT_NE(svg.find("&lt;</text>"), std::string::npos);
+  EXPECT_NE(svg.find("&gt;</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">\xc4</text>"), std::string::npos);  // code 127 is Ä in Latin-1
+  EXPECT_NE(svg.find("font-family=\"Courier\" font-weight=\"bold\" font-style=\"normal\""), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  validate("velkor.svg");
+}
+
+}  // namespace
+}  // namespace vk::test
