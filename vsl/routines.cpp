@@ -231,7 +231,11 @@ int call_user_routine(int mode, const char* name, int result_index) {
       release_stack_from(0);
     }
     if (keyword_name[0]) {
-      std::snprintf(v.name, sizeof v.name, "!%s", keyword_name);
+      // "!" and the keyword's name, cut to the name field like every name.
+      v.name[0] = '!';
+      std::size_t i = 1;
+      for (; i + 1 < sizeof v.name && keyword_name[i - 1] != '\0'; ++i) v.name[i] = keyword_name[i - 1];
+      v.name[i] = '\0';
       ++keyword_count;
     } else {
       std::snprintf(v.name, sizeof v.name, "$%d", k);

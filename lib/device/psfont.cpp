@@ -73,7 +73,8 @@ void qqpswidths(int index, std::int16_t widths[kPsTableCodes]) {
   for (int i = 0; i < kPsWidthCodes; ++i) widths[i] = w[i];
   // Accented letters take the width of their base letter.
   static constexpr char kBase[] = "AOAaoaNnCcEIeiAEIOUaeiouAEIOUaeiouAEIOUaeiouAaOoYyy!?";
-  for (int code = 134; code <= 187; ++code) widths[code - 32] = of(kBase[code - 134]);
+  static_assert(sizeof kBase - 1 == 186 - 134 + 1);  // 187 is set below
+  for (int code = 134; code <= 186; ++code) widths[code - 32] = of(kBase[code - 134]);
   widths[136 - 32] = static_cast<std::int16_t>(of('A') / 2 + of('E'));
   widths[139 - 32] = static_cast<std::int16_t>(2 * of('a') / 3 + of('e'));
   widths[187 - 32] = static_cast<std::int16_t>(5 * of('C') / 4);
