@@ -4,6 +4,7 @@
 #include "raster/image_out.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/checks.h"
 #include "core/context.h"
@@ -11,9 +12,11 @@
 #include "core/strutil.h"
 #include "device/device_record.h"
 #include "device/devtable.h"
+#include "device/pdf.h"
 #include "device/plotfile.h"
 #include "raster/bmp.h"
 #include "raster/gif.h"
+#include "raster/octree.h"
 #include "raster/ppm.h"
 #include "raster/psraster.h"
 #include "raster/raster.h"
@@ -45,6 +48,26 @@ int png_switch(const C* c) {
 }  // namespace
 
 // One row per format code; a writer of another file adds its function here.
+// The single-image PDF: the page as RGB rows handed to the PDF writer,
+// which writes the whole document into the open file.
+int qqpdfimgwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
+  if (!sink.file()) return -1;
+  std::vector<std::uint8_t> pixels;
+  PixelRows rows;
+  if (!qqjobrows(ctx, job, 1, pixels, &rows)) return -2;
+  std::vector<std::uint8_t> rgb;
+  const auto row_bytes = static_cast<std::size_t>(rows.width) * 3;
+  if (rows.channels == 3 && rows.row_bytes == row_bytes) {
+    rgb.assign(rows.data, rows.data + row_bytes * static_cast<std::size_t>(rows.height));
+  } else {
+    rgb.resize(row_bytes * static_cast<std::size_t>(rows.height));
+    for (int y = 0; y < rows.height; ++y) qqrowrgb(rows, y, job.table, rgb.data() + row_bytes * static_cast<std::size_t>(y));
+  }
+  const int paper_x = ctx->hw_page_set ? ctx->hw_page[0] : 0;
+  const int paper_y = ctx->hw_page_set ? ctx->hw_page[1] : 0;
+  return qqpdfimg(sink.file(), rows.width, rows.height, paper_x, paper_y, ctx->pdf_mode, rgb.data());
+}
+
 const ImageFormat kImageWriters[] = {
     {1, "TIFF", "wb", qqtifwrt},
     {2, "IMAG", "wb", qqrawwrt},
@@ -53,7 +76,7 @@ const ImageFormat kImageWriters[] = {
     {6, "BMP ", "wb", qqbmpwrt},
     {7, "GIF ", "wb", qqgifwrt},
     {8, "PS  ", "w", qqpsrwrt},
-    {9, "PDF ", "wb", nullptr},
+    {9, "PDF ", "wb", qqpdfimgwrt},
 };
 const int kImageWriterCount = sizeof kImageWriters / sizeof kImageWriters[0];
 

@@ -31,6 +31,7 @@ class ImageSink {
   std::size_t position() const { return position_; }
   bool overflowed() const { return overflow_; }  // memory: a piece did not fit
   bool failed() const { return failed_; }        // file: a write failed
+  std::FILE* file() const { return file_; }       // null for memory and counting
 
  private:
   ImageSink(std::FILE* f, std::uint8_t* b, std::size_t c) : file_(f), buffer_(b), capacity_(c) {}

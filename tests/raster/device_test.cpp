@@ -73,5 +73,24 @@ TEST_F(RasterDevice, PngIsWrittenAtVelfinAndVirtWritesNothing) {
   for (const auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "VIRT wrote " << e.path();
 }
 
+TEST_F(RasterDevice, PageExportsAsASingleImagePdf) {
+  metafl("VIRT");
+  test::stdout_of([] { velini(); });
+  PlotContext* ctx = qqcurctx();
+  qqdrfill(ctx, 100, 100, 600, 400, intrgb(0, 0, 1));
+  EXPECT_EQ(test::stdout_of([] { expimg("page.pdf", "PDF"); }), "");
+  test::stdout_of([] { velfin(); });
+  const fs::path pdf = dir / "page.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytes.rfind("%PDF-1.3\n", 0), 0u);
+  std::string tool = std::string(VELKOR_SOURCE_DIR) + "/../shared/tools/validate.sh";
+  if (access(tool.c_str(), X_OK) != 0) tool = "/work/shared/tools/validate.sh";
+  if (access(tool.c_str(), X_OK) == 0 && std::system("qpdf --version >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system((tool + " '" + pdf.string() + "' >/dev/null").c_str()), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vk
