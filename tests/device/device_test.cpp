@@ -15,6 +15,7 @@
 #include "device/primitives.h"
 #include "platform/platform.h"
 #include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "text/pen.h"
 
@@ -37,32 +38,8 @@ bool have(const char* program) {
   return std::system(cmd.c_str()) == 0;
 }
 
-platform::LocalTime fixed_clock() { return {2026, 3, 4, 5, 6, 7}; }
-
-class DeviceTest : public FreshContext {
+class DeviceTest : public test::PlotFileTest {
  protected:
-  std::string dir;
-  void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_dev_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
-    platform::set_clock(fixed_clock);
-  }
-  void TearDown() override {
-    platform::set_clock(nullptr);
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
-  }
-  PlotContext* open(const char* device) {
-    metafl(device);
-    stdout_of([] { velini(); });
-    PlotContext* ctx = qqcurctx();
-    EXPECT_EQ(ctx->level, 1);
-    return ctx;
-  }
-  static void finish() { stdout_of([] { velfin(); }); }
 };
 
 TEST_F(DeviceTest, GksvelHeaderPenCodesAndColourForms) {

@@ -15,6 +15,7 @@
 #include "core/context.h"
 #include "platform/platform.h"
 #include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -54,32 +55,8 @@ inline std::string joined(const std::string& s) {
   return out;
 }
 
-inline platform::LocalTime fixed_clock() { return {2026, 3, 4, 5, 6, 7}; }
-
-class VectorTest : public FreshContext {
+class VectorTest : public test::PlotFileTest {
  protected:
-  std::string dir;
-  void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_vec_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
-    platform::set_clock(fixed_clock);
-  }
-  void TearDown() override {
-    platform::set_clock(nullptr);
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
-  }
-  PlotContext* open(const char* device) {
-    metafl(device);
-    stdout_of([] { velini(); });
-    PlotContext* ctx = qqcurctx();
-    EXPECT_EQ(ctx->level, 1);
-    return ctx;
-  }
-  static void finish() { stdout_of([] { velfin(); }); }
 
   // The project's reader of written files; skips when it has no reader.
   static void validate(const std::string& file) {
