@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/fresh_context.h"
@@ -101,11 +102,13 @@ TEST(FontTables, RecordsAndPointsStayInsideTheirTables) {
 class TextTest : public FreshContext {
  protected:
   PlotContext* ctx = nullptr;
+  std::string dir;
   void SetUp() override {
     FreshContext::SetUp();
-    char dir[] = "/tmp/velkor_text_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    char buf[] = "/tmp/velkor_text_XXXXXX";
+    ASSERT_NE(mkdtemp(buf), nullptr);
+    dir = buf;
+    ASSERT_EQ(chdir(buf), 0);
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -115,6 +118,7 @@ class TextTest : public FreshContext {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
     FreshContext::TearDown();
+    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
   }
   std::vector<std::vector<std::pair<float, float>>> drawn(const char* text, int x, int y) {
     RecordingDevice::log.clear();
