@@ -94,6 +94,22 @@ int qqpsfidx(const char* name) {
   return -1;
 }
 
+namespace {
+
+// The size of the current text height (and width factor) and the font
+// procedure that scales the selected font.
+void size_words(const PlotContext* ctx, const PsFontSettings& fs, std::string& w) {
+  OpText t;
+  const double size = ctx->text_height * ctx->device_scale * 72.0 / 254.0 * 1000.0 / fs.ps_font_height * 0.5;
+  t.fix(size, 1);
+  const double f = ctx->char_width - 1.0;
+  if (f > 1e-35 || f < -1e-35) t.put(' ').fix(size * ctx->char_width, 1).put(" font2 ");
+  else t.put(" font ");
+  w.append(t.data(), static_cast<std::size_t>(t.size()));
+}
+
+}  // namespace
+
 void qqpsfsel(PlotContext* ctx) {
   const PsFontSettings* fs = qqpsfset(ctx);
   if (!fs) return;
@@ -106,14 +122,33 @@ void qqpsfsel(PlotContext* ctx) {
   w += "-German) GermanVec ReEncodeSmall (";
   w += name;
   w += "-German) ";
-  OpText t;
-  const double size = ctx->text_height * ctx->device_scale * 72.0 / 254.0 * 1000.0 / fs->ps_font_height * 0.5;
-  t.fix(size, 1);
-  const double f = ctx->char_width - 1.0;
-  if (f > 1e-35 || f < -1e-35) t.put(' ').fix(size * ctx->char_width, 1).put(" font2 ");
-  else t.put(" font ");
-  w.append(t.data(), static_cast<std::size_t>(t.size()));
+  size_words(ctx, *fs, w);
   qqtbuf(ctx, w.c_str(), static_cast<int>(w.size()));
+}
+
+void qqpsfsize(PlotContext* ctx) {
+  const PsFontSettings* fs = qqpsfset(ctx);
+  if (!fs) return;
+  std::string w = "(";
+  w += kPsFonts[fs->ps_font_index].name;
+  w += "-German) ";
+  size_words(ctx, *fs, w);
+  qqtbuf(ctx, w.c_str(), static_cast<int>(w.size()));
+}
+
+void qqpsfuse(PlotContext* ctx, int index, bool write) {
+  PsFontSettings* fs = qqpsfset(ctx);
+  if (!fs) return;
+  if (index < 0 || index >= kPsFontCount) index = 0;
+  fs->ps_font_index = index;
+  fs->ps_font_height = kPsFonts[index].height;
+  qqstrcpy(ctx->font_name, kPsFonts[index].name, 79);
+  qqpswidths(index, ctx->width_table);
+  if (dev::is_postscript(ctx->device_number) && ctx->plot_file) {
+    if (write) qqpsfsel(ctx);
+    qqstrcat(ctx->font_name, "-German", 79);
+  }
+  ctx->font_kind = 1;
 }
 
 }  // namespace vk
@@ -146,16 +181,8 @@ void psfont(const char* cfont) {
     qqwarnc(ctx, 49);
     return;
   }
-  fs->ps_font_index = index;
-  fs->ps_font_height = kPsFonts[index].height;
   qqstrokefont(ctx, 3);  // complx draws what the font cannot
-  qqstrcpy(ctx->font_name, kPsFonts[index].name, 79);
-  qqpswidths(index, ctx->width_table);
-  if (dev::is_postscript(device) && ctx->plot_file) {
-    qqpsfsel(ctx);
-    qqstrcat(ctx->font_name, "-German", 79);
-  }
-  ctx->font_kind = 1;
+  qqpsfuse(ctx, index, true);
 }
 
 void psmode(const char* cmode) {

@@ -39,6 +39,15 @@ struct PsFontSettings {
 // name, re-encoded, at the size of the current text height and width).
 void qqpsfsel(PlotContext* ctx);
 
+// Makes font index 0 to 34 the current PostScript font: the font fields
+// and widths of the text state, and with write the selection in a
+// PostScript plot file. The stroke font behind it is left as it is.
+void qqpsfuse(PlotContext* ctx, int index, bool write);
+
+// Writes the size selection of the current (re-encoded) font again, for a
+// new text height.
+void qqpsfsize(PlotContext* ctx);
+
 // The context's settings, made on first use.
 PsFontSettings* qqpsfset(PlotContext* ctx);
 

@@ -11,8 +11,6 @@ namespace vk {
 void qqhwglyf(PlotContext*, int, float, float, float) {}
 float qqttglyf(PlotContext* ctx, int, float, float) { return 0.6f * static_cast<float>(ctx->text_height); }
 std::int32_t qqwchwid(PlotContext*, int) { return 0; }
-void qqhwfollow(PlotContext*) {}
-void qqpsalpha(PlotContext*, int) {}
 int qqtex(PlotContext* ctx, int mode) {
   if (mode == 1) qqwarn(ctx, 142, "Unknown TeX command");
   return 1;
