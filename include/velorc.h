@@ -107,6 +107,28 @@ VK_API void arcell(int nx, int ny, int na, int nb, float alpha, float beta, floa
 VK_API void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol);
 VK_API void xmove(float x, float y);
 VK_API void xdraw(float x, float y);
+VK_API void rectan(int nx, int ny, int nw, int nh);
+VK_API void rndrec(int nx, int ny, int nw, int nh, int iopt);
+VK_API void recfll(int nx, int ny, int nw, int nh, int ncol);
+VK_API void point(int nx, int ny, int nw, int nh, int ncol);
+VK_API void connpt(float x, float y);
+VK_API void revscr(void);
+VK_API void xaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+VK_API void xaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+VK_API void yaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+VK_API void yaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+VK_API void xaxgit(void);
+VK_API void yaxgit(void);
+VK_API void axgit(void);
+VK_API void xcross(void);
+VK_API void ycross(void);
+VK_API void cross(void);
+VK_API float xposn(float x);
+VK_API float yposn(float y);
+VK_API float xinvrs(int n);
+VK_API float yinvrs(int n);
+VK_API void addlab(const char *cstr, float v, int itic, const char *cax);
+VK_API void gaxpar(float a1, float a2, const char *copt, const char *cax, float *a, float *e, float *or_, float *step, int *ndig);
 
 /* plotfile */
 VK_API void sendbf(void);

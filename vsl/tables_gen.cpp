@@ -8,6 +8,7 @@
 // Weak references: a listed routine that the library does not define
 // yet binds to null and gives "Unknown routine" instead of a link error.
 #pragma weak ax2grf
+#pragma weak axgit
 #pragma weak axsers
 #pragma weak box2d
 #pragma weak center
@@ -15,6 +16,7 @@
 #pragma weak chndot
 #pragma weak chndsh
 #pragma weak complx
+#pragma weak cross
 #pragma weak dash
 #pragma weak dashl
 #pragma weak dashm
@@ -43,6 +45,7 @@
 #pragma weak nograf
 #pragma weak pagera
 #pragma weak resatt
+#pragma weak revscr
 #pragma weak rgtlab
 #pragma weak rvynam
 #pragma weak sendbf
@@ -54,6 +57,10 @@
 #pragma weak title
 #pragma weak trfres
 #pragma weak triplx
+#pragma weak xaxgit
+#pragma weak xcross
+#pragma weak yaxgit
+#pragma weak ycross
 #pragma weak angle
 #pragma weak axsbgd
 #pragma weak cgmver
@@ -194,6 +201,7 @@
 #pragma weak vltfil
 #pragma weak gapsiz
 #pragma weak texval
+#pragma weak connpt
 #pragma weak trfscl
 #pragma weak xdraw
 #pragma weak xmove
@@ -217,23 +225,37 @@
 #pragma weak imgbox
 #pragma weak imgclp
 #pragma weak line
+#pragma weak rectan
 #pragma weak getind
 #pragma weak setind
 #pragma weak smxalf
 #pragma weak numode
 #pragma weak setgrf
+#pragma weak addlab
 #pragma weak number
 #pragma weak pos2pt
+#pragma weak point
+#pragma weak recfll
+#pragma weak rndrec
 #pragma weak spline
 #pragma weak hsvrgb
 #pragma weak rgbhsv
 #pragma weak sector
 #pragma weak arcell
 #pragma weak graf
+#pragma weak gaxpar
+#pragma weak xaxis
+#pragma weak xaxlg
+#pragma weak yaxis
+#pragma weak yaxlg
 #pragma weak getuni
 #pragma weak winid
+#pragma weak xinvrs
+#pragma weak yinvrs
 #pragma weak filtyp
 #pragma weak nlmess
+#pragma weak xposn
+#pragma weak yposn
 #pragma weak pdfbuf
 #pragma weak nlnumb
 #pragma weak filsiz
@@ -2355,7 +2377,7 @@ const ShapeShim kShapes[kShapeCount] = {
 
 const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_AX2GRF>(&::ax2grf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_AXGIT>(&::axgit)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSERS>(&::axsers)),
     reinterpret_cast<AnyFn>(static_cast<R_BOX2D>(&::box2d)),
     nullptr,
@@ -2364,7 +2386,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CHNDOT>(&::chndot)),
     reinterpret_cast<AnyFn>(static_cast<R_CHNDSH>(&::chndsh)),
     reinterpret_cast<AnyFn>(static_cast<R_COMPLX>(&::complx)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_CROSS>(&::cross)),
     reinterpret_cast<AnyFn>(static_cast<R_DASH>(&::dash)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHL>(&::dashl)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHM>(&::dashm)),
@@ -2409,7 +2431,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_RESATT>(&::resatt)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_REVSCR>(&::revscr)),
     reinterpret_cast<AnyFn>(static_cast<R_RGTLAB>(&::rgtlab)),
     reinterpret_cast<AnyFn>(static_cast<R_RVYNAM>(&::rvynam)),
     reinterpret_cast<AnyFn>(static_cast<R_SENDBF>(&::sendbf)),
@@ -2429,10 +2451,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_XAXGIT>(&::xaxgit)),
+    reinterpret_cast<AnyFn>(static_cast<R_XCROSS>(&::xcross)),
+    reinterpret_cast<AnyFn>(static_cast<R_YAXGIT>(&::yaxgit)),
+    reinterpret_cast<AnyFn>(static_cast<R_YCROSS>(&::ycross)),
     nullptr,
     nullptr,
     nullptr,
@@ -2745,7 +2767,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
     nullptr,
     nullptr,
     nullptr,
@@ -2850,7 +2872,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGCLP>(&::imgclp)),
     reinterpret_cast<AnyFn>(static_cast<R_LINE>(&::line)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_RECTAN>(&::rectan)),
     nullptr,
     nullptr,
     nullptr,
@@ -2875,7 +2897,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NUMODE>(&::numode)),
     reinterpret_cast<AnyFn>(static_cast<R_SETGRF>(&::setgrf)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_ADDLAB>(&::addlab)),
     nullptr,
     nullptr,
     nullptr,
@@ -2910,9 +2932,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
+    reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
+    reinterpret_cast<AnyFn>(static_cast<R_RNDREC>(&::rndrec)),
     nullptr,
     nullptr,
     nullptr,
@@ -2994,11 +3016,11 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_GAXPAR>(&::gaxpar)),
+    reinterpret_cast<AnyFn>(static_cast<R_XAXIS>(&::xaxis)),
+    reinterpret_cast<AnyFn>(static_cast<R_XAXLG>(&::xaxlg)),
+    reinterpret_cast<AnyFn>(static_cast<R_YAXIS>(&::yaxis)),
+    reinterpret_cast<AnyFn>(static_cast<R_YAXLG>(&::yaxlg)),
     nullptr,
     nullptr,
     nullptr,
@@ -3063,8 +3085,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_XINVRS>(&::xinvrs)),
+    reinterpret_cast<AnyFn>(static_cast<F_YINVRS>(&::yinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_FILTYP>(&::filtyp)),
     nullptr,
     nullptr,
@@ -3082,8 +3104,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_XPOSN>(&::xposn)),
+    reinterpret_cast<AnyFn>(static_cast<F_YPOSN>(&::yposn)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
     nullptr,

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "device/devtable.h"
 #include "device/primitives.h"
+#include "plot2d/plot2d.h"
 #include "text/pen.h"
 #include "velorc.h"
 
@@ -18,16 +19,6 @@ namespace {
 bool page_position_ok(PlotContext* ctx, std::int32_t nx, std::int32_t ny) {
   if (qqchkrng(ctx, nx + ctx->page_origin_x, 0, ctx->page_width) != 0) return false;
   return qqchkrng(ctx, ny + ctx->page_origin_y, 0, ctx->page_height) == 0;
-}
-
-// The filled rectangle of recfll as a primitive in user coordinates: no y
-// flip, the current colour set again afterwards.
-void fill_rect(PlotContext* ctx, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
-  const std::int32_t saved = ctx->current_colour;
-  qqflush(ctx);
-  qqdrfill(ctx, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w - 1),
-           static_cast<float>(y + h - 1), colour);
-  qqdcolor(ctx, saved);
 }
 
 }  // namespace
@@ -93,8 +84,9 @@ void axsers(void) {
   const std::int64_t w = lx - 2 * d, h = ly - 2 * d;
   if (w < 1 || h < 1) return;  // nothing inside the frame
   const std::int32_t colour = ctx->axis_background != -1 ? ctx->axis_background : ctx->background_color;
-  fill_rect(ctx, ctx->axis_pos_x + d, static_cast<std::int32_t>(ctx->axis_pos_y - ly + d + 1),
-            static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), colour);
+  // A primitive in user coordinates: no page-origin flip.
+  qqrecfll(ctx, static_cast<float>(ctx->axis_pos_x + d), static_cast<float>(ctx->axis_pos_y - ly + d + 1),
+           static_cast<float>(w), static_cast<float>(h), colour);
 }
 
 void axclrs(int nclr, const char* copt, const char* cax) {

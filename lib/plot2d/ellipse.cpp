@@ -86,9 +86,8 @@ void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float
       for (std::size_t k = 1; k < x.size(); ++k) qqdraw(ctx, x[k], y[k]);
     }
     if (filled) {
+      // qqdfill adds the page origin itself.
       qqflush(ctx);
-      const float sx = static_cast<float>(ctx->page_origin_x), sy = static_cast<float>(ctx->page_origin_y);
-      for (std::size_t k = 0; k < x.size(); ++k) x[k] += sx, y[k] += sy;
       qqdfill(ctx, x.data(), y.data(), static_cast<int>(x.size()));
     }
   }
@@ -157,18 +156,20 @@ void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol)
     return;
   }
   const float end = beta - alpha > 360 ? alpha + 360 : beta;
+  // The polygon goes to qqdfill, which adds the page origin itself.
+  const float ox = static_cast<float>(nx), oy = static_cast<float>(qqyflip(ctx, ny));
   const float rad = ctx->deg_to_rad;
   std::vector<float> x, y;
   x.reserve(810), y.reserve(810);
   for (float t = alpha; t <= end && x.size() < 398; t += 1)
-    x.push_back(cx + nr2 * std::cos(t * rad)), y.push_back(cy - nr2 * std::sin(t * rad));
-  x.push_back(cx + nr2 * std::cos(end * rad)), y.push_back(cy - nr2 * std::sin(end * rad));
+    x.push_back(ox + nr2 * std::cos(t * rad)), y.push_back(oy - nr2 * std::sin(t * rad));
+  x.push_back(ox + nr2 * std::cos(end * rad)), y.push_back(oy - nr2 * std::sin(end * rad));
   if (nr1 > 0) {
     for (float t = end; t >= alpha && x.size() < 798; t -= 1)
-      x.push_back(cx + nr1 * std::cos(t * rad)), y.push_back(cy - nr1 * std::sin(t * rad));
-    x.push_back(cx + nr1 * std::cos(alpha * rad)), y.push_back(cy - nr1 * std::sin(alpha * rad));
+      x.push_back(ox + nr1 * std::cos(t * rad)), y.push_back(oy - nr1 * std::sin(t * rad));
+    x.push_back(ox + nr1 * std::cos(alpha * rad)), y.push_back(oy - nr1 * std::sin(alpha * rad));
   } else {
-    x.push_back(cx), y.push_back(cy);
+    x.push_back(ox), y.push_back(oy);
   }
   const std::int32_t kept_pattern = ctx->shading_pattern, kept_colour = ctx->current_colour;
   qqflush(ctx);

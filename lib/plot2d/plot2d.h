@@ -90,6 +90,12 @@ int qqbandlu(float* q, int rows, int n, int below, int above);
 void qqbandsol(const float* q, int rows, int n, int below, int above, float* b);
 int qqknotidx(const float* t, int count, float x, int* left, int hint);
 
+// Rectangles in plot coordinates (y already flipped for the page origin):
+// the filled rectangle of recfll with the current colour set again, and
+// the rounded rectangle of rndrec (y not yet flipped).
+void qqrecfll(PlotContext* ctx, float x, float y, float w, float h, std::int32_t colour);
+void qqrndrec(PlotContext* ctx, int x, int y, int w, int h, int iopt);
+
 // Circles and ellipses.
 void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float beta, float theta,
               int dashed, int pie);
