@@ -10,7 +10,7 @@ struct RasterFields {
   // 256 entries 0x00RRGGBB (red in bits 16-23): the opposite byte order to
   // an explicit colour value's 0x01BBGGRR.
   std::int32_t color_table[256];
-  std::int32_t table_id;            // 0 SMAL 1 RAIN 2 SPEC 3 GREY 4 RRAI 5 RSPE 6 RGRE 7 VGA 8 TEMP
+  std::int32_t table_id;            // 0 small, 1 rainbow, 2 spectrum, 3 grey, 4-6 their reversals, 7 VGA, 8 temperature
   std::int32_t named_colors[9];     // explicit colours: WHITE RED GREEN YELLOW BLUE ORANGE CYAN MAGENTA BLACK
   std::int32_t foreground_color;    // table indices
   std::int32_t background_color;
