@@ -47,6 +47,12 @@ static void draw(void)
   }
   color("CYAN");
   ellips(2300, 1400, 300, 150);
+  /* rectangles: an outline, a filled one and one with round corners */
+  color("GREEN");
+  rectan(200, 1700, 500, 250);
+  recfll(800, 1700, 500, 250, intrgb(1.0f, 0.5f, 0.0f));
+  color("MAGENTA");
+  rndrec(1400, 1700, 500, 250, 3);
   color("FORE");
 }
 
