@@ -27,7 +27,7 @@ LEVELS = {"0": ("k0", "0"), "0-3": ("k0to3", "0-3"), "1": ("k1", "1"),
 SHAPES = {"field": "kField", "key": "kKey", "keyaxes": "kKeyAxes", "keysel": "kKeySel",
           "keyopt": "kKeyOpt", "int": "kInt", "ints": "kInts", "float": "kFloat",
           "flag": "kFlag", "string": "kString", "step": "kStep"}
-OPTIONS = {"set", "pre", "post", "match", "opt", "n", "flip", "reset", "args", "step"}
+OPTIONS = {"set", "pre", "post", "match", "opt", "n", "flip", "reset", "args", "step", "script"}
 
 
 class RowError(Exception):
@@ -285,7 +285,8 @@ def render_group(stem, rel, rows):
                       "string": "qqsetstr"}[shape]
             body = f"{runner}({', '.join([f'&kRows[{idx}]'] + call)});"
         out += [f"void {r['name']}({params}) {{", f"  {body}", "}", ""]
-        api.append((r["name"], LEVELS[r["levels"]][1], f"R:{sig}", f"void {r['name']}({params})"))
+        vsl = "-" if r["opts"].get("script") == "no" else f"R:{sig}"
+        api.append((r["name"], LEVELS[r["levels"]][1], vsl, f"void {r['name']}({params})"))
     out += ['}  // extern "C"', ""]
     return "\n".join(out), api
 
