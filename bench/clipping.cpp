@@ -11,7 +11,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "core/scanfill.h"
+#include "pen/scanfill.h"
 
 namespace {
 

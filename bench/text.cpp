@@ -13,7 +13,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace {

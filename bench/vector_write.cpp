@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "plot2d/axis_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
-#include "text/linestyle_fields.h"
-#include "text/pen_fields.h"
+#include "pen/linestyle_fields.h"
+#include "pen/pen_fields.h"
 #include "text/text_fields.h"
 
 #include <cstdint>

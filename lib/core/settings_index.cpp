@@ -4,23 +4,23 @@
 
 namespace vk {
 
-extern const SettingGroup kGroup_settings_axis;
-extern const SettingGroup kGroup_settings_file;
 extern const SettingGroup kGroup_settings_page;
-extern const SettingGroup kGroup_settings_plot2d;
-extern const SettingGroup kGroup_settings_colour;
+extern const SettingGroup kGroup_settings_file;
 extern const SettingGroup kGroup_settings_lines;
 extern const SettingGroup kGroup_settings_pen;
+extern const SettingGroup kGroup_settings_axis;
+extern const SettingGroup kGroup_settings_plot2d;
+extern const SettingGroup kGroup_settings_colour;
 extern const SettingGroup kGroup_settings_text;
 
 const SettingGroup* const kSettingGroups[] = {
-    &kGroup_settings_axis,
-    &kGroup_settings_file,
     &kGroup_settings_page,
-    &kGroup_settings_plot2d,
-    &kGroup_settings_colour,
+    &kGroup_settings_file,
     &kGroup_settings_lines,
     &kGroup_settings_pen,
+    &kGroup_settings_axis,
+    &kGroup_settings_plot2d,
+    &kGroup_settings_colour,
     &kGroup_settings_text,
 };
 const int kSettingGroupCount = 8;

@@ -1,6 +1,6 @@
 // trf.h: the user 2-D transformation of plot coordinates that trfrot,
 // trfscl and trfshf compose and trfres switches off. The pen layer applies
-// it to every point it stores (text/plane.h).
+// it to every point it stores (pen/plane.h).
 #pragma once
 
 namespace vk {

@@ -12,7 +12,7 @@
 #include "device/driver.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "raster/colour.h"
 
 namespace vk {

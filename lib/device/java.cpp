@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "device/driver.h"
 #include "device/fields.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 
 namespace vk {
 

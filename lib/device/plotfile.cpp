@@ -14,7 +14,7 @@
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "device/screen_state.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

@@ -5,8 +5,8 @@
 #include "core/messages.h"
 #include "device/devtable.h"
 #include "device/driver.h"
-#include "device/primitives.h"
-#include "text/pen.h"
+#include "pen/primitives.h"
+#include "pen/pen.h"
 
 namespace vk {
 

@@ -16,7 +16,7 @@
 #include "device/plotfile.h"
 #include "device/svg.h"
 #include "platform/platform.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text_hooks.h"
 
 namespace vk {

@@ -14,7 +14,7 @@
 #include "device/devtable.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

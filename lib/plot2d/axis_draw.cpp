@@ -10,9 +10,9 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text.h"
 
 namespace vk {

@@ -128,7 +128,7 @@ struct LabelSettings {
 
 // The settings of curve and its attribute cycle. The cycle tables of
 // colours and styles, the cycle interval, marker step, gaps and circle
-// segment length are line settings (text/pen_fields.h: colour_cycle,
+// segment length are line settings (pen/pen_fields.h: colour_cycle,
 // style_cycle, curves_per_step, marker_step, curve_gap_on, curve_gap,
 // circle_step, curve_change).
 struct CurveAttributes {

@@ -11,10 +11,10 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
-#include "text/linestyle.h"
-#include "text/pen.h"
+#include "pen/linestyle.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

@@ -14,11 +14,11 @@
 #include "core/messages.h"
 #include "device/driver.h"
 #include "device/plotfile.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "device/ps.h"
 #include "plot2d/plot2d.h"
-#include "text/group.h"
-#include "text/pen.h"
+#include "pen/group.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

@@ -9,12 +9,12 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "device/devtable.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "device/screen_state.h"
 #include "device/plotfile.h"
 #include "device/ps.h"
 #include "plot2d/plot2d.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

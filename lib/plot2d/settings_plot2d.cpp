@@ -12,8 +12,8 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "plot2d/plot2d.h"
-#include "text/linestyle.h"
-#include "text/pen.h"
+#include "pen/linestyle.h"
+#include "pen/pen.h"
 #include "text/text.h"
 #include "velorc.h"
 

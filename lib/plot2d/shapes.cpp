@@ -12,10 +12,10 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "device/devtable.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
-#include "text/group.h"
-#include "text/pen.h"
+#include "pen/group.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

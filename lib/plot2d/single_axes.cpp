@@ -11,9 +11,9 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text.h"
 #include "velorc.h"
 

@@ -11,7 +11,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "plot2d/plot2d.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

@@ -15,7 +15,7 @@
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "device/plotfile.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "velorc.h"
 
 namespace vk {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/context.h"
-#include "core/scanfill.h"
-#include "text/pen.h"
+#include "pen/scanfill.h"
+#include "pen/pen.h"
 #include "text/strokefont.h"
 #include "text/text_hooks.h"
 #include "velorc.h"

@@ -6,10 +6,10 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "text/codes.h"
 #include "text/font.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text.h"
 
 namespace vk {

@@ -12,10 +12,10 @@
 #include "core/messages.h"
 #include "core/checks.h"
 #include "core/strutil.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "text/codes.h"
 #include "text/font.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text_hooks.h"
 #include "velorc.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/context.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "text/codes.h"
 #include "text/text.h"
 #include "text/text_hooks.h"

@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "device/driver.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "platform/platform.h"
 #include "support/fresh_context.h"
 #include "support/plot_fixture.h"
 #include "support/recording_device.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk {
 void qqjavacls(const char* file_name, char* out, int size);

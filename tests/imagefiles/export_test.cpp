@@ -11,7 +11,7 @@
 #include "raster/colour.h"
 #include "raster/gif.h"
 #include "raster/raster.h"
-#include "raster/rawimage.h"
+#include "device/rawimage.h"
 #include "support/fresh_context.h"
 #include "velorc.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "lines_fixture.h"
-#include "text/clip.h"
-#include "text/pen.h"
+#include "pen/clip.h"
+#include "pen/pen.h"
 
 namespace vk::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "device/device_record.h"
 #include "lines_fixture.h"
-#include "text/group.h"
-#include "text/pen.h"
+#include "pen/group.h"
+#include "pen/pen.h"
 
 namespace vk::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "device/device_record.h"
 #include "lines_fixture.h"
 #include "raster/colour.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "lines_fixture.h"
-#include "text/pen.h"
-#include "text/thick.h"
+#include "pen/pen.h"
+#include "pen/thick.h"
 
 namespace vk::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/trf.h"
 #include "lines_fixture.h"
-#include "text/pen.h"
-#include "text/plane.h"
+#include "pen/pen.h"
+#include "pen/plane.h"
 
 namespace vk::test {
 namespace {

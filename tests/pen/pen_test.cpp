@@ -9,8 +9,8 @@
 
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
-#include "device/primitives.h"
-#include "text/pen.h"
+#include "pen/primitives.h"
+#include "pen/pen.h"
 
 namespace vk::test {
 namespace {

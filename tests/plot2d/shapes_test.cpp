@@ -13,7 +13,7 @@
 #include "plot2d/plot2d.h"
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk {
 namespace {

@@ -11,7 +11,7 @@
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "support/fresh_context.h"
 #include "velorc.h"
 

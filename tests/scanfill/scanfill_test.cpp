@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scanfill.h"
+#include "pen/scanfill.h"
 #include "support/fresh_context.h"
 
 namespace vk {

@@ -8,7 +8,7 @@
 #include "core/context.h"
 #include "device/device_record.h"
 #include "device/driver.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
 #include "support/fresh_context.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "device/driver.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/text.h"
 
 namespace vk::test {

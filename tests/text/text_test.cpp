@@ -13,7 +13,7 @@
 #include "support/recording_device.h"
 #include "text/codes.h"
 #include "text/font.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "text/strokefont.h"
 #include "text/text.h"
 

@@ -2,10 +2,10 @@
 // in whole plot units or a circle, and the intersection helpers that the
 // drawing around shielded regions uses. The point test qqinclip and the
 // segment clipper qqclpcir, which the flush calls, are declared with the
-// other pipeline stages in text/pen_hooks.h.
+// other pipeline stages in pen/pen_hooks.h.
 #pragma once
 
-#include "text/pen_hooks.h"
+#include "pen/pen_hooks.h"
 
 namespace vk {
 

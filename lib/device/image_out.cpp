@@ -20,9 +20,9 @@
 #include "raster/ppm.h"
 #include "raster/psraster.h"
 #include "raster/raster.h"
-#include "raster/rawimage.h"
+#include "device/rawimage.h"
 #include "raster/tiff.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

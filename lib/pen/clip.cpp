@@ -1,13 +1,13 @@
 // clip.cpp: the clip test, the segment clipper of the flush (a region-code
 // loop for the rectangle, bisection and chords for the circle) and the
 // line-against-rectangle and line-against-ellipse helpers.
-#include "text/clip.h"
+#include "pen/clip.h"
 
 #include <cmath>
 
 #include "core/context.h"
-#include "device/primitives.h"
-#include "text/pen.h"
+#include "pen/primitives.h"
+#include "pen/pen.h"
 
 namespace vk {
 

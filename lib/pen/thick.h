@@ -1,10 +1,10 @@
 // thick.h: software thick lines. A width left to the pen layer is drawn as
 // nested outlines around the centre line, with the caps of lncap and the
 // joins of lnjoin and lnmlt; every outline piece goes through the segment
-// clipper. qqthklin, which the flush calls, is declared in text/pen_hooks.h.
+// clipper. qqthklin, which the flush calls, is declared in pen/pen_hooks.h.
 #pragma once
 
-#include "text/pen_hooks.h"
+#include "pen/pen_hooks.h"
 
 namespace vk {
 

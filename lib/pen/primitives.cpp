@@ -1,7 +1,7 @@
 // primitives.cpp: the output primitives. Each works out what is common to
 // all devices (origin shift, clip limits, colour bytes, fast-path tests) and
 // hands the rest to the driver of the open device.
-#include "device/primitives.h"
+#include "pen/primitives.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/driver.h"
-#include "text/pen.h"
-#include "text/pen_hooks.h"
+#include "pen/pen.h"
+#include "pen/pen_hooks.h"
 #include "velorc.h"
 
 namespace vk {

@@ -8,11 +8,11 @@
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "core/scanfill.h"
+#include "pen/scanfill.h"
 #include "core/strutil.h"
-#include "device/primitives.h"
-#include "text/pen.h"
-#include "text/pen_hooks.h"
+#include "pen/primitives.h"
+#include "pen/pen.h"
+#include "pen/pen_hooks.h"
 
 namespace vk {
 

@@ -4,13 +4,13 @@
 // up to its own y and drops, for good, the vertices whose edges all end
 // before it. Every edge is counted once, from its end with the smaller y
 // (half-open rule), so a vertex on a scan line never doubles a crossing.
-#include "core/scanfill.h"
+#include "pen/scanfill.h"
 
 #include <cmath>
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk {
 namespace {

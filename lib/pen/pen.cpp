@@ -1,14 +1,14 @@
 // pen.cpp: the pen layer: the 100-point polyline buffer, the dash walk with
 // its colour cycle, parallel offsets, the flush pipeline and `line`.
-#include "text/pen.h"
+#include "pen/pen.h"
 
 #include <cmath>
 
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/strutil.h"
-#include "device/primitives.h"
-#include "text/pen_hooks.h"
+#include "pen/primitives.h"
+#include "pen/pen_hooks.h"
 #include "velorc.h"
 
 namespace vk {

@@ -3,10 +3,10 @@
 // grfini's three points and then projected with the view of graf3d. The
 // pen layer applies it (and then the user transformation) to every point it
 // stores through qqpentrf; the device layer projects single points with
-// qqpenprj (both declared in text/pen_hooks.h).
+// qqpenprj (both declared in pen/pen_hooks.h).
 #pragma once
 
-#include "text/pen_hooks.h"
+#include "pen/pen_hooks.h"
 
 namespace vk {
 

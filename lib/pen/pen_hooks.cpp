@@ -1,10 +1,10 @@
 // pen_hooks.cpp: the pipeline stages of pen_hooks.h in their plain forms:
 // a rectangle clip against the clip window, the horizon and the shields
 // drawing straight through, no thick line, no point transformation.
-#include "text/pen_hooks.h"
+#include "pen/pen_hooks.h"
 
 #include "core/context.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 
 namespace vk {
 

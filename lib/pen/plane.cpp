@@ -1,6 +1,6 @@
 // plane.cpp: the plane projection of pen points and the transformation of
 // every stored point (plane projection, then the user 2-D transformation).
-#include "text/plane.h"
+#include "pen/plane.h"
 
 #include "core/context.h"
 #include "core/trf.h"

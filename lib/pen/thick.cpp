@@ -3,15 +3,15 @@
 // a single segment becomes a closed box (or stadium with round caps), a
 // polyline an outline of two passes, one along each side, and a closed
 // polyline two rings.
-#include "text/thick.h"
+#include "pen/thick.h"
 
 #include <cmath>
 
 #include "core/context.h"
-#include "core/scanfill.h"
-#include "device/primitives.h"
-#include "text/clip.h"
-#include "text/pen.h"
+#include "pen/scanfill.h"
+#include "pen/primitives.h"
+#include "pen/clip.h"
+#include "pen/pen.h"
 
 namespace vk {
 

@@ -2,10 +2,10 @@
 // the layer of the memory raster and the OpenGL blending exist: nothing is
 // diverted, so a group's figure is drawn straight onto the page, opaque.
 // The 3-D layer replaces this file with the real operation.
-#include "text/group.h"
+#include "pen/group.h"
 
 #include "core/context.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk {
 

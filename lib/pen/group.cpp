@@ -1,10 +1,10 @@
 // group.cpp: drawing groups around transparent figures.
-#include "text/group.h"
+#include "pen/group.h"
 
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/device_record.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 
 namespace vk {
 

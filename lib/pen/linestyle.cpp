@@ -1,6 +1,6 @@
 // linestyle.cpp: lintyp and its presets, myline, color, pagera, areaf, the
 // clip windows of clpwin and clpbor, and the default line style.
-#include "text/linestyle.h"
+#include "pen/linestyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
 #include "raster/colour.h"
-#include "text/group.h"
-#include "text/pen.h"
-#include "text/pen_hooks.h"
+#include "pen/group.h"
+#include "pen/pen.h"
+#include "pen/pen_hooks.h"
 #include "velorc.h"
 
 namespace vk {

@@ -6,9 +6,9 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "device/devtable.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "plot2d/plot2d.h"
-#include "text/pen.h"
+#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {

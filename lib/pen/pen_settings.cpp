@@ -25,8 +25,8 @@
 #include "device/ps.h"
 #include "device/screen_state.h"
 #include "device/svg.h"
-#include "text/pen.h"
-#include "text/pen_settings.h"
+#include "pen/pen.h"
+#include "pen/pen_settings.h"
 #include "velorc.h"
 
 namespace vk {

@@ -12,7 +12,7 @@
 #include "device/devtable.h"
 #include "device/filetype.h"
 #include "device/screen_state.h"
-#include "text/pen_settings.h"
+#include "pen/pen_settings.h"
 #include "velorc.h"
 
 namespace vk {

@@ -1,5 +1,5 @@
 // rawimage.cpp: raw image files, rimage and wimage.
-#include "raster/rawimage.h"
+#include "device/rawimage.h"
 
 #include <sys/stat.h>
 
