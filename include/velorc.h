@@ -25,12 +25,42 @@ VK_API void errfil(const char *cfile);
 VK_API void winapp(const char *ctype);
 VK_API void winini(void);
 VK_API void upstr(char *cstr);
+VK_API void trfco1(float *xray, int n, const char *cfrom, const char *cto);
+VK_API void trfco2(float *xray, float *yray, int n, const char *cfrom, const char *cto);
+VK_API void trfco3(float *xray, float *yray, float *zray, int n, const char *cfrom, const char *cto);
+VK_API void trfmat(const float *zmat, int nx, int ny, float *zmat2, int nx2, int ny2);
+VK_API void sortr1(float *xray, int n, const char *copt);
+VK_API float moment(const float *xray, int n, const char *copt);
+VK_API void histog(const float *xray, int n, float *xhray, float *yhray, int *nh);
+VK_API void txture(int *imat, int nx, int ny);
+VK_API void swapi2(short *iray, int n);
+VK_API void swapi4(int *iray, int n);
+VK_API void basdat(int iday, int imon, int iyear);
+VK_API int incdat(int iday, int imon, int iyear);
+VK_API void trfdat(int ndays, int *iday, int *imon, int *iyear);
+VK_API int nwkday(int iday, int imon, int iyear);
+VK_API short bitsi2(int nbits, short mher, int iher, short mhin, int ihin);
+VK_API int bitsi4(int nbits, int mher, int iher, int mhin, int ihin);
+VK_API int fcha(float x, int ndig, char *cstr);
+VK_API int flen(float x, int ndig);
+VK_API int intcha(int n, char *cstr);
+VK_API int intlen(int n);
+VK_API void freeptr(void *p);
+VK_API int openfl(const char *cfil, int nlu, int nmode);
+VK_API int closfl(int nlu);
+VK_API int readfl(int nlu, void *cbuf, int nbyt);
+VK_API int writfl(int nlu, const void *cbuf, int nbyt);
+VK_API int skipfl(int nlu, int nbyt);
+VK_API int posifl(int nlu, int nbyt);
+VK_API int tellfl(int nlu);
 
 /* device */
 VK_API void metafl(const char *cdev);
 VK_API void velini(void);
 VK_API void velfin(void);
 VK_API void erase(void);
+VK_API int nxpixl(int ix, int iy);
+VK_API int nypixl(int ix, int iy);
 
 /* imagefiles */
 VK_API void rimage(const char *cfl);
@@ -129,6 +159,10 @@ VK_API float xinvrs(int n);
 VK_API float yinvrs(int n);
 VK_API void addlab(const char *cstr, float v, int itic, const char *cax);
 VK_API void gaxpar(float a1, float a2, const char *copt, const char *cax, float *a, float *e, float *or_, float *step, int *ndig);
+VK_API void trfrel(float *xray, float *yray, int n);
+VK_API void pt2pos(float x, float y, float *xu, float *yu);
+VK_API int nxposn(float x);
+VK_API int nyposn(float y);
 
 /* plotfile */
 VK_API void sendbf(void);
@@ -306,6 +340,8 @@ VK_API void iangle(int n);
 VK_API void eushft(const char *ckey, const char *c);
 VK_API void hwfont(void);
 VK_API void numode(const char *cdec, const char *cgrp, const char *cpos, const char *cfix);
+VK_API int utfint(const char *cstr, int *iray, int n);
+VK_API int intutf(const int *iray, int nray, char *cstr, int nmax);
 
 /* vector */
 VK_API void psfont(const char *cfont);

@@ -348,7 +348,10 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
     const ValueRecord& a = held.records[p].type == kRef && held.records[p].value.i >= 0
                                ? variable(held.records[p].value.i)
                                : held.records[p];
-    if (need > a.count) {
+    // A routine that takes any array (AR) counts its size in bytes.
+    std::int64_t have = a.count;
+    if (p < codes.size() && codes[p] == "AR" && is_array(a.type)) have *= element_size(a.type);
+    if (need > have) {
       char text[64];
       std::snprintf(text, sizeof text, "Array too small in %s", entry.name);
       print_message(text);

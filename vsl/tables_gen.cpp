@@ -30,6 +30,7 @@
 #pragma weak endgrf
 #pragma weak erase
 #pragma weak flab3d
+#pragma weak freeptr
 #pragma weak gothic
 #pragma weak helve
 #pragma weak helves
@@ -147,6 +148,7 @@
 #pragma weak sclfac
 #pragma weak setbas
 #pragma weak setexp
+#pragma weak swapi2
 #pragma weak axslen
 #pragma weak axsorg
 #pragma weak axspos
@@ -171,6 +173,7 @@
 #pragma weak ticks
 #pragma weak linclr
 #pragma weak myline
+#pragma weak swapi4
 #pragma weak titlin
 #pragma weak axends
 #pragma weak axsscl
@@ -206,8 +209,11 @@
 #pragma weak xdraw
 #pragma weak xmove
 #pragma weak curve
+#pragma weak trfrel
 #pragma weak setscl
+#pragma weak sortr1
 #pragma weak ax3len
+#pragma weak basdat
 #pragma weak circle
 #pragma weak axclrs
 #pragma weak bmpmod
@@ -215,9 +221,11 @@
 #pragma weak messag
 #pragma weak mylab
 #pragma weak labmod
+#pragma weak txture
 #pragma weak trfrot
 #pragma weak cgmbgd
 #pragma weak myvlt
+#pragma weak trfco1
 #pragma weak clpwin
 #pragma weak ellips
 #pragma weak filbox
@@ -227,17 +235,25 @@
 #pragma weak line
 #pragma weak rectan
 #pragma weak getind
+#pragma weak trfdat
 #pragma weak setind
 #pragma weak smxalf
 #pragma weak numode
 #pragma weak setgrf
+#pragma weak utfint
 #pragma weak addlab
 #pragma weak number
 #pragma weak pos2pt
+#pragma weak pt2pos
+#pragma weak trfco2
+#pragma weak histog
 #pragma weak point
 #pragma weak recfll
 #pragma weak rndrec
+#pragma weak intutf
+#pragma weak trfco3
 #pragma weak spline
+#pragma weak trfmat
 #pragma weak hsvrgb
 #pragma weak rgbhsv
 #pragma weak sector
@@ -250,17 +266,36 @@
 #pragma weak yaxlg
 #pragma weak getuni
 #pragma weak winid
+#pragma weak closfl
+#pragma weak intlen
+#pragma weak tellfl
 #pragma weak xinvrs
 #pragma weak yinvrs
 #pragma weak filtyp
 #pragma weak nlmess
+#pragma weak nxposn
+#pragma weak nyposn
 #pragma weak xposn
 #pragma weak yposn
 #pragma weak pdfbuf
+#pragma weak nxpixl
+#pragma weak nypixl
+#pragma weak posifl
+#pragma weak skipfl
+#pragma weak intcha
+#pragma weak flen
 #pragma weak nlnumb
+#pragma weak readfl
+#pragma weak writfl
+#pragma weak incdat
+#pragma weak nwkday
+#pragma weak openfl
 #pragma weak filsiz
+#pragma weak fcha
 #pragma weak indrgb
 #pragma weak intrgb
+#pragma weak bitsi2
+#pragma weak bitsi4
 
 namespace vsl {
 namespace {
@@ -354,754 +389,766 @@ void shape_21(AnyFn fn, CallFrame& c) {
 }
 
 void shape_22(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float*, float*, int)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_23(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_24(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_25(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float*, int, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_26(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(const float*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_27(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int*>(c.slot[2]));
+  reinterpret_cast<void (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_28(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_29(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(int, int, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_30(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
+  reinterpret_cast<void (*)(int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_31(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_32(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_33(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1]);
+  reinterpret_cast<void (*)(int, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_34(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_35(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_36(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_37(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_38(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1]);
+  reinterpret_cast<void (*)(const char*, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_39(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(char*, int, int)>(fn)(static_cast<char*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_40(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int, int)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_41(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
+  reinterpret_cast<void (*)(char*, int, int)>(fn)(static_cast<char*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_42(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(char*, char*, char*)>(fn)(static_cast<char*>(c.slot[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
+  reinterpret_cast<void (*)(int*, int, int)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_43(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]));
+  reinterpret_cast<void (*)(int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_44(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(char*, int, const char*)>(fn)(static_cast<char*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(char*, char*, char*)>(fn)(static_cast<char*>(c.slot[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_45(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(char*, const char*, int)>(fn)(static_cast<char*>(c.slot[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float*, float*, float*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]));
 }
 
 void shape_46(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(char*, int, const char*)>(fn)(static_cast<char*>(c.slot[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_47(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(char*, const char*, int)>(fn)(static_cast<char*>(c.slot[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_48(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(unsigned char*, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_49(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const unsigned char*, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_50(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(unsigned char*, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_51(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const unsigned char*, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_52(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_53(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]));
 }
 
 void shape_54(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_55(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
 }
 
 void shape_56(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_57(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_58(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const char*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_59(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_60(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_61(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_62(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_63(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_64(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_65(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_66(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_67(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_68(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_69(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_70(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_71(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_72(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_73(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_74(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_75(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_76(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_77(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_78(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_79(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_80(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_81(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
 }
 
 void shape_82(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_83(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_84(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_85(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const char*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_86(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_87(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_88(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
 }
 
 void shape_89(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_90(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_91(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_92(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
+  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_93(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
 }
 
 void shape_94(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_95(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_96(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_97(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, int, int*, int*)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_98(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_99(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
+  reinterpret_cast<void (*)(const int*, const int*, int, int*, int*)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_100(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_101(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
 }
 
 void shape_102(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
+  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_103(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
 }
 
 void shape_104(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
 }
 
 void shape_105(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
+  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_106(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_107(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
 }
 
 void shape_108(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_109(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_110(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_111(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_112(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float*, float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_113(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_114(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
+  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_115(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_116(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
 }
 
 void shape_117(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
 }
 
 void shape_118(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
 }
 
 void shape_119(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
+  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_120(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_121(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
+  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
 }
 
 void shape_122(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_123(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
 }
 
 void shape_124(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_125(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_126(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_127(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_128(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_129(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
 }
 
 void shape_130(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_131(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_132(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_133(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_134(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_135(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_136(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
+  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_137(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_138(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
 }
 
 void shape_139(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_140(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
 }
 
 void shape_141(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_142(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_143(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_144(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
 }
 
 void shape_145(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_146(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
 }
 
 void shape_147(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_148(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_149(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_150(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
+  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
 }
 
 void shape_151(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_152(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
 }
 
 void shape_153(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_154(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
 }
 
 void shape_155(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_156(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_157(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
 }
 
 void shape_158(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_159(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_160(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_161(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_162(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_163(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
 }
 
 void shape_164(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_165(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
 }
 
 void shape_166(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)()>(fn)();
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
 }
 
 void shape_167(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
 }
 
 void shape_168(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)()>(fn)();
+  c.result.i = reinterpret_cast<int (*)()>(fn)();
 }
 
 void shape_169(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
 }
 
 void shape_170(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)()>(fn)();
 }
 
 void shape_171(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_172(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_173(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_174(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_175(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_176(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(void*, int)>(fn)(static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_177(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_178(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(void*, int)>(fn)(static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_179(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_180(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_181(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_182(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
 }
 
 void shape_183(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_184(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
+  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_185(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_186(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_187(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_188(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_189(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_190(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_191(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_192(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_193(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_194(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_195(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_196(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_197(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_198(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_199(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_200(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_201(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_202(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_203(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, const short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_204(AnyFn fn, CallFrame& c) {
-  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_205(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_206(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, const short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_207(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_208(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_209(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+}
+
+void shape_210(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+}
+
+void shape_211(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+}
+
+void shape_212(AnyFn fn, CallFrame& c) {
   c.result.i = reinterpret_cast<int (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
@@ -1135,7 +1182,7 @@ const TableEntry kRoutineTable[kRoutineCount] = {
     {"ERASE", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
     {"FITSCLS", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
     {"FLAB3D", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
-    {"FREEPTR", "", "", kCaseMissing, kResultNone, 0, 0, 0},
+    {"FREEPTR", "", "", kCaseMissing, kResultNone, -1, 0, 0},
     {"GOTHIC", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
     {"GRFFIN", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
     {"HELVE", "", "", kCaseOrdinary, kResultNone, 0, 0, 0},
@@ -1518,392 +1565,392 @@ const TableEntry kRoutineTable[kRoutineCount] = {
     {"QPLOT", "FR,FR,I", "", kCaseOrdinary, kResultNone, 21, 18, 2},
     {"QPLSCA", "FR,FR,I", "", kCaseOrdinary, kResultNone, 21, 20, 2},
     {"RLAREA", "FR,FR,I", "", kCaseOrdinary, kResultNone, 21, 22, 2},
-    {"TRFREL", "FR,FR,I", "", kCaseOrdinary, kResultNone, 21, 24, 2},
-    {"QPLCLR", "FR,I,I", "", kCaseOrdinary, kResultNone, 22, 26, 1},
-    {"QPLSUR", "FR,I,I", "", kCaseOrdinary, kResultNone, 22, 27, 1},
-    {"SETSCL", "FR,I,S", "", kCaseOrdinary, kResultNone, 23, 28, 1},
-    {"SORTR1", "FR,I,S", "", kCaseOrdinary, kResultNone, 23, 29, 1},
-    {"SWGRAY", "FR,I,S", "", kCaseOrdinary, kResultNone, 23, 30, 1},
-    {"COLRAY", "FR,U,I", "i", kCaseSpecial, kResultNone, 24, 31, 1},
-    {"AUTRES3D", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"AX3LEN", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"BARCLR", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"BASDAT", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"CIRCLE", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"SHLCIR", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"SYMBOL", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"WPIXEL", "I,I,I", "", kCaseOrdinary, kResultNone, 25, 32, 0},
-    {"GRID3D", "I,I,S", "", kCaseOrdinary, kResultNone, 26, 32, 0},
-    {"RPIXEL", "I,I,U", "i", kCaseOrdinary, kResultNone, 27, 32, 0},
-    {"MDFMAT", "I,I,X", "", kCaseOrdinary, kResultNone, 28, 32, 0},
+    {"TRFREL", "FR,FR,I", "", kCaseOrdinary, kResultNone, 22, 24, 2},
+    {"QPLCLR", "FR,I,I", "", kCaseOrdinary, kResultNone, 23, 26, 1},
+    {"QPLSUR", "FR,I,I", "", kCaseOrdinary, kResultNone, 23, 27, 1},
+    {"SETSCL", "FR,I,S", "", kCaseOrdinary, kResultNone, 24, 28, 1},
+    {"SORTR1", "FR,I,S", "", kCaseOrdinary, kResultNone, 25, 29, 1},
+    {"SWGRAY", "FR,I,S", "", kCaseOrdinary, kResultNone, 24, 30, 1},
+    {"COLRAY", "FR,U,I", "i", kCaseSpecial, kResultNone, 26, 31, 1},
+    {"AUTRES3D", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"AX3LEN", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"BARCLR", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"BASDAT", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"CIRCLE", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"SHLCIR", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"SYMBOL", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"WPIXEL", "I,I,I", "", kCaseOrdinary, kResultNone, 27, 32, 0},
+    {"GRID3D", "I,I,S", "", kCaseOrdinary, kResultNone, 28, 32, 0},
+    {"RPIXEL", "I,I,U", "i", kCaseOrdinary, kResultNone, 29, 32, 0},
+    {"MDFMAT", "I,I,X", "", kCaseOrdinary, kResultNone, 30, 32, 0},
     {"SWGCB", "I,S,IR", "", kCaseSpecial, kResultNone, -1, 32, 0},
-    {"AXCLRS", "I,S,S", "", kCaseOrdinary, kResultNone, 29, 32, 0},
-    {"BMPMOD", "I,S,S", "", kCaseOrdinary, kResultNone, 29, 32, 0},
-    {"SWGATT", "I,S,S", "", kCaseOrdinary, kResultNone, 29, 32, 0},
-    {"TIFMOD", "I,S,S", "", kCaseOrdinary, kResultNone, 29, 32, 0},
-    {"GWGSIZ", "I,U,U", "ii", kCaseOrdinary, kResultNone, 30, 32, 0},
-    {"SWGFLT", "I,X,I", "", kCaseOrdinary, kResultNone, 31, 32, 0},
-    {"LITOPT", "I,X,S", "", kCaseOrdinary, kResultNone, 32, 32, 0},
-    {"RLSYMB", "I,X,X", "", kCaseOrdinary, kResultNone, 33, 32, 0},
-    {"AREAF", "IR,IR,I", "", kCaseOrdinary, kResultNone, 34, 32, 2},
-    {"PIECLR", "IR,IR,I", "", kCaseOrdinary, kResultNone, 34, 34, 2},
-    {"SHLPOL", "IR,IR,I", "", kCaseOrdinary, kResultNone, 34, 36, 2},
-    {"MESSAG", "S,I,I", "", kCaseOrdinary, kResultNone, 35, 38, 0},
-    {"MYLAB", "S,I,S", "", kCaseOrdinary, kResultNone, 36, 38, 0},
-    {"LABMOD", "S,S,S", "", kCaseOrdinary, kResultNone, 37, 38, 0},
-    {"RLMESS", "S,X,X", "", kCaseOrdinary, kResultNone, 38, 38, 0},
-    {"LEGINI", "U,I,I", "c", kCaseSpecial, kResultNone, 39, 38, 0},
-    {"TXTURE", "U,I,I", "i", kCaseSpecial, kResultNone, 40, 38, 0},
-    {"GETDIG", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETLAB", "U,U,U", "ccc", kCaseOrdinary, kResultNone, 42, 38, 0},
-    {"GETLEN", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETRGB", "U,U,U", "fff", kCaseOrdinary, kResultNone, 43, 38, 0},
-    {"GETSCL", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETSCM", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETSP1", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETSP2", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETTIC", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"GETVK", "U,U,U", "iii", kCaseOrdinary, kResultNone, 41, 38, 0},
-    {"ITMNCAT", "V,I,S", "", kCaseSpecial, kResultNone, 44, 38, 0},
-    {"LEGLIN", "V,S,I", "", kCaseSpecial, kResultNone, 45, 38, 0},
-    {"TRFROT", "X,I,I", "", kCaseOrdinary, kResultNone, 46, 38, 0},
-    {"AXIS3D", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"CGMBGD", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"CONN3D", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"LEGOPT", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"RLCIRC", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"ROT3D", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"SETRES3D", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"SETRGB", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"STRT3D", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"TR3ROT", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"TR3SCL", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"TR3SHF", "X,X,X", "", kCaseOrdinary, kResultNone, 47, 38, 0},
-    {"RPXROW", "BR,I,I,I", "", kCaseSpecial, kResultNone, 48, 38, 0},
-    {"WPXROW", "BR,I,I,I", "", kCaseOrdinary, kResultNone, 49, 38, 1},
-    {"BARS", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 50, 39, 3},
-    {"CRVQDR", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 50, 42, 3},
-    {"CURV3D", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 50, 45, 3},
-    {"CURVE3", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 50, 48, 3},
-    {"MYVLT", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 50, 51, 3},
-    {"ZBFTRI", "FR,FR,FR,IR", "", kCaseOrdinary, kResultNone, 51, 54, 4},
-    {"QPLCRV", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 52, 58, 2},
-    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 52, 60, 2},
-    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 53, 62, 2},
-    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 54, 64, 0},
-    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 55, 64, 2},
-    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 56, 66, 1},
-    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 57, 67, 1},
-    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 58, 68, 1},
-    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 59, 69, 2},
-    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 60, 71, 0},
-    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 61, 71, 0},
-    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 62, 71, 0},
-    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 63, 71, 0},
-    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 64, 71, 0},
-    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 64, 71, 0},
-    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 64, 71, 0},
-    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 64, 71, 0},
-    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 71, 3},
-    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 74, 3},
-    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 77, 3},
-    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 80, 3},
-    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 83, 3},
-    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 86, 3},
-    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 65, 89, 3},
-    {"PIEGRF", "S,I,FR,I", "", kCaseOrdinary, kResultNone, 66, 92, 1},
-    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 67, 93, 0},
-    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 68, 93, 0},
-    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 69, 93, 0},
-    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 69, 93, 0},
-    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 70, 93, 0},
-    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 71, 93, 0},
-    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 72, 93, 0},
-    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 72, 93, 0},
-    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 72, 93, 0},
-    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 72, 93, 0},
-    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 73, 93, 2},
-    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 74, 95, 0},
-    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 75, 95, 0},
-    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 76, 95, 0},
-    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 76, 95, 0},
-    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 76, 95, 0},
-    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 76, 95, 0},
-    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 77, 95, 0},
-    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 77, 95, 0},
-    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 78, 95, 0},
-    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 78, 95, 0},
-    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 78, 95, 0},
-    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 78, 95, 0},
-    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 79, 95, 0},
-    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 79, 95, 0},
-    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 79, 95, 0},
-    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 79, 95, 0},
-    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 79, 95, 0},
-    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 80, 95, 0},
-    {"WPIXLS", "BR,I,I,I,I", "", kCaseOrdinary, kResultNone, 81, 95, 1},
-    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 82, 96, 4},
-    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 82, 100, 4},
-    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 83, 104, 3},
-    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 84, 107, 2},
-    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 85, 109, 2},
-    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 86, 111, 3},
-    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 86, 114, 3},
-    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 87, 117, 1},
-    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 87, 118, 1},
-    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 88, 119, 1},
-    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 120, 0},
-    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 120, 0},
-    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 120, 0},
-    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 120, 0},
-    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 90, 120, 0},
-    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 91, 120, 0},
-    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 91, 120, 0},
-    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 92, 120, 0},
-    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 92, 120, 0},
-    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 93, 120, 0},
-    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 94, 120, 0},
-    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 95, 120, 0},
-    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 95, 120, 0},
-    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 96, 120, 1},
-    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 97, 121, 0},
-    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 97, 121, 0},
-    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 97, 121, 0},
+    {"AXCLRS", "I,S,S", "", kCaseOrdinary, kResultNone, 31, 32, 0},
+    {"BMPMOD", "I,S,S", "", kCaseOrdinary, kResultNone, 31, 32, 0},
+    {"SWGATT", "I,S,S", "", kCaseOrdinary, kResultNone, 31, 32, 0},
+    {"TIFMOD", "I,S,S", "", kCaseOrdinary, kResultNone, 31, 32, 0},
+    {"GWGSIZ", "I,U,U", "ii", kCaseOrdinary, kResultNone, 32, 32, 0},
+    {"SWGFLT", "I,X,I", "", kCaseOrdinary, kResultNone, 33, 32, 0},
+    {"LITOPT", "I,X,S", "", kCaseOrdinary, kResultNone, 34, 32, 0},
+    {"RLSYMB", "I,X,X", "", kCaseOrdinary, kResultNone, 35, 32, 0},
+    {"AREAF", "IR,IR,I", "", kCaseOrdinary, kResultNone, 36, 32, 2},
+    {"PIECLR", "IR,IR,I", "", kCaseOrdinary, kResultNone, 36, 34, 2},
+    {"SHLPOL", "IR,IR,I", "", kCaseOrdinary, kResultNone, 36, 36, 2},
+    {"MESSAG", "S,I,I", "", kCaseOrdinary, kResultNone, 37, 38, 0},
+    {"MYLAB", "S,I,S", "", kCaseOrdinary, kResultNone, 38, 38, 0},
+    {"LABMOD", "S,S,S", "", kCaseOrdinary, kResultNone, 39, 38, 0},
+    {"RLMESS", "S,X,X", "", kCaseOrdinary, kResultNone, 40, 38, 0},
+    {"LEGINI", "U,I,I", "c", kCaseSpecial, kResultNone, 41, 38, 0},
+    {"TXTURE", "U,I,I", "i", kCaseSpecial, kResultNone, 42, 38, 0},
+    {"GETDIG", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETLAB", "U,U,U", "ccc", kCaseOrdinary, kResultNone, 44, 38, 0},
+    {"GETLEN", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETRGB", "U,U,U", "fff", kCaseOrdinary, kResultNone, 45, 38, 0},
+    {"GETSCL", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETSCM", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETSP1", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETSP2", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETTIC", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"GETVK", "U,U,U", "iii", kCaseOrdinary, kResultNone, 43, 38, 0},
+    {"ITMNCAT", "V,I,S", "", kCaseSpecial, kResultNone, 46, 38, 0},
+    {"LEGLIN", "V,S,I", "", kCaseSpecial, kResultNone, 47, 38, 0},
+    {"TRFROT", "X,I,I", "", kCaseOrdinary, kResultNone, 48, 38, 0},
+    {"AXIS3D", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"CGMBGD", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"CONN3D", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"LEGOPT", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"RLCIRC", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"ROT3D", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"SETRES3D", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"SETRGB", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"STRT3D", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"TR3ROT", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"TR3SCL", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"TR3SHF", "X,X,X", "", kCaseOrdinary, kResultNone, 49, 38, 0},
+    {"RPXROW", "BR,I,I,I", "", kCaseSpecial, kResultNone, 50, 38, 0},
+    {"WPXROW", "BR,I,I,I", "", kCaseOrdinary, kResultNone, 51, 38, 1},
+    {"BARS", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 39, 3},
+    {"CRVQDR", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 42, 3},
+    {"CURV3D", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 45, 3},
+    {"CURVE3", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 48, 3},
+    {"MYVLT", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 51, 3},
+    {"ZBFTRI", "FR,FR,FR,IR", "", kCaseOrdinary, kResultNone, 53, 54, 4},
+    {"QPLCRV", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 54, 58, 2},
+    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 54, 60, 2},
+    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 55, 62, 2},
+    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 56, 64, 0},
+    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 57, 64, 2},
+    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 58, 66, 1},
+    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 59, 67, 1},
+    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 60, 68, 1},
+    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 61, 69, 2},
+    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 71, 0},
+    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 63, 71, 0},
+    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 64, 71, 0},
+    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 65, 71, 0},
+    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 71, 0},
+    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 71, 0},
+    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 71, 0},
+    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 71, 0},
+    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 71, 3},
+    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 74, 3},
+    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 77, 3},
+    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 80, 3},
+    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 83, 3},
+    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 86, 3},
+    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 89, 3},
+    {"PIEGRF", "S,I,FR,I", "", kCaseOrdinary, kResultNone, 68, 92, 1},
+    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 69, 93, 0},
+    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 70, 93, 0},
+    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 71, 93, 0},
+    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 71, 93, 0},
+    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 72, 93, 0},
+    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 73, 93, 0},
+    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 93, 0},
+    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 93, 0},
+    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 93, 0},
+    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 93, 0},
+    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 75, 93, 2},
+    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 76, 95, 0},
+    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 77, 95, 0},
+    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 95, 0},
+    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 95, 0},
+    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 95, 0},
+    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 95, 0},
+    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 79, 95, 0},
+    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 79, 95, 0},
+    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 95, 0},
+    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 95, 0},
+    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 95, 0},
+    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 95, 0},
+    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 95, 0},
+    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 95, 0},
+    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 95, 0},
+    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 95, 0},
+    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 95, 0},
+    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 82, 95, 0},
+    {"WPIXLS", "BR,I,I,I,I", "", kCaseOrdinary, kResultNone, 83, 95, 1},
+    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 84, 96, 4},
+    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 84, 100, 4},
+    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 85, 104, 3},
+    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 86, 107, 2},
+    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 87, 109, 2},
+    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 88, 111, 3},
+    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 88, 114, 3},
+    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 117, 1},
+    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 118, 1},
+    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 90, 119, 1},
+    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 120, 0},
+    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 120, 0},
+    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 120, 0},
+    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 120, 0},
+    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 92, 120, 0},
+    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 93, 120, 0},
+    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 93, 120, 0},
+    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 94, 120, 0},
+    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 94, 120, 0},
+    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 95, 120, 0},
+    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 96, 120, 0},
+    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 97, 120, 0},
+    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 97, 120, 0},
+    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 98, 120, 1},
+    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 121, 0},
+    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 121, 0},
+    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 121, 0},
     {"SURFUN", "S,I,X,I,X", "", kCaseSpecial, kResultNone, -1, 121, 0},
-    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 98, 121, 0},
-    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 99, 121, 0},
-    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 100, 121, 0},
-    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 101, 121, 0},
-    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 102, 121, 0},
-    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 102, 121, 0},
-    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 103, 121, 0},
-    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 103, 121, 0},
-    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 104, 121, 0},
-    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 104, 121, 0},
-    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 105, 121, 0},
-    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 105, 121, 0},
-    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 106, 121, 5},
-    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 107, 126, 4},
-    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 107, 130, 4},
-    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 108, 134, 5},
-    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 109, 139, 3},
-    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 110, 142, 3},
-    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 111, 145, 4},
-    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 112, 149, 0},
-    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 113, 149, 2},
-    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 114, 151, 2},
-    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 115, 153, 4},
-    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 116, 157, 3},
-    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 117, 160, 1},
-    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 118, 161, 0},
-    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 119, 161, 0},
-    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 120, 161, 0},
-    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 121, 161, 0},
-    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 121, 161, 0},
-    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 121, 161, 0},
-    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 122, 161, 0},
-    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 123, 161, 0},
-    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 124, 161, 0},
-    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 124, 161, 0},
-    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 125, 161, 4},
-    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 126, 165, 4},
-    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 127, 169, 3},
-    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 128, 172, 2},
-    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 129, 174, 4},
-    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 129, 178, 4},
-    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 130, 182, 0},
-    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 131, 182, 0},
-    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 132, 182, 0},
+    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 100, 121, 0},
+    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 101, 121, 0},
+    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 102, 121, 0},
+    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 103, 121, 0},
+    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 104, 121, 0},
+    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 104, 121, 0},
+    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 105, 121, 0},
+    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 105, 121, 0},
+    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 106, 121, 0},
+    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 106, 121, 0},
+    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 107, 121, 0},
+    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 107, 121, 0},
+    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 108, 121, 5},
+    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 109, 126, 4},
+    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 109, 130, 4},
+    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 110, 134, 5},
+    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 111, 139, 3},
+    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 112, 142, 3},
+    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 113, 145, 4},
+    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 114, 149, 0},
+    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 115, 149, 2},
+    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 116, 151, 2},
+    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 117, 153, 4},
+    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 118, 157, 3},
+    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 119, 160, 1},
+    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 120, 161, 0},
+    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 121, 161, 0},
+    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 122, 161, 0},
+    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 161, 0},
+    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 161, 0},
+    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 161, 0},
+    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 124, 161, 0},
+    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 125, 161, 0},
+    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 126, 161, 0},
+    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 126, 161, 0},
+    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 127, 161, 4},
+    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 128, 165, 4},
+    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 129, 169, 3},
+    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 130, 172, 2},
+    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 131, 174, 4},
+    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 131, 178, 4},
+    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 132, 182, 0},
+    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 133, 182, 0},
+    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 134, 182, 0},
     {"SURFCP", "S,X,X,X,X,X,X", "", kCaseSpecial, kResultNone, -1, 182, 0},
-    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 133, 182, 0},
-    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 133, 182, 0},
-    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 134, 182, 0},
-    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 134, 182, 0},
-    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 135, 182, 0},
-    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 135, 182, 0},
-    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 136, 182, 0},
-    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 137, 182, 6},
-    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 137, 188, 6},
-    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 138, 194, 6},
-    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 139, 200, 7},
-    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 140, 207, 6},
-    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 140, 213, 6},
-    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 141, 219, 2},
-    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 142, 221, 4},
-    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 143, 225, 0},
-    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 144, 225, 0},
-    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 144, 225, 0},
-    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 145, 225, 6},
-    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 146, 231, 0},
-    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 147, 231, 2},
-    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 148, 233, 0},
-    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
-    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
-    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
-    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
-    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 150, 233, 0},
-    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
-    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
-    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 152, 233, 0},
-    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 153, 233, 0},
-    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 154, 233, 0},
-    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 155, 233, 3},
-    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 156, 236, 0},
-    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 156, 236, 0},
-    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 157, 236, 0},
-    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 158, 236, 0},
-    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 159, 236, 4},
-    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 160, 240, 3},
-    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 161, 243, 0},
-    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 161, 243, 0},
-    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 162, 243, 0},
-    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 163, 243, 4},
-    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 164, 247, 6},
-    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 165, 253, 0},
+    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 135, 182, 0},
+    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 135, 182, 0},
+    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 136, 182, 0},
+    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 136, 182, 0},
+    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 137, 182, 0},
+    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 137, 182, 0},
+    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 138, 182, 0},
+    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 139, 182, 6},
+    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 139, 188, 6},
+    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 140, 194, 6},
+    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 141, 200, 7},
+    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 142, 207, 6},
+    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 142, 213, 6},
+    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 143, 219, 2},
+    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 144, 221, 4},
+    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 145, 225, 0},
+    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 146, 225, 0},
+    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 146, 225, 0},
+    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 147, 225, 6},
+    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 148, 231, 0},
+    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 149, 231, 2},
+    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 150, 233, 0},
+    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
+    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
+    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
+    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 233, 0},
+    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 152, 233, 0},
+    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 153, 233, 0},
+    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 153, 233, 0},
+    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 154, 233, 0},
+    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 155, 233, 0},
+    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 156, 233, 0},
+    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 157, 233, 3},
+    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 158, 236, 0},
+    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 158, 236, 0},
+    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 159, 236, 0},
+    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 160, 236, 0},
+    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 161, 236, 4},
+    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 162, 240, 3},
+    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 163, 243, 0},
+    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 163, 243, 0},
+    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 164, 243, 0},
+    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 165, 243, 4},
+    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 166, 247, 6},
+    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 167, 253, 0},
 };
 
 const TableEntry kFunctionTable[kFunctionCount] = {
-    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETALF", "", "", kCaseOrdinary, kResultString, 167, 253, 0},
-    {"GETANG", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETBLK", "", "", kCaseMissing, kResultInt, 166, 253, 0},
-    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETDFL", "", "", kCaseMissing, kResultInt, 166, 253, 0},
-    {"GETDSP", "", "", kCaseOrdinary, kResultString, 167, 253, 0},
-    {"GETFIL", "", "", kCaseOrdinary, kResultString, 167, 253, 0},
-    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETMFL", "", "", kCaseOrdinary, kResultString, 167, 253, 0},
-    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GETUNI", "", "", kCaseSpecial, kResultInt, 166, 253, 0},
-    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 168, 253, 0},
-    {"GETVLT", "", "", kCaseOrdinary, kResultString, 167, 253, 0},
-    {"GETWID", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"WINID", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 166, 253, 0},
-    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
+    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETALF", "", "", kCaseOrdinary, kResultString, 169, 253, 0},
+    {"GETANG", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETBLK", "", "", kCaseMissing, kResultInt, 168, 253, 0},
+    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETDFL", "", "", kCaseMissing, kResultInt, 168, 253, 0},
+    {"GETDSP", "", "", kCaseOrdinary, kResultString, 169, 253, 0},
+    {"GETFIL", "", "", kCaseOrdinary, kResultString, 169, 253, 0},
+    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETMFL", "", "", kCaseOrdinary, kResultString, 169, 253, 0},
+    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GETUNI", "", "", kCaseSpecial, kResultInt, 168, 253, 0},
+    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 170, 253, 0},
+    {"GETVLT", "", "", kCaseOrdinary, kResultString, 169, 253, 0},
+    {"GETWID", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"WINID", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 168, 253, 0},
+    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
     {"GWGFIL", "I", "", kCaseSpecial, kResultString, -1, 253, 0},
-    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 170, 253, 0},
-    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 170, 253, 0},
+    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 172, 253, 0},
+    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 172, 253, 0},
     {"GWGTXT", "I", "", kCaseSpecial, kResultString, -1, 253, 0},
-    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 169, 253, 0},
-    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 170, 253, 0},
-    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 170, 253, 0},
-    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 172, 253, 0},
-    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 171, 253, 0},
+    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 172, 253, 0},
+    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 172, 253, 0},
+    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 174, 253, 0},
+    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
     {"FITSSTR", "S", "", kCaseSpecial, kResultString, -1, 253, 0},
-    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 173, 253, 0},
-    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 173, 253, 0},
-    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"NXLEGN", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"NYLEGN", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 171, 253, 0},
-    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 174, 253, 0},
-    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 174, 253, 0},
-    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 174, 253, 0},
-    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 175, 253, 0},
-    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 175, 253, 0},
-    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 176, 253, 0},
-    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 177, 253, 0},
-    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 176, 253, 0},
+    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 175, 253, 0},
+    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 175, 253, 0},
+    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"NXLEGN", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"NYLEGN", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 173, 253, 0},
+    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 253, 0},
+    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 253, 0},
+    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 253, 0},
+    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 177, 253, 0},
+    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 177, 253, 0},
+    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
+    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 179, 253, 0},
+    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
     {"CSRPOS", "I,I", "", kCaseSpecial, kResultInt, -1, 253, 0},
-    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
-    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
-    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
-    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 178, 253, 0},
-    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 179, 253, 0},
-    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 180, 253, 0},
-    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 181, 253, 0},
-    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 182, 253, 0},
-    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 183, 253, 0},
-    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 184, 253, 0},
-    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 184, 253, 0},
-    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 185, 253, 0},
-    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 185, 253, 0},
-    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 186, 253, 0},
-    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 186, 253, 0},
-    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 187, 253, 0},
-    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 188, 253, 0},
-    {"GWGTBS", "I,I,I", "", kCaseSpecial, kResultString, -1, 253, 0},
-    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 188, 253, 0},
-    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 188, 253, 0},
-    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 188, 253, 0},
-    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 188, 253, 0},
-    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 189, 253, 0},
-    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 189, 253, 0},
-    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 189, 253, 0},
-    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 189, 253, 0},
-    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 190, 253, 0},
-    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 191, 253, 0},
-    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 192, 253, 0},
-    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 193, 253, 0},
-    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 194, 253, 0},
-    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 195, 253, 0},
-    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 196, 253, 0},
-    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 197, 253, 0},
-    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 197, 253, 0},
-    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 198, 253, 0},
-    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 199, 253, 0},
-    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 199, 253, 0},
-    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 200, 253, 0},
-    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 201, 253, 0},
-    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 202, 253, 0},
-    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 203, 253, 0},
-    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 204, 253, 0},
-    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 205, 253, 0},
-    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 206, 253, 0},
-    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 206, 253, 0},
-    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 207, 253, 0},
-    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 207, 253, 0},
-    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 208, 253, 0},
-    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 209, 253, 0},
+    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 253, 0},
+    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 253, 0},
+    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 180, 253, 0},
+    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 180, 253, 0},
+    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 181, 253, 0},
+    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 182, 253, 0},
+    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 183, 253, 0},
+    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 184, 253, 0},
+    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 185, 253, 0},
+    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 186, 253, 0},
+    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 186, 253, 0},
+    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 187, 253, 0},
+    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 187, 253, 0},
+    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 188, 253, 1},
+    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 189, 254, 1},
+    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 190, 255, 0},
+    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 255, 0},
+    {"GWGTBS", "I,I,I", "", kCaseSpecial, kResultString, -1, 255, 0},
+    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 255, 0},
+    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 255, 0},
+    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 255, 0},
+    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 255, 0},
+    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 255, 0},
+    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 255, 0},
+    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 255, 0},
+    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 255, 0},
+    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 193, 255, 0},
+    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 194, 255, 0},
+    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 195, 255, 0},
+    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 196, 255, 0},
+    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 197, 255, 0},
+    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 198, 255, 0},
+    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 199, 255, 0},
+    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 200, 255, 0},
+    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 200, 255, 0},
+    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 255, 0},
+    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 202, 255, 0},
+    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 202, 255, 0},
+    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 203, 255, 0},
+    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 204, 255, 0},
+    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 205, 255, 0},
+    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 206, 255, 0},
+    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 207, 255, 0},
+    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 208, 255, 0},
+    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 209, 255, 0},
+    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 209, 255, 0},
+    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 210, 255, 0},
+    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 210, 255, 0},
+    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 211, 255, 0},
+    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 212, 255, 0},
 };
 
 const SizeRule kSizeRules[] = {
@@ -2160,6 +2207,8 @@ const SizeRule kSizeRules[] = {
     {4, {7, -1, -1}, 0},
     {5, {7, -1, -1}, 0},
     {6, {7, -1, -1}, 0},
+    {1, {2, -1, -1}, 0},
+    {1, {2, -1, -1}, 0},
 };
 
 const ShapeShim kShapes[kShapeCount] = {
@@ -2373,6 +2422,9 @@ const ShapeShim kShapes[kShapeCount] = {
     shape_207,
     shape_208,
     shape_209,
+    shape_210,
+    shape_211,
+    shape_212,
 };
 
 const AnyFn kLibraryRoutines[kRoutineCount] = {
@@ -2403,7 +2455,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_ERASE>(&::erase)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_FLAB3D>(&::flab3d)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_FREEPTR>(&::freeptr)),
     reinterpret_cast<AnyFn>(static_cast<R_GOTHIC>(&::gothic)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_HELVE>(&::helve)),
@@ -2633,7 +2685,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SWAPI2>(&::swapi2)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_AXSLEN>(&::axslen)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSORG>(&::axsorg)),
@@ -2695,7 +2747,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_LINCLR>(&::linclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLINE>(&::myline)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SWAPI4>(&::swapi4)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TITLIN>(&::titlin)),
     reinterpret_cast<AnyFn>(static_cast<R_AXENDS>(&::axends)),
@@ -2786,17 +2838,17 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFREL>(&::trfrel)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SETSCL>(&::setscl)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SORTR1>(&::sortr1)),
     nullptr,
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_AX3LEN>(&::ax3len)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BASDAT>(&::basdat)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCLE>(&::circle)),
     nullptr,
     nullptr,
@@ -2821,7 +2873,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LABMOD>(&::labmod)),
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TXTURE>(&::txture)),
     nullptr,
     nullptr,
     nullptr,
@@ -2862,7 +2914,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFCO1>(&::trfco1)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_CLPWIN>(&::clpwin)),
     reinterpret_cast<AnyFn>(static_cast<R_ELLIPS>(&::ellips)),
@@ -2879,7 +2931,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
     reinterpret_cast<AnyFn>(static_cast<R_SETIND>(&::setind)),
     nullptr,
     nullptr,
@@ -2896,7 +2948,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SMXALF>(&::smxalf)),
     reinterpret_cast<AnyFn>(static_cast<R_NUMODE>(&::numode)),
     reinterpret_cast<AnyFn>(static_cast<R_SETGRF>(&::setgrf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_UTFINT>(&::utfint)),
     reinterpret_cast<AnyFn>(static_cast<R_ADDLAB>(&::addlab)),
     nullptr,
     nullptr,
@@ -2908,6 +2960,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_POS2PT>(&::pos2pt)),
+    reinterpret_cast<AnyFn>(static_cast<R_PT2POS>(&::pt2pos)),
     nullptr,
     nullptr,
     nullptr,
@@ -2925,13 +2978,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_HISTOG>(&::histog)),
     reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
     reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
     reinterpret_cast<AnyFn>(static_cast<R_RNDREC>(&::rndrec)),
@@ -2945,6 +2997,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_INTUTF>(&::intutf)),
     nullptr,
     nullptr,
     nullptr,
@@ -2966,15 +3019,14 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFCO3>(&::trfco3)),
     nullptr,
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SPLINE>(&::spline)),
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TRFMAT>(&::trfmat)),
     nullptr,
     nullptr,
     nullptr,
@@ -3068,6 +3120,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_CLOSFL>(&::closfl)),
     nullptr,
     nullptr,
     nullptr,
@@ -3078,9 +3131,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_INTLEN>(&::intlen)),
+    reinterpret_cast<AnyFn>(static_cast<F_TELLFL>(&::tellfl)),
     nullptr,
     nullptr,
     nullptr,
@@ -3101,8 +3153,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_NXPOSN>(&::nxposn)),
+    reinterpret_cast<AnyFn>(static_cast<F_NYPOSN>(&::nyposn)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_XPOSN>(&::xposn)),
     reinterpret_cast<AnyFn>(static_cast<F_YPOSN>(&::yposn)),
@@ -3110,6 +3162,10 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_NXPIXL>(&::nxpixl)),
+    reinterpret_cast<AnyFn>(static_cast<F_NYPIXL>(&::nypixl)),
+    reinterpret_cast<AnyFn>(static_cast<F_POSIFL>(&::posifl)),
+    reinterpret_cast<AnyFn>(static_cast<F_SKIPFL>(&::skipfl)),
     nullptr,
     nullptr,
     nullptr,
@@ -3117,18 +3173,21 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_INTCHA>(&::intcha)),
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_FLEN>(&::flen)),
     reinterpret_cast<AnyFn>(static_cast<F_NLNUMB>(&::nlnumb)),
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_READFL>(&::readfl)),
+    reinterpret_cast<AnyFn>(static_cast<F_WRITFL>(&::writfl)),
+    nullptr,
+    nullptr,
+    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_INCDAT>(&::incdat)),
+    reinterpret_cast<AnyFn>(static_cast<F_NWKDAY>(&::nwkday)),
     nullptr,
     nullptr,
     nullptr,
@@ -3136,19 +3195,12 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_OPENFL>(&::openfl)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_FILSIZ>(&::filsiz)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_FCHA>(&::fcha)),
     reinterpret_cast<AnyFn>(static_cast<F_INDRGB>(&::indrgb)),
     reinterpret_cast<AnyFn>(static_cast<F_INTRGB>(&::intrgb)),
     nullptr,
@@ -3164,8 +3216,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_BITSI2>(&::bitsi2)),
+    reinterpret_cast<AnyFn>(static_cast<F_BITSI4>(&::bitsi4)),
     nullptr,
     nullptr,
     nullptr,

@@ -75,6 +75,12 @@ struct CoreFields {
   char line_buffer[84];           // 80 characters, a line feed, a terminator
   std::uint8_t plot_file_failed;  // a write to the plot file has failed
 
+  // The base date of basdat from which day numbers count (date axes count
+  // from 1 January 1900 until one is set); kept across velini.
+  std::int32_t base_date[3];       // day, month, year
+  std::int32_t base_day_of_year;   // 1 for 1 January
+  std::int32_t base_date_set;
+
   // Set while a primitive in user coordinates runs: page positions are then
   // not flipped for the page origin.
   std::uint8_t user_primitive_active;

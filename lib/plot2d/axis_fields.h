@@ -109,10 +109,6 @@ struct AxisFrame {
   std::int32_t colour_bar_on, no_bar;
   std::int32_t colour_bar_width, colour_bar_spacing, colour_bar_offset_x, colour_bar_offset_y;
   std::int32_t colour_bar_position;
-  // Base date of the day numbers of date axes (basdat); 1 January 1900
-  // until a base date is set.
-  std::int32_t base_date[3];        // day, month, year
-  std::int32_t base_date_set;
 };
 
 // Label settings of bars, pies and contours (labels, labpos, labtyp,

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/dates.h"
 #include "core/kernel.h"
 #include "core/strutil.h"
 #include "plot2d/plot2d.h"
@@ -30,33 +31,6 @@ constexpr const char* kWeekdays[3][7] = {
     {"Lunes", "Martes", "Mi!ercoles", "Jueves", "Viernes", "S!abado", "Domingo"},
 };
 
-// Days from 1 January 1970 of a Gregorian date (any year).
-long long civil_days(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civil_from_days(long long z, int* d, int* m, long long* y) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = yoe + era * 400 + (*m <= 2);
-}
-
-long long base_days(const PlotContext* ctx) {
-  if (ctx->base_date_set != 1) return civil_days(1900, 1, 1);
-  return civil_days(ctx->base_date[2], ctx->base_date[1], ctx->base_date[0]);
-}
-
 void number_text(float v, int digits, char* text, int size) { qqfltstr(v, digits, text, size, 0); }
 
 void append(char* text, int size, const char* part) { qqstrcat(text, part, size - 1); }
@@ -76,24 +50,17 @@ void date_part(char* out, const char* name, int cut, bool caps) {
 
 void qqday2dat(PlotContext* ctx, std::int32_t n, int* day, int* month, int* year) {
   long long y;
-  civil_from_days(base_days(ctx) + n, day, month, &y);
+  qqdaycivil(qqbasedays(ctx) + n, day, month, &y);
   *year = static_cast<int>(std::clamp(y, -2147483647LL, 2147483647LL));
 }
 
 std::int32_t qqdat2day(PlotContext* ctx, int day, int month, int year) {
-  const long long n = civil_days(year, month, day) - base_days(ctx);
+  const long long n = qqcivday(year, month, day) - qqbasedays(ctx);
   return static_cast<std::int32_t>(std::clamp(n, -2147483647LL, 2147483647LL));
 }
 
-int qqmdays(int month, int year) {
-  static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 30;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kLengths[month - 1];
-}
-
 int qqweekday(PlotContext* ctx, std::int32_t n) {
-  const long long z = base_days(ctx) + n;
+  const long long z = qqbasedays(ctx) + n;
   const long long w = ((z + 3) % 7 + 7) % 7;  // 1 January 1970 was a Thursday
   return static_cast<int>(w) + 1;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/dates.h"
+
 namespace vk {
 
 struct PlotContext;
@@ -68,7 +70,6 @@ int qqmonstp(PlotContext* ctx, float from, float to, int kind);
 // Date helpers (day numbers counted from the base date of basdat).
 void qqday2dat(PlotContext* ctx, std::int32_t n, int* day, int* month, int* year);
 std::int32_t qqdat2day(PlotContext* ctx, int day, int month, int year);
-int qqmdays(int month, int year);
 int qqweekday(PlotContext* ctx, std::int32_t n);  // 1 Monday .. 7 Sunday
 
 // Curves.

@@ -324,6 +324,11 @@ extern "C" void spline(const float* xray, const float* yray, int n, float* xsray
     qqwarni(ctx, 31, n);
     return;
   }
+  // Samples spaced on a logarithmic x axis need positive x values.
+  if (ctx->curve_mode != 4 && ctx->log_axis[0] == 1 && std::any_of(xray, xray + n, [](float v) { return !(v > 0); })) {
+    qqwarnc(ctx, 27);
+    return;
+  }
   Samples sp;
   const int code = prepare(ctx, xray, yray, n, k, ctx->curve_mode == 4, &sp);
   if (code != 0) {

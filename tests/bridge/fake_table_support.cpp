@@ -114,8 +114,9 @@ void fake_R_FLAB3D() {
   begin_call("flab3d");
 }
 
-void fake_R_FREEPTR() {
-  begin_call("freeptr");
+void fake_R_FREEPTR(void* a0) {
+  FakeCall& call = begin_call("freeptr");
+  call.arg_pointer(a0);
 }
 
 void fake_R_GOTHIC() {
@@ -2137,10 +2138,10 @@ void fake_R_RLAREA(const float* a0, const float* a1, int a2) {
   call.arg_int(a2);
 }
 
-void fake_R_TRFREL(const float* a0, const float* a1, int a2) {
+void fake_R_TRFREL(float* a0, float* a1, int a2) {
   FakeCall& call = begin_call("trfrel");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
 }
 
@@ -2165,9 +2166,9 @@ void fake_R_SETSCL(const float* a0, int a1, const char* a2) {
   call.arg_text(a2);
 }
 
-void fake_R_SORTR1(const float* a0, int a1, const char* a2) {
+void fake_R_SORTR1(float* a0, int a1, const char* a2) {
   FakeCall& call = begin_call("sortr1");
-  call.arg_pointer(a0);
+  call.arg_output(a0);
   call.arg_int(a1);
   call.arg_text(a2);
 }
@@ -2684,9 +2685,9 @@ void fake_R_CONMAT(const float* a0, int a1, int a2, float a3) {
   call.arg_float(a3);
 }
 
-void fake_R_TRFCO1(const float* a0, int a1, const char* a2, const char* a3) {
+void fake_R_TRFCO1(float* a0, int a1, const char* a2, const char* a3) {
   FakeCall& call = begin_call("trfco1");
-  call.arg_pointer(a0);
+  call.arg_output(a0);
   call.arg_int(a1);
   call.arg_text(a2);
   call.arg_text(a3);
@@ -3202,10 +3203,10 @@ void fake_R_MYSYMB(const float* a0, const float* a1, int a2, int a3, int a4) {
   call.arg_int(a4);
 }
 
-void fake_R_TRFCO2(const float* a0, const float* a1, int a2, const char* a3, const char* a4) {
+void fake_R_TRFCO2(float* a0, float* a1, int a2, const char* a3, const char* a4) {
   FakeCall& call = begin_call("trfco2");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
   call.arg_text(a3);
   call.arg_text(a4);
@@ -3576,11 +3577,11 @@ void fake_R_CONTUR2(const float* a0, const float* a1, const float* a2, int a3, i
   call.arg_float(a5);
 }
 
-void fake_R_TRFCO3(const float* a0, const float* a1, const float* a2, int a3, const char* a4, const char* a5) {
+void fake_R_TRFCO3(float* a0, float* a1, float* a2, int a3, const char* a4, const char* a5) {
   FakeCall& call = begin_call("trfco3");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
-  call.arg_pointer(a2);
+  call.arg_output(a0);
+  call.arg_output(a1);
+  call.arg_output(a2);
   call.arg_int(a3);
   call.arg_text(a4);
   call.arg_text(a5);
@@ -4993,7 +4994,7 @@ int fake_F_READFL(int a0, void* a1, int a2) {
   return static_cast<int>(fake_number_result());
 }
 
-int fake_F_WRITFL(int a0, void* a1, int a2) {
+int fake_F_WRITFL(int a0, const void* a1, int a2) {
   FakeCall& call = begin_call("writfl");
   call.arg_int(a0);
   call.arg_pointer(a1);
