@@ -53,6 +53,13 @@ VK_API int writfl(int nlu, const void *cbuf, int nbyt);
 VK_API int skipfl(int nlu, int nbyt);
 VK_API int posifl(int nlu, int nbyt);
 VK_API int tellfl(int nlu);
+VK_API void shdpat(int ipat);
+VK_API void mypat(int iang, int itype, int idens, int icross);
+VK_API void shdfac(float xfac);
+VK_API void shdcha(void);
+VK_API void noarln(void);
+VK_API void symrot(float xrot);
+VK_API void mysymb(const float *xray, const float *yray, int n, int isym, int iflag);
 
 /* device */
 VK_API void metafl(const char *cdev);
@@ -163,6 +170,13 @@ VK_API void trfrel(float *xray, float *yray, int n);
 VK_API void pt2pos(float x, float y, float *xu, float *yu);
 VK_API int nxposn(float x);
 VK_API int nyposn(float y);
+VK_API void symbol(int nsym, int nx, int ny);
+VK_API void rlsymb(int nsym, float x, float y);
+VK_API void windbr(float xvel, int nx, int ny, int nw, float angle);
+VK_API void rlwind(float xvel, float x, float y, int nw, float angle);
+VK_API void rlrnd(float x, float y, float width, float height, int iopt);
+VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
+VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
 
 /* plotfile */
 VK_API void sendbf(void);

@@ -56,6 +56,17 @@ void map_inverse(PlotContext* ctx, float x, float y, float* xu, float* yu) {
 
 }  // namespace
 
+std::int32_t qqradius(PlotContext* ctx, float r) {
+  if (ctx->axis_system_type == 1) return qqsatint(std::fabs(ctx->x_factor * r) + 0.5);
+  if (ctx->axis_system_type == 4) {
+    float x1, y1, x0, y0;
+    qqpos2pt(ctx, r, 0, &x1, &y1);
+    qqpos2pt(ctx, 0, 0, &x0, &y0);
+    return qqsatint(std::fabs(x1 - x0) + 0.5);
+  }
+  return 0;
+}
+
 }  // namespace vk
 
 using namespace vk;

@@ -104,12 +104,12 @@ using namespace vk;
 
 namespace {
 
-void figure(const char* name, int xm, int ym, int a, int b, float alpha, float beta, float theta) {
+void figure(const char* name, int xm, int ym, int a, int b, float alpha, float beta, float theta, int pie = 0) {
   PlotContext* ctx = qqgetctx(1, 3, name);
   if (!ctx) return;
   const bool group = ctx->transparency_auto == 1 && ctx->transparency_alpha != 255;
   if (group) qqgroup(ctx, 1);
-  qqellarc(ctx, xm, qqyflip(ctx, ym), a, b, alpha, beta, theta, 1, 0);
+  qqellarc(ctx, xm, qqyflip(ctx, ym), a, b, alpha, beta, theta, 1, pie);
   if (group) qqgroup(ctx, 2);
 }
 
@@ -118,6 +118,7 @@ void figure(const char* name, int xm, int ym, int a, int b, float alpha, float b
 extern "C" {
 
 void circle(int nx, int ny, int nr) { figure("circle", nx, ny, nr, nr, 0, 360, 0); }
+void pie(int nx, int ny, int nr, float alpha, float beta) { figure("pie", nx, ny, nr, nr, alpha, beta, 0, 1); }
 void ellips(int nx, int ny, int na, int nb) { figure("ellips", nx, ny, na, nb, 0, 360, 0); }
 void arcell(int nx, int ny, int na, int nb, float alpha, float beta, float theta) {
   figure("arcell", nx, ny, na, nb, alpha, beta, theta);

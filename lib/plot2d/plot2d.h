@@ -28,6 +28,8 @@ void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, flo
               float yor, float ystep);
 void qqu2plot(PlotContext* ctx, float x, float y, float* px, float* py);
 void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
+// A radius in user units as plot units in polar and Smith systems; 0 in others.
+std::int32_t qqradius(PlotContext* ctx, float r);
 void qqclpwin(PlotContext* ctx, int width, int height);
 void qqclip(PlotContext* ctx, int mode);
 void qqdevclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode);

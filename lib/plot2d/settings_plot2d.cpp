@@ -389,7 +389,8 @@ void neglog(float x) {
 
 void marker(int n) {
   PlotContext* ctx = qqctxany("marker");
-  if (qqchkrng(ctx, n, -1, ctx->max_symbol > 0 ? ctx->max_symbol : 23) != 0) return;
+  const bool user = ctx->user_symbol_count > 0 && n == ctx->user_symbol_number;
+  if (!user && qqchkrng(ctx, n, -1, ctx->max_symbol > 0 ? ctx->max_symbol : 23) != 0) return;
   ctx->marker_symbol = n;
 }
 

@@ -18,6 +18,7 @@ struct Primitive {
   float x, y;          // line: the position; rect_fill: first corner
   float x2, y2;        // rect_fill: second corner
   std::int32_t value;  // colour value; fill: point count; other: the pen code
+  std::vector<std::pair<float, float>> points;  // fill: the polygon
 };
 
 class RecordingDevice {
@@ -46,19 +47,20 @@ class RecordingDevice {
  private:
   static void line(PlotContext*, float x, float y, int pen) {
     const auto k = pen == 3 ? Primitive::kMove : pen == 2 ? Primitive::kDraw : Primitive::kOther;
-    log.push_back({k, x, y, 0, 0, pen});
+    log.push_back({k, x, y, 0, 0, pen, {}});
   }
   static void colour(PlotContext*, const DevColour& c) {
-    log.push_back({Primitive::kColour, 0, 0, 0, 0, c.value});
+    log.push_back({Primitive::kColour, 0, 0, 0, 0, c.value, {}});
   }
-  static int fill(PlotContext*, float* x, float*, int n) {
-    log.push_back({Primitive::kFill, x[0], 0, 0, 0, n});
+  static int fill(PlotContext*, float* x, float* y, int n) {
+    log.push_back({Primitive::kFill, x[0], 0, 0, 0, n, {}});
+    for (int i = 0; i < n; ++i) log.back().points.emplace_back(x[i], y[i]);
     return kFillDone;
   }
   static void rect_fill(PlotContext*, float x1, float y1, float x2, float y2, std::int32_t c) {
-    log.push_back({Primitive::kRectFill, x1, y1, x2, y2, c});
+    log.push_back({Primitive::kRectFill, x1, y1, x2, y2, c, {}});
   }
-  static void erase(PlotContext*) { log.push_back({Primitive::kErase, 0, 0, 0, 0, 0}); }
+  static void erase(PlotContext*) { log.push_back({Primitive::kErase, 0, 0, 0, 0, 0, {}}); }
 
   static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
                                            nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
