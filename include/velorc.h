@@ -177,6 +177,7 @@ VK_API void rlwind(float xvel, float x, float y, int nw, float angle);
 VK_API void rlrnd(float x, float y, float width, float height, int iopt);
 VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
+VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
 /* plotfile */
 VK_API void sendbf(void);

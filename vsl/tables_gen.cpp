@@ -264,6 +264,7 @@
 #pragma weak windbr
 #pragma weak rlwind
 #pragma weak rlrnd
+#pragma weak rlvec
 #pragma weak trfco3
 #pragma weak shdcrv
 #pragma weak spline
@@ -3027,7 +3028,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_RLRND>(&::rlrnd)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_RLVEC>(&::rlvec)),
     nullptr,
     nullptr,
     nullptr,

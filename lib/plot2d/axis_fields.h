@@ -142,6 +142,11 @@ struct CurveAttributes {
   std::int32_t max_symbol;          // highest symbol number
   std::int32_t spline_degree;       // splmod
   std::int32_t spline_points;
+  // Arrow heads of qqarrow.
+  std::int32_t vector_colour;       // -1 the current colour
+  std::int32_t head_angle;          // half opening of the open head, degrees
+  float head_length;                // open head: share of the arrow length
+  float head_size;                  // factor on every head length
 };
 
 struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes {

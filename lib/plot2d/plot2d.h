@@ -99,6 +99,12 @@ int qqknotidx(const float* t, int count, float x, int* left, int hint);
 void qqrecfll(PlotContext* ctx, float x, float y, float w, float h, std::int32_t colour);
 void qqrndrec(PlotContext* ctx, int x, int y, int w, int h, int iopt);
 
+// One arrow from the tail (x1, y1) to the tip (x2, y2) in plot coordinates:
+// style -1 an open head, 0..9999 a numbered style (callers check the range);
+// size_mode 0 head lengths in plot units, 1 scaled by 1 % of the arrow's
+// length, 2 no shaft and, for style -1, the symbol size as head length.
+void qqarrow(PlotContext* ctx, float x1, float y1, float x2, float y2, int style, int size_mode, int no_shaft);
+
 // Circles and ellipses.
 void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float beta, float theta,
               int dashed, int pie);

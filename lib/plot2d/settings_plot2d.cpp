@@ -92,6 +92,10 @@ void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   ctx->cycle_counter = 1;
   ctx->legend_curve = 1;
   ctx->legend_pending = 1;
+  ctx->vector_colour = -1;
+  ctx->head_angle = 20;
+  ctx->head_length = 0.25f;
+  ctx->head_size = 1.0f;
 }
 
 }  // namespace vk

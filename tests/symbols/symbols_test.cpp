@@ -235,6 +235,53 @@ TEST_F(Marks, ShadingBetweenCurves) {
   EXPECT_TRUE(RecordingDevice::log.empty());
 }
 
+TEST_F(Marks, ArrowsInUserCoordinates) {
+  system(0, 10, 1, 0, 10, 1);
+  float x1 = 1, y1 = 5, x2 = 9, y2 = 5;
+  trfrel(&x1, &y1, 1);
+  trfrel(&x2, &y2, 1);
+  const float len = x2 - x1;
+  rlvec(1, 5, 9, 5, -1);  // an open head a quarter of the length long, 20 degrees wide
+  auto l = lines();
+  ASSERT_EQ(l.size(), 2u);
+  expect_line(l[0], {{x1, y1}, {x2, y2}}, "shaft");
+  const float hl = 0.25f * len, w = std::tan(20 * 3.1415927f / 180) * hl;
+  expect_line(l[1], {{x2 - hl, y2 - w}, {x2, y2}, {x2 - hl, y2 + w}}, "open head");
+
+  // Style 1401: width digit 1, length (10 * 4 + 10) plot units, filled
+  // triangle, one head; 1421 the same head open in two strokes.
+  const float h = 50, hw = h * 1.5f / 4.5f;
+  RecordingDevice::log.clear();
+  rlvec(1, 5, 9, 5, 1401);
+  ASSERT_EQ(fills().size(), 1u);
+  expect_line(fills()[0], {{x2 - h, y2 - hw}, {x2, y2}, {x2 - h, y2 + hw}}, "filled head");
+  RecordingDevice::log.clear();
+  rlvec(1, 5, 9, 5, 1421);
+  l = lines();
+  EXPECT_TRUE(fills().empty());
+  ASSERT_EQ(l.size(), 2u);
+  expect_line(l[1], {{x2 - h, y2 - hw}, {x2, y2}, {x2 - h, y2 + hw}}, "open head");
+  // Two heads, the second pointing back at the tail; the shaft runs between them.
+  RecordingDevice::log.clear();
+  rlvec(1, 5, 9, 5, 1412);
+  l = lines();
+  ASSERT_EQ(l.size(), 3u);
+  expect_line(l[0], {{x1 + h, y1}, {x2 - h, y2}}, "shaft between the heads");
+  EXPECT_NEAR(l[2][1].first, x1, 1e-3);
+
+  for (int bad : {1461, 1414, 10000, -2}) {
+    RecordingDevice::log.clear();
+    EXPECT_NE(stdout_of([&] { rlvec(1, 5, 9, 5, bad); }).find("Warning 2:"), std::string::npos) << bad;
+    if (bad > 9999 || bad < -1) EXPECT_TRUE(RecordingDevice::log.empty());
+  }
+  // A point unfit for a logarithmic axis draws nothing.
+  ctx->log_axis[0] = 1;
+  RecordingDevice::log.clear();
+  stdout_of([] { rlvec(0, 5, 9, 5, 1401); });
+  EXPECT_TRUE(lines().empty());
+  ctx->log_axis[0] = 0;
+}
+
 TEST_F(Marks, PatternSettings) {
   shdpat(5);
   EXPECT_EQ(ctx->shading_pattern, 5);
