@@ -68,6 +68,7 @@ VK_API void velfin(void);
 VK_API void erase(void);
 VK_API int nxpixl(int ix, int iy);
 VK_API int nypixl(int ix, int iy);
+VK_API void incfil(const char *cfil);
 
 /* imagefiles */
 VK_API void rimage(const char *cfl);
@@ -199,6 +200,7 @@ VK_API void rpng(const char *cfl);
 VK_API void rppm(const char *cfl);
 VK_API void rbmp(const char *cfl);
 VK_API void rgif(const char *cfl);
+VK_API int rbfpng(char *cbuf, int n);
 
 /* screen */
 VK_API void opnwin(int n);

@@ -106,6 +106,7 @@
 #pragma weak filmod
 #pragma weak imgfmt
 #pragma weak imgmod
+#pragma weak incfil
 #pragma weak labl3d
 #pragma weak lncap
 #pragma weak lnjoin
@@ -293,6 +294,7 @@
 #pragma weak xposn
 #pragma weak yposn
 #pragma weak pdfbuf
+#pragma weak rbfpng
 #pragma weak nxpixl
 #pragma weak nypixl
 #pragma weak posifl
@@ -1902,7 +1904,7 @@ const TableEntry kFunctionTable[kFunctionCount] = {
     {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 177, 257, 0},
     {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 178, 257, 0},
     {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 179, 257, 0},
-    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 178, 257, 0},
+    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 179, 257, 0},
     {"CSRPOS", "I,I", "", kCaseSpecial, kResultInt, -1, 257, 0},
     {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 257, 0},
     {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 257, 0},
@@ -2602,7 +2604,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_IMGFMT>(&::imgfmt)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGMOD>(&::imgmod)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_INCFIL>(&::incfil)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_LABL3D>(&::labl3d)),
@@ -3179,7 +3181,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_YPOSN>(&::yposn)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_RBFPNG>(&::rbfpng)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_NXPIXL>(&::nxpixl)),
     reinterpret_cast<AnyFn>(static_cast<F_NYPIXL>(&::nypixl)),

@@ -20,6 +20,13 @@ struct DeviceFields {
   std::int32_t last_pen_code;       // GKSVEL: pen code last written; 0 forces the next
   float gl_last_x, gl_last_y;       // OpenGL: last pen position in window units
   std::int32_t java_last_x, java_last_y;
+  // CGM: the picture number (1 at the first), the polyline buffer of
+  // kCgmPoints points in CGM units, and the last point of the last
+  // polyline written, from which a draw after a colour change goes on.
+  std::int32_t cgm_picture;
+  std::int16_t cgm_x[100], cgm_y[100];
+  std::int32_t cgm_count;
+  std::int16_t cgm_last_x, cgm_last_y;
   std::int32_t hatch_rotation;      // angle of the hatch pass of qqdfill; 0 not rotated
   float hatch_sin, hatch_cos;
   std::int32_t hatch_skipping;      // set by the scan fill: 1 while a skipped hatch line runs

@@ -55,6 +55,9 @@ constexpr bool is_postscript_epilogue(int n) { return n >= 501 && n <= 510; }
 constexpr bool is_raster(int n) { return n >= 601 && n <= 700; }
 constexpr bool is_java(int n) { return n == kJava; }
 constexpr bool is_svg(int n) { return n == kSvg; }
+// Devices that take pixel images drawn into the page: the screen, PostScript,
+// PDF and the raster.
+constexpr bool takes_images(int n) { return n <= 100 || (n >= 501 && n <= 700); }
 constexpr bool is_ipe(int n) { return n == kIpe; }
 }  // namespace dev
 

@@ -11,6 +11,7 @@
 namespace vk {
 
 extern const DeviceDriver kGksvelDriver;
+extern const DeviceDriver kCgmDriver;
 extern const DeviceDriver kHpglDriver;
 extern const DeviceDriver kJavaDriver;
 extern const DeviceDriver kScreenDriver;
@@ -34,6 +35,7 @@ bool accepts_hpgl(int n) { return dev::is_hpgl_wide(n); }
 // Families in the order they are tested.
 constexpr DriverFamily kDriverFamilies[] = {
     {accepts_gksvel, &kGksvelDriver},
+    {dev::is_cgm, &kCgmDriver},
     {accepts_hpgl, &kHpglDriver},
     {dev::is_java, &kJavaDriver},
     {dev::is_screen_not_file, &kScreenDriver},

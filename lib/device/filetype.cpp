@@ -80,6 +80,7 @@ int detect(std::FILE* f, int* width, int* height) {
   Head h{};
   h.n = static_cast<int>(std::fread(h.b, 1, kHead, f));
   if (h.n == 0 && std::ferror(f)) return kFileMissing;
+  if (h.n < 2) return kFileShort;
   if (h.starts("BM")) {
     if (h.n >= 26) {
       *width = clamp_size(static_cast<std::int32_t>(h.u32(18, false)));

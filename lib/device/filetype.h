@@ -9,6 +9,7 @@ struct PlotContext;
 // Type codes of qqftype.
 enum FileType : int {
   kFileMissing = -1,   // cannot be opened
+  kFileShort = 0,      // shorter than two bytes: nothing to tell it by
   kFileGksvel = 1,     // any other text
   kFileCgm = 2,
   kFileBmp = 3,

@@ -120,21 +120,42 @@ void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, 
     qqwgetrw(ctx, buffer, x, y, width, height, mode);
 }
 
+namespace {
+
+// The screen window copied into a bitmap for the time a writer reads it,
+// unless an image (imgini) holds one already. On the raster it does
+// nothing. ok() is false when the window could not be copied (no memory).
+class ScreenSnapshot {
+ public:
+  explicit ScreenSnapshot(PlotContext* ctx) : ctx_(ctx) {
+    if (ctx->device_number > 100 || qqimgopen(ctx)) return;
+    int status = 0;
+    qqwsnap(ctx, 0, &status);
+    ok_ = status == 0;
+    snapped_ = ok_;
+  }
+  ~ScreenSnapshot() {
+    int ignored = 0;
+    if (snapped_) qqwsnap(ctx_, 1, &ignored);
+  }
+  ScreenSnapshot(const ScreenSnapshot&) = delete;
+  ScreenSnapshot& operator=(const ScreenSnapshot&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  PlotContext* ctx_;
+  bool ok_ = true;
+  bool snapped_ = false;
+};
+
+}  // namespace
+
 void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code) {
   qqflush(ctx);
   const ImageFormat* format = qqimgfmt(code);
   if (!format || !format->write) return;
-  const bool screen = ctx->device_number <= 100;
-  bool snapped = false;
-  if (screen && !qqimgopen(ctx)) {
-    int status = 0;
-    qqwsnap(ctx, 0, &status);
-    if (status != 0) {
-      qqwarnc(ctx, 53);
-      return;
-    }
-    snapped = true;
-  }
+  ScreenSnapshot snapshot(ctx);
+  if (!snapshot.ok()) return qqwarnc(ctx, 53);
   ImageJob job{};
   int status = 0;
   if (qqimgjob(ctx, &job)) {
@@ -148,10 +169,15 @@ void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code)
     qqwarnc(ctx, 53);
   else if (status != 0 && code == 4)
     qqwarn(ctx, 126, "ZLIB error");
-  if (snapped) {
-    int ignored = 0;
-    qqwsnap(ctx, 1, &ignored);
-  }
+}
+
+long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity) {
+  qqflush(ctx);
+  ScreenSnapshot snapshot(ctx);
+  if (!snapshot.ok()) return -2;
+  ImageJob job{};
+  if (!qqimgjob(ctx, &job)) return -2;
+  return qqpngmem(ctx, buffer, capacity, job);
 }
 
 namespace {
@@ -191,6 +217,39 @@ void expimg(const char* file, const char* format) {
   const int k = qqkeyidx(ctx, "TIFF+IMAG+PDF +PNG +PPM +BMP +GIF +PS  ", 8, format);
   if (k == 0) return;
   export_image("expimg", file, kCodes[k - 1]);
+}
+
+// The page as a PNG file in the caller's buffer; n = 0 measures.
+int rbfpng(char* cbuf, int n) {
+  PlotContext* ctx = qqgetctx(1, 3, "rbfpng");
+  if (!ctx) return 0;
+  if (!(dev::is_screen_not_file(ctx->device_number) || dev::is_raster(ctx->device_number))) {
+    qqwarnc(ctx, 40);
+    return 0;
+  }
+  if (n < 0) {
+    qqwarni(ctx, 2, n);
+    return 0;
+  }
+  const std::size_t capacity = cbuf ? static_cast<std::size_t>(n) : 0;
+  const long rc = qqpngpage(ctx, reinterpret_cast<std::uint8_t*>(cbuf), capacity);
+  if (rc == 0) {
+    qqwarn(ctx, 125, "Buffer too small for PNG file");
+    return 0;
+  }
+  if (rc == -2) {
+    qqwarnc(ctx, 53);
+    return 0;
+  }
+  if (rc < 0) {
+    qqwarn(ctx, 126, "ZLIB error");
+    return 0;
+  }
+  if (rc > 0x7fffffff) {  // no int can tell the length
+    qqwarnc(ctx, 53);
+    return 0;
+  }
+  return static_cast<int>(rc);
 }
 
 void rtiff(const char* file) { export_image("rtiff", file, 1); }

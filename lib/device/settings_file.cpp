@@ -60,7 +60,7 @@ int public_type(int type) {
     case kFileTiff: case kFileTiffSpecial: return 3;
     case kFilePng: return 4;
     case kFileRawImage: return 5;
-    case kFileGksvel: return 6;
+    case kFileGksvel: case kFileShort: return 6;  // a short file is no other kind
     case kFileCgm: return 7;
     case kFileWmf: return 8;
     case kFileHpgl: return 9;

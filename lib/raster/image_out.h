@@ -85,6 +85,9 @@ int qqpngfile(PlotContext* ctx, ImageSink& sink, const ImageJob& job);
 // The PNG in a caller's buffer: the byte count, 0 when the buffer is too
 // small, -2 to -5 as above; capacity 0 returns the size the PNG needs.
 long qqpngmem(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity, const ImageJob& job);
+// The page of the screen or the raster as a PNG in a buffer, as qqpngmem
+// (-2 also when there is no page to write or the window cannot be copied).
+long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity);
 
 // Reduces RGB triples to at most 256 colours: indices out and the palette
 // (768 bytes, entries beyond *colours left as they were). 0, or -2 when

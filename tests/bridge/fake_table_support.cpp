@@ -4839,9 +4839,9 @@ int fake_F_PDFBUF(char* a0, int a1) {
   return static_cast<int>(fake_number_result());
 }
 
-int fake_F_RBFPNG(void* a0, int a1) {
+int fake_F_RBFPNG(char* a0, int a1) {
   FakeCall& call = begin_call("rbfpng");
-  call.arg_pointer(a0);
+  call.arg_text(a0);
   call.arg_int(a1);
   return static_cast<int>(fake_number_result());
 }
