@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
 

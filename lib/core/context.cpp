@@ -241,10 +241,13 @@ PlotContext* qqctxany(const char* name) {
   return qqcurctx();
 }
 
+void qqpenflush(PlotContext* ctx) {
+  if (ctx->hooks.flush_pen) ctx->hooks.flush_pen(ctx);
+}
+
 void qqfree_records(PlotContext* ctx) {
-  qqdevfree(ctx);
-  qqpdffree(ctx);
-  qqwgfree(ctx);
+  if (ctx->hooks.release_device) ctx->hooks.release_device(ctx);
+  if (ctx->hooks.release_pdf) ctx->hooks.release_pdf(ctx);
 }
 
 }  // namespace vk

@@ -6,12 +6,10 @@
 // zero-filled and given the values of a new context by the prologue.
 #pragma once
 
-#include "contour/contour_fields.h"
 #include "core/core_fields.h"
 #include "core/settings_fields.h"
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
-#include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
@@ -28,9 +26,7 @@ struct PlotContext : CoreFields,
                      LineStageFields,
                      TextFields,
                      AxisFields,
-                     RasterFields,
-                     Plot3dFields,
-                     ContourFields {};
+                     RasterFields {};
 
 // Context manager operations (qqctxmgr).
 enum CtxOp : int { kCtxFind = 0, kCtxFree = 1, kCtxThreadsOn = 2, kCtxThreadsOff = 3, kCtxSlot = 4 };
@@ -43,6 +39,9 @@ PlotContext* qqgetctx(int min_level, int max_level, const char* name);
 PlotContext* qqctxany(const char* name);
 // The calling thread's existing context, or null; creates nothing.
 PlotContext* qqcurctx();
+
+// Draws the pen layer's waiting polyline, if the pen layer has one.
+void qqpenflush(PlotContext* ctx);
 
 // 0 enters the library lock, 1 leaves it; nothing outside thread mode.
 void qqlock(int mode);
@@ -58,9 +57,6 @@ class LibraryLock {
 
 // Free operations of the records that delglb and the finaliser release;
 // each is defined by the layer that owns the record.
-void qqdevfree(PlotContext* ctx);  // DeviceRecord, closing its windows
-void qqpdffree(PlotContext* ctx);  // PdfState
-void qqwgfree(PlotContext* ctx);   // WidgetState; nothing while a form is open
 
 
 }  // namespace vk

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/hooks.h"
+
 namespace vk {
 
 struct DeviceRecord;
 struct PdfState;
-struct WidgetState;
+
+// The device of a plot when metafl has chosen none: the GKSVEL metafile.
+constexpr std::int32_t kDefaultDevice = 201;
+constexpr char kDefaultDeviceKeyword[] = "GKSV";
 
 struct CoreFields {
   // Constants fixed at creation.
@@ -26,6 +31,9 @@ struct CoreFields {
   std::int32_t device_number;
   char device_keyword[5];
   std::uint8_t device_chosen;
+  // The device fills solid areas with lines 0.4 plot units apart instead of
+  // 1 (the metafile devices); set by metafl from the device table.
+  std::uint8_t fine_solid_fill;
 
   // Messages and the error file.
   std::int32_t message_unit;    // 0 silent, 6 standard output, 17 error file, 1 unit()
@@ -88,14 +96,9 @@ struct CoreFields {
   // Records hung on the context; each owner makes and frees its own.
   DeviceRecord* device_record;
   PdfState* pdf_state;
-  WidgetState* widget_state;
-  void* truetype_state;
-  void* wmf_state;
-  void* ply_collector;
-  void* depth_store;
-  void* image_memory;
-  void* fits_state;
-  void* stream_grid;
+
+  // Calls into the layers above core (core/hooks.h).
+  LayerHooks hooks;
 };
 
 }  // namespace vk

@@ -2,9 +2,9 @@
 #include "core/kernel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/context.h"
-#include "device/devtable.h"
 
 namespace vk {
 namespace {
@@ -46,7 +46,7 @@ void qqsetpat(PlotContext* ctx, std::int32_t angle, std::int32_t type, std::int3
       if (density > 0)
         spacing = 5.0f * d + 1.9999f;
       else
-        spacing = ctx->device_number == dev::kWmf ? 0.39999f : 0.99999f;
+        spacing = ctx->fine_solid_fill ? 0.39999f : 0.99999f;
       break;
   }
   const float factor = ctx->shading_factor > 0.0f ? ctx->shading_factor : 1.0f;
@@ -162,6 +162,13 @@ void qqaxslet(const char* axes, std::int32_t value, std::int32_t* x, std::int32_
   if ((mask & 1) && x) *x = value;
   if ((mask & 2) && y) *y = value;
   if ((mask & 4) && z) *z = value;
+}
+
+std::int32_t qqsatint(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
 }
 
 }  // namespace vk

@@ -39,4 +39,10 @@ void qqaxslet(const char* axes, std::int32_t value, std::int32_t* x, std::int32_
 // The same as a mask: bit 0 x, bit 1 y, bit 2 z.
 int qqaxsmask(const char* axes);
 
+// Saturating conversion of a coordinate or count: NaN gives 0, values
+// beyond the int32 range give its ends. trunc toward zero like a C cast.
+std::int32_t qqsatint(double v);
+// The same with rounding: trunc(v + 0.5).
+inline std::int32_t qqsatrnd(double v) { return qqsatint(v + 0.5); }
+
 }  // namespace vk

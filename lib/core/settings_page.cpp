@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
 #include "velorc.h"
 
 namespace vk {
@@ -56,8 +55,8 @@ void setpag(const char* cpag) {
   ctx->page_size_y = portrait ? format->width : format->height;
   qqstrcpy(ctx->page_name, name, 4);
   if (!ctx->device_chosen) {
-    ctx->device_number = dev::kGksvel;
-    qqstrcpy(ctx->device_keyword, "GKSV", 4);
+    ctx->device_number = kDefaultDevice;
+    qqstrcpy(ctx->device_keyword, kDefaultDeviceKeyword, 4);
   }
 }
 

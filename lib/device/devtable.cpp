@@ -20,6 +20,7 @@ const DeviceKeyword kDeviceKeywords[] = {
 };
 const int kDeviceKeywordCount = sizeof kDeviceKeywords / sizeof kDeviceKeywords[0];
 static_assert(sizeof kDeviceKeywords / sizeof kDeviceKeywords[0] == 36);
+static_assert(dev::kGksvel == kDefaultDevice);
 
 namespace {
 
@@ -71,6 +72,7 @@ extern "C" void metafl(const char* keyword) {
   if (number == 0) return;
   if (number == dev::kConsole) number = dev::kScreen;
   ctx->device_number = number;
+  ctx->fine_solid_fill = number == dev::kWmf;
   int i = 0;
   for (; i < 4 && keyword[i] != '\0'; ++i)
     ctx->device_keyword[i] = (keyword[i] >= 'a' && keyword[i] <= 'z') ? static_cast<char>(keyword[i] - 32) : keyword[i];

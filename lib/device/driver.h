@@ -60,6 +60,7 @@ enum DriverCaps : std::uint32_t {
   kCapPixels = 1u << 0,       // pixel_line/symbol form the rectangle and symbol fast paths
   kCapRawColour = 1u << 1,    // colour gets the colour value as it is (screen, raster)
   kCapWideLines = 1u << 2,    // draws wide lines itself (linwid's device step)
+  kCapRecolour = 1u << 3,     // a changed colour table reaches the page when the colour is sent again
 };
 
 // Result of the fill verb.
@@ -104,6 +105,14 @@ struct DeviceDriver {
   // A block of pixel rows (three bytes red, green, blue a pixel, rows from
   // the top) at an integer screen-form position; null: not supported.
   void (*block)(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb);
+  // The clip window in plot units (page origin included): mode 0 sets it,
+  // 1 lifts it; grace widens a pixel window by one pixel. null: the pen
+  // layer's clipping is all there is.
+  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
+  // A filled ring sector around (x, y) in plot units (page origin
+  // included), radii r1 <= r2, angles in degrees; null: drawn as a polygon.
+  void (*sector)(PlotContext* ctx, float x, float y, int r1, int r2, float alpha, float beta,
+                 std::int32_t colour);
 };
 
 // One row of the family table.

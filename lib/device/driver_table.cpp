@@ -19,13 +19,10 @@ extern const DeviceDriver kRasterDriver;
 extern const DeviceDriver kPsDriver;
 extern const DeviceDriver kPdfDriver;
 extern const DeviceDriver kSvgDriver;
-extern const DeviceDriver kPsDriver;
-extern const DeviceDriver kPdfDriver;
-extern const DeviceDriver kSvgDriver;
 
 const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr};
+                                  nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 

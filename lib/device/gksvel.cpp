@@ -12,7 +12,7 @@
 #include "device/driver.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "raster/colour.h"
 
 namespace vk {
@@ -197,6 +197,7 @@ int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
 extern const DeviceDriver kGksvelDriver = {
     "gksvel", 0, gks_open, gks_close, nullptr, gks_line, gks_colour, nullptr,
     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,
 };
 
 }  // namespace vk

@@ -10,7 +10,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -22,7 +22,6 @@
 #include "raster/raster.h"
 #include "device/rawimage.h"
 #include "raster/tiff.h"
-#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {
@@ -151,7 +150,7 @@ class ScreenSnapshot {
 }  // namespace
 
 void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code) {
-  qqflush(ctx);
+  qqpenflush(ctx);
   const ImageFormat* format = qqimgfmt(code);
   if (!format || !format->write) return;
   ScreenSnapshot snapshot(ctx);

@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "device/driver.h"
 #include "device/fields.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 
 namespace vk {
 
@@ -112,6 +112,7 @@ void java_erase(PlotContext* ctx) {
 extern const DeviceDriver kJavaDriver = {
     "java",  0,       java_open, java_close, nullptr,    java_line, java_colour, nullptr,
     nullptr, java_rect_fill, nullptr, nullptr, nullptr, java_erase, nullptr,
+    nullptr, nullptr,
 };
 
 }  // namespace vk

@@ -349,14 +349,21 @@ PdfState::~PdfState() {
 
 int qqwinansi(int code) { return code >= 127 && code <= 187 ? kWinAnsi[code - 127] : 0; }
 
-PdfState* qqpdfstate(PlotContext* ctx) {
-  if (!ctx->pdf_state) ctx->pdf_state = new (std::nothrow) PdfState();
-  return ctx->pdf_state;
-}
+namespace {
 
-void qqpdffree(PlotContext* ctx) {
+void release_pdf(PlotContext* ctx) {
   delete ctx->pdf_state;
   ctx->pdf_state = nullptr;
+}
+
+}  // namespace
+
+PdfState* qqpdfstate(PlotContext* ctx) {
+  if (!ctx->pdf_state) {
+    ctx->pdf_state = new (std::nothrow) PdfState();
+    ctx->hooks.release_pdf = release_pdf;
+  }
+  return ctx->pdf_state;
 }
 
 void qqpdfput(PdfState* st, const void* bytes, std::int64_t n) {

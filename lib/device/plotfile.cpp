@@ -14,7 +14,6 @@
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "device/screen_state.h"
-#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {
@@ -272,7 +271,7 @@ extern "C" {
 void sendbf(void) {
   PlotContext* ctx = qqgetctx(0, 3, "sendbf");
   if (!ctx) return;
-  if (ctx->level != 0) qqflush(ctx);
+  if (ctx->level != 0) qqpenflush(ctx);
   if (dev::is_screen_below_file(ctx->device_number)) qqwupdat(ctx);
 }
 

@@ -5,8 +5,6 @@
 #include "core/messages.h"
 #include "device/devtable.h"
 #include "device/driver.h"
-#include "pen/primitives.h"
-#include "pen/pen.h"
 
 namespace vk {
 
@@ -26,7 +24,7 @@ void qqfhead(PlotContext* ctx) {
 int qqfepil(PlotContext* ctx) {
   const int device = ctx->device_number;
   const DeviceDriver* d = qqcurdrv(ctx);
-  if (device >= 201 && device <= 300) qqnewpl(ctx, 0, 0);
+  if (device >= 201 && device <= 300) qqpenflush(ctx);
   if (d->close) d->close(ctx);
   ctx->poly_count = 0;
   ctx->device_driver = nullptr;

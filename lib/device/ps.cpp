@@ -16,8 +16,7 @@
 #include "device/plotfile.h"
 #include "device/svg.h"
 #include "platform/platform.h"
-#include "pen/pen.h"
-#include "text/text_hooks.h"
+#include "device/psfont.h"
 
 namespace vk {
 
@@ -412,7 +411,7 @@ void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const Glyp
   const bool pdf = ctx->device_number == dev::kPdf;
   float along, up = g.raise;
   if (pdf) {
-    qqflush(ctx);
+    qqpenflush(ctx);
     along = g.cell > 0 ? (g.cell - w) / 2 : 0.0f;
   } else {
     along = (g.cell > 0 ? g.cell : w) / 2;

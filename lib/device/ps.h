@@ -50,7 +50,7 @@ struct GlyphPlace {
 
 // One character of a standard PostScript font at the text position (x, y)
 // (plot units) with advance width w; PostScript and PDF devices. The text
-// core reaches it through qqpschr (text/text_hooks.h).
+// core reaches it through qqpschr (device/psfont.h).
 void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const GlyphPlace& g);
 
 }  // namespace vk

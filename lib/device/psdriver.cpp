@@ -3,15 +3,19 @@
 // pdfbuf).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/checks.h"
 #include "core/context.h"
+#include "core/kernel.h"
 #include "core/messages.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
+#include "device/primitives.h"
 #include "device/ps.h"
 #include "device/svg.h"
 #include "velorc.h"
@@ -74,6 +78,40 @@ void ps_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std:
 }
 
 // ---- PDF ----
+
+void ps_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
+  const float k = ctx->device_scale;
+  qqpsline(ctx, 0, 0, 9);
+  qqtbuf(ctx, "initclip ", 9);
+  if (mode != 0) return;
+  std::int32_t v[4];
+  if (turned(ctx)) {
+    v[0] = y1, v[1] = x1, v[2] = y2, v[3] = x2;
+  } else {
+    v[0] = x1, v[1] = ctx->page_height - y1, v[2] = x2, v[3] = ctx->page_height - y2;
+  }
+  char item[80];
+  std::snprintf(item, sizeof item, "%d %d %d %d clp ", qqsatint(v[0] * k + 0.5), qqsatint(v[1] * k + 0.5),
+                qqsatint(v[2] * k + 0.5), qqsatint(v[3] * k + 0.5));
+  qqtbuf(ctx, item, static_cast<int>(std::strlen(item)));
+}
+
+// The sector operator of the prologue: centre, radii, angles and colour.
+void ps_sector(PlotContext* ctx, float cx, float cy, int r1, int r2, float alpha, float beta,
+               std::int32_t colour) {
+  const float k = ctx->device_scale;
+  const bool rotated = turned(ctx);
+  const std::int32_t v1 = qqnint(rotated ? cy * k : cx * k);
+  const std::int32_t v2 = qqnint(rotated ? cx * k : (ctx->page_height - cy) * k);
+  const float a1 = rotated ? alpha + 90 : alpha, a2 = rotated ? beta + 90 : beta;
+  DevColour c = qqdevclr(ctx, colour % 256);
+  char line[160];
+  std::snprintf(line, sizeof line, "%d %d %d %d %.2f %.2f %d %d %d sec ", v1, v2, qqnint(r1 * k),
+                qqnint(r2 * k), static_cast<double>(a1), static_cast<double>(a2), c.red, c.green, c.blue);
+  qqpsline(ctx, 0, 0, 9);
+  qqtbuf(ctx, line, static_cast<int>(std::strlen(line)));
+}
+
 
 float pdf_scale(const PlotContext* ctx, float* a, float* b) {
   *a = (ctx->hw_page_set ? 2.0f * ctx->hw_page[0] : 3900.0f) * kPointsPerUnit;
@@ -159,6 +197,18 @@ void pdf_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
 
 // ---- SVG ----
 
+void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
+  if (mode == 0) {
+    qqdline(ctx, static_cast<float>(x1), static_cast<float>(y1), 16);
+    qqdline(ctx, static_cast<float>(x2), static_cast<float>(y2), 17);
+    qqdline(ctx, 0, 0, 18);
+  } else {
+    const float k = ctx->device_scale;
+    qqdline(ctx, k != 0 ? 1.0f / k : 1.0f, 0, 18);
+  }
+}
+
+
 int svg_open(PlotContext* ctx) {
   PdfState* st = qqpdfstate(ctx);
   if (!st) return 53;
@@ -228,18 +278,18 @@ void svg_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
 }  // namespace
 
 extern const DeviceDriver kPsDriver = {
-    "postscript", kCapWideLines, ps_open, ps_close, ps_new_page, ps_line, ps_colour, nullptr,
-    ps_fill, ps_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "postscript", kCapWideLines | kCapRecolour, ps_open, ps_close, ps_new_page, ps_line, ps_colour, nullptr,
+    ps_fill, ps_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, ps_clip, ps_sector,
 };
 
 extern const DeviceDriver kPdfDriver = {
-    "pdf", kCapWideLines, pdf_open, pdf_close, pdf_new_page, pdf_line, pdf_colour, nullptr,
-    pdf_fill, pdf_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "pdf", kCapWideLines | kCapRecolour, pdf_open, pdf_close, pdf_new_page, pdf_line, pdf_colour, nullptr,
+    pdf_fill, pdf_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, pdf_clip, nullptr,
 };
 
 extern const DeviceDriver kSvgDriver = {
     "svg", kCapWideLines, svg_open, svg_close, nullptr, svg_line, svg_colour, nullptr,
-    svg_fill, svg_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr,
+    svg_fill, svg_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 }  // namespace vk

@@ -58,4 +58,16 @@ void qqpswidths(int index, std::int16_t widths[kPsTableCodes]);
 // characters), or -1.
 int qqpsfidx(const char* name);
 
+// One character of a PostScript standard font (also SVG and IPE text).
+void qqpschr(PlotContext* ctx, int code, float x, float y, float w);
+// Capital height of the PostScript font in 1/1000 of its size, and its
+// Greek/italic mode (0 NONE, 1 GREE, 2 ITAL, 3 BOTH).
+int qqpsfheight(PlotContext* ctx);
+int qqpsalfmode(PlotContext* ctx);
+// Lets a hardware font follow a new text height or angle.
+void qqhwfollow(PlotContext* ctx);
+// Switches the PostScript font for an alphabet (Symbol for Greek, the
+// italic companion for italic text) or back.
+void qqpsalpha(PlotContext* ctx, int alphabet);
+
 }  // namespace vk

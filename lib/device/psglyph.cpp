@@ -8,7 +8,6 @@
 #include "device/devtable.h"
 #include "device/psfont.h"
 #include "device/svg.h"
-#include "text/text_hooks.h"
 
 namespace vk {
 

@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
+#include "device/screen_state.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"
 
@@ -89,6 +90,7 @@ void block(PlotContext* ctx, int x, int y, int width, int height, const std::uin
 extern const DeviceDriver kRasterDriver = {
     "raster", kCapPixels | kCapRawColour | kCapWideLines,
     open, close, nullptr, line, colour, palette, fill, rect_fill, pixel_line, symbol, point, erase, block,
+    qqpixclip, nullptr,
 };
 
 }  // namespace vk

@@ -15,7 +15,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/plotfile.h"
 #include "raster/raster.h"

@@ -1,5 +1,5 @@
 // records.cpp: the device record's making, reset and release.
-#include "device/device_record.h"
+#include "raster/device_record.h"
 
 #include <cstdlib>
 
@@ -23,16 +23,9 @@ void qqwreset(DeviceRecord* r) {
   r->saved_raster_mode = 0;
 }
 
-DeviceRecord* qqwalloc(PlotContext* ctx) {
-  if (ctx->device_record) return ctx->device_record;
-  auto* r = static_cast<DeviceRecord*>(std::calloc(1, sizeof(DeviceRecord)));
-  if (!r) return nullptr;
-  qqwreset(r);
-  ctx->device_record = r;
-  return r;
-}
+namespace {
 
-void qqdevfree(PlotContext* ctx) {
+void release_device(PlotContext* ctx) {
   DeviceRecord* r = ctx->device_record;
   if (!r) return;
   // Pixel memory of the raster and its layers; the screen driver and the
@@ -45,6 +38,18 @@ void qqdevfree(PlotContext* ctx) {
   std::free(r->depth_buffer);
   std::free(r);
   ctx->device_record = nullptr;
+}
+
+}  // namespace
+
+DeviceRecord* qqwalloc(PlotContext* ctx) {
+  if (ctx->device_record) return ctx->device_record;
+  auto* r = static_cast<DeviceRecord*>(std::calloc(1, sizeof(DeviceRecord)));
+  if (!r) return nullptr;
+  qqwreset(r);
+  ctx->device_record = r;
+  ctx->hooks.release_device = release_device;
+  return r;
 }
 
 

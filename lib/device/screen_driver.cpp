@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
@@ -137,6 +137,8 @@ extern const DeviceDriver kScreenDriver = {
     screen_point,
     screen_erase,
     nullptr,  // block: image blocks on the screen go through the pixel routines
+    qqpixclip,
+    nullptr,  // sector: a polygon
 };
 
 }  // namespace vk

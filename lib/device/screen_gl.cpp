@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/screen_state.h"
 
 namespace vk {

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "core/kernel.h"
+#include "raster/device_record.h"
 #include "device/screen_state.h"
 #include "raster/raster.h"
 
@@ -166,6 +167,27 @@ void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode) {
     *width = wr.left;
     *height = wr.top;
   }
+}
+
+// The pixel rectangle of the screen and the raster: options 11 to 14, then
+// option 33 with the mode.
+void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e) {
+  if (!ctx->device_record) return;
+  const float k = ctx->device_scale;
+  std::int32_t a = x1 - e, b = y1 - e, c = x2 + e, d = y2 + e;
+  if (ctx->page_rotation == 1) {
+    const std::int32_t w = ctx->page_width;
+    const std::int32_t v[4] = {b, w - a, d, w - c};
+    a = v[0], b = v[1], c = v[2], d = v[3];
+  }
+  const std::int32_t v[4] = {qqsatint(a * k + 0.5) + e, qqsatint(b * k + 0.5) + e,
+                             qqsatint(c * k + 0.5) - e, qqsatint(d * k + 0.5) - e};
+  for (int i = 0; i < 4; ++i) {
+    std::intptr_t value = v[i];
+    qqwopt(ctx, 11 + i, &value, 1);
+  }
+  std::intptr_t m = mode;
+  qqwopt(ctx, 33, &m, 1);
 }
 
 }  // namespace vk

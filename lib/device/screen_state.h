@@ -198,6 +198,8 @@ void qqwscroll(DeviceRecord* record, int* x, int* y, int n, int sign);
 // ---- options and capabilities
 
 void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set);
+// The clip verb of the pixel devices: the window in plot units as pixels.
+void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
 void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode);
 
 // The delay of a page end is capped at one hour.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/screen_state.h"
 #include "velorc.h"
 

@@ -10,11 +10,10 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
-#include "pen/pen.h"
 #include "velorc.h"
 
 namespace vk {
@@ -510,7 +509,7 @@ extern "C" void opnwin(int n) {
     ctx->page_width = s->pagwin_width;
     ctx->page_height = s->pagwin_height;
   }
-  qqflush(ctx);
+  qqpenflush(ctx);
   qqwupdat(ctx);
   int setting = ctx->window_mode, x = 0, y = 0, w = 0, h = 0;
   if (setting == 1) x = ctx->window_x, y = ctx->window_y;
@@ -539,7 +538,7 @@ extern "C" void clswin(int n) {
   if (n == main) return warn_window(ctx, 134, "The Main Window", n, " cannot be closed");
   ScreenState* s = state_of(ctx);
   if (!s || !qqwisopen(ctx, n)) return warn_window(ctx, 135, "Window", n, " is not open");
-  qqflush(ctx);
+  qqpenflush(ctx);
   qqwupdat(ctx);
   qqwclose1(ctx, n);
   qqwcolor(ctx, ctx->current_colour);
@@ -551,7 +550,7 @@ extern "C" void selwin(int n) {
   if (!ctx || qqchkrng(ctx, n, 1, 8) != 0) return;
   ScreenState* s = state_of(ctx);
   if (!s || !qqwisopen(ctx, n)) return warn_window(ctx, 135, "Window", n, " is not open");
-  qqflush(ctx);
+  qqpenflush(ctx);
   qqwupdat(ctx);
   qqwselect(ctx, n);
   qqwcolor(ctx, ctx->current_colour);

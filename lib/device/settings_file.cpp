@@ -8,11 +8,10 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/filetype.h"
 #include "device/screen_state.h"
-#include "pen/pen_settings.h"
 #include "velorc.h"
 
 namespace vk {
@@ -85,13 +84,6 @@ void qqimgtpr_post(PlotContext* ctx, const SettingRow&) {
   if (ctx->level == 0 || !pixel_device(ctx->device_number)) return;
   std::intptr_t value = ctx->image_transparency;
   qqwopt(ctx, 32, &value, 1);
-}
-
-// hwmode "LINE": a width that the device had taken (stored negative) is
-// given again, so that it goes to the device or to the pen layer as the
-// switch now says.
-void qqhwlines_post(PlotContext* ctx, const SettingRow&) {
-  if (ctx->level > 0 && ctx->line_width < 0) qqlinwid(ctx, -ctx->line_width);
 }
 
 }  // namespace vk

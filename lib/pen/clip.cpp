@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/context.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "pen/pen.h"
 
 namespace vk {
@@ -240,6 +240,43 @@ void qqclpell(int cx, int cy, float a, float b, float* x, float* y, int* count, 
     y[i] = yi[i] + fy;
   }
   *count += k;
+}
+
+// The clip window of the current axis system (mode 0) or the one before it
+// (mode 1), handed to a device that clips itself.
+void qqclip(PlotContext* ctx, int mode) {
+  qqflush(ctx);
+  if (ctx->clip_border == 2 || ctx->plane_projection != 0) return;
+  const bool none = ctx->clip_mode == 1 || ctx->no_clipping == 1;
+  if (mode == 0) {
+    ctx->saved_clip[0] = ctx->clip_x1;
+    ctx->saved_clip[1] = ctx->clip_y1;
+    ctx->saved_clip[2] = ctx->clip_x2;
+    ctx->saved_clip[3] = ctx->clip_y2;
+    if (none) return;
+    if (ctx->clip_mode == 2 || ctx->axis_system_type == 1) {
+      ctx->circle_clip = 1;
+    } else if (ctx->projection_code >= 30 && ctx->projection_code <= 39 && ctx->map_circle == 1 &&
+               ctx->clip_mode == 0) {
+      ctx->circle_clip = 1;
+    } else {
+      ctx->circle_clip = 0;
+      ctx->clip_x1 = std::max(ctx->clip_x1, ctx->axis_clip_x1);
+      ctx->clip_y1 = std::max(ctx->clip_y1, ctx->axis_clip_y1);
+      ctx->clip_x2 = std::min(ctx->clip_x2, ctx->axis_clip_x2);
+      ctx->clip_y2 = std::min(ctx->clip_y2, ctx->axis_clip_y2);
+    }
+  } else {
+    if (none) return;
+    ctx->clip_x1 = ctx->saved_clip[0];
+    ctx->clip_y1 = ctx->saved_clip[1];
+    ctx->clip_x2 = ctx->saved_clip[2];
+    ctx->clip_y2 = ctx->saved_clip[3];
+    ctx->circle_clip = 0;
+  }
+  // Pixel devices keep a pixel inside a window that has no grace margin.
+  const int e = (mode == 0 && ctx->grace_in_force == -1) ? 1 : 0;
+  qqdevclip(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, mode, e);
 }
 
 }  // namespace vk

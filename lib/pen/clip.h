@@ -42,4 +42,6 @@ void qqclplin(float* x1, float* y1, float* x2, float* y2, int rx1, int ry1, int 
 // their number (whether they lie on the segment is for the caller).
 void qqclpell(int cx, int cy, float a, float b, float* x, float* y, int* count, int* status);
 
+void qqclip(PlotContext* ctx, int mode);
+
 }  // namespace vk

@@ -3,7 +3,7 @@
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "pen/pen.h"
 
 namespace vk {

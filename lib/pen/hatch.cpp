@@ -10,7 +10,8 @@
 #include "core/messages.h"
 #include "pen/scanfill.h"
 #include "core/strutil.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "pen/pen.h"
 #include "pen/pen_hooks.h"
 

@@ -12,8 +12,9 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "pen/primitives.h"
-#include "plot2d/plot2d.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
+#include "pen/clip.h"
 #include "raster/colour.h"
 #include "pen/group.h"
 #include "pen/pen.h"
@@ -101,7 +102,7 @@ void qqclpbor(PlotContext* ctx, const SettingRow&) {
     ctx->clip_y1 = 0;
     ctx->clip_x2 = ctx->page_width;
     ctx->clip_y2 = ctx->page_height;
-    qqdevclp(ctx, 0, 0, ctx->page_width, ctx->page_height, 1);
+    qqdevclip(ctx, 0, 0, ctx->page_width, ctx->page_height, 1, 0);
   } else {
     ctx->clip_border = 0;  // the axis window is taken while no kept window is in force
     qqclip(ctx, 0);
@@ -242,6 +243,6 @@ extern "C" void clpwin(int nx, int ny, int nw, int nh) {
   ctx->clip_y1 = y;
   ctx->clip_x2 = static_cast<std::int32_t>(x2);
   ctx->clip_y2 = static_cast<std::int32_t>(y2);
-  qqdevclp(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, 0);
+  qqdevclip(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, 0, 0);
   ctx->clip_border = 1;
 }

@@ -7,7 +7,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/strutil.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "pen/pen_hooks.h"
 #include "velorc.h"
 
@@ -45,6 +45,7 @@ void select_cycle_colour(PlotContext* ctx) {
 // point so that the polyline goes on without a gap.
 inline void put(PlotContext* ctx, float x, float y) {
   int n = ctx->poly_count;
+  if (n == 0) qqpenhooks(ctx);  // the devices flush a buffer that holds points
   ctx->poly_x[n] = x;
   ctx->poly_y[n] = y;
   ctx->poly_count = ++n;
@@ -216,6 +217,10 @@ void qqnewpl(PlotContext* ctx, float x, float y) {
   qqflush(ctx);
   if (!finite2(x, y)) return;
   store(ctx, x, y);
+}
+
+void qqpenhooks(PlotContext* ctx) {
+  ctx->hooks.flush_pen = qqflush;
 }
 
 void qqflush(PlotContext* ctx) {

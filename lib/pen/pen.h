@@ -20,6 +20,7 @@ void qqdraw(PlotContext* ctx, float x, float y);    // origin added; pattern and
 void qqaddpt(PlotContext* ctx, float x, float y);   // as given; repeated-point test
 void qqnewpl(PlotContext* ctx, float x, float y);   // flush, start at (x, y) as given
 void qqflush(PlotContext* ctx);                     // hand the buffer to the devices
+void qqpenhooks(PlotContext* ctx);                  // register the pen's hooks on the context
 
 // Drawing helpers.
 void qqsegmnt(PlotContext* ctx, int x1, int y1, int x2, int y2);  // colour restored after

@@ -4,7 +4,7 @@
 #include "pen/pen_hooks.h"
 
 #include "core/context.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 
 namespace vk {
 

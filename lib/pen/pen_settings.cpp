@@ -139,6 +139,13 @@ void qqlinwid(PlotContext* ctx, int n) {
 
 // ---- hooks of settings_pen.rows ----
 
+// hwmode "LINE": a width that the device had taken (stored negative) is
+// given again, so that it goes to the device or to the pen layer as the
+// switch now says.
+void qqhwlines_post(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level > 0 && ctx->line_width < 0) qqlinwid(ctx, -ctx->line_width);
+}
+
 void qqpenflushstep(PlotContext* ctx, const SettingRow&) {
   if (ctx->level > 0) qqflush(ctx);
 }

@@ -9,7 +9,7 @@
 
 #include "core/context.h"
 #include "pen/scanfill.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "pen/clip.h"
 #include "pen/pen.h"
 

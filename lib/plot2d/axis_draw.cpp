@@ -10,7 +10,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "plot2d/plot2d.h"
 #include "pen/pen.h"
 #include "text/text.h"

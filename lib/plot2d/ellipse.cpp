@@ -13,9 +13,8 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "device/driver.h"
-#include "device/plotfile.h"
-#include "pen/primitives.h"
-#include "device/ps.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "plot2d/plot2d.h"
 #include "pen/group.h"
 #include "pen/pen.h"
@@ -141,21 +140,8 @@ void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol)
   }
   const float cx = static_cast<float>(nx + ctx->page_origin_x);
   const float cy = static_cast<float>(qqyflip(ctx, ny) + ctx->page_origin_y);
-  const int dev = ctx->device_number;
-  if (dev >= 501 && dev <= 600 && dev != 511) {
-    const float k = ctx->device_scale;
-    const bool rotated = ctx->page_width > ctx->page_height && ctx->page_rotation != 2;
-    const std::int32_t v1 = qqnint(rotated ? cy * k : cx * k);
-    const std::int32_t v2 = qqnint(rotated ? cx * k : (ctx->page_height - cy) * k);
-    const float a1 = rotated ? alpha + 90 : alpha, a2 = rotated ? beta + 90 : beta;
-    DevColour c = qqdevclr(ctx, ncol % 256);
-    char line[160];
-    std::snprintf(line, sizeof line, "%d %d %d %d %.2f %.2f %d %d %d sec ", v1, v2, qqnint(nr1 * k),
-                  qqnint(nr2 * k), static_cast<double>(a1), static_cast<double>(a2), c.red, c.green, c.blue);
-    qqpsline(ctx, 0, 0, 9);
-    qqtbuf(ctx, line, static_cast<int>(std::strlen(line)));
-    return;
-  }
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (d->sector) return d->sector(ctx, cx, cy, nr1, nr2, alpha, beta, ncol);
   const float end = beta - alpha > 360 ? alpha + 360 : beta;
   // The polygon goes to qqdfill, which adds the page origin itself.
   const float ox = static_cast<float>(nx), oy = static_cast<float>(qqyflip(ctx, ny));

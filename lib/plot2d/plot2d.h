@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dates.h"
+#include "core/kernel.h"
 
 namespace vk {
 
@@ -17,11 +18,6 @@ struct PlotContext;
 constexpr int kMaxTicks = 20000;
 constexpr int kMaxLabels = 2000;
 
-// Saturating conversion of a coordinate or count: NaN gives 0, values
-// beyond the int32 range give its ends. trunc toward zero like a C cast.
-std::int32_t qqsatint(double v);
-// The same with rounding: trunc(v + 0.5).
-inline std::int32_t qqsatrnd(double v) { return qqsatint(v + 0.5); }
 
 // Scaling and conversion.
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
@@ -31,8 +27,6 @@ void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
 // A radius in user units as plot units in polar and Smith systems; 0 in others.
 std::int32_t qqradius(PlotContext* ctx, float r);
 void qqclpwin(PlotContext* ctx, int width, int height);
-void qqclip(PlotContext* ctx, int mode);
-void qqdevclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode);
 int qqisnan(const PlotContext* ctx, float v);
 
 // graf and its helpers.

@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "device/devtable.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "device/screen_state.h"
 #include "device/plotfile.h"
 #include "device/ps.h"
@@ -72,36 +72,7 @@ void smith(const PlotContext* ctx, float x, float y, float* px, float* py) {
   *py = ctx->plot_origin_y - (v + 1) * ctx->y_factor;
 }
 
-// The pixel rectangle of the screen and the raster: options 11 to 14, then
-// option 33 with the mode.
-void pixel_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e) {
-  const float k = ctx->device_scale;
-  std::int32_t a = x1 - e, b = y1 - e, c = x2 + e, d = y2 + e;
-  if (ctx->page_rotation == 1) {
-    const std::int32_t w = ctx->page_width;
-    const std::int32_t v[4] = {b, w - a, d, w - c};
-    a = v[0], b = v[1], c = v[2], d = v[3];
-  }
-  const std::int32_t v[4] = {qqsatint(a * k + 0.5) + e, qqsatint(b * k + 0.5) + e,
-                             qqsatint(c * k + 0.5) - e, qqsatint(d * k + 0.5) - e};
-  for (int i = 0; i < 4; ++i) {
-    std::intptr_t value = v[i];
-    qqwopt(ctx, 11 + i, &value, 1);
-  }
-  std::intptr_t m = mode;
-  qqwopt(ctx, 33, &m, 1);
-}
-
-bool is_pixel_device(int n) { return n < 100 || (n >= 601 && n <= 700); }
-
 }  // namespace
-
-std::int32_t qqsatint(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
 
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
               float yor, float ystep) {
@@ -163,75 +134,6 @@ void qqclpwin(PlotContext* ctx, int w, int h) {
   ctx->circle_x = static_cast<float>(sx + x0) + static_cast<float>(w) * 0.5f;
   ctx->circle_y = static_cast<float>(sy + y0) - static_cast<float>(h) * 0.5f;
   ctx->circle_radius = 0.5f * static_cast<float>(std::min(w, h)) + static_cast<float>(m);
-}
-
-void qqclip(PlotContext* ctx, int mode) {
-  qqflush(ctx);
-  if (ctx->clip_border == 2 || ctx->plane_projection != 0) return;
-  const bool none = ctx->clip_mode == 1 || ctx->no_clipping == 1;
-  if (mode == 0) {
-    ctx->saved_clip[0] = ctx->clip_x1;
-    ctx->saved_clip[1] = ctx->clip_y1;
-    ctx->saved_clip[2] = ctx->clip_x2;
-    ctx->saved_clip[3] = ctx->clip_y2;
-    if (none) return;
-    if (ctx->clip_mode == 2 || ctx->axis_system_type == 1) {
-      ctx->circle_clip = 1;
-    } else if (ctx->projection_code >= 30 && ctx->projection_code <= 39 && ctx->map_circle == 1 &&
-               ctx->clip_mode == 0) {
-      ctx->circle_clip = 1;
-    } else {
-      ctx->circle_clip = 0;
-      ctx->clip_x1 = std::max(ctx->clip_x1, ctx->axis_clip_x1);
-      ctx->clip_y1 = std::max(ctx->clip_y1, ctx->axis_clip_y1);
-      ctx->clip_x2 = std::min(ctx->clip_x2, ctx->axis_clip_x2);
-      ctx->clip_y2 = std::min(ctx->clip_y2, ctx->axis_clip_y2);
-    }
-  } else {
-    if (none) return;
-    ctx->clip_x1 = ctx->saved_clip[0];
-    ctx->clip_y1 = ctx->saved_clip[1];
-    ctx->clip_x2 = ctx->saved_clip[2];
-    ctx->clip_y2 = ctx->saved_clip[3];
-    ctx->circle_clip = 0;
-  }
-  const int n = ctx->device_number;
-  if (n == 221 || n == 231 || (n >= 501 && n <= 600)) {
-    qqdevclp(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, mode);
-  } else if (is_pixel_device(n) && ctx->device_record) {
-    const int e = (mode == 0 && ctx->grace_in_force == -1) ? 1 : 0;
-    pixel_clip(ctx, ctx->clip_x1, ctx->clip_y1, ctx->clip_x2, ctx->clip_y2, mode, e);
-  }
-}
-
-void qqdevclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode) {
-  const int n = ctx->device_number;
-  const float k = ctx->device_scale;
-  if (n == 221 || n == 231 || is_pixel_device(n)) {
-    if (ctx->device_record) pixel_clip(ctx, x1, y1, x2, y2, mode, 0);
-  } else if (n == 511) {
-    if (mode == 0) {
-      qqdline(ctx, static_cast<float>(x1), static_cast<float>(y1), 16);
-      qqdline(ctx, static_cast<float>(x2), static_cast<float>(y2), 17);
-      qqdline(ctx, 0, 0, 18);
-    } else {
-      qqdline(ctx, k != 0 ? 1.0f / k : 1.0f, 0, 18);
-    }
-  } else if (n >= 501 && n <= 600) {
-    qqpsline(ctx, 0, 0, 9);
-    qqtbuf(ctx, "initclip ", 9);
-    if (mode != 0) return;
-    std::int32_t v[4];
-    if (ctx->page_width > ctx->page_height && ctx->page_rotation != 2) {
-      v[0] = y1, v[1] = x1, v[2] = y2, v[3] = x2;
-    } else {
-      v[0] = x1, v[1] = ctx->page_height - y1, v[2] = x2, v[3] = ctx->page_height - y2;
-    }
-    char item[80];
-    std::snprintf(item, sizeof item, "%d %d %d %d clp ", qqsatint(v[0] * k + 0.5), qqsatint(v[1] * k + 0.5),
-                  qqsatint(v[2] * k + 0.5), qqsatint(v[3] * k + 0.5));
-    qqtbuf(ctx, item, static_cast<int>(std::strlen(item)));
-  }
 }
 
 int qqisnan(const PlotContext* ctx, float v) { return (ctx->nan_mode == 1 && v != v) ? 1 : 0; }

@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "device/devtable.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "plot2d/plot2d.h"
 #include "pen/pen.h"
 #include "velorc.h"

@@ -12,7 +12,9 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "device/devtable.h"
-#include "pen/primitives.h"
+#include "device/driver.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "plot2d/plot2d.h"
 #include "pen/group.h"
 #include "pen/pen.h"
@@ -120,7 +122,7 @@ void revscr(void) {
   if (!ctx) return;
   const int fg = ctx->table_id == 0 ? 1 : ctx->table_id == 7 ? 15 : 255;
   std::swap(ctx->color_table[0], ctx->color_table[fg]);
-  if (ctx->device_number >= 501 && ctx->device_number <= 600)
+  if (qqcurdrv(ctx)->caps & kCapRecolour)
     qqdcolor(ctx, ctx->current_colour);
   else
     qqdvlt(ctx);

@@ -15,6 +15,9 @@ struct PlotContext;
 constexpr bool is_explicit_colour(std::int32_t value) {
   return (static_cast<std::uint32_t>(value) & 0xFF000000u) == 0x01000000u;
 }
+// A colour table entry: 0x00RRGGBB.
+constexpr std::int32_t rgb_entry(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
 constexpr std::int32_t explicit_colour(int red, int green, int blue) {
   return 0x01000000 + blue * 65536 + green * 256 + red;
 }

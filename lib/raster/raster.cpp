@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/raster_pen.h"
 

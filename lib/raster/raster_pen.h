@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "device/device_record.h"
+#include "raster/device_record.h"
 
 namespace vk {
 

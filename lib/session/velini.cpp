@@ -7,11 +7,11 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "session/velini.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "pen/group.h"
@@ -137,8 +137,8 @@ extern "C" void velini(void) {
   ctx->nan_count = 0;
   ctx->outside_count = 0;
   if (ctx->device_number == 0) {
-    ctx->device_number = dev::kGksvel;
-    std::memcpy(ctx->device_keyword, "GKSV", 5);
+    ctx->device_number = kDefaultDevice;
+    std::memcpy(ctx->device_keyword, kDefaultDeviceKeyword, 5);
   }
   ctx->background_mode = ctx->screen_mode;
   if (ctx->screen_mode == 4) ctx->background_mode = reversed_by_auto(ctx->device_number) ? 2 : 0;

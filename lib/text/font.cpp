@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/context.h"
+#include "device/psfont.h"
 #include "pen/scanfill.h"
 #include "pen/pen.h"
 #include "text/strokefont.h"
@@ -107,7 +108,7 @@ void fill_outline(PlotContext* ctx) {
   const float saved_sin = ctx->hatch_sin, saved_cos = ctx->hatch_cos;
   ctx->hatch_sin = 1.0f;
   ctx->hatch_cos = 0.0f;
-  float step = ctx->shading_factor * (ctx->device_number == 221 ? 0.39999f : 0.99999f);
+  float step = ctx->shading_factor * (ctx->fine_solid_fill ? 0.39999f : 0.99999f);
   if (!(step > 0)) step = 0.99999f;
   std::uint32_t vchain[210];
   float crossings[20];

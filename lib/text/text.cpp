@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "device/psfont.h"
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/checks.h"
 #include "core/strutil.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "text/codes.h"
 #include "text/font.h"
 #include "pen/pen.h"

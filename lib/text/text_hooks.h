@@ -1,8 +1,7 @@
 // text_hooks.h: the stages of text output that belong to other parts of the
-// library: the hardware glyph back ends (PostScript, Windows, BDF and
-// TrueType fonts), the formula typesetter, the PostScript font switches for
-// Greek and italic text and the registration of a text as a shielded
-// region. text_hooks.cpp holds the forms these take until their own code
+// library: the hardware glyph back ends (Windows, BDF and TrueType fonts;
+// the PostScript fonts are in device/psfont.h), the formula typesetter and
+// the registration of a text as a shielded region. text_hooks.cpp holds the forms these take until their own code
 // lands; their owners replace the bodies there (the declarations stay).
 #pragma once
 
@@ -12,8 +11,6 @@ namespace vk {
 
 struct PlotContext;
 
-// One character of a PostScript standard font (also SVG and IPE text).
-void qqpschr(PlotContext* ctx, int code, float x, float y, float w);
 // One character of a Windows or BDF font.
 void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w);
 // One TrueType glyph; returns its advance in plot units (draws unless
@@ -21,15 +18,6 @@ void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w);
 float qqttglyf(PlotContext* ctx, int code, float x, float y);
 // Width of a code of 256 and above in the current Windows font.
 std::int32_t qqwchwid(PlotContext* ctx, int code);
-// Capital height of the PostScript font in 1/1000 of its size, and its
-// Greek/italic mode (0 NONE, 1 GREE, 2 ITAL, 3 BOTH).
-int qqpsfheight(PlotContext* ctx);
-int qqpsalfmode(PlotContext* ctx);
-// Lets a hardware font follow a new text height or angle.
-void qqhwfollow(PlotContext* ctx);
-// Switches the PostScript font for an alphabet (Symbol for Greek, the
-// italic companion for italic text) or back.
-void qqpsalpha(PlotContext* ctx, int alphabet);
 // The formula typesetter: mode 1 measures, 0 draws; 0 on success.
 int qqtex(PlotContext* ctx, int mode);
 // Extent of the last formula above and below the baseline.

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "core/context.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "text/codes.h"
 #include "text/text.h"
 #include "text/text_hooks.h"

@@ -12,7 +12,8 @@
 #include <sstream>
 
 #include "device/driver.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "platform/platform.h"
 #include "support/fresh_context.h"
 #include "support/plot_fixture.h"

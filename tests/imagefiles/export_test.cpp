@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "imagefiles_support.h"
 #include "raster/bmp.h"
 #include "raster/colour.h"

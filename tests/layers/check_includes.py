@@ -42,33 +42,6 @@ FUNCTION = re.compile(r"^\s*(?:[A-Za-z_][\w:<>,*& ]*\s+[*&]*)?(?:operator\S*|[A-
 KEYWORDS = ("if", "for", "while", "switch", "return", "sizeof", "static_assert", "alignas", "decltype")
 
 
-# Wrong-way includes still being untangled (file, included header): each is
-# tolerated until it goes, and must then leave this list.
-KNOWN = {
-    ("lib/core/kernel.cpp", "device/devtable.h"),
-    ("lib/core/settings_page.cpp", "device/devtable.h"),
-    ("lib/device/gksvel.cpp", "pen/primitives.h"),
-    ("lib/device/image_out.cpp", "pen/pen.h"),
-    ("lib/device/java.cpp", "pen/primitives.h"),
-    ("lib/device/plotfile.cpp", "pen/pen.h"),
-    ("lib/device/prologue.cpp", "pen/pen.h"),
-    ("lib/device/prologue.cpp", "pen/primitives.h"),
-    ("lib/device/ps.cpp", "pen/pen.h"),
-    ("lib/device/ps.cpp", "text/text_hooks.h"),
-    ("lib/device/psfont.cpp", "text/font.h"),
-    ("lib/device/psglyph.cpp", "text/text_hooks.h"),
-    ("lib/device/screen_window.cpp", "pen/pen.h"),
-    ("lib/device/settings_file.cpp", "pen/pen_settings.h"),
-    ("lib/pen/linestyle.cpp", "plot2d/plot2d.h"),
-    ("lib/raster/colour.cpp", "device/devtable.h"),
-    ("lib/raster/colour.cpp", "device/plotfile.h"),
-    ("lib/raster/colour.cpp", "pen/primitives.h"),
-    ("lib/raster/raster.cpp", "device/device_record.h"),
-    ("lib/raster/raster_draw.cpp", "device/device_record.h"),
-    ("lib/raster/raster_pen.h", "device/device_record.h"),
-}
-
-
 def layer_of(path, top):
     rel = os.path.relpath(path, top).split(os.sep)
     if rel[0] == "platform":
@@ -100,7 +73,6 @@ def data_only(path):
 
 def check(top):
     faults = []
-    seen = set()
     roots = [os.path.join(top, "lib"), os.path.join(top, "platform"), os.path.join(top, "vsl")]
     for root in roots:
         for folder, _, files in os.walk(root):
@@ -131,12 +103,7 @@ def check(top):
                         if not data_only(header):
                             faults.append(f"{rel}: field group \"{inc}\" declares functions")
                         continue
-                    if (rel, inc) in KNOWN:
-                        seen.add((rel, inc))
-                        continue
                     faults.append(f"{rel}: {layer} includes \"{inc}\" of the higher layer {tlayer}")
-    for rel, inc in sorted(KNOWN - seen):
-        faults.append(f"{rel}: no longer includes \"{inc}\": take it off the list")
     return faults
 
 

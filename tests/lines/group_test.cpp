@@ -2,7 +2,7 @@
 // codes, failing layers and velfin's unwinding.
 #include <vector>
 
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "lines_fixture.h"
 #include "pen/group.h"
 #include "pen/pen.h"

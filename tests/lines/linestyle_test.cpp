@@ -2,7 +2,7 @@
 // routines.
 #include <string>
 
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "lines_fixture.h"
 #include "raster/colour.h"
 #include "pen/pen.h"

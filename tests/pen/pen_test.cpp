@@ -9,7 +9,7 @@
 
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "pen/pen.h"
 
 namespace vk::test {

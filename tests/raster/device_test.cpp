@@ -8,10 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "support/fresh_context.h"
 #include "velorc.h"
 

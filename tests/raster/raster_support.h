@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/raster.h"
 #include "support/fresh_context.h"

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/driver.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
 #include "support/fresh_context.h"

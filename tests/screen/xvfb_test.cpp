@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/window.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "device/device_record.h"
+#include "raster/device_record.h"
 #include "device/filetype.h"
 #include "settings/settings_support.h"
 #include "support/recording_device.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device/driver.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
 #include "pen/pen.h"

@@ -4,7 +4,8 @@
 
 #include "device/driver.h"
 #include "device/pdf.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "device/svg.h"
 #include "text/text_hooks.h"
 #include "vector_support.h"

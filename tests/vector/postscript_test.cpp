@@ -8,7 +8,7 @@
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/pdf.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
 #include "device/ps.h"
 #include "device/psfont.h"
 #include "text/text_hooks.h"

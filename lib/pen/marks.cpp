@@ -1,7 +1,8 @@
-// primitives.cpp: the output primitives. Each works out what is common to
-// all devices (origin shift, clip limits, colour bytes, fast-path tests) and
-// hands the rest to the driver of the open device.
-#include "pen/primitives.h"
+// marks.cpp: the figures every device can take through the pen layer:
+// polygon fills (the device's own fill where it has one, else the outline
+// and the hatch of the software fill), filled rectangles, rectangle frames,
+// the built-in and user symbols, single points and erase.
+#include "pen/marks.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/driver.h"
+#include "device/primitives.h"
 #include "pen/pen.h"
 #include "pen/pen_hooks.h"
 #include "velorc.h"
@@ -99,37 +101,6 @@ void turn(float* px, float* py, float sine, float cosine) {
 void software_fill(PlotContext* ctx, float* x, float* y, int n);
 
 }  // namespace
-
-// --- colour depth and background, for the raster layer ---------------------
-
-int qqdevdepth(const PlotContext* ctx) { return ctx->colour_depth; }
-int qqbgmode(const PlotContext* ctx) { return ctx->background_mode; }
-
-// --- move and draw ----------------------------------------------------------
-
-void qqdline(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == 2) ++ctx->vector_count;
-  const DeviceDriver* d = qqcurdrv(ctx);
-  if (d->line) d->line(ctx, x, y, pen);
-}
-
-// --- colours ----------------------------------------------------------------
-
-void qqdcolor(PlotContext* ctx, std::int32_t colour) {
-  if (!ctx->flush_active) qqflush(ctx);
-  ctx->current_colour = colour;
-  const DeviceDriver* d = qqcurdrv(ctx);
-  if (!d->colour) return;
-  if (d->caps & kCapRawColour)
-    d->colour(ctx, DevColour{colour, colour, 0, 0, 0});
-  else
-    d->colour(ctx, qqdevclr(ctx, colour));
-}
-
-void qqdvlt(PlotContext* ctx) {
-  const DeviceDriver* d = qqcurdrv(ctx);
-  if (d->palette) d->palette(ctx);
-}
 
 // --- polygons ---------------------------------------------------------------
 

@@ -11,18 +11,9 @@ struct PlotContext;
 void qqdline(PlotContext* ctx, float x, float y, int pen);  // 3 move, 2 draw
 void qqdcolor(PlotContext* ctx, std::int32_t colour);
 void qqdvlt(PlotContext* ctx);
-// Fills a closed polygon with the current shading pattern; x and y may be
-// changed (callers pass copies).
-void qqdfill(PlotContext* ctx, float* x, float* y, int n);
-void qqdrfill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour);
-void qqdrect(PlotContext* ctx, int x, int y, int w, int h, int n, float angle);
-void qqdsymb(PlotContext* ctx, int n, int x, int y);
-void qqdcirc(PlotContext* ctx, int n, int x, int y);  // same as qqdsymb
-void qqdpoint(PlotContext* ctx, int x, int y, std::int32_t colour);
-
-// The hatch of the software fill: the interior of the polygon in lines of
-// the current shading pattern through the pen layer.
-void qqdhatch(PlotContext* ctx, float* x, float* y, int n);
+// Hands the clip window (plot units) to a device that clips itself; mode 0
+// sets it, 1 lifts it. grace widens a pixel window by one pixel.
+void qqdevclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
 
 // Colour depth of the output in bits, and the background mode (2 reversed).
 int qqdevdepth(const PlotContext* ctx);
