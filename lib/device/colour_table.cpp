@@ -104,7 +104,7 @@ void setvlt(const char* name) {
   if (k == 0) return;
   const int device = ctx->device_number;
   // Pen plotters have only the small table.
-  const int id = dev::is_hpgl_wide(device) && device <= 400 ? kSmal : k - 1;
+  const int id = k - 1;
   ctx->table_id = id;
   const bool paper = is_paper(device);
   const int depth = qqdevdepth(ctx);

@@ -1,4 +1,4 @@
-// devtable.cpp: the keyword and extension tables and metafl.
+// devtable.cpp: the device table and metafl.
 #include "device/devtable.h"
 
 #include <cstring>
@@ -6,59 +6,94 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
+#include "device/driver.h"
 #include "velorc.h"
 
 namespace vk {
 
-const DeviceKeyword kDeviceKeywords[] = {
-    {"GKSV", 201}, {"CGM ", 211}, {"HPGL", 401}, {"HPA4", 402}, {"HPA3", 403}, {"HPA2", 404},
-    {"HPA1", 405}, {"CONS", 101}, {"POST", 501}, {"PSCL", 502}, {"XWIN", 72},  {"XWI1", 72},
-    {"XWI2", 73},  {"XWI3", 74},  {"XWI4", 75},  {"XWI5", 76},  {"XWI6", 77},  {"XWI7", 78},
-    {"XWI8", 79},  {"XWND", 80},  {"TIFF", 601}, {"IMAG", 602}, {"VIRT", 603}, {"PNG ", 604},
-    {"JAVA", 701}, {"WMF ", 221}, {"EMF ", 231}, {"PPM ", 605}, {"PDF ", 511}, {"EPS ", 503},
-    {"BMP ", 606}, {"PS  ", 504}, {"SVG ", 801}, {"IPE ", 802}, {"GIF ", 607}, {"GL  ", 81},
-};
-const int kDeviceKeywordCount = sizeof kDeviceKeywords / sizeof kDeviceKeywords[0];
-static_assert(sizeof kDeviceKeywords / sizeof kDeviceKeywords[0] == 36);
-static_assert(dev::kGksvel == kDefaultDevice);
+extern const DeviceDriver kScreenDriver;
+extern const DeviceDriver kGksvelDriver;
+extern const DeviceDriver kCgmDriver;
+extern const DeviceDriver kHpglDriver;
+extern const DeviceDriver kPsDriver;
+extern const DeviceDriver kPdfDriver;
+extern const DeviceDriver kRasterDriver;
+extern const DeviceDriver kJavaDriver;
+extern const DeviceDriver kSvgDriver;
 
 namespace {
-
-struct Extension {
-  int number;
-  const char* ext;
-};
-constexpr Extension kExtensions[] = {
-    {201, "met"}, {211, "cgm"}, {401, "hpg"}, {402, "hpg"}, {403, "hpg"}, {404, "hpg"},
-    {405, "hpg"}, {501, "psc"}, {502, "psc"}, {503, "eps"}, {504, "ps"},  {511, "pdf"},
-    {221, "wmf"}, {231, "emf"}, {601, "tif"}, {602, "img"}, {604, "png"}, {605, "ppm"},
-    {606, "bmp"}, {607, "gif"}, {801, "svg"}, {802, "ipe"},
-};
-static_assert(sizeof kExtensions / sizeof kExtensions[0] == 22);
-
+using C = DeviceClass;
 }  // namespace
+
+const DeviceRow kDevices[] = {
+    {"GKSV", 201, "met", C::kGksvel, &kGksvelDriver},
+    {"CGM ", 211, "cgm", C::kCgm, &kCgmDriver},
+    {"HPGL", 401, "hpg", C::kHpgl, &kHpglDriver},
+    {"HPA4", 402, "hpg", C::kHpgl, &kHpglDriver},
+    {"HPA3", 403, "hpg", C::kHpgl, &kHpglDriver},
+    {"HPA2", 404, "hpg", C::kHpgl, &kHpglDriver},
+    {"HPA1", 405, "hpg", C::kHpgl, &kHpglDriver},
+    {"CONS", 101, "", C::kConsole, nullptr},
+    {"POST", 501, "psc", C::kPostScript, &kPsDriver},
+    {"PSCL", 502, "psc", C::kPostScript, &kPsDriver},
+    {"XWIN", 72, "", C::kWindow, &kScreenDriver},
+    {"XWI1", 72, "", C::kWindow, &kScreenDriver},
+    {"XWI2", 73, "", C::kWindow, &kScreenDriver},
+    {"XWI3", 74, "", C::kWindow, &kScreenDriver},
+    {"XWI4", 75, "", C::kWindow, &kScreenDriver},
+    {"XWI5", 76, "", C::kWindow, &kScreenDriver},
+    {"XWI6", 77, "", C::kWindow, &kScreenDriver},
+    {"XWI7", 78, "", C::kWindow, &kScreenDriver},
+    {"XWI8", 79, "", C::kWindow, &kScreenDriver},
+    {"XWND", 80, "", C::kWindow, &kScreenDriver},
+    {"TIFF", 601, "tif", C::kRaster, &kRasterDriver},
+    {"IMAG", 602, "img", C::kRaster, &kRasterDriver},
+    {"VIRT", 603, "", C::kRaster, &kRasterDriver},
+    {"PNG ", 604, "png", C::kRaster, &kRasterDriver},
+    {"JAVA", 701, "java", C::kJava, &kJavaDriver},
+    {"WMF ", 221, "wmf", C::kWmf, nullptr},
+    {"EMF ", 231, "emf", C::kEmf, nullptr},
+    {"PPM ", 605, "ppm", C::kRaster, &kRasterDriver},
+    {"PDF ", 511, "pdf", C::kPdf, &kPdfDriver},
+    {"EPS ", 503, "eps", C::kPostScript, &kPsDriver},
+    {"BMP ", 606, "bmp", C::kRaster, &kRasterDriver},
+    {"PS  ", 504, "ps", C::kPostScript, &kPsDriver},
+    {"SVG ", 801, "svg", C::kSvg, &kSvgDriver},
+    {"IPE ", 802, "ipe", C::kIpe, nullptr},
+    {"GIF ", 607, "gif", C::kRaster, &kRasterDriver},
+    {"GL  ", 81, "", C::kOpenGL, &kScreenDriver},
+};
+const int kDeviceCount = sizeof kDevices / sizeof kDevices[0];
+static_assert(sizeof kDevices / sizeof kDevices[0] == 36);
+static_assert(dev::kGksvel == kDefaultDevice);
+
+const DeviceRow* qqdevrow(int number) {
+  for (const DeviceRow& row : kDevices)
+    if (row.number == number) return &row;
+  return nullptr;
+}
+
+DeviceClass qqdevclass(int number) {
+  const DeviceRow* row = qqdevrow(number);
+  return row ? row->kind : DeviceClass::kNone;
+}
 
 int qqdevnum(PlotContext* ctx, const char* keyword) {
   char key[5];
   qqkey4(keyword, key);
   key[4] = '\0';
   if (std::strcmp(key, "MET1") >= 0 && std::strcmp(key, "MET9") <= 0) return dev::kScreen;
-  for (const auto& row : kDeviceKeywords)
+  for (const DeviceRow& row : kDevices)
     if (std::memcmp(row.keyword, key, 4) == 0) return row.number;
   qqwarns(ctx, 2, keyword ? keyword : "");
   return 0;
 }
 
 int qqdevext(int number, char* buf, int size) {
-  if (number == dev::kJava) {
-    qqstrcpy(buf, "java", size);
-    return 4;
-  }
-  const char* ext = "   ";
-  for (const auto& row : kExtensions)
-    if (row.number == number) ext = row.ext;
+  const DeviceRow* row = qqdevrow(number);
+  const char* ext = row && row->extension[0] ? row->extension : "   ";
   qqstrcpy(buf, ext, size);
-  return 3;
+  return std::strlen(ext) > 3 ? 4 : 3;
 }
 
 }  // namespace vk

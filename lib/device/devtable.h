@@ -1,6 +1,7 @@
-// devtable.h: device keywords, numbers, plot-file extensions and the device
-// classes. Every test of a device number against a class goes through the
-// ranges named here.
+// devtable.h: the device table. One row per device keyword gives its number,
+// plot-file extension, class and driver; keyword lookup (metafl), the
+// extension of a plot file, the driver of a device number and the class
+// predicates below all read these rows.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,14 @@
 namespace vk {
 
 struct PlotContext;
+struct DeviceDriver;
 
 namespace dev {
 constexpr int kWindow1 = 72;      // screen windows 72-79
 constexpr int kScreen = 80;       // the standard screen
 constexpr int kOpenGL = 81;
 constexpr int kConsole = 101;     // keyword CONS; stored as kScreen
-constexpr int kGksvel = 201;         // also the default device (core_fields.h)
-constexpr int kGksvelAlt = 250;   // treated like GKSVEL by the colour primitive
+constexpr int kGksvel = 201;      // also the default device (core_fields.h)
 constexpr int kCgm = 211;
 constexpr int kWmf = 221;
 constexpr int kEmf = 231;
@@ -36,42 +37,68 @@ constexpr int kGif = 607;
 constexpr int kJava = 701;
 constexpr int kSvg = 801;
 constexpr int kIpe = 802;
-
-// Class tests, each the range the device layer switches on.
-constexpr bool is_screen_below_file(int n) { return n < 201; }     // most primitives
-constexpr bool is_screen_not_file(int n) { return n < 101; }       // velini, qqdvlt
-constexpr bool is_real_screen(int n) { return n < 100; }           // qqdfill, qqdrect, qqdsymb
-constexpr bool is_gdi_screen(int n) { return n >= 72 && n <= 80; }
-constexpr bool is_opengl(int n) { return n == kOpenGL; }
-constexpr bool is_gksvel(int n) { return n == kGksvel; }
-constexpr bool is_gksvel_colour(int n) { return n == kGksvel || n == kGksvelAlt; }
-constexpr bool is_cgm(int n) { return n == kCgm; }
-constexpr bool is_wmf_emf(int n) { return n == kWmf || n == kEmf; }
-constexpr bool is_hpgl_wide(int n) { return n >= 301 && n <= 500; }  // qqdcolor, qqdline
-constexpr bool is_hpgl_fill(int n) { return n >= 401 && n <= 500; }  // qqdrfill
-constexpr bool is_pdf(int n) { return n == kPdf; }
-constexpr bool is_postscript(int n) { return n >= 501 && n <= 600 && n != kPdf; }
-constexpr bool is_postscript_epilogue(int n) { return n >= 501 && n <= 510; }
-constexpr bool is_raster(int n) { return n >= 601 && n <= 700; }
-constexpr bool is_java(int n) { return n == kJava; }
-constexpr bool is_svg(int n) { return n == kSvg; }
-// Devices that take pixel images drawn into the page: the screen, PostScript,
-// PDF and the raster.
-constexpr bool takes_images(int n) { return n <= 100 || (n >= 501 && n <= 700); }
-constexpr bool is_ipe(int n) { return n == kIpe; }
 }  // namespace dev
 
-// One row of the keyword table.
-struct DeviceKeyword {
-  const char* keyword;  // four characters, blank-padded
-  int number;
+// What kind of output a device makes.
+enum class DeviceClass : std::uint8_t {
+  kNone,        // no such device
+  kWindow,      // a screen window (72-80)
+  kOpenGL,      // the GL screen (81)
+  kConsole,     // CONS, drawn on the standard screen
+  kGksvel,
+  kCgm,
+  kWmf,
+  kEmf,
+  kHpgl,
+  kPostScript,  // POST, PSCL, EPS, PS
+  kPdf,
+  kRaster,      // the image files and the memory raster (601-607)
+  kJava,
+  kSvg,
+  kIpe,
 };
-extern const DeviceKeyword kDeviceKeywords[];
-extern const int kDeviceKeywordCount;
+
+struct DeviceRow {
+  const char* keyword;          // four characters, blank-padded
+  int number;
+  const char* extension;        // of the plot file; "" none
+  DeviceClass kind;
+  const DeviceDriver* driver;   // null: nothing is drawn (no writer here)
+};
+extern const DeviceRow kDevices[];
+extern const int kDeviceCount;
+
+// The first row of a device number, or null.
+const DeviceRow* qqdevrow(int number);
+// The class of a device number (kNone when no row has it).
+DeviceClass qqdevclass(int number);
 
 // Device number of a keyword, or 0 after warning 2.
 int qqdevnum(PlotContext* ctx, const char* keyword);
-// Extension of the plot file; returns 4 for Java and 3 otherwise.
+// Extension of the plot file; returns its length (3, or 4 for Java).
 int qqdevext(int number, char* buf, int size);
+
+// Class predicates: what a device is, asked by its number.
+namespace dev {
+inline bool is_window(int n) { return qqdevclass(n) == DeviceClass::kWindow; }
+inline bool is_opengl(int n) { return qqdevclass(n) == DeviceClass::kOpenGL; }
+// A screen of its own (a window or the GL screen): no plot file.
+inline bool is_screen_not_file(int n) { return is_window(n) || is_opengl(n); }
+// A screen, or the console drawn on one.
+inline bool is_screen_below_file(int n) { return is_screen_not_file(n) || qqdevclass(n) == DeviceClass::kConsole; }
+inline bool is_gksvel(int n) { return qqdevclass(n) == DeviceClass::kGksvel; }
+inline bool is_cgm(int n) { return qqdevclass(n) == DeviceClass::kCgm; }
+inline bool is_wmf_emf(int n) { return qqdevclass(n) == DeviceClass::kWmf || qqdevclass(n) == DeviceClass::kEmf; }
+inline bool is_hpgl(int n) { return qqdevclass(n) == DeviceClass::kHpgl; }
+inline bool is_postscript(int n) { return qqdevclass(n) == DeviceClass::kPostScript; }
+inline bool is_pdf(int n) { return qqdevclass(n) == DeviceClass::kPdf; }
+inline bool is_raster(int n) { return qqdevclass(n) == DeviceClass::kRaster; }
+inline bool is_java(int n) { return qqdevclass(n) == DeviceClass::kJava; }
+inline bool is_svg(int n) { return qqdevclass(n) == DeviceClass::kSvg; }
+inline bool is_ipe(int n) { return qqdevclass(n) == DeviceClass::kIpe; }
+// Devices that take pixel images drawn into the page: the screen, PostScript,
+// PDF and the raster.
+inline bool takes_images(int n) { return is_screen_not_file(n) || is_postscript(n) || is_pdf(n) || is_raster(n); }
+}  // namespace dev
 
 }  // namespace vk

@@ -3,15 +3,15 @@
 // How a device family plugs in
 // ----------------------------
 // Each family of devices (the screen windows, the memory raster, GKSVEL,
-// HPGL, Java, later CGM, WMF/EMF, PostScript/PDF, SVG, IPE) is one constant
-// DeviceDriver object: a few verbs plus capability flags. The families are
-// rows of one table in driver_table.cpp, each row a class test of devtable.h
-// and the family's driver; qqdriver() returns the first row whose test
-// accepts the device number. A new family therefore adds:
+// HPGL, Java, PostScript, PDF, SVG) is one constant DeviceDriver object: a
+// few verbs plus capability flags. Each row of the device table
+// (devtable.cpp) names the driver of its device; qqdriver() returns it. A
+// new family therefore adds:
 //   1. its driver file (includes, the driver's record, local functions, the
 //      verbs, `extern const DeviceDriver kXxxDriver = {...};` last), and
-//   2. one row in kDriverFamilies (driver_table.cpp).
-// No primitive tests device numbers itself for routing.
+//   2. its devices' rows in kDevices (devtable.cpp).
+// What a device does differently is a verb or a capability of its driver;
+// no code outside lib/device tests device numbers.
 //
 // What the verbs receive
 //   Plot coordinates with the page-origin shift already added, in float.
@@ -115,13 +115,7 @@ struct DeviceDriver {
                  std::int32_t colour);
 };
 
-// One row of the family table.
-struct DriverFamily {
-  bool (*accepts)(int device);
-  const DeviceDriver* driver;
-};
-
-// The driver of a device number: the first family that accepts it, else the
+// The driver of a device number (its row in the device table), else the
 // null driver (draws nothing).
 const DeviceDriver* qqdriver(int device);
 // The driver that the primitives use now: the context's open driver, or the

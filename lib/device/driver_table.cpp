@@ -1,4 +1,4 @@
-// driver_table.cpp: the table of device families, the null driver and the
+// driver_table.cpp: the driver of a device, the null driver and the
 // conversions every driver shares (coordinate forms, colours).
 #include "device/driver.h"
 
@@ -10,44 +10,13 @@
 
 namespace vk {
 
-extern const DeviceDriver kGksvelDriver;
-extern const DeviceDriver kCgmDriver;
-extern const DeviceDriver kHpglDriver;
-extern const DeviceDriver kJavaDriver;
-extern const DeviceDriver kScreenDriver;
-extern const DeviceDriver kRasterDriver;
-extern const DeviceDriver kPsDriver;
-extern const DeviceDriver kPdfDriver;
-extern const DeviceDriver kSvgDriver;
-
 const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr};
 
-namespace {
-
-bool accepts_gksvel(int n) { return dev::is_gksvel_colour(n); }
-bool accepts_hpgl(int n) { return dev::is_hpgl_wide(n); }
-
-// Families in the order they are tested.
-constexpr DriverFamily kDriverFamilies[] = {
-    {accepts_gksvel, &kGksvelDriver},
-    {dev::is_cgm, &kCgmDriver},
-    {accepts_hpgl, &kHpglDriver},
-    {dev::is_java, &kJavaDriver},
-    {dev::is_screen_not_file, &kScreenDriver},
-    {dev::is_postscript, &kPsDriver},
-    {dev::is_pdf, &kPdfDriver},
-    {dev::is_svg, &kSvgDriver},
-    {dev::is_raster, &kRasterDriver},
-};
-
-}  // namespace
-
 const DeviceDriver* qqdriver(int device) {
-  for (const DriverFamily& f : kDriverFamilies)
-    if (f.accepts(device)) return f.driver;
-  return &kNullDriver;
+  const DeviceRow* row = qqdevrow(device);
+  return row && row->driver ? row->driver : &kNullDriver;
 }
 
 const DeviceDriver* qqcurdrv(PlotContext* ctx) {

@@ -93,7 +93,11 @@ TEST_F(Context, DeviceKeywords) {
     EXPECT_EQ(stdout_of([&] { metafl(cs.key); }), "") << cs.key;
     EXPECT_EQ(qqcurctx()->device_number, cs.number) << cs.key;
     EXPECT_STREQ(qqcurctx()->device_keyword, cs.stored) << cs.key;
+    EXPECT_EQ(qqcurctx()->fine_solid_fill, 0) << cs.key;
   }
+  metafl("WMF");  // fills its solid areas with the finer line step
+  EXPECT_EQ(qqcurctx()->fine_solid_fill, 1);
+  metafl("EPS");
   for (const char* bad : {"MET0", "METX", "XWI9", "P", "JPEG"}) {
     EXPECT_EQ(stdout_of([&] { metafl(bad); }),
               std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad + ")\n");
@@ -115,7 +119,7 @@ TEST(DeviceTable, Extensions) {
     EXPECT_EQ(qqdevext(cs.n, buf, 7), cs.ret) << cs.n;
     EXPECT_STREQ(buf, cs.ext) << cs.n;
   }
-  EXPECT_EQ(kDeviceKeywordCount, 36);
+  EXPECT_EQ(kDeviceCount, 36);
 }
 
 }  // namespace

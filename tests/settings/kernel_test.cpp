@@ -54,7 +54,7 @@ TEST_F(Kernel, SpacingAndLineGroups) {
   EXPECT_FLOAT_EQ(c->hatch_spacing, 2.0f * 26.9999f / 2.54f);
   c->shading_factor = 1.0f;
   c->units_factor = 1.0f;
-  c->device_number = 221;
+  c->fine_solid_fill = 1;  // as metafl sets it for WMF
   qqshdpat(c, 16);
   EXPECT_FLOAT_EQ(c->hatch_spacing, 0.39999f);
 }
