@@ -171,7 +171,7 @@ void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code)
 }
 
 long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity) {
-  qqflush(ctx);
+  qqpenflush(ctx);
   ScreenSnapshot snapshot(ctx);
   if (!snapshot.ok()) return -2;
   ImageJob job{};

@@ -17,7 +17,8 @@
 
 #include "core/context.h"
 #include "pen/cgm_read.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 
 namespace vk {
 

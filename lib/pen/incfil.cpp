@@ -7,7 +7,8 @@
 #include "device/filetype.h"
 #include "pen/cgm_read.h"
 #include "pen/pen.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "velorc.h"
 
 namespace vk {

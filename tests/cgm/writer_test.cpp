@@ -9,7 +9,8 @@
 #include "core/context.h"
 #include "device/cgm.h"
 #include "device/driver.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "support/plot_fixture.h"
 #include "velorc.h"
 
