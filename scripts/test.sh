@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the tests need (Debian 12, as root; packages
 # already present are skipped), builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer and warnings as errors, and runs every test.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_WERROR=ON >/dev/null
 cmake --build build-test -j "$(nproc)"
 export VELKOR_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

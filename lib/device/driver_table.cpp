@@ -60,7 +60,7 @@ int round_pos(float v) {
 }  // namespace
 
 void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy) {
-  float fx, fy;
+  float fx = 0, fy = 0;
   qqdform(ctx, form, x, y, &fx, &fy);
   *dx = round_pos(fx);
   *dy = round_pos(fy);

@@ -21,7 +21,7 @@ int qqppmencode(const PixelRows& rows, const std::int32_t* table, ImageSink& sin
   ImageBytes& out = *holder;
   char header[40] = "P6\n";
   char* at = header + 3;
-  at = std::to_chars(at, header + sizeof header, rows.width).ptr;
+  at = std::to_chars(at, header + sizeof header - 1, rows.width).ptr;  // room for the blank
   *at++ = ' ';
   at = std::to_chars(at, header + sizeof header, rows.height).ptr;
   out.put(header, static_cast<std::size_t>(at - header));

@@ -272,7 +272,9 @@ TEST_F(Marks, ArrowsInUserCoordinates) {
   for (int bad : {1461, 1414, 10000, -2}) {
     RecordingDevice::log.clear();
     EXPECT_NE(stdout_of([&] { rlvec(1, 5, 9, 5, bad); }).find("Warning 2:"), std::string::npos) << bad;
-    if (bad > 9999 || bad < -1) EXPECT_TRUE(RecordingDevice::log.empty());
+    if (bad > 9999 || bad < -1) {
+      EXPECT_TRUE(RecordingDevice::log.empty());
+    }
   }
   // A point unfit for a logarithmic axis draws nothing.
   ctx->log_axis[0] = 1;
