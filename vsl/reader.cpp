@@ -104,6 +104,7 @@ struct Builder {
 };
 
 Builder builder;
+StatementHook statement_hook = nullptr;
 
 void replay_stored() {
   while (g.replay_index < g.stored_count()) {
@@ -196,8 +197,11 @@ void read_statements() {
   }
 }
 
+void set_statement_hook(StatementHook hook) { statement_hook = hook; }
+
 int exec_statement(const std::string& text) {
   if (text.empty()) return 0;
+  if (statement_hook) statement_hook();
   if (text[0] == '$') {
     if (g.recording && g.live()) store_statement(text);
     if (g.skip_sum == 0) run_command(text.c_str() + 1);

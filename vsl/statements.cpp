@@ -322,8 +322,7 @@ void exec_logoff() {
   close_log();
   DATCLS();
   close_all_files();
-  std::fflush(stdout);
-  std::exit(0);
+  exit_program(0);
 }
 
 // ---- the table ------------------------------------------------------------------
