@@ -115,6 +115,11 @@ int bound_routine_count() {
   return n;
 }
 
+void report_not_built(const char* name, int table) {
+  const std::string text = std::string(table == 2 ? "Function " : "Routine ") + name + " is not available in this version";
+  print_message(text.c_str());
+}
+
 // ---- lookup ------------------------------------------------------------
 
 int find_routine(const char* name, int table) {
@@ -428,7 +433,10 @@ int exec_routine(const char* name, int index) {
   if (entry.call_case == kCaseMissing) return unknown_routine(name);
   if (entry.call_case == kCaseSpecial) return run_routine_case(index, frame);
   AnyFn fn = routine_fn(index);
-  if (!fn) return unknown_routine(name);
+  if (!fn) {
+    report_not_built(name, 1);
+    return 0;
+  }
   call_shim(entry, fn, frame);
   store_outputs(entry, frame);
   return 0;
@@ -476,8 +484,12 @@ int exec_function(const char* name, int index, ValueRecord& result) {
   store_int(target, 0);
   if (prepare_frame(entry, frame, held) != 0) return 0;
   AnyFn fn = function_fn(index);
-  if (entry.call_case == kCaseMissing || (entry.call_case == kCaseOrdinary && !fn)) {
+  if (entry.call_case == kCaseMissing) {
     std::printf(" >>>> Unknown function %s in exec_function!\n", name);
+    return 0;
+  }
+  if (entry.call_case == kCaseOrdinary && !fn) {
+    report_not_built(name, 2);
     return 0;
   }
   if (entry.call_case == kCaseSpecial) return run_function_case(index, frame, variable(target));

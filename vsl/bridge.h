@@ -48,6 +48,9 @@ void set_library_binding(const AnyFn* routines, const AnyFn* functions);
 AnyFn routine_fn(int index);
 AnyFn function_fn(int index);
 int bound_routine_count();
+// Reports a call of a table entry that this version of the library does not
+// have (table 1 routines, 2 functions); a misspelt name is reported apart.
+void report_not_built(const char* name, int table);
 
 // State of the routine cases that lives for the whole run.
 struct BridgeState {

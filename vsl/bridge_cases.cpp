@@ -118,7 +118,7 @@ int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
   if (failed || !fn) {
     for (void* b : blocks) std::free(b);
     if (failed) print_message("Not enough memory");
-    else std::printf(" >>>> Unknown routine %s in exec_routine!\n", entry.name);
+    else report_not_built(entry.name, 1);
     return failed ? 1 : 0;
   }
   // Where the outputs go: taken before the call, which may call back.
@@ -186,7 +186,7 @@ int run_legini(int index, CallFrame& frame) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", kRoutineTable[index].name);
+    report_not_built(kRoutineTable[index].name, 1);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -223,7 +223,7 @@ int run_itmcat(int index, CallFrame& frame, bool bounded) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+    report_not_built(name, 1);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -255,7 +255,7 @@ int ordinary(int index, CallFrame& frame) {
   const TableEntry& entry = kRoutineTable[index];
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", entry.name);
+    report_not_built(entry.name, 1);
     return 0;
   }
   std::int32_t targets[kMaxCallArguments];
@@ -378,7 +378,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
   const char* name = kFunctionTable[index].name;
   AnyFn fn = function_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown function %s in exec_function!\n", name);
+    report_not_built(name, 2);
     return 0;
   }
   char buffer[258] = {};

@@ -232,7 +232,7 @@ int register_callback(int index, CallFrame& frame) {
     default: break;
   }
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+    report_not_built(name, 1);
     return 0;
   }
   switch (index) {

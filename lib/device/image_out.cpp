@@ -14,6 +14,7 @@
 #include "device/devtable.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
+#include "device/screen_state.h"
 #include "raster/bmp.h"
 #include "raster/gif.h"
 #include "raster/octree.h"
@@ -26,13 +27,6 @@
 #include "velorc.h"
 
 namespace vk {
-
-// The screen driver's side of the export: copying the window into a bitmap
-// (mode 0) and releasing it (mode 1), and reading its rows.
-void qqwsnap(PlotContext* ctx, int mode, int* status);
-void qqwgetrw(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
-// Whether an image (imgini) is open on the screen.
-bool qqimgopen(const PlotContext* ctx);
 
 namespace {
 
@@ -128,7 +122,7 @@ namespace {
 class ScreenSnapshot {
  public:
   explicit ScreenSnapshot(PlotContext* ctx) : ctx_(ctx) {
-    if (ctx->device_number > 100 || qqimgopen(ctx)) return;
+    if (ctx->device_number > 100) return;
     int status = 0;
     qqwsnap(ctx, 0, &status);
     ok_ = status == 0;

@@ -6,7 +6,6 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "session/velini.h"
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/fields.h"
@@ -33,13 +32,6 @@ bool reversed_by_auto(int device) {
 }
 
 }  // namespace
-
-// Work of later layers that a plot may leave open; see velini.h.
-__attribute__((weak)) void qqdbffin(PlotContext*) {}
-__attribute__((weak)) void qqzbfend(PlotContext*) {}
-__attribute__((weak)) void qqimgend(PlotContext*) {}
-__attribute__((weak)) void qqplydrop(PlotContext*) {}
-__attribute__((weak)) void qqttffree(PlotContext*) {}
 
 void qqclocktext(char date[11], char time[9]) {
   const platform::LocalTime t = platform::local_time();
@@ -182,14 +174,9 @@ extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
-  qqdbffin(ctx);
-  qqzbfend(ctx);
-  qqimgend(ctx);
   qqgrpfin(ctx);
-  qqplydrop(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);
-  qqttffree(ctx);
   const bool screen = dev::is_screen_not_file(ctx->device_number);
   ctx->level = 0;
   ctx->plot_state = 1;
