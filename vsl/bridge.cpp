@@ -421,7 +421,7 @@ int call_shim(const TableEntry& entry, AnyFn fn, CallFrame& frame) {
 }
 
 static int unknown_routine(const char* name) {
-  std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+  print_error(" >>>> Unknown routine %s in exec_routine!\n", name);
   return 0;
 }
 
@@ -485,7 +485,7 @@ int exec_function(const char* name, int index, ValueRecord& result) {
   if (prepare_frame(entry, frame, held) != 0) return 0;
   AnyFn fn = function_fn(index);
   if (entry.call_case == kCaseMissing) {
-    std::printf(" >>>> Unknown function %s in exec_function!\n", name);
+    print_error(" >>>> Unknown function %s in exec_function!\n", name);
     return 0;
   }
   if (entry.call_case == kCaseOrdinary && !fn) {

@@ -16,6 +16,12 @@ void print_version_box();
 int print_message(const char* text);
 int print_message_text(const char* text, const char* word);
 int print_message_char(const char* text, char c);
+// An error line printed whole (" >>>> ..." with its own format).
+int print_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The program's exit status: 1 when a script run reported an error (the
+// run itself goes on after errors), 0 otherwise and in interactive sessions.
+int exit_status();
 
 // Opens a routine, include or main script file by the lookup order:
 // as typed, in VSL_PATH, in the "vsl" folder of VELKOR. The path that

@@ -264,7 +264,7 @@ int push_input_file(const std::string& name) {
   std::string opened_as;
   std::FILE* f = open_in_search_path(name, opened_as);
   if (!f) {
-    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    print_error(" >>>> Open error in file %s\n", name.c_str());
     return 1;
   }
   std::string header;
@@ -274,7 +274,7 @@ int push_input_file(const std::string& name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (!ok || header.compare(0, 4, "%VSL") != 0 || header.compare(0, 5, "%VSL-") == 0) {
-    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
     return 1;
   }

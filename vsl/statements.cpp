@@ -322,7 +322,7 @@ void exec_logoff() {
   close_log();
   DATCLS();
   close_all_files();
-  exit_program(0);
+  exit_program(exit_status());
 }
 
 // ---- the table ------------------------------------------------------------------

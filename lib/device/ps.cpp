@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "pen/pen.h"
 #include "text/text_hooks.h"
+#include "velkor_version.h"
 
 namespace vk {
 
@@ -216,7 +217,7 @@ void qqpsend(PlotContext* ctx, int mode) {
   t.num(static_cast<std::int64_t>((ext_y + oy) * kPsPoint + 1));
   line(t);
   t.clear();
-  t.put("%%Creator: VELKOR  11.5 ").put(turn ? 'L' : 'P');
+  t.put("%%Creator: VELKOR  " VELKOR_VERSION_MAJOR_MINOR " ").put(turn ? 'L' : 'P');
   line(t);
   const platform::LocalTime now = platform::local_time();
   t.clear();

@@ -122,13 +122,15 @@ void pdf_new_page(PlotContext* ctx) {
 }
 
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == 2 || pen == 3) {
+  // Moves, draws and the two corners of a clip rectangle are positions.
+  if (pen == 2 || pen == 3 || pen == 16 || pen == 17) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
     qqpdfops(ctx, dx, dy, pen);
     return;
   }
-  // Device commands: line width and the clip rectangle, already in points.
+  // Device commands carry values: the line width in points, and whether the
+  // clip ends (code 18), which must not turn with a landscape page.
   qqpdfops(ctx, x, y, pen);
 }
 

@@ -11,6 +11,7 @@
 #include "device/fields.h"
 #include "device/plotfile.h"
 #include "pen/primitives.h"
+#include "velkor_version.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "pen/group.h"
@@ -21,8 +22,8 @@ namespace vk {
 
 namespace {
 
-constexpr char kVersion[] = "11.5";
-constexpr int kPatchLevel = 2;
+constexpr char kVersion[] = VELKOR_VERSION_MAJOR_MINOR;
+constexpr int kPatchLevel = VELKOR_VERSION_PATCH;
 
 int round_half(double v) { return static_cast<int>(v + 0.5); }
 

@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/readers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(VELKOR_SOURCE_DIR) / "examples";
 const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
-const fs::path kValidate = "/work/shared/tools/validate.sh";
 
 // Runs a command and returns its output; status in `status`.
 std::string run(const std::string& command, int& status) {
@@ -45,13 +46,10 @@ TEST_P(Example, CurveScriptWritesAValidFile) {
   fs::path file;
   for (const auto& e : fs::directory_iterator(dir)) file = e.path();
   ASSERT_FALSE(file.empty()) << "no plot file: " << out;
-  if (!fs::exists(kValidate)) GTEST_SKIP() << "no validator";
-  std::string check = run("'" + kValidate.string() + "' '" + file.string() + "'", status);
-  if (check.find("SKIP") != std::string::npos) GTEST_SKIP() << check;
-  EXPECT_EQ(status, 0) << check;
+  EXPECT_EQ(vk::test::reader_check(file.string()), "");
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Example, ::testing::Values("png", "pdf", "gksv"));
+INSTANTIATE_TEST_SUITE_P(Devices, Example, ::testing::Values("png", "pdf", "svg", "eps", "hpgl"));
 
 }  // namespace
