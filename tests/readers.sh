@@ -62,12 +62,15 @@ check() {
     *.plt | *.hpgl | *.hgl | *.hpg)
       need hp2xx || return 1
       # hp2xx exits 0 on unknown commands: its counters tell. TR (HP-GL/2)
-      # and a closing ESC.Z are tolerated.
+      # and a closing ESC.Z are tolerated, and so are pen numbers beyond
+      # hp2xx's own pen table (plotters differ in their number of pens).
       run hp2xx -m eps -f "$TMP/h.eps" "$f" || return 1
-      local ignored allowed
+      local ignored allowed events pens
       ignored=$(sed -n 's/.*command(s) ignored: *\([0-9]*\).*/\1/p' "$TMP/log")
       allowed=$(($(grep -o -E '\bTR: ignored' "$TMP/log" | wc -l) + $(grep -a -c $'\033\\.Z' "$f")))
-      [ "${ignored:-1}" -le "$allowed" ] && grep -q "Unexpected event(s):  *0" "$TMP/log" ;;
+      events=$(sed -n 's/.*Unexpected event(s): *\([0-9]*\).*/\1/p' "$TMP/log")
+      pens=$(grep -c "Illegal pen number" "$TMP/log")
+      [ "${ignored:-1}" -le "$allowed" ] && [ "${events:-1}" -le "$pens" ] ;;
     *.java)
       need javac || return 1
       mkdir -p "$TMP/j"
