@@ -222,13 +222,13 @@ int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis) {
   int first, last, stride;
   qqlabsel(n, ctx->axis_ends[i], &first, &last, &stride);
   LabelModes modes(ctx, axis);
-  if (exponent_labels(ctx, ctx->log_axis[i], i) || ctx->label_class[i] == 2) modes.mixing();
+  if (exponent_labels(ctx, ctx->axis_log[i], i) || ctx->label_class[i] == 2) modes.mixing();
   int widest = 0;
   char text[81];
   for (int k = first; k <= last; k += stride) {
     const float v = static_cast<float>(k * static_cast<double>(step) + or_);
     if (ctx->axis_style == 1 && v < 0) continue;
-    qqlabstr(ctx, v, k, ctx->log_axis[i], axis, text, sizeof text);
+    qqlabstr(ctx, v, k, ctx->axis_log[i], axis, text, sizeof text);
     widest = std::max(widest, qqtxtlen(ctx, text));
   }
   return widest;
@@ -478,7 +478,7 @@ void qqaxswap(PlotContext* ctx, int a1, int a2) {
   const int p = a1 - 1, q = a2 - 1;
   std::int32_t* fields[] = {ctx->label_class,  ctx->line_on,     ctx->label_kind,     ctx->label_spacing,
                             ctx->name_spacing, ctx->label_digits, ctx->auto_digits,   ctx->tick_count,
-                            ctx->log_axis,     ctx->log_label_form, ctx->label_exp_form, ctx->tick_pos,
+                            ctx->axis_log,     ctx->log_label_form, ctx->label_exp_form, ctx->tick_pos,
                             ctx->label_pos,    ctx->label_orient, ctx->axis_ends,      ctx->name_just,
                             ctx->label_just};
   for (std::int32_t* f : fields) std::swap(f[p], f[q]);

@@ -14,7 +14,7 @@ struct AxisScaling {
   std::int32_t axis_style;         // 0 frame, 1 crossed axes (axstyp RECT/CROS)
   std::int32_t smith_kind;         // 0 impedance, 1 admittance (axstyp IMPE/ADMI)
   std::int32_t axis_length[3];     // x, y, z in plot units
-  std::int32_t log_axis[3];        // 1: logarithmic
+  std::int32_t axis_log[3];        // scale and axsscl: 1 logarithmic
   std::int32_t axis_pos_x, axis_pos_y;        // lower-left corner, without the origin shift
   std::int32_t axis_origin_x, axis_origin_y;  // axis origin (polar centre, crossing point)
   std::int32_t origin_given;       // 1 after axsorg, 0 after axspos

@@ -31,8 +31,8 @@ float limit(float v) {
 
 // The rectangular formula of both conversions.
 inline void rectangular(const PlotContext* ctx, float x, float y, float* px, float* py) {
-  if (ctx->log_axis[0] == 1) x = (x <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(x);
-  if (ctx->log_axis[1] == 1) y = (y <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(y);
+  if (ctx->axis_log[0] == 1) x = (x <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(x);
+  if (ctx->axis_log[1] == 1) y = (y <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(y);
   *px = limit((x - ctx->x_start) * ctx->x_factor + ctx->plot_origin_x);
   *py = limit(ctx->plot_origin_y - (y - ctx->y_start) * ctx->y_factor);
 }
@@ -110,10 +110,10 @@ void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, flo
     const float a = ends[i][0], e = ends[i][1];
     const float factor = static_cast<float>(ctx->axis_length[i] - 1) / (e - a);
     float lo, hi;
-    if (ctx->log_axis[i] == 1 && ctx->auto_set[i] == 1) {
+    if (ctx->axis_log[i] == 1 && ctx->auto_set[i] == 1) {
       lo = ctx->auto_min[i];
       hi = ctx->auto_max[i];
-    } else if (ctx->log_axis[i] == 1) {
+    } else if (ctx->axis_log[i] == 1) {
       lo = std::pow(10.0f, a);
       hi = std::pow(10.0f, e);
     } else {

@@ -36,7 +36,7 @@ constexpr SettingRow kRows[] = {
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "AXEN", nullptr, nullptr},
     {"axsscl", Levels::kAny, Shape::kKeyAxes,
-     VK_FIELD(axis_scale_kind), VK_NO_FIELD,
+     VK_FIELD(axis_log), VK_NO_FIELD,
      "LIN +LOG ", 2, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "AXSS", nullptr, nullptr},

@@ -17,7 +17,7 @@ namespace {
 
 constexpr SettingRow kRows[] = {
     {"scale", Levels::kAny, Shape::kKeyAxes,
-     VK_FIELD(log_axis), VK_NO_FIELD,
+     VK_FIELD(axis_log), VK_NO_FIELD,
      "LIN +LOG ", 2, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "SCAL", nullptr, nullptr},

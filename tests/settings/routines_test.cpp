@@ -147,8 +147,8 @@ TEST_F(AxisSettings, KeywordsPerAxis) {
   axends("FIRS", "abcX");  // the fourth character is not looked at
   EXPECT_EQ(c->axis_ends[0], 6);
   axsscl("log", "Y");
-  EXPECT_EQ(c->axis_scale_kind[1], 1);
-  EXPECT_EQ(c->axis_scale_kind[0], 0);
+  EXPECT_EQ(c->axis_log[1], 1);
+  EXPECT_EQ(c->axis_log[0], 0);
   axstyp("CROS");
   axstyp("ADMI");
   EXPECT_EQ(c->axis_style, 1);
