@@ -137,6 +137,7 @@ VK_API void setscl(const float *xray, int n, const char *cax);
 VK_API void titlin(const char *cstr, int n);
 VK_API void polmod(const char *cpos, const char *cdir);
 VK_API void neglog(float x);
+VK_API void pieval(float x, const char *ckey);
 VK_API void marker(int n);
 VK_API void patcyc(int i, int ipat);
 VK_API void circle(int nx, int ny, int nr);
@@ -312,6 +313,9 @@ VK_API void mrkclr(int n);
 VK_API void thkcrv(int n);
 VK_API void nochek(void);
 VK_API void barwth(float x);
+VK_API void posbar(const char *ckey);
+VK_API void spcbar(int n);
+VK_API void pierot(float x);
 
 /* settings_text */
 VK_API void mixalf(void);

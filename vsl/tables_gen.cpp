@@ -2258,7 +2258,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // setclr
     reinterpret_cast<AnyFn>(static_cast<R_SHDPAT>(&::shdpat)),
     kNotBuilt,  // shldel
-    kNotBuilt,  // spcbar
+    reinterpret_cast<AnyFn>(static_cast<R_SPCBAR>(&::spcbar)),
     kNotBuilt,  // swgfoc
     kNotBuilt,  // swgwth
     reinterpret_cast<AnyFn>(static_cast<R_THKCRV>(&::thkcrv)),
@@ -2321,7 +2321,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // pietyp
     kNotBuilt,  // plyini
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
-    kNotBuilt,  // posbar
+    reinterpret_cast<AnyFn>(static_cast<R_POSBAR>(&::posbar)),
     kNotBuilt,  // proj3d
     kNotBuilt,  // projct
     reinterpret_cast<AnyFn>(static_cast<R_PSFONT>(&::psfont)),
@@ -2381,7 +2381,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // krlang
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
     kNotBuilt,  // penwid
-    kNotBuilt,  // pierot
+    reinterpret_cast<AnyFn>(static_cast<R_PIEROT>(&::pierot)),
     reinterpret_cast<AnyFn>(static_cast<R_SCLFAC>(&::sclfac)),
     reinterpret_cast<AnyFn>(static_cast<R_SETBAS>(&::setbas)),
     reinterpret_cast<AnyFn>(static_cast<R_SETEXP>(&::setexp)),
@@ -2528,7 +2528,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
     kNotBuilt,  // legval
     kNotBuilt,  // matopt
-    kNotBuilt,  // pieval
+    reinterpret_cast<AnyFn>(static_cast<R_PIEVAL>(&::pieval)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
     kNotBuilt,  // vecopt
     kNotBuilt,  // baropt

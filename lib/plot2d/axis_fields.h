@@ -107,8 +107,9 @@ struct AxisFrame {
   std::int32_t title_shift;         // vkytit
   // Colour bar of graf3 (read for the margins and titles).
   std::int32_t colour_bar_on, no_bar;
-  std::int32_t colour_bar_width, colour_bar_spacing, colour_bar_offset_x, colour_bar_offset_y;
-  std::int32_t colour_bar_position;
+  std::int32_t colour_bar_width, colour_bar_offset_x, colour_bar_offset_y;
+  std::int32_t bar_position;        // posbar: 0 FIXE, 1 LEFT, 2 RIGH, 3 BOTT, 4 TOP
+  std::int32_t bar_spacing;         // spcbar: gap between axis system and bar
 };
 
 // Label settings of bars, pies and contours (labels, labpos, labtyp,
@@ -147,6 +148,10 @@ struct CurveAttributes {
   std::int32_t head_angle;          // half opening of the open head, degrees
   float head_length;                // open head: share of the arrow length
   float head_size;                  // factor on every head length
+  // Pie charts.
+  float pie_rotation;               // pierot: degrees
+  float pie_gap;                    // pieval GAP
+  float pie_distance[2];            // pieval DIST sets both
 };
 
 struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes {

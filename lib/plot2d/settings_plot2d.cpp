@@ -274,10 +274,12 @@ void labtyp(const char* ckey, const char* csel) {
 void labclr(int nclr, const char* csel) {
   PlotContext* ctx = qqctxany("labclr");
   if (qqchkrng(ctx, nclr, -1, -2) != 0) return;
-  const int k = qqkeyidx(ctx, "BAR +PIE +CON ", 3, csel);
-  if (k == 1) ctx->bar_label_colour = nclr;
-  if (k == 2) ctx->pie_label_colour = nclr;
-  if (k == 3) ctx->contour_label_colour = nclr;
+  switch (selector_of(csel)) {
+    case Selector::kBars: ctx->bar_label_colour = nclr; break;
+    case Selector::kPie: ctx->pie_label_colour = nclr; break;
+    case Selector::kContour: ctx->contour_label_colour = nclr; break;
+    case Selector::kAxes: qqwarns(ctx, 2, csel ? csel : ""); break;
+  }
 }
 
 void labmod(const char* ckey, const char* cmode, const char* cax) {
@@ -389,6 +391,18 @@ void neglog(float x) {
   }
   ctx->neg_log_set = 1;
   ctx->neg_log_exponent = std::log10(x);
+}
+
+void pieval(float x, const char* ckey) {
+  PlotContext* ctx = qqctxany("pieval");
+  const int k = qqkeyidx(ctx, "GAP +DIST", 2, ckey);
+  if (k == 1) ctx->pie_gap = x;
+  if (k != 2) return;
+  if (!(x > 0)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  ctx->pie_distance[0] = ctx->pie_distance[1] = x;
 }
 
 void marker(int n) {

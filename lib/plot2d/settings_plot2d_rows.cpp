@@ -131,6 +131,31 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0.75, nullptr, "", nullptr, nullptr},
+    {"posbar", Levels::kAny, Shape::kKey,
+     VK_FIELD(bar_position), VK_NO_FIELD,
+     "FIXE+LEFT+RIGH+BOTT+TOP ", 5, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "POSB", nullptr, nullptr},
+    {"spcbar", Levels::kAny, Shape::kInt,
+     VK_FIELD(bar_spacing), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kLength, 85, nullptr, "SPCB", nullptr, nullptr},
+    {"pierot", Levels::kAny, Shape::kFloat,
+     VK_FIELD(pie_rotation), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "PIER", nullptr, nullptr},
+    {"pieval", Levels::kAny, Shape::kField,
+     VK_FIELD(pie_gap), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 20, nullptr, "PIEV", nullptr, nullptr},
+    {"pieval", Levels::kAny, Shape::kField,
+     VK_FIELD(pie_distance), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "PIEV", nullptr, nullptr},
     {"ticks", Levels::kAny, Shape::kField,
      VK_FIELD(tick_count), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -356,7 +381,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_plot2d;
-const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 67};
+const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 72};
 
 }  // namespace vk
 
@@ -454,6 +479,18 @@ void nochek(void) {
 
 void barwth(float x) {
   qqsetflt(&kRows[22], x);
+}
+
+void posbar(const char *ckey) {
+  qqsetkey(&kRows[23], ckey);
+}
+
+void spcbar(int n) {
+  qqsetint(&kRows[24], n);
+}
+
+void pierot(float x) {
+  qqsetflt(&kRows[25], x);
 }
 
 }  // extern "C"
