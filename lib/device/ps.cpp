@@ -254,7 +254,9 @@ void qqpsend(PlotContext* ctx, int mode) {
   n.clear();
   n.num(static_cast<std::int64_t>(oy));
   padded(t, n, 5);
-  t.put(" cm translate");
+  // The origin of hworig is written "%5d cm %5d cm translate %10.6f...",
+  // one blank more before the scale factors than the default origin.
+  t.put(ctx->hw_origin_set ? " cm translate " : " cm translate");
   for (int i = 0; i < 2; ++i) {
     n.clear();
     n.fix(hs, 6);
