@@ -5,6 +5,7 @@
 namespace vk {
 
 extern const SettingGroup kGroup_settings_page;
+extern const SettingGroup kGroup_settings_device;
 extern const SettingGroup kGroup_settings_file;
 extern const SettingGroup kGroup_settings_lines;
 extern const SettingGroup kGroup_settings_pen;
@@ -15,6 +16,7 @@ extern const SettingGroup kGroup_settings_text;
 
 const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_page,
+    &kGroup_settings_device,
     &kGroup_settings_file,
     &kGroup_settings_lines,
     &kGroup_settings_pen,
@@ -23,6 +25,6 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_colour,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 8;
+const int kSettingGroupCount = 9;
 
 }  // namespace vk

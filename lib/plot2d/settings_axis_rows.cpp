@@ -69,7 +69,7 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(title_justify), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kNone, 0, nullptr, "LFTT", nullptr, nullptr},
+     Default::kValue, 0, nullptr, "LFTT", nullptr, nullptr},
     {"axclrs", Levels::kAny, Shape::kField,
      VK_FIELD(axis_part_colour), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,

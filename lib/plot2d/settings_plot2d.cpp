@@ -86,6 +86,18 @@ void qqdefscl(PlotContext* ctx, const SettingRow&) {
   for (int i = 0; i < 3; ++i) ctx->auto_set[i] = 0;
 }
 
+// The decimals of the axis labels as velini gives them (reset "INTA").
+void qqdefaxdigits(PlotContext* ctx, const SettingRow&) {
+  for (int i = 0; i < 3; ++i) ctx->label_digits[i] = 1, ctx->auto_digits[i] = 0;
+}
+
+// The decimals of the axis, bar and pie labels (reset "DIGI").
+void qqdefdigits(PlotContext* ctx, const SettingRow& row) {
+  qqdefaxdigits(ctx, row);
+  ctx->bar_label_digits = 1;
+  ctx->pie_value_digits = ctx->pie_percent_digits = 1;
+}
+
 void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   for (int i = 0; i < 30; ++i) ctx->cycle_patterns[i] = i % 18;
   ctx->cycle_index = 1;

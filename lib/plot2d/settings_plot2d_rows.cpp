@@ -4,8 +4,10 @@
 #include "velorc.h"
 
 namespace vk {
+void qqdefaxdigits(PlotContext* ctx, const SettingRow& row);
 void qqdefcurve(PlotContext* ctx, const SettingRow& row);
 void qqdefdates(PlotContext* ctx, const SettingRow& row);
+void qqdefdigits(PlotContext* ctx, const SettingRow& row);
 void qqdeflabs(PlotContext* ctx, const SettingRow& row);
 void qqdefnames(PlotContext* ctx, const SettingRow& row);
 void qqdefscl(PlotContext* ctx, const SettingRow& row);
@@ -125,12 +127,12 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(check_notes), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 0,
-     Default::kNone, 0, nullptr, "NOCH", nullptr, nullptr},
+     Default::kValue, 1, nullptr, "NOCH", nullptr, nullptr},
     {"barwth", Levels::kAny, Shape::kFloat,
      VK_FIELD(bar_width), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 0.75, nullptr, "", nullptr, nullptr},
+     Default::kValue, 0.75, nullptr, "BARW", nullptr, nullptr},
     {"posbar", Levels::kAny, Shape::kKey,
      VK_FIELD(bar_position), VK_NO_FIELD,
      "FIXE+LEFT+RIGH+BOTT+TOP ", 5, 4, nullptr, nullptr,
@@ -336,6 +338,16 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 6, 0, 0, 1,
      Default::kNone, 0, nullptr, "SETS", nullptr, qqdefscl},
+    {"digits", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "DIGI", nullptr, qqdefdigits},
+    {"intax", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "INTA", nullptr, qqdefaxdigits},
     {"splmod", Levels::kAny, Shape::kField,
      VK_FIELD(spline_degree), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -381,7 +393,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_plot2d;
-const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 72};
+const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 74};
 
 }  // namespace vk
 

@@ -14,10 +14,14 @@
 
 namespace vk {
 
-// Step 8 of the defaults: text angle, control characters, formula values.
-void qqdeftext(PlotContext* ctx, const SettingRow&) {
-  qqsetangle(ctx, 0);
-  std::memcpy(ctx->control_chars, "[]$/\\", 6);
+// Step 8 of the defaults: the text angle.
+void qqdeftext(PlotContext* ctx, const SettingRow&) { qqsetangle(ctx, 0); }
+
+// Step 8: the control characters of newmix and setmix.
+void qqdefmix(PlotContext* ctx, const SettingRow&) { std::memcpy(ctx->control_chars, "[]$/\\", 6); }
+
+// Step 8: formula values, text background and the font kind.
+void qqdeftextstate(PlotContext* ctx, const SettingRow&) {
   const float values[5] = {0, 0, 1, 1, 1};
   std::memcpy(ctx->tex_values, values, sizeof values);
   ctx->text_background = -1;

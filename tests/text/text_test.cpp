@@ -144,7 +144,9 @@ TEST(FontTables, PunctuationSitsOnTheBaselineOfItsSet) {
       EXPECT_LE(r.first, digit.first + tol) << char(code);
       EXPECT_NEAR(r.second - glyph_rise(*set, code == ',' ? '.' : ':').second, 0, 2 * tol) << char(code);
     }
-    if (set->ncoords > 0) EXPECT_NEAR(glyph_rise(*set, ':').second, x_top, 2 * tol);
+    if (set->ncoords > 0) {
+      EXPECT_NEAR(glyph_rise(*set, ':').second, x_top, 2 * tol);
+    }
   }
 }
 
