@@ -173,8 +173,10 @@ int svg_open(PlotContext* ctx) {
     if (!st->svg) return 53;
   }
   st->svg->file = ctx->plot_file;
-  const float nx = ctx->window_mode ? static_cast<float>(ctx->window_width) : 853.0f;
-  const float ny = ctx->window_mode ? static_cast<float>(ctx->window_height) : 603.0f;
+  // The image size of velini: 853 x 603, 603 x 853 for an upright page, or
+  // the window size given.
+  const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
+  const float ny = static_cast<float>(std::max(1, ctx->plot_window_height));
   qqsvg(ctx, nx - 1, ny - 1, 1);
   if (ctx->background_mode != 2) qqsvgrect(ctx, 0, 0, nx - 1, ny - 1, 0, 0, 0);
   return 0;
