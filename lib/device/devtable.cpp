@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
+#include "device/driver.h"
 #include "velorc.h"
 
 namespace vk {
@@ -70,6 +71,13 @@ extern "C" void metafl(const char* keyword) {
   int number = qqdevnum(ctx, keyword);
   if (number == 0) return;
   if (number == dev::kConsole) number = dev::kScreen;
+  // A device whose writer this library does not have is refused like an
+  // unknown keyword, rather than giving an empty file and a normal end.
+  if (qqdriver(number) == &kNullDriver) {
+    qqsetmsg(ctx, "No writer for this output format");
+    qqwarns(ctx, 196, keyword);
+    return;
+  }
   ctx->device_number = number;
   int i = 0;
   for (; i < 4 && keyword[i] != '\0'; ++i)

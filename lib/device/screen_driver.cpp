@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/messages.h"
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
+#include "platform/window.h"
 
 namespace vk {
+
+namespace pf = platform;
 
 namespace {
 
@@ -42,6 +46,12 @@ int screen_open(PlotContext* ctx) {
   if (qqwopen(ctx, device, pw, ph, setting, x, y, w, h, &depth, ctx->screen_colour_mode, &px, &py, ws.backing,
               code) != 0)
     return 53;
+  // Without a display the windows are drawn in memory only: the user hears
+  // of it once rather than getting a normal end and no window.
+  if (pf::display_missing_once()) {
+    qqsetmsg(ctx, "No display available: screen output is not shown");
+    qqwarnc(ctx, 197);
+  }
   // A window of one pixel must not give a scale of zero.
   const float px1 = static_cast<float>(std::max(px - 1, 1)), py1 = static_cast<float>(std::max(py - 1, 1));
   float s = std::min(px1 / static_cast<float>(pw), py1 / static_cast<float>(ph));

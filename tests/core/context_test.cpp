@@ -99,6 +99,12 @@ TEST_F(Context, DeviceKeywords) {
               std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad + ")\n");
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << bad;
   }
+  // Formats whose writers the library does not have are refused.
+  for (const char* missing : {"CGM", "wmf", "EMF", "IPE"}) {
+    EXPECT_EQ(stdout_of([&] { metafl(missing); }),
+              std::string(" <<<< Warning 196: No writer for this output format in metafl!   (") + missing + ")\n");
+    EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << missing;
+  }
 }
 
 TEST(DeviceTable, Extensions) {

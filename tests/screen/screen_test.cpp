@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -497,6 +498,30 @@ TEST_F(Screen, APlotFromVeliniToVelfinOnTheScreen) {
   EXPECT_FALSE(s()->opened);  // MB2 closed the window
   EXPECT_EQ(pf::headless_pending(), 0);
   EXPECT_EQ(out.find("<<<< Warning"), std::string::npos) << out;
+}
+
+// Where no display opens and no headless mode was asked for, the plot says
+// once that nothing is shown, rather than ending as if it had been.
+TEST_F(Screen, NoDisplayIsReportedOnce) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display ? display : "";
+  unsetenv("DISPLAY");
+  pf::set_headless(false);
+  pf::headless_reset();
+  std::string out;
+  for (int plot = 0; plot < 2; ++plot)
+    out += vk::test::stdout_of([&] {
+      metafl("XWIN");
+      velini();
+      velfin();
+    });
+  if (display) setenv("DISPLAY", kept.c_str(), 1);
+  pf::set_headless(true);
+  const std::string warning = "No display available: screen output is not shown in velini!";
+  const std::size_t at = out.find(warning);
+  EXPECT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("Warnings: 1 "), std::string::npos) << out;
 }
 
 }  // namespace
