@@ -166,14 +166,14 @@ void read_statements() {
     if (g.interactive && g.log_on && g.log_file) std::fprintf(g.log_file, "%s\n", line.c_str());
 
     if (line[0] == '$') {
-      // A command line is a statement of its own: it obeys skipping and
-      // is stored for replay; the statement being built is kept.
+      // A command line is the author's shell command, run as it is read,
+      // like a directive: never stored nor replayed, and run in skipped
+      // blocks too; the statement being built is kept.
       if (too_long) {
         print_message("Statement overflow");
       } else {
         std::size_t cut = line.find_first_of("\r\n");
-        exec_statement(line.substr(0, cut));
-        replay_stored();
+        run_command(line.substr(1, cut == std::string::npos ? std::string::npos : cut - 1).c_str());
         if (g.interactive) std::printf("\n");
       }
       continue;
@@ -202,11 +202,6 @@ void set_statement_hook(StatementHook hook) { statement_hook = hook; }
 int exec_statement(const std::string& text) {
   if (text.empty()) return 0;
   if (statement_hook) statement_hook();
-  if (text[0] == '$') {
-    if (g.recording && g.live()) store_statement(text);
-    if (g.skip_sum == 0) run_command(text.c_str() + 1);
-    return 0;
-  }
   g.current_statement = text;
   set_scanner(g.current_statement.c_str());
   int first = next_token();
