@@ -19,6 +19,7 @@ VK_API void qqthrfin(void);
 VK_API void delglb(void);
 VK_API void unit(int n);
 VK_API int getuni(void);
+VK_API int getlev(void);
 VK_API void errmod(const char *cwhat, const char *cmode);
 VK_API void errdev(const char *cdev);
 VK_API void errfil(const char *cfile);

@@ -18,6 +18,7 @@
 #include "program.h"
 #include "state.h"
 #include "tables_gen.h"
+#include "velorc.h"
 
 namespace vsl {
 
@@ -518,5 +519,13 @@ void exec_quick_plot(const char* keyword) {
 }
 
 const char* display_type() { return "WIND"; }
+
+void finish_open_plot() {
+  if (::getlev() < 1) return;
+  // Only a screen plot has a window; a hidden one ends its page at once.
+  const int window = ::winid();
+  if (window > 0) ::hidwin(window, "YES");
+  ::velfin();
+}
 
 }  // namespace vsl

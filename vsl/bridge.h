@@ -27,6 +27,10 @@ int check_system_variable(int variable_index, int type);
 // arguments evaluated on the stack with bare names passed by reference.
 void exec_quick_plot(const char* keyword);
 
+// At the end of a run: a plot still open is finished with velfin, so that
+// its plot file is complete; a screen page is closed without its wait.
+void finish_open_plot();
+
 // The display type of the library: "NONE", "XWIN" or "WIND".
 const char* display_type();
 

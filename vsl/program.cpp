@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bridge.h"
 #include "files.h"
 #include "reader.h"
 #include "state.h"
@@ -254,6 +255,7 @@ int run_program(int argc, char** argv) {
       g.inputs.clear();
     }
   }
+  finish_open_plot();
   if (g.options.version_box) print_version_box();
   std::fflush(stdout);
   return exit_status();

@@ -319,6 +319,7 @@ void exec_logoff() {
 }
 
 [[noreturn]] void exec_exit() {
+  finish_open_plot();
   close_log();
   DATCLS();
   close_all_files();

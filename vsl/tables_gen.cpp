@@ -2821,7 +2821,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // getfil
     kNotBuilt,  // gethgt
     kNotBuilt,  // gethnm
-    kNotBuilt,  // getlev
+    reinterpret_cast<AnyFn>(static_cast<F_GETLEV>(&::getlev)),
     kNotBuilt,  // getlin
     kNotBuilt,  // getplv
     kNotBuilt,  // getmfl
