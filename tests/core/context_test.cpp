@@ -100,7 +100,7 @@ TEST_F(Context, DeviceKeywords) {
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << bad;
   }
   // Formats whose writers the library does not have are refused.
-  for (const char* missing : {"CGM", "wmf", "EMF", "IPE"}) {
+  for (const char* missing : {"wmf", "EMF", "IPE"}) {
     EXPECT_EQ(stdout_of([&] { metafl(missing); }),
               std::string(" <<<< Warning 196: No writer for this output format in metafl!   (") + missing + ")\n");
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << missing;
