@@ -18,6 +18,7 @@
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/plotfile.h"
+#include "platform/platform.h"
 #include "raster/raster.h"
 #include "velorc.h"
 
@@ -214,7 +215,7 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
     const int status = qqrawwrt(ctx, sink, job);
     return status == 0 && sink.failed() ? 1 : status;
   }
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = platform::open_regular(name, "rb");
   if (!f) return 1;
   const int status = read_into_raster(ctx, f);
   std::fclose(f);
