@@ -24,6 +24,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j "$(nproc)")
 
+# The thread tests again under ThreadSanitizer (only they are built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$(nproc)" --target test_threads
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$(nproc)")
+
 # Fuzz harnesses: built with clang and libFuzzer in their own folder, each
 # run on its seed corpus for a short fixed number of inputs.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF >/dev/null
