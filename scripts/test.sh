@@ -30,6 +30,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=ON >/dev/
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The thread tests again under ThreadSanitizer (only they are built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$(nproc)" --target test_threads
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$(nproc)")
+
 # Fuzz harnesses: built with clang and libFuzzer in their own folder, each
 # run on its seed corpus for a short fixed number of inputs.
 echo "== fuzz harnesses (build-fuzz)"

@@ -346,7 +346,11 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
       need = rule.constant;
     } else {
       for (std::int8_t position : rule.factors) {
-        if (position >= 0) need *= frame.cells[position].i;
+        // A product beyond 64 bits asks for more than any array holds.
+        if (position >= 0 && __builtin_mul_overflow(need, frame.cells[position].i, &need)) {
+          need = INT64_MAX;
+          break;
+        }
       }
     }
     std::size_t p = static_cast<std::size_t>(rule.array_position);

@@ -390,12 +390,12 @@ int DATFIL(const char* given, int mode) {
   DATCLS();
   std::string name = std::string(given).substr(0, kMaxDataName);
   add_extension(name);
-  std::FILE* f = std::fopen(name.c_str(), "r");
+  std::FILE* f = open_regular(name);
   if (!f) {
     if (const char* folder = std::getenv("VSL_DATA")) {
       name = (std::string(folder) + "/" + given).substr(0, kMaxDataName);
       add_extension(name);
-      f = std::fopen(name.c_str(), "r");
+      f = open_regular(name);
     }
   }
   if (!f) {

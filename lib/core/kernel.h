@@ -25,6 +25,12 @@ float qqrmax(const float* a, int n);
 float qqrmin(const float* a, int n);
 
 std::int32_t qqnint(float x);          // nearest integer, halves away from zero
+// A real value or a wide sum as an int32: truncated toward zero and held to
+// the int32 range; NaN gives 0. Every conversion of a float, or of a sum
+// that may leave the range, to an int goes through it.
+std::int32_t qqsatint(double x);
+// The same with rounding: trunc(x + 0.5).
+inline std::int32_t qqsatrnd(double x) { return qqsatint(x + 0.5); }
 float qqdeg2rd(float degrees);
 float qqangnrm(float radians);         // into [-0.00001, 6.2831955]
 std::int32_t qqunits(PlotContext* ctx, float length);  // 0.1 mm to plot units

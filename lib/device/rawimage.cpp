@@ -19,6 +19,7 @@
 #include "device/devtable.h"
 #include "device/plotfile.h"
 #include "device/screen_state.h"
+#include "platform/platform.h"
 #include "raster/raster.h"
 #include "velorc.h"
 
@@ -252,7 +253,7 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
     const int status = qqrawwrt(ctx, sink, job);
     return status == 0 && sink.failed() ? 1 : status;
   }
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = platform::open_regular(name, "rb");
   if (!f) return 1;
   const int status = read_into_raster(ctx, f);
   std::fclose(f);

@@ -366,8 +366,8 @@ void draw_axis(PlotContext* ctx, int side, int phase_side, int x, int y, int axi
 
 void frame_rect(PlotContext* ctx) {
   if (ctx->frame_thickness == 0) return;
-  qqdrect(ctx, ctx->axis_pos_x, ctx->axis_pos_y - ctx->axis_length[1] + 1, ctx->axis_length[0],
-          ctx->axis_length[1], ctx->frame_thickness, 0);
+  qqdrect(ctx, ctx->axis_pos_x, qqsatint(static_cast<double>(ctx->axis_pos_y) - ctx->axis_length[1] + 1),
+          ctx->axis_length[0], ctx->axis_length[1], ctx->frame_thickness, 0);
 }
 
 }  // namespace
@@ -429,8 +429,8 @@ extern "C" void graf(float xa, float xe, float xor_, float xstep, float ya, floa
   draw_axis(ctx, 1, 1, ctx->axis_pos_x, ctx->axis_pos_y, 0, 1);
   draw_axis(ctx, 4, 4, ctx->axis_pos_x, ctx->axis_pos_y, 1, 2);
   if (ctx->two_axes_only == 0) {
-    draw_axis(ctx, 3, 3, ctx->axis_pos_x, ctx->axis_pos_y - ly + 1, 1, 1);
-    draw_axis(ctx, 2, 2, ctx->axis_pos_x + lx - 1, ctx->axis_pos_y, 0, 2);
+    draw_axis(ctx, 3, 3, ctx->axis_pos_x, qqsatint(static_cast<double>(ctx->axis_pos_y) - ly + 1), 1, 1);
+    draw_axis(ctx, 2, 2, qqsatint(static_cast<double>(ctx->axis_pos_x) + lx - 1), ctx->axis_pos_y, 0, 2);
   }
   frame_rect(ctx);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dates.h"
+#include "core/kernel.h"
 
 namespace vk {
 
@@ -15,13 +16,11 @@ struct PlotContext;
 // Limits of the loops over ticks, labels, months and curve samples: a huge
 // axis or a tiny step ends in a warning, never in an endless loop.
 constexpr int kMaxTicks = 20000;
+// Tick counts from the origin beyond this are refused (the positions of
+// ticks so far away are not held in double precision).
+constexpr double kFarTicks = 1e15;
 constexpr int kMaxLabels = 2000;
 
-// Saturating conversion of a coordinate or count: NaN gives 0, values
-// beyond the int32 range give its ends. trunc toward zero like a C cast.
-std::int32_t qqsatint(double v);
-// The same with rounding: trunc(v + 0.5).
-inline std::int32_t qqsatrnd(double v) { return qqsatint(v + 0.5); }
 
 // Scaling and conversion.
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,

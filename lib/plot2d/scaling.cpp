@@ -96,13 +96,6 @@ bool is_pixel_device(int n) { return n < 100 || (n >= 601 && n <= 700); }
 
 }  // namespace
 
-std::int32_t qqsatint(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
               float yor, float ystep) {
   const float ends[2][2] = {{xa, xe}, {ya, ye}};
@@ -150,16 +143,19 @@ void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py) {
 }
 
 void qqclpwin(PlotContext* ctx, int w, int h) {
-  const std::int32_t sx = ctx->page_origin_x, sy = ctx->page_origin_y;
-  const std::int32_t m = ctx->grace_margin;
-  const std::int32_t x0 = ctx->axis_pos_x, y0 = ctx->axis_pos_y;
-  ctx->grace_in_force = m;
-  ctx->axis_clip_x1 = std::max(sx + x0 - m, 0);
-  ctx->axis_clip_y1 = std::max(sy + y0 - h + 1 - m, 0);
-  ctx->axis_clip_x2 = std::min(sx + x0 + w - 1 + m, ctx->page_width);
-  ctx->axis_clip_y2 = std::min(sy + y0 + m, ctx->page_height);
-  ctx->axis_right = x0 + w - 1;
-  ctx->axis_top = y0 - h + 1;
+  // Sums in 64 bits, held to the int range: positions and lengths may
+  // each lie near its ends.
+  const std::int64_t sx = ctx->page_origin_x, sy = ctx->page_origin_y;
+  const std::int64_t m = ctx->grace_margin;
+  const std::int64_t x0 = ctx->axis_pos_x, y0 = ctx->axis_pos_y;
+  auto held = [](std::int64_t v) { return qqsatint(static_cast<double>(v)); };
+  ctx->grace_in_force = ctx->grace_margin;
+  ctx->axis_clip_x1 = held(std::max<std::int64_t>(sx + x0 - m, 0));
+  ctx->axis_clip_y1 = held(std::max<std::int64_t>(sy + y0 - h + 1 - m, 0));
+  ctx->axis_clip_x2 = held(std::min<std::int64_t>(sx + x0 + w - 1 + m, ctx->page_width));
+  ctx->axis_clip_y2 = held(std::min<std::int64_t>(sy + y0 + m, ctx->page_height));
+  ctx->axis_right = held(x0 + w - 1);
+  ctx->axis_top = held(y0 - h + 1);
   ctx->circle_x = static_cast<float>(sx + x0) + static_cast<float>(w) * 0.5f;
   ctx->circle_y = static_cast<float>(sy + y0) - static_cast<float>(h) * 0.5f;
   ctx->circle_radius = 0.5f * static_cast<float>(std::min(w, h)) + static_cast<float>(m);

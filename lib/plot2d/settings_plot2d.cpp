@@ -354,6 +354,12 @@ void setscl(const float* xray, int n, const char* cax) {
     return;
   }
   if (!xray || qqchkrng(ctx, n, 1, 0) != 0) return;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(xray[i])) {
+      qqwarnc(ctx, 2);
+      return;
+    }
+  }
   float lo = xray[0], hi = xray[0];
   for (int i = 1; i < n; ++i) {
     lo = std::min(lo, xray[i]);
@@ -379,6 +385,10 @@ void setscl(const float* xray, int n, const char* cax) {
 
 void titlin(const char* cstr, int n) {
   PlotContext* ctx = qqctxany("titlin");
+  if (n == INT32_MIN) {  // has no magnitude to check
+    qqwarni(ctx, 2, n);
+    return;
+  }
   if (qqchkrng(ctx, std::abs(n), 1, 4) != 0) return;
   const int i = std::abs(n) - 1;
   qqstrcpy(ctx->title_lines[i], cstr ? cstr : "", 132);
@@ -397,7 +407,7 @@ void polmod(const char* cpos, const char* cdir) {
 
 void neglog(float x) {
   PlotContext* ctx = qqctxany("neglog");
-  if (!(x > 0)) {
+  if (!(x > 0) || !std::isfinite(x)) {
     qqwarnc(ctx, 2);
     return;
   }

@@ -129,7 +129,7 @@ float yposn(float y) {
 float xinvrs(int n) {
   PlotContext* ctx = qqgetctx(2, 3, "xinvrs");
   if (!ctx) return 0;
-  const float v = (n - ctx->axis_pos_x) / ctx->x_factor + ctx->x_start;
+  const float v = static_cast<float>(static_cast<double>(n) - ctx->axis_pos_x) / ctx->x_factor + ctx->x_start;
   return ctx->axis_log[0] == 1 ? std::pow(10.0f, v) : v;
 }
 
@@ -137,7 +137,7 @@ float yinvrs(int n) {
   PlotContext* ctx = qqgetctx(2, 3, "yinvrs");
   if (!ctx) return 0;
   n = qqyflip(ctx, n);
-  const float v = (ctx->axis_pos_y - n) / ctx->y_factor + ctx->y_start;
+  const float v = static_cast<float>(ctx->axis_pos_y - static_cast<double>(n)) / ctx->y_factor + ctx->y_start;
   return ctx->axis_log[1] == 1 ? std::pow(10.0f, v) : v;
 }
 

@@ -16,6 +16,7 @@
 #include "device/devtable.h"
 #include "device/plotfile.h"
 #include "pen/primitives.h"
+#include "platform/platform.h"
 #include "velorc.h"
 
 namespace vk {
@@ -439,7 +440,7 @@ void vltfil(const char* file, const char* mode) {
     ctx->vlt_file_flag = 1;
     return;
   }
-  std::FILE* f = std::fopen(file, "r");
+  std::FILE* f = platform::open_regular(file, "r");
   if (!f) {
     qqwarnc(ctx, 36);
     return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "device/device_record.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr char kVersion[] = VELKOR_VERSION_MAJOR_MINOR;
 constexpr int kPatchLevel = VELKOR_VERSION_PATCH;
 
-int round_half(double v) { return static_cast<int>(v + 0.5); }
+int round_half(double v) { return qqsatrnd(v); }
 
 bool reversed_by_auto(int device) {
   return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg ||
@@ -45,10 +46,10 @@ void qqpagscl(PlotContext* ctx) {
   const double u = ctx->units_factor > 0 ? ctx->units_factor : 1.0;
   ctx->page_width = round_half(ctx->page_size_x / u);
   ctx->page_height = round_half(ctx->page_size_y / u);
-  ctx->default_axis_length_x = round_half((ctx->page_width + 1) * 2.0 / 3.0);
-  ctx->default_axis_length_y = round_half((ctx->page_height + 1) * 2.0 / 3.0);
+  ctx->default_axis_length_x = round_half((ctx->page_width + 1.0) * 2.0 / 3.0);
+  ctx->default_axis_length_y = round_half((ctx->page_height + 1.0) * 2.0 / 3.0);
   ctx->default_axis_x = (ctx->page_width - ctx->default_axis_length_x) / 2;
-  ctx->default_axis_y = ctx->page_height - round_half(300.0 / u);
+  ctx->default_axis_y = qqsatint(static_cast<double>(ctx->page_height) - round_half(300.0 / u));
   ctx->page_count = 1;
 }
 

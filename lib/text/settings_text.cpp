@@ -95,7 +95,7 @@ void texval(float x, const char* ckey) {
   vk::PlotContext* ctx = any_ctx("texval");
   const int k = key_of(ctx, "EXP +H1BR+H2BR+VBRA+OPER+WBRA", 6, ckey);
   if (k == 0) return;
-  if ((k == 4 || k == 6) && !(x > 0)) {
+  if (!std::isfinite(x) || ((k == 4 || k == 6) && !(x > 0))) {
     vk::qqwarnc(ctx, 2);
     return;
   }
@@ -137,7 +137,7 @@ void chawth(float x) {
 
 void fixspc(float x) {
   vk::PlotContext* ctx = any_ctx("fixspc");
-  if (!(x > 0)) {
+  if (!(x > 0) || !std::isfinite(x)) {
     vk::qqwarnc(ctx, 2);
     return;
   }
