@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 pngcheck python3-pil hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm libreoffice-impress-nogui clang libclang-rt-14-dev"
+PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 pngcheck python3-pil hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm libreoffice-impress-nogui clang libclang-rt-14-dev imagemagick libpng-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -36,6 +36,8 @@
 #pragma weak helves
 #pragma weak helvet
 #pragma weak hwfont
+#pragma weak imgfin
+#pragma weak imgini
 #pragma weak intax
 #pragma weak lfttit
 #pragma weak mixalf
@@ -222,6 +224,8 @@
 #pragma weak basdat
 #pragma weak circle
 #pragma weak symbol
+#pragma weak wpixel
+#pragma weak rpixel
 #pragma weak axclrs
 #pragma weak bmpmod
 #pragma weak rlsymb
@@ -232,6 +236,8 @@
 #pragma weak txture
 #pragma weak trfrot
 #pragma weak cgmbgd
+#pragma weak rpxrow
+#pragma weak wpxrow
 #pragma weak myvlt
 #pragma weak trfco1
 #pragma weak clpwin
@@ -254,6 +260,8 @@
 #pragma weak number
 #pragma weak pos2pt
 #pragma weak pt2pos
+#pragma weak rpixls
+#pragma weak wpixls
 #pragma weak mysymb
 #pragma weak trfco2
 #pragma weak histog
@@ -311,6 +319,7 @@
 #pragma weak fcha
 #pragma weak indrgb
 #pragma weak intrgb
+#pragma weak ldimg
 #pragma weak bitsi2
 #pragma weak bitsi4
 
@@ -1142,7 +1151,7 @@ void shape_205(AnyFn fn, CallFrame& c) {
 }
 
 void shape_206(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, const short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const char*, short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_207(AnyFn fn, CallFrame& c) {
@@ -2483,8 +2492,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_HELVES>(&::helves)),
     reinterpret_cast<AnyFn>(static_cast<R_HELVET>(&::helvet)),
     reinterpret_cast<AnyFn>(static_cast<R_HWFONT>(&::hwfont)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_IMGFIN>(&::imgfin)),
+    reinterpret_cast<AnyFn>(static_cast<R_IMGINI>(&::imgini)),
     reinterpret_cast<AnyFn>(static_cast<R_INTAX>(&::intax)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_LFTTIT>(&::lfttit)),
@@ -2873,9 +2882,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CIRCLE>(&::circle)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SYMBOL>(&::symbol)),
+    reinterpret_cast<AnyFn>(static_cast<R_WPIXEL>(&::wpixel)),
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_RPIXEL>(&::rpixel)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_AXCLRS>(&::axclrs)),
@@ -2920,8 +2929,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_RPXROW>(&::rpxrow)),
+    reinterpret_cast<AnyFn>(static_cast<R_WPXROW>(&::wpxrow)),
     nullptr,
     nullptr,
     nullptr,
@@ -2993,8 +3002,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_RPIXLS>(&::rpixls)),
+    reinterpret_cast<AnyFn>(static_cast<R_WPIXLS>(&::wpixls)),
     nullptr,
     nullptr,
     nullptr,
@@ -3236,7 +3245,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_LDIMG>(&::ldimg)),
     reinterpret_cast<AnyFn>(static_cast<F_BITSI2>(&::bitsi2)),
     reinterpret_cast<AnyFn>(static_cast<F_BITSI4>(&::bitsi4)),
     nullptr,

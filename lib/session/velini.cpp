@@ -37,7 +37,6 @@ bool reversed_by_auto(int device) {
 // Work of later layers that a plot may leave open; see velini.h.
 __attribute__((weak)) void qqdbffin(PlotContext*) {}
 __attribute__((weak)) void qqzbfend(PlotContext*) {}
-__attribute__((weak)) void qqimgend(PlotContext*) {}
 __attribute__((weak)) void qqplydrop(PlotContext*) {}
 __attribute__((weak)) void qqttffree(PlotContext*) {}
 
