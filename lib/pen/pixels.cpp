@@ -11,15 +11,14 @@
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "core/velini.h"
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
 #include "device/ps.h"
+#include "pen/pen.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
-#include "text/pen.h"
 #include "velorc.h"
 
 namespace vk {
@@ -308,6 +307,7 @@ int qqimgclose(PlotContext* ctx) {
   return 0;
 }
 
+// velfin's close of an image left open.
 void qqimgend(PlotContext* ctx) {
   if (ctx->image_open) qqimgclose(ctx);
 }
