@@ -132,6 +132,29 @@ TEST_F(Pixels, IndexModeOnAnIndexRaster) {
   finish();
 }
 
+// On a screen the window's bitmap is the page image: rows written between
+// imgini and imgfin read back, and stay in the window afterwards.
+TEST_F(Pixels, ScreenWindowPixels) {
+  ctx = open("CONS");
+  imgini();
+  ASSERT_EQ(ctx->image_open, 1);
+  imgmod("RGB");
+  const std::uint8_t row[6] = {200, 10, 20, 30, 40, 250};
+  wpxrow(row, 10, 12, 2);
+  std::uint8_t back[6] = {};
+  rpxrow(back, 10, 12, 2);
+  EXPECT_EQ(std::memcmp(back, row, 6), 0);
+  int v = 0;
+  rpixel(11, 12, &v);
+  EXPECT_EQ(v, 0x01000000 | 250 << 16 | 40 << 8 | 30);
+  imgfin();
+  imgini();
+  rpixel(10, 12, &v);
+  EXPECT_EQ(v, 0x01000000 | 20 << 16 | 10 << 8 | 200);
+  imgfin();
+  finish();
+}
+
 // ---- the image in PostScript and PDF files ----
 
 // The bounding box of the pixels of colour (r, g, b) in a PPM (P6) picture,
@@ -237,6 +260,25 @@ TEST_F(PaperImage, PostScriptPlacesTheRasterOnThePage) {
               &status);
   ASSERT_EQ(status, 0);
   expect_centred(read_bytes(dir + "/page.ppm"));
+}
+
+// An image file placed into a box of a PDF page lands in that box.
+TEST_F(PaperImage, FilePlacedIntoABoxOnPdf) {
+  // A solid red BMP of 4 x 2 pixels.
+  Bytes bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+  bmp.resize(54, 0);
+  for (int i = 0; i < 8; ++i) bmp.insert(bmp.end(), {0, 0, 255});
+  write_bytes(dir + "/red.bmp", bmp);
+  ctx = open("PDF");
+  const int pw = ctx->page_width, ph = ctx->page_height;
+  EXPECT_EQ(qqincimg(ctx, (dir + "/red.bmp").c_str(), 3, 500, 400, 600, 300, 4, 2), 0);
+  EXPECT_EQ(ctx->image_open, 0);
+  finish();
+  int status = 0;
+  run_command("pdftoppm -r 36 '" + plot_file(".pdf") + "' page", &status);
+  ASSERT_EQ(status, 0);
+  expect_near(ink_box(read_bytes(dir + "/page-1.ppm"), 255, 0, 0),
+              {500.0 / (pw + 1), 400.0 / (ph + 1), 1100.0 / (pw + 1), 700.0 / (ph + 1)});
 }
 
 // An open image in which nothing is drawn still writes a full-page image
