@@ -375,9 +375,12 @@ void wpixls(const unsigned char* iray, int ix, int iy, int nw, int nh) {
   if (top >= page_height(ctx) || top + nh <= 0 || ix >= page_width(ctx) || static_cast<std::int64_t>(ix) + nw <= 0)
     return;
   const std::size_t row_bytes = static_cast<std::size_t>(nw) * (ctx->image_transfer == 1 ? 3 : 1);
-  for (int k = 0; k < nh; ++k) {
-    const std::int64_t y = bottom ? static_cast<std::int64_t>(iy) - k : static_cast<std::int64_t>(iy) + k;
-    if (y < 0 || y >= page_height(ctx)) continue;
+  // Only the buffer rows that land on the page are visited.
+  const std::int64_t h = page_height(ctx);
+  const std::int64_t first = bottom ? std::max<std::int64_t>(0, iy - h + 1) : std::max<std::int64_t>(0, -iy);
+  const std::int64_t last = bottom ? std::min<std::int64_t>(nh - 1, iy) : std::min<std::int64_t>(nh - 1, h - 1 - iy);
+  for (std::int64_t k = first; k <= last; ++k) {
+    const std::int64_t y = bottom ? iy - k : iy + k;
     put_clipped(ctx, iray + row_bytes * static_cast<std::size_t>(k), ix, static_cast<int>(y), nw);
   }
 }
