@@ -235,5 +235,23 @@ TEST_F(PlaceFile, NaturalScaledAndWindowed) {
   finish();
 }
 
+// incfil places an image file at the filbox corner through the readers.
+TEST_F(PlaceFile, IncfilDrawsAnImage) {
+  const std::string f = (kCorpus / "png/rgb8_37x23.png").string();
+  const Expected e = pil_pixels(f);
+  imgfmt("RGB");
+  PlotContext* ctx = open("VIRT");
+  filbox(300, 200, 400, 300);
+  const std::string out = stdout_of([&] { incfil(f.c_str()); });
+  EXPECT_EQ(out, "");
+  const float s = ctx->device_scale;
+  const int xp = static_cast<int>(300 * s + 0.5f), yp = static_cast<int>(200 * s + 0.5f);
+  // The box's frame is drawn over the image's edge: inner pixels compare.
+  EXPECT_EQ(red(xp + 5, yp + 5), e.rgb[3 * (5 * 37 + 5)]);
+  EXPECT_EQ(red(xp + 36, yp + 22), e.rgb[3 * (37 * 23 - 1)]);
+  EXPECT_EQ(ctx->image_memory, nullptr);
+  finish();
+}
+
 }  // namespace
 }  // namespace vk::test
