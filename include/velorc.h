@@ -75,6 +75,17 @@ VK_API void incfil(const char *cfil);
 VK_API void rimage(const char *cfl);
 VK_API void wimage(const char *cfl);
 
+/* images */
+VK_API void imgini(void);
+VK_API void imgfin(void);
+VK_API void wpixel(int ix, int iy, int iclr);
+VK_API void rpixel(int ix, int iy, int *iclr);
+VK_API void wpxrow(const unsigned char *iray, int ix, int iy, int n);
+VK_API void rpxrow(unsigned char *iray, int ix, int iy, int n);
+VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
+VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
+VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
+
 /* lines */
 VK_API void lintyp(int n);
 VK_API void solid(void);

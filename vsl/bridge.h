@@ -63,6 +63,7 @@ struct BridgeState {
   int spline_points = 201;
   const char* legend_buffer = nullptr;  // identity only: the variable owns the block
   std::int32_t legend_size = 0;
+  int pixel_bytes = 1;  // bytes a value of the pixel routines: 3 after IMGMOD('RGB')
 };
 BridgeState& bridge_state();
 

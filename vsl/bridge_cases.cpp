@@ -2,6 +2,7 @@
 // their library routine: the plot start, output arrays the interpreter
 // allocates, texts kept in variables, arrays the library writes into, and
 // functions that fill text buffers.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,14 +352,30 @@ int run_routine_case(int index, CallFrame& frame) {
         return 1;
       }
       return ordinary(index, frame);
+    case kR_IMGMOD: {
+      // The pixel routines' buffers hold three bytes a value in RGB mode.
+      const char* mode = static_cast<const char*>(frame.args.pointer_args[0]);
+      if (mode && std::strlen(mode) >= 3) {
+        char key[3];
+        for (int k = 0; k < 3; ++k) key[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(mode[k])));
+        if (std::memcmp(key, "RGB", 3) == 0) s.pixel_bytes = 3;
+        if (std::memcmp(key, "IND", 3) == 0) s.pixel_bytes = 1;
+      }
+      return ordinary(index, frame);
+    }
     case kR_RPIXLS:
+    case kR_WPIXLS:
       if (check_variable_array(frame, 0, kByteArray,
-                               static_cast<std::int64_t>(frame.cells[3].i) * frame.cells[4].i, "Byte", name) != 0) {
+                               static_cast<std::int64_t>(frame.cells[3].i) * frame.cells[4].i * s.pixel_bytes, "Byte",
+                               name) != 0) {
         return 1;
       }
       return ordinary(index, frame);
     case kR_RPXROW:
-      if (check_variable_array(frame, 0, kByteArray, frame.cells[3].i, "Byte", name) != 0) return 1;
+    case kR_WPXROW:
+      if (check_variable_array(frame, 0, kByteArray, static_cast<std::int64_t>(frame.cells[3].i) * s.pixel_bytes, "Byte",
+                               name) != 0)
+        return 1;
       return ordinary(index, frame);
     case kR_SHDAFR:
     case kR_SHDASI:

@@ -80,7 +80,11 @@ int detect(std::FILE* f, int* width, int* height) {
   if (h.n == 0 && std::ferror(f)) return kFileMissing;
   if (h.n < 2) return kFileShort;
   if (h.starts("BM")) {
-    if (h.n >= 26) {
+    // The OS/2 core header (12 bytes) holds 16-bit sizes; the others 32-bit.
+    if (h.n >= 22 && h.u32(14, false) == 12) {
+      *width = static_cast<int>(h.u16(18, false));
+      *height = clamp_size(static_cast<std::int16_t>(h.u16(20, false)));
+    } else if (h.n >= 26) {
       *width = clamp_size(static_cast<std::int32_t>(h.u32(18, false)));
       *height = clamp_size(static_cast<std::int32_t>(h.u32(22, false)));
     }

@@ -1,6 +1,7 @@
 // screen_pixels.cpp: direct access to the pixels of the current window, for
 // the image routines: the snapshot that starts and ends it, rectangles read
-// as colour indices or red-green-blue triples, and rows written.
+// as colour indices or red-green-blue triples, and rows and single pixels
+// written.
 //
 // Every window draws into its backing bitmap, so the snapshot is that
 // bitmap itself: starting it flushes the pending polyline, ending it shows
@@ -103,6 +104,21 @@ void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, i
     qqwpoint(ctx, x + i, y, value);
   }
   qqwcolor(ctx, saved);
+}
+
+void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour) {
+  ScreenState* s = screen_of(ctx);
+  if (!s || !s->current_bitmap) return;
+  const std::int32_t saved = ctx->device_record->device_colour;
+  qqwpoint(ctx, x, y, colour);
+  qqwcolor(ctx, saved);
+}
+
+std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode) {
+  std::uint8_t v[3] = {0, 0, 0};
+  qqwgetrw(ctx, v, x, y, 1, 1, mode);
+  if (mode == 0) return v[0];
+  return static_cast<std::int32_t>(0x01000000u | v[0] | (v[1] << 8) | (v[2] << 16));
 }
 
 }  // namespace vk

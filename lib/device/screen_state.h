@@ -183,6 +183,10 @@ void qqwsnap(PlotContext* ctx, int mode, int* status);
 void qqwgetrw(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
 // Writes a row of n pixels from x, y: indices, or triples with mode 1.
 void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, int mode);
+// One pixel: a colour index or an explicit colour 0x01BBGGRR; read back as
+// an index (mode 0) or an explicit colour (mode 1).
+void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour);
+std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode);
 
 // ---- the software OpenGL operations of device 81 (window pixels, y down;
 // z from -1 near to 1 far; colours R G B A bytes)
