@@ -37,15 +37,21 @@
 #pragma weak helvet
 #pragma weak hwfont
 #pragma weak intax
+#pragma weak legclr
 #pragma weak lfttit
 #pragma weak mixalf
 #pragma weak mixleg
 #pragma weak newmix
+#pragma weak newpag
 #pragma weak noarln
+#pragma weak nobar
+#pragma weak nobgd
 #pragma weak nochek
 #pragma weak noclip
 #pragma weak nograf
+#pragma weak nohide
 #pragma weak pagera
+#pragma weak pieexp
 #pragma weak resatt
 #pragma weak revscr
 #pragma weak rgtlab
@@ -54,10 +60,13 @@
 #pragma weak sendmb
 #pragma weak serif
 #pragma weak shdcha
+#pragma weak shlsur
 #pragma weak simplx
 #pragma weak solid
 #pragma weak timopt
 #pragma weak title
+#pragma weak tprfin
+#pragma weak tprini
 #pragma weak trfres
 #pragma weak triplx
 #pragma weak xaxgit
@@ -66,10 +75,12 @@
 #pragma weak ycross
 #pragma weak angle
 #pragma weak axsbgd
+#pragma weak barbor
 #pragma weak cgmver
 #pragma weak circsp
 #pragma weak clswin
 #pragma weak frame
+#pragma weak frmbar
 #pragma weak frmclr
 #pragma weak frmess
 #pragma weak grace
@@ -80,25 +91,41 @@
 #pragma weak imgtpr
 #pragma weak inccrv
 #pragma weak incmrk
+#pragma weak legbgd
 #pragma weak lintyp
 #pragma weak linwid
 #pragma weak marker
 #pragma weak mrkclr
+#pragma weak mshclr
+#pragma weak mshcrv
 #pragma weak opnwin
+#pragma weak pagfll
+#pragma weak piebor
 #pragma weak selwin
+#pragma weak setclr
 #pragma weak shdpat
 #pragma weak thkcrv
 #pragma weak txtbgd
 #pragma weak unit
+#pragma weak vkxbar
+#pragma weak vkybar
 #pragma weak vkytit
+#pragma weak widbar
 #pragma weak axstyp
+#pragma weak barpos
+#pragma weak bartyp
 #pragma weak basalf
 #pragma weak cgmpic
 #pragma weak chacod
 #pragma weak chncrv
+#pragma weak chnbar
+#pragma weak chnpie
+#pragma weak clip3d
 #pragma weak clpbor
 #pragma weak clrmod
 #pragma weak color
+#pragma weak dbfmod
+#pragma weak velenv
 #pragma weak errdev
 #pragma weak errfil
 #pragma weak expzlb
@@ -107,7 +134,10 @@
 #pragma weak imgfmt
 #pragma weak imgmod
 #pragma weak incfil
+#pragma weak jusbar
 #pragma weak labl3d
+#pragma weak legtit
+#pragma weak legtyp
 #pragma weak lncap
 #pragma weak lnjoin
 #pragma weak logtic
@@ -117,6 +147,8 @@
 #pragma weak numfmt
 #pragma weak pagmod
 #pragma weak pagorg
+#pragma weak piecbk
+#pragma weak pietyp
 #pragma weak polcrv
 #pragma weak psfont
 #pragma weak psmode
@@ -128,8 +160,14 @@
 #pragma weak rppm
 #pragma weak rtiff
 #pragma weak sclmod
+#pragma weak scrmod
+#pragma weak setfce
+#pragma weak setfil
 #pragma weak setpag
 #pragma weak setvlt
+#pragma weak surmsh
+#pragma weak suropt
+#pragma weak survis
 #pragma weak texmod
 #pragma weak titjus
 #pragma weak titpos
@@ -138,51 +176,75 @@
 #pragma weak upstr
 #pragma weak wimage
 #pragma weak winico
+#pragma weak winjus
+#pragma weak winkey
+#pragma weak winmod
 #pragma weak wintit
+#pragma weak wintyp
+#pragma weak x11mod
+#pragma weak zbfmod
 #pragma weak barwth
 #pragma weak chaang
 #pragma weak chaspc
 #pragma weak chawth
+#pragma weak congap
 #pragma weak fixspc
 #pragma weak gapcrv
+#pragma weak hsym3d
 #pragma weak hwscal
 #pragma weak linesp
 #pragma weak lnmlt
 #pragma weak neglog
+#pragma weak penwid
 #pragma weak sclfac
 #pragma weak setbas
 #pragma weak setexp
 #pragma weak shdfac
 #pragma weak symrot
+#pragma weak thkc3d
+#pragma weak tprval
 #pragma weak swapi2
+#pragma weak autres
 #pragma weak axslen
 #pragma weak axsorg
 #pragma weak axspos
 #pragma weak clrcyc
+#pragma weak colran
 #pragma weak hworig
 #pragma weak hwpage
 #pragma weak imgsiz
+#pragma weak legpos
 #pragma weak lincyc
 #pragma weak origin
 #pragma weak page
 #pragma weak pagwin
 #pragma weak patcyc
+#pragma weak setres
 #pragma weak splmod
+#pragma weak surclr
 #pragma weak ticlen
+#pragma weak tiforg
 #pragma weak trfshf
+#pragma weak winsiz
 #pragma weak digits
 #pragma weak hidwin
 #pragma weak labclr
 #pragma weak labdig
 #pragma weak labdis
+#pragma weak legtbl
 #pragma weak namdis
+#pragma weak pievec
 #pragma weak ticks
+#pragma weak winopt
+#pragma weak bargrp
+#pragma weak legsel
 #pragma weak linclr
 #pragma weak myline
 #pragma weak swapi4
 #pragma weak titlin
 #pragma weak axends
 #pragma weak axsscl
+#pragma weak barmod
 #pragma weak bufmod
 #pragma weak errmod
 #pragma weak eushft
@@ -199,39 +261,80 @@
 #pragma weak linmod
 #pragma weak name
 #pragma weak namjus
+#pragma weak pdfmod
 #pragma weak pdfmrk
+#pragma weak pielab
+#pragma weak pngmod
 #pragma weak polmod
 #pragma weak psmeta
 #pragma weak scale
+#pragma weak setcbk
 #pragma weak setmix
+#pragma weak shdmod
+#pragma weak symfil
 #pragma weak texopt
 #pragma weak ticmod
 #pragma weak ticpos
+#pragma weak tprmod
 #pragma weak vltfil
+#pragma weak wincbk
+#pragma weak wmfmod
+#pragma weak getor
+#pragma weak getpag
+#pragma weak getpos
+#pragma weak getran
+#pragma weak getres
+#pragma weak getscr
+#pragma weak getsym
+#pragma weak gettcl
 #pragma weak gapsiz
+#pragma weak legval
 #pragma weak texval
+#pragma weak baropt
+#pragma weak conmod
 #pragma weak connpt
+#pragma weak pieopt
 #pragma weak trfscl
 #pragma weak xdraw
 #pragma weak xmove
+#pragma weak zscale
 #pragma weak curve
 #pragma weak trfrel
 #pragma weak setscl
 #pragma weak sortr1
+#pragma weak autres3d
 #pragma weak ax3len
+#pragma weak barclr
 #pragma weak basdat
 #pragma weak circle
 #pragma weak symbol
+#pragma weak mdfmat
 #pragma weak axclrs
 #pragma weak bmpmod
+#pragma weak tifmod
 #pragma weak rlsymb
 #pragma weak areaf
+#pragma weak pieclr
 #pragma weak messag
 #pragma weak mylab
 #pragma weak labmod
 #pragma weak txture
+#pragma weak getdig
+#pragma weak getlab
+#pragma weak getlen
+#pragma weak getrgb
+#pragma weak getscl
+#pragma weak getscm
+#pragma weak getsp1
+#pragma weak getsp2
+#pragma weak gettic
+#pragma weak getvk
 #pragma weak trfrot
+#pragma weak axis3d
 #pragma weak cgmbgd
+#pragma weak legopt
+#pragma weak setres3d
+#pragma weak setrgb
 #pragma weak myvlt
 #pragma weak trfco1
 #pragma weak clpwin
@@ -243,17 +346,23 @@
 #pragma weak line
 #pragma weak mypat
 #pragma weak rectan
+#pragma weak tifwin
+#pragma weak window
 #pragma weak getind
 #pragma weak trfdat
 #pragma weak setind
+#pragma weak paghdr
 #pragma weak smxalf
 #pragma weak numode
 #pragma weak setgrf
 #pragma weak utfint
 #pragma weak addlab
+#pragma weak getclp
+#pragma weak getwin
 #pragma weak number
 #pragma weak pos2pt
 #pragma weak pt2pos
+#pragma weak sursze
 #pragma weak mysymb
 #pragma weak trfco2
 #pragma weak histog
@@ -262,6 +371,7 @@
 #pragma weak rndrec
 #pragma weak pie
 #pragma weak intutf
+#pragma weak getgrf
 #pragma weak windbr
 #pragma weak rlwind
 #pragma weak rlrnd
@@ -270,6 +380,7 @@
 #pragma weak shdcrv
 #pragma weak spline
 #pragma weak trfmat
+#pragma weak legpat
 #pragma weak hsvrgb
 #pragma weak rgbhsv
 #pragma weak sector
@@ -280,7 +391,23 @@
 #pragma weak xaxlg
 #pragma weak yaxis
 #pragma weak yaxlg
+#pragma weak getalf
+#pragma weak getang
+#pragma weak getclr
+#pragma weak getdsp
+#pragma weak getfil
+#pragma weak gethgt
+#pragma weak gethnm
+#pragma weak getlev
+#pragma weak getlin
+#pragma weak getplv
+#pragma weak getmfl
+#pragma weak getpat
+#pragma weak gettyp
 #pragma weak getuni
+#pragma weak getver
+#pragma weak getvlt
+#pragma weak getwid
 #pragma weak winid
 #pragma weak closfl
 #pragma weak intlen
@@ -288,6 +415,9 @@
 #pragma weak xinvrs
 #pragma weak yinvrs
 #pragma weak filtyp
+#pragma weak getmix
+#pragma weak getshf
+#pragma weak getxid
 #pragma weak nlmess
 #pragma weak nxposn
 #pragma weak nyposn
@@ -308,11 +438,13 @@
 #pragma weak nwkday
 #pragma weak openfl
 #pragma weak filsiz
+#pragma weak gmxalf
 #pragma weak fcha
 #pragma weak indrgb
 #pragma weak intrgb
 #pragma weak bitsi2
 #pragma weak bitsi4
+#pragma weak getlit
 
 namespace vsl {
 namespace {
@@ -2486,22 +2618,22 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_INTAX>(&::intax)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGCLR>(&::legclr)),
     reinterpret_cast<AnyFn>(static_cast<R_LFTTIT>(&::lfttit)),
     reinterpret_cast<AnyFn>(static_cast<R_MIXALF>(&::mixalf)),
     reinterpret_cast<AnyFn>(static_cast<R_MIXLEG>(&::mixleg)),
     reinterpret_cast<AnyFn>(static_cast<R_NEWMIX>(&::newmix)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_NEWPAG>(&::newpag)),
     reinterpret_cast<AnyFn>(static_cast<R_NOARLN>(&::noarln)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_NOBAR>(&::nobar)),
+    reinterpret_cast<AnyFn>(static_cast<R_NOBGD>(&::nobgd)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCHEK>(&::nochek)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCLIP>(&::noclip)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NOGRAF>(&::nograf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_NOHIDE>(&::nohide)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGERA>(&::pagera)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PIEEXP>(&::pieexp)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_RESATT>(&::resatt)),
     reinterpret_cast<AnyFn>(static_cast<R_REVSCR>(&::revscr)),
@@ -2512,13 +2644,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SERIF>(&::serif)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDCHA>(&::shdcha)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SHLSUR>(&::shlsur)),
     reinterpret_cast<AnyFn>(static_cast<R_SIMPLX>(&::simplx)),
     reinterpret_cast<AnyFn>(static_cast<R_SOLID>(&::solid)),
     reinterpret_cast<AnyFn>(static_cast<R_TIMOPT>(&::timopt)),
     reinterpret_cast<AnyFn>(static_cast<R_TITLE>(&::title)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TPRFIN>(&::tprfin)),
+    reinterpret_cast<AnyFn>(static_cast<R_TPRINI>(&::tprini)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TRFRES>(&::trfres)),
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
@@ -2533,12 +2665,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_ANGLE>(&::angle)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSBGD>(&::axsbgd)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BARBOR>(&::barbor)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMVER>(&::cgmver)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCSP>(&::circsp)),
     reinterpret_cast<AnyFn>(static_cast<R_CLSWIN>(&::clswin)),
     reinterpret_cast<AnyFn>(static_cast<R_FRAME>(&::frame)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_FRMBAR>(&::frmbar)),
     reinterpret_cast<AnyFn>(static_cast<R_FRMCLR>(&::frmclr)),
     reinterpret_cast<AnyFn>(static_cast<R_FRMESS>(&::frmess)),
     reinterpret_cast<AnyFn>(static_cast<R_GRACE>(&::grace)),
@@ -2549,20 +2681,20 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGTPR>(&::imgtpr)),
     reinterpret_cast<AnyFn>(static_cast<R_INCCRV>(&::inccrv)),
     reinterpret_cast<AnyFn>(static_cast<R_INCMRK>(&::incmrk)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGBGD>(&::legbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_LINTYP>(&::lintyp)),
     reinterpret_cast<AnyFn>(static_cast<R_LINWID>(&::linwid)),
     reinterpret_cast<AnyFn>(static_cast<R_MARKER>(&::marker)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_MRKCLR>(&::mrkclr)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_MSHCLR>(&::mshclr)),
+    reinterpret_cast<AnyFn>(static_cast<R_MSHCRV>(&::mshcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_OPNWIN>(&::opnwin)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PAGFLL>(&::pagfll)),
+    reinterpret_cast<AnyFn>(static_cast<R_PIEBOR>(&::piebor)),
     reinterpret_cast<AnyFn>(static_cast<R_SELWIN>(&::selwin)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETCLR>(&::setclr)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDPAT>(&::shdpat)),
     nullptr,
     nullptr,
@@ -2572,29 +2704,29 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_UNIT>(&::unit)),
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_VKXBAR>(&::vkxbar)),
+    reinterpret_cast<AnyFn>(static_cast<R_VKYBAR>(&::vkybar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYTIT>(&::vkytit)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_WIDBAR>(&::widbar)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSTYP>(&::axstyp)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BARPOS>(&::barpos)),
+    reinterpret_cast<AnyFn>(static_cast<R_BARTYP>(&::bartyp)),
     reinterpret_cast<AnyFn>(static_cast<R_BASALF>(&::basalf)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_CGMPIC>(&::cgmpic)),
     reinterpret_cast<AnyFn>(static_cast<R_CHACOD>(&::chacod)),
     reinterpret_cast<AnyFn>(static_cast<R_CHNCRV>(&::chncrv)),
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_CHNBAR>(&::chnbar)),
+    reinterpret_cast<AnyFn>(static_cast<R_CHNPIE>(&::chnpie)),
+    reinterpret_cast<AnyFn>(static_cast<R_CLIP3D>(&::clip3d)),
     reinterpret_cast<AnyFn>(static_cast<R_CLPBOR>(&::clpbor)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRMOD>(&::clrmod)),
     reinterpret_cast<AnyFn>(static_cast<R_COLOR>(&::color)),
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_DBFMOD>(&::dbfmod)),
+    reinterpret_cast<AnyFn>(static_cast<R_VELENV>(&::velenv)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_ERRDEV>(&::errdev)),
     reinterpret_cast<AnyFn>(static_cast<R_ERRFIL>(&::errfil)),
@@ -2606,10 +2738,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGMOD>(&::imgmod)),
     reinterpret_cast<AnyFn>(static_cast<R_INCFIL>(&::incfil)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_JUSBAR>(&::jusbar)),
     reinterpret_cast<AnyFn>(static_cast<R_LABL3D>(&::labl3d)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTIT>(&::legtit)),
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTYP>(&::legtyp)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_LNCAP>(&::lncap)),
     reinterpret_cast<AnyFn>(static_cast<R_LNJOIN>(&::lnjoin)),
@@ -2624,8 +2756,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NUMFMT>(&::numfmt)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGMOD>(&::pagmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGORG>(&::pagorg)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PIECBK>(&::piecbk)),
+    reinterpret_cast<AnyFn>(static_cast<R_PIETYP>(&::pietyp)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
     nullptr,
@@ -2641,16 +2773,16 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RPPM>(&::rppm)),
     reinterpret_cast<AnyFn>(static_cast<R_RTIFF>(&::rtiff)),
     reinterpret_cast<AnyFn>(static_cast<R_SCLMOD>(&::sclmod)),
+    reinterpret_cast<AnyFn>(static_cast<R_SCRMOD>(&::scrmod)),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETFCE>(&::setfce)),
+    reinterpret_cast<AnyFn>(static_cast<R_SETFIL>(&::setfil)),
     reinterpret_cast<AnyFn>(static_cast<R_SETPAG>(&::setpag)),
     reinterpret_cast<AnyFn>(static_cast<R_SETVLT>(&::setvlt)),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SURMSH>(&::surmsh)),
+    reinterpret_cast<AnyFn>(static_cast<R_SUROPT>(&::suropt)),
+    reinterpret_cast<AnyFn>(static_cast<R_SURVIS>(&::survis)),
     nullptr,
     nullptr,
     nullptr,
@@ -2665,29 +2797,29 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WIMAGE>(&::wimage)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_WINICO>(&::winico)),
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_WINJUS>(&::winjus)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINKEY>(&::winkey)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINMOD>(&::winmod)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTIT>(&::wintit)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINTYP>(&::wintyp)),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_X11MOD>(&::x11mod)),
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFMOD>(&::zbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BARWTH>(&::barwth)),
     reinterpret_cast<AnyFn>(static_cast<R_CHAANG>(&::chaang)),
     reinterpret_cast<AnyFn>(static_cast<R_CHASPC>(&::chaspc)),
     reinterpret_cast<AnyFn>(static_cast<R_CHAWTH>(&::chawth)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_CONGAP>(&::congap)),
     reinterpret_cast<AnyFn>(static_cast<R_FIXSPC>(&::fixspc)),
     reinterpret_cast<AnyFn>(static_cast<R_GAPCRV>(&::gapcrv)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_HSYM3D>(&::hsym3d)),
     reinterpret_cast<AnyFn>(static_cast<R_HWSCAL>(&::hwscal)),
     reinterpret_cast<AnyFn>(static_cast<R_LINESP>(&::linesp)),
     reinterpret_cast<AnyFn>(static_cast<R_LNMLT>(&::lnmlt)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PENWID>(&::penwid)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SCLFAC>(&::sclfac)),
     reinterpret_cast<AnyFn>(static_cast<R_SETBAS>(&::setbas)),
@@ -2696,8 +2828,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SYMROT>(&::symrot)),
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_THKC3D>(&::thkc3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_TPRVAL>(&::tprval)),
     nullptr,
     nullptr,
     nullptr,
@@ -2707,19 +2839,19 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI2>(&::swapi2)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_AUTRES>(&::autres)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSLEN>(&::axslen)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSORG>(&::axsorg)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSPOS>(&::axspos)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRCYC>(&::clrcyc)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_COLRAN>(&::colran)),
     nullptr,
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_HWORIG>(&::hworig)),
     reinterpret_cast<AnyFn>(static_cast<R_HWPAGE>(&::hwpage)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGSIZ>(&::imgsiz)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGPOS>(&::legpos)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCYC>(&::lincyc)),
     nullptr,
     nullptr,
@@ -2727,9 +2859,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_PAGE>(&::page)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGWIN>(&::pagwin)),
     reinterpret_cast<AnyFn>(static_cast<R_PATCYC>(&::patcyc)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETRES>(&::setres)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLMOD>(&::splmod)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SURCLR>(&::surclr)),
     nullptr,
     nullptr,
     nullptr,
@@ -2737,18 +2869,18 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TICLEN>(&::ticlen)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TIFORG>(&::tiforg)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFSHF>(&::trfshf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_WINSIZ>(&::winsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_DIGITS>(&::digits)),
     reinterpret_cast<AnyFn>(static_cast<R_HIDWIN>(&::hidwin)),
     reinterpret_cast<AnyFn>(static_cast<R_LABCLR>(&::labclr)),
     reinterpret_cast<AnyFn>(static_cast<R_LABDIG>(&::labdig)),
     reinterpret_cast<AnyFn>(static_cast<R_LABDIS>(&::labdis)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTBL>(&::legtbl)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NAMDIS>(&::namdis)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PIEVEC>(&::pievec)),
     nullptr,
     nullptr,
     nullptr,
@@ -2760,12 +2892,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TICKS>(&::ticks)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINOPT>(&::winopt)),
+    reinterpret_cast<AnyFn>(static_cast<R_BARGRP>(&::bargrp)),
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGSEL>(&::legsel)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCLR>(&::linclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLINE>(&::myline)),
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI4>(&::swapi4)),
@@ -2773,7 +2905,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TITLIN>(&::titlin)),
     reinterpret_cast<AnyFn>(static_cast<R_AXENDS>(&::axends)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSSCL>(&::axsscl)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BARMOD>(&::barmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BUFMOD>(&::bufmod)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_ERRMOD>(&::errmod)),
@@ -2794,56 +2926,56 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NAME>(&::name)),
     reinterpret_cast<AnyFn>(static_cast<R_NAMJUS>(&::namjus)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PDFMOD>(&::pdfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PDFMRK>(&::pdfmrk)),
+    reinterpret_cast<AnyFn>(static_cast<R_PIELAB>(&::pielab)),
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PNGMOD>(&::pngmod)),
     reinterpret_cast<AnyFn>(static_cast<R_POLMOD>(&::polmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PSMETA>(&::psmeta)),
     reinterpret_cast<AnyFn>(static_cast<R_SCALE>(&::scale)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETCBK>(&::setcbk)),
     reinterpret_cast<AnyFn>(static_cast<R_SETMIX>(&::setmix)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDMOD>(&::shdmod)),
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SYMFIL>(&::symfil)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXOPT>(&::texopt)),
     reinterpret_cast<AnyFn>(static_cast<R_TICMOD>(&::ticmod)),
     reinterpret_cast<AnyFn>(static_cast<R_TICPOS>(&::ticpos)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TPRMOD>(&::tprmod)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_VLTFIL>(&::vltfil)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINCBK>(&::wincbk)),
+    reinterpret_cast<AnyFn>(static_cast<R_WMFMOD>(&::wmfmod)),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_GETOR>(&::getor)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETPAG>(&::getpag)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETPOS>(&::getpos)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRAN>(&::getran)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRES>(&::getres)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCR>(&::getscr)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSYM>(&::getsym)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETTCL>(&::gettcl)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGVAL>(&::legval)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BAROPT>(&::baropt)),
+    reinterpret_cast<AnyFn>(static_cast<R_CONMOD>(&::conmod)),
     reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PIEOPT>(&::pieopt)),
     nullptr,
     nullptr,
     nullptr,
@@ -2852,7 +2984,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_XDRAW>(&::xdraw)),
     reinterpret_cast<AnyFn>(static_cast<R_XMOVE>(&::xmove)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_ZSCALE>(&::zscale)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_CURVE>(&::curve)),
     nullptr,
@@ -2866,9 +2998,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SORTR1>(&::sortr1)),
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_AUTRES3D>(&::autres3d)),
     reinterpret_cast<AnyFn>(static_cast<R_AX3LEN>(&::ax3len)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_BARCLR>(&::barclr)),
     reinterpret_cast<AnyFn>(static_cast<R_BASDAT>(&::basdat)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCLE>(&::circle)),
     nullptr,
@@ -2876,18 +3008,18 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_MDFMAT>(&::mdfmat)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_AXCLRS>(&::axclrs)),
     reinterpret_cast<AnyFn>(static_cast<R_BMPMOD>(&::bmpmod)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TIFMOD>(&::tifmod)),
     nullptr,
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
     reinterpret_cast<AnyFn>(static_cast<R_AREAF>(&::areaf)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PIECLR>(&::pieclr)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_MESSAG>(&::messag)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLAB>(&::mylab)),
@@ -2895,27 +3027,27 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TXTURE>(&::txture)),
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_GETDIG>(&::getdig)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETLAB>(&::getlab)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETLEN>(&::getlen)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRGB>(&::getrgb)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCL>(&::getscl)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCM>(&::getscm)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSP1>(&::getsp1)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSP2>(&::getsp2)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETTIC>(&::gettic)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETVK>(&::getvk)),
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TRFROT>(&::trfrot)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_AXIS3D>(&::axis3d)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMBGD>(&::cgmbgd)),
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGOPT>(&::legopt)),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETRES3D>(&::setres3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_SETRGB>(&::setrgb)),
     nullptr,
     nullptr,
     nullptr,
@@ -2948,8 +3080,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RECTAN>(&::rectan)),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
@@ -2965,7 +3097,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_PAGHDR>(&::paghdr)),
     reinterpret_cast<AnyFn>(static_cast<R_SMXALF>(&::smxalf)),
     reinterpret_cast<AnyFn>(static_cast<R_NUMODE>(&::numode)),
     reinterpret_cast<AnyFn>(static_cast<R_SETGRF>(&::setgrf)),
@@ -2973,8 +3105,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_ADDLAB>(&::addlab)),
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_GETCLP>(&::getclp)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETWIN>(&::getwin)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NUMBER>(&::number)),
     nullptr,
@@ -2991,7 +3123,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SURSZE>(&::sursze)),
     nullptr,
     nullptr,
     nullptr,
@@ -3023,7 +3155,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_RLWIND>(&::rlwind)),
@@ -3049,7 +3181,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_TRFMAT>(&::trfmat)),
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_LEGPAT>(&::legpat)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_HSVRGB>(&::hsvrgb)),
     nullptr,
@@ -3119,25 +3251,25 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETANG>(&::getang)),
     nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETCLR>(&::getclr)),
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETDSP>(&::getdsp)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETFIL>(&::getfil)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETHGT>(&::gethgt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETHNM>(&::gethnm)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETLEV>(&::getlev)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETLIN>(&::getlin)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETPLV>(&::getplv)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETMFL>(&::getmfl)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETPAT>(&::getpat)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETTYP>(&::gettyp)),
     reinterpret_cast<AnyFn>(static_cast<F_GETUNI>(&::getuni)),
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETVER>(&::getver)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETVLT>(&::getvlt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETWID>(&::getwid)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     nullptr,
@@ -3166,9 +3298,9 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETMIX>(&::getmix)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETSHF>(&::getshf)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_NLMESS>(&::nlmess)),
     nullptr,
@@ -3220,7 +3352,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<F_FILSIZ>(&::filsiz)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GMXALF>(&::gmxalf)),
     reinterpret_cast<AnyFn>(static_cast<F_FCHA>(&::fcha)),
     reinterpret_cast<AnyFn>(static_cast<F_INDRGB>(&::indrgb)),
     reinterpret_cast<AnyFn>(static_cast<F_INTRGB>(&::intrgb)),
@@ -3244,7 +3376,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<F_GETLIT>(&::getlit)),
 };
 
 }  // namespace vsl
