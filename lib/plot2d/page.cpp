@@ -10,8 +10,8 @@
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/fields.h"
-#include "device/primitives.h"
-#include "text/pen.h"
+#include "pen/primitives.h"
+#include "pen/pen.h"
 #include "text/text.h"
 #include "velorc.h"
 

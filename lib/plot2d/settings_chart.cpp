@@ -10,7 +10,7 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "plot2d/chart.h"
-#include "text/linestyle.h"
+#include "pen/linestyle.h"
 #include "velorc.h"
 
 namespace vk {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "plot2d/chart.h"
-#include "text/linestyle.h"
+#include "pen/linestyle.h"
 #include "settings/settings_support.h"
 
 namespace vk {

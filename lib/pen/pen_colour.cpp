@@ -15,13 +15,13 @@
 #include "device/device_record.h"
 #include "device/devtable.h"
 #include "device/pdf.h"
-#include "device/primitives.h"
+#include "pen/primitives.h"
 #include "device/ps.h"
 #include "device/svg.h"
 #include "device/window_options.h"
-#include "text/group.h"
-#include "text/pen.h"
-#include "text/pen_settings.h"
+#include "pen/group.h"
+#include "pen/pen.h"
+#include "pen/pen_settings.h"
 #include "velorc.h"
 
 namespace vk {
