@@ -119,6 +119,7 @@ VK_API void setfil(const char *cfil);
 VK_API void pdfmod(const char *cmode, const char *ckey);
 VK_API void tifmod(int n, const char *cunit, const char *copt);
 VK_API void tifwin(int nx, int ny, int nw, int nh);
+VK_API void setxid(int id, const char *copt);
 
 /* page */
 VK_API void newpag(void);

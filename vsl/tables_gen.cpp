@@ -234,6 +234,7 @@
 #pragma weak legtbl
 #pragma weak namdis
 #pragma weak pievec
+#pragma weak setxid
 #pragma weak ticks
 #pragma weak winopt
 #pragma weak bargrp
@@ -2881,7 +2882,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     nullptr,
     reinterpret_cast<AnyFn>(static_cast<R_NAMDIS>(&::namdis)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEVEC>(&::pievec)),
-    nullptr,
+    reinterpret_cast<AnyFn>(static_cast<R_SETXID>(&::setxid)),
     nullptr,
     nullptr,
     nullptr,

@@ -185,3 +185,28 @@ TEST(SmallerOfTwo, SecondWhenEqualOrUnordered) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST_F(Options, OutsideWindowKeepsItsBackingRule) {
+  PlotContext* c = nullptr;
+  stdout_of([&] { c = qqctxany("test"); });
+  x11mod("NOST");
+  setxid(0, "NONE");
+  EXPECT_EQ(c->backing_store, 0);
+  EXPECT_EQ(c->outside_window, 0);
+  x11mod("PIXMAP");
+  setxid(12345, "PIXM");
+  EXPECT_EQ(c->backing_store, 3);
+  EXPECT_EQ(c->external_window_kind, 2);
+  EXPECT_EQ(c->external_window_id, 12345);
+  // Without a widget form there is no draw widget to plot into.
+  setxid(3, "WIDGET");
+  EXPECT_EQ(c->external_window_kind, 3);
+  EXPECT_EQ(stdout_of([] { setxid(1, "WINDOWS"); setxid(1, "X11"); }), bad("setxid", "X11"));
+  setxid(0, "NONE");
+}
+
+}  // namespace
+}  // namespace vk
