@@ -42,6 +42,8 @@ class SystemVariables : public vk::test::FreshContext {
 
 TEST_F(SystemVariables, AxisPlacedAsByTheProgram) {
   std::ofstream(dir / "place.vsl") << "%VSL\n"
+                                      "NX = 0\n"
+                                      "NY = 0\n"
                                       "%XLEN = 1500\n"
                                       "%YLEN = 1000\n"
                                       "%XPOS = 400\n"
@@ -51,7 +53,6 @@ TEST_F(SystemVariables, AxisPlacedAsByTheProgram) {
                                       "METAFL('GKSV')\n"
                                       "SETFIL('script.met')\n"
                                       "VELINI()\n"
-                                      "INT NX, NY\n"
                                       "GETRES(NX, NY)\n"
                                       "PRINTL 'RES', NX, NY\n"
                                       "GRAF(0., 10., 0., 2., 0., 5., 0., 1.)\n"
