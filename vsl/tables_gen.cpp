@@ -2177,22 +2177,22 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGFIN>(&::imgfin)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGINI>(&::imgini)),
     reinterpret_cast<AnyFn>(static_cast<R_INTAX>(&::intax)),
-    kNotBuilt,  // legclr
+    reinterpret_cast<AnyFn>(static_cast<R_LEGCLR>(&::legclr)),
     reinterpret_cast<AnyFn>(static_cast<R_LFTTIT>(&::lfttit)),
     reinterpret_cast<AnyFn>(static_cast<R_MIXALF>(&::mixalf)),
     reinterpret_cast<AnyFn>(static_cast<R_MIXLEG>(&::mixleg)),
     reinterpret_cast<AnyFn>(static_cast<R_NEWMIX>(&::newmix)),
-    kNotBuilt,  // newpag
+    reinterpret_cast<AnyFn>(static_cast<R_NEWPAG>(&::newpag)),
     reinterpret_cast<AnyFn>(static_cast<R_NOARLN>(&::noarln)),
-    kNotBuilt,  // nobar
-    kNotBuilt,  // nobgd
+    reinterpret_cast<AnyFn>(static_cast<R_NOBAR>(&::nobar)),
+    reinterpret_cast<AnyFn>(static_cast<R_NOBGD>(&::nobgd)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCHEK>(&::nochek)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCLIP>(&::noclip)),
     kNotBuilt,  // nofill
     reinterpret_cast<AnyFn>(static_cast<R_NOGRAF>(&::nograf)),
-    kNotBuilt,  // nohide
+    reinterpret_cast<AnyFn>(static_cast<R_NOHIDE>(&::nohide)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGERA>(&::pagera)),
-    kNotBuilt,  // pieexp
+    reinterpret_cast<AnyFn>(static_cast<R_PIEEXP>(&::pieexp)),
     kNotBuilt,  // reawgt
     reinterpret_cast<AnyFn>(static_cast<R_RESATT>(&::resatt)),
     reinterpret_cast<AnyFn>(static_cast<R_REVSCR>(&::revscr)),
@@ -2203,13 +2203,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // sendok
     reinterpret_cast<AnyFn>(static_cast<R_SERIF>(&::serif)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDCHA>(&::shdcha)),
-    kNotBuilt,  // shlsur
+    reinterpret_cast<AnyFn>(static_cast<R_SHLSUR>(&::shlsur)),
     reinterpret_cast<AnyFn>(static_cast<R_SIMPLX>(&::simplx)),
     reinterpret_cast<AnyFn>(static_cast<R_SOLID>(&::solid)),
     reinterpret_cast<AnyFn>(static_cast<R_TIMOPT>(&::timopt)),
     reinterpret_cast<AnyFn>(static_cast<R_TITLE>(&::title)),
-    kNotBuilt,  // tprfin
-    kNotBuilt,  // tprini
+    reinterpret_cast<AnyFn>(static_cast<R_TPRFIN>(&::tprfin)),
+    reinterpret_cast<AnyFn>(static_cast<R_TPRINI>(&::tprini)),
     kNotBuilt,  // tr3res
     reinterpret_cast<AnyFn>(static_cast<R_TRFRES>(&::trfres)),
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
@@ -2224,12 +2224,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // zbfres
     reinterpret_cast<AnyFn>(static_cast<R_ANGLE>(&::angle)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSBGD>(&::axsbgd)),
-    kNotBuilt,  // barbor
+    reinterpret_cast<AnyFn>(static_cast<R_BARBOR>(&::barbor)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMVER>(&::cgmver)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCSP>(&::circsp)),
     reinterpret_cast<AnyFn>(static_cast<R_CLSWIN>(&::clswin)),
     reinterpret_cast<AnyFn>(static_cast<R_FRAME>(&::frame)),
-    kNotBuilt,  // frmbar
+    reinterpret_cast<AnyFn>(static_cast<R_FRMBAR>(&::frmbar)),
     reinterpret_cast<AnyFn>(static_cast<R_FRMCLR>(&::frmclr)),
     reinterpret_cast<AnyFn>(static_cast<R_FRMESS>(&::frmess)),
     reinterpret_cast<AnyFn>(static_cast<R_GRACE>(&::grace)),
@@ -2240,20 +2240,20 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGTPR>(&::imgtpr)),
     reinterpret_cast<AnyFn>(static_cast<R_INCCRV>(&::inccrv)),
     reinterpret_cast<AnyFn>(static_cast<R_INCMRK>(&::incmrk)),
-    kNotBuilt,  // legbgd
+    reinterpret_cast<AnyFn>(static_cast<R_LEGBGD>(&::legbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_LINTYP>(&::lintyp)),
     reinterpret_cast<AnyFn>(static_cast<R_LINWID>(&::linwid)),
     reinterpret_cast<AnyFn>(static_cast<R_MARKER>(&::marker)),
     kNotBuilt,  // kranpl
     kNotBuilt,  // krlsiz
     reinterpret_cast<AnyFn>(static_cast<R_MRKCLR>(&::mrkclr)),
-    kNotBuilt,  // mshclr
-    kNotBuilt,  // mshcrv
+    reinterpret_cast<AnyFn>(static_cast<R_MSHCLR>(&::mshclr)),
+    reinterpret_cast<AnyFn>(static_cast<R_MSHCRV>(&::mshcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_OPNWIN>(&::opnwin)),
-    kNotBuilt,  // pagfll
-    kNotBuilt,  // piebor
+    reinterpret_cast<AnyFn>(static_cast<R_PAGFLL>(&::pagfll)),
+    reinterpret_cast<AnyFn>(static_cast<R_PIEBOR>(&::piebor)),
     reinterpret_cast<AnyFn>(static_cast<R_SELWIN>(&::selwin)),
-    kNotBuilt,  // setclr
+    reinterpret_cast<AnyFn>(static_cast<R_SETCLR>(&::setclr)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDPAT>(&::shdpat)),
     kNotBuilt,  // shldel
     reinterpret_cast<AnyFn>(static_cast<R_SPCBAR>(&::spcbar)),
@@ -2263,29 +2263,29 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_UNIT>(&::unit)),
     kNotBuilt,  // vecclr
-    kNotBuilt,  // vkxbar
-    kNotBuilt,  // vkybar
+    reinterpret_cast<AnyFn>(static_cast<R_VKXBAR>(&::vkxbar)),
+    reinterpret_cast<AnyFn>(static_cast<R_VKYBAR>(&::vkybar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYTIT>(&::vkytit)),
-    kNotBuilt,  // widbar
+    reinterpret_cast<AnyFn>(static_cast<R_WIDBAR>(&::widbar)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSTYP>(&::axstyp)),
-    kNotBuilt,  // barpos
-    kNotBuilt,  // bartyp
+    reinterpret_cast<AnyFn>(static_cast<R_BARPOS>(&::barpos)),
+    reinterpret_cast<AnyFn>(static_cast<R_BARTYP>(&::bartyp)),
     reinterpret_cast<AnyFn>(static_cast<R_BASALF>(&::basalf)),
     kNotBuilt,  // bmpfnt
     reinterpret_cast<AnyFn>(static_cast<R_CGMPIC>(&::cgmpic)),
     reinterpret_cast<AnyFn>(static_cast<R_CHACOD>(&::chacod)),
     reinterpret_cast<AnyFn>(static_cast<R_CHNCRV>(&::chncrv)),
-    kNotBuilt,  // chnbar
-    kNotBuilt,  // chnpie
-    kNotBuilt,  // clip3d
+    reinterpret_cast<AnyFn>(static_cast<R_CHNBAR>(&::chnbar)),
+    reinterpret_cast<AnyFn>(static_cast<R_CHNPIE>(&::chnpie)),
+    reinterpret_cast<AnyFn>(static_cast<R_CLIP3D>(&::clip3d)),
     reinterpret_cast<AnyFn>(static_cast<R_CLPBOR>(&::clpbor)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRMOD>(&::clrmod)),
     reinterpret_cast<AnyFn>(static_cast<R_COLOR>(&::color)),
     kNotBuilt,  // conlab
     kNotBuilt,  // csrtyp
     kNotBuilt,  // csruni
-    kNotBuilt,  // dbfmod
-    kNotBuilt,  // velenv
+    reinterpret_cast<AnyFn>(static_cast<R_DBFMOD>(&::dbfmod)),
+    reinterpret_cast<AnyFn>(static_cast<R_VELENV>(&::velenv)),
     kNotBuilt,  // dwgmsg
     reinterpret_cast<AnyFn>(static_cast<R_ERRDEV>(&::errdev)),
     reinterpret_cast<AnyFn>(static_cast<R_ERRFIL>(&::errfil)),
@@ -2297,10 +2297,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGMOD>(&::imgmod)),
     reinterpret_cast<AnyFn>(static_cast<R_INCFIL>(&::incfil)),
     kNotBuilt,  // incvsl
-    kNotBuilt,  // jusbar
+    reinterpret_cast<AnyFn>(static_cast<R_JUSBAR>(&::jusbar)),
     reinterpret_cast<AnyFn>(static_cast<R_LABL3D>(&::labl3d)),
-    kNotBuilt,  // legtit
-    kNotBuilt,  // legtyp
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTIT>(&::legtit)),
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTYP>(&::legtyp)),
     kNotBuilt,  // light
     reinterpret_cast<AnyFn>(static_cast<R_LNCAP>(&::lncap)),
     reinterpret_cast<AnyFn>(static_cast<R_LNJOIN>(&::lnjoin)),
@@ -2315,8 +2315,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NUMFMT>(&::numfmt)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGMOD>(&::pagmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGORG>(&::pagorg)),
-    kNotBuilt,  // piecbk
-    kNotBuilt,  // pietyp
+    reinterpret_cast<AnyFn>(static_cast<R_PIECBK>(&::piecbk)),
+    reinterpret_cast<AnyFn>(static_cast<R_PIETYP>(&::pietyp)),
     kNotBuilt,  // plyini
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_POSBAR>(&::posbar)),
@@ -2332,16 +2332,16 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RPPM>(&::rppm)),
     reinterpret_cast<AnyFn>(static_cast<R_RTIFF>(&::rtiff)),
     reinterpret_cast<AnyFn>(static_cast<R_SCLMOD>(&::sclmod)),
-    kNotBuilt,  // scrmod
+    reinterpret_cast<AnyFn>(static_cast<R_SCRMOD>(&::scrmod)),
     kNotBuilt,  // setcsr
-    kNotBuilt,  // setfce
-    kNotBuilt,  // setfil
+    reinterpret_cast<AnyFn>(static_cast<R_SETFCE>(&::setfce)),
+    reinterpret_cast<AnyFn>(static_cast<R_SETFIL>(&::setfil)),
     reinterpret_cast<AnyFn>(static_cast<R_SETPAG>(&::setpag)),
     reinterpret_cast<AnyFn>(static_cast<R_SETVLT>(&::setvlt)),
     kNotBuilt,  // shdmap
-    kNotBuilt,  // surmsh
-    kNotBuilt,  // suropt
-    kNotBuilt,  // survis
+    reinterpret_cast<AnyFn>(static_cast<R_SURMSH>(&::surmsh)),
+    reinterpret_cast<AnyFn>(static_cast<R_SUROPT>(&::suropt)),
+    reinterpret_cast<AnyFn>(static_cast<R_SURVIS>(&::survis)),
     kNotBuilt,  // swghlp
     kNotBuilt,  // swgpop
     kNotBuilt,  // swgtit
@@ -2356,29 +2356,29 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WIMAGE>(&::wimage)),
     kNotBuilt,  // winfnt
     reinterpret_cast<AnyFn>(static_cast<R_WINICO>(&::winico)),
-    kNotBuilt,  // winjus
-    kNotBuilt,  // winkey
-    kNotBuilt,  // winmod
+    reinterpret_cast<AnyFn>(static_cast<R_WINJUS>(&::winjus)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINKEY>(&::winkey)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINMOD>(&::winmod)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTIT>(&::wintit)),
-    kNotBuilt,  // wintyp
+    reinterpret_cast<AnyFn>(static_cast<R_WINTYP>(&::wintyp)),
     kNotBuilt,  // wtiff
-    kNotBuilt,  // x11mod
-    kNotBuilt,  // zbfmod
+    reinterpret_cast<AnyFn>(static_cast<R_X11MOD>(&::x11mod)),
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFMOD>(&::zbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BARWTH>(&::barwth)),
     reinterpret_cast<AnyFn>(static_cast<R_CHAANG>(&::chaang)),
     reinterpret_cast<AnyFn>(static_cast<R_CHASPC>(&::chaspc)),
     reinterpret_cast<AnyFn>(static_cast<R_CHAWTH>(&::chawth)),
-    kNotBuilt,  // congap
+    reinterpret_cast<AnyFn>(static_cast<R_CONGAP>(&::congap)),
     reinterpret_cast<AnyFn>(static_cast<R_FIXSPC>(&::fixspc)),
     reinterpret_cast<AnyFn>(static_cast<R_GAPCRV>(&::gapcrv)),
-    kNotBuilt,  // hsym3d
+    reinterpret_cast<AnyFn>(static_cast<R_HSYM3D>(&::hsym3d)),
     reinterpret_cast<AnyFn>(static_cast<R_HWSCAL>(&::hwscal)),
     reinterpret_cast<AnyFn>(static_cast<R_LINESP>(&::linesp)),
     reinterpret_cast<AnyFn>(static_cast<R_LNMLT>(&::lnmlt)),
     kNotBuilt,  // mapsph
     kNotBuilt,  // krlang
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
-    kNotBuilt,  // penwid
+    reinterpret_cast<AnyFn>(static_cast<R_PENWID>(&::penwid)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEROT>(&::pierot)),
     reinterpret_cast<AnyFn>(static_cast<R_SCLFAC>(&::sclfac)),
     reinterpret_cast<AnyFn>(static_cast<R_SETBAS>(&::setbas)),
@@ -2387,8 +2387,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgdrw
     kNotBuilt,  // swgstp
     reinterpret_cast<AnyFn>(static_cast<R_SYMROT>(&::symrot)),
-    kNotBuilt,  // thkc3d
-    kNotBuilt,  // tprval
+    reinterpret_cast<AnyFn>(static_cast<R_THKC3D>(&::thkc3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_TPRVAL>(&::tprval)),
     kNotBuilt,  // vang3d
     kNotBuilt,  // vscl3d
     kNotBuilt,  // vup3d
@@ -2398,19 +2398,19 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // qplbar
     kNotBuilt,  // qplpie
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI2>(&::swapi2)),
-    kNotBuilt,  // autres
+    reinterpret_cast<AnyFn>(static_cast<R_AUTRES>(&::autres)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSLEN>(&::axslen)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSORG>(&::axsorg)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSPOS>(&::axspos)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRCYC>(&::clrcyc)),
-    kNotBuilt,  // colran
+    reinterpret_cast<AnyFn>(static_cast<R_COLRAN>(&::colran)),
     kNotBuilt,  // grdpol
     kNotBuilt,  // grid
     kNotBuilt,  // gridmp
     reinterpret_cast<AnyFn>(static_cast<R_HWORIG>(&::hworig)),
     reinterpret_cast<AnyFn>(static_cast<R_HWPAGE>(&::hwpage)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGSIZ>(&::imgsiz)),
-    kNotBuilt,  // legpos
+    reinterpret_cast<AnyFn>(static_cast<R_LEGPOS>(&::legpos)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCYC>(&::lincyc)),
     kNotBuilt,  // krlclr
     kNotBuilt,  // krlpos
@@ -2418,9 +2418,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_PAGE>(&::page)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGWIN>(&::pagwin)),
     reinterpret_cast<AnyFn>(static_cast<R_PATCYC>(&::patcyc)),
-    kNotBuilt,  // setres
+    reinterpret_cast<AnyFn>(static_cast<R_SETRES>(&::setres)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLMOD>(&::splmod)),
-    kNotBuilt,  // surclr
+    reinterpret_cast<AnyFn>(static_cast<R_SURCLR>(&::surclr)),
     kNotBuilt,  // swgbox
     kNotBuilt,  // swgbut
     kNotBuilt,  // swgint
@@ -2428,19 +2428,19 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgpos
     kNotBuilt,  // swgsiz
     reinterpret_cast<AnyFn>(static_cast<R_TICLEN>(&::ticlen)),
-    kNotBuilt,  // tiforg
+    reinterpret_cast<AnyFn>(static_cast<R_TIFORG>(&::tiforg)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFSHF>(&::trfshf)),
-    kNotBuilt,  // winsiz
+    reinterpret_cast<AnyFn>(static_cast<R_WINSIZ>(&::winsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_DIGITS>(&::digits)),
     reinterpret_cast<AnyFn>(static_cast<R_HIDWIN>(&::hidwin)),
     reinterpret_cast<AnyFn>(static_cast<R_LABCLR>(&::labclr)),
     reinterpret_cast<AnyFn>(static_cast<R_LABDIG>(&::labdig)),
     reinterpret_cast<AnyFn>(static_cast<R_LABDIS>(&::labdis)),
-    kNotBuilt,  // legtbl
+    reinterpret_cast<AnyFn>(static_cast<R_LEGTBL>(&::legtbl)),
     kNotBuilt,  // litmod
     reinterpret_cast<AnyFn>(static_cast<R_NAMDIS>(&::namdis)),
-    kNotBuilt,  // pievec
-    kNotBuilt,  // setxid
+    reinterpret_cast<AnyFn>(static_cast<R_PIEVEC>(&::pievec)),
+    reinterpret_cast<AnyFn>(static_cast<R_SETXID>(&::setxid)),
     kNotBuilt,  // shlvis
     kNotBuilt,  // stmopt
     kNotBuilt,  // swgcb2
@@ -2451,12 +2451,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgmrg
     kNotBuilt,  // swgtxt
     reinterpret_cast<AnyFn>(static_cast<R_TICKS>(&::ticks)),
-    kNotBuilt,  // winopt
-    kNotBuilt,  // bargrp
+    reinterpret_cast<AnyFn>(static_cast<R_WINOPT>(&::winopt)),
+    reinterpret_cast<AnyFn>(static_cast<R_BARGRP>(&::bargrp)),
     kNotBuilt,  // swgscl
     kNotBuilt,  // swgval
     kNotBuilt,  // conclr
-    kNotBuilt,  // legsel
+    reinterpret_cast<AnyFn>(static_cast<R_LEGSEL>(&::legsel)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCLR>(&::linclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLINE>(&::myline)),
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI4>(&::swapi4)),
@@ -2464,7 +2464,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TITLIN>(&::titlin)),
     reinterpret_cast<AnyFn>(static_cast<R_AXENDS>(&::axends)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSSCL>(&::axsscl)),
-    kNotBuilt,  // barmod
+    reinterpret_cast<AnyFn>(static_cast<R_BARMOD>(&::barmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BUFMOD>(&::bufmod)),
     kNotBuilt,  // csrmod
     reinterpret_cast<AnyFn>(static_cast<R_ERRMOD>(&::errmod)),
@@ -2485,56 +2485,56 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // mapopt
     reinterpret_cast<AnyFn>(static_cast<R_NAME>(&::name)),
     reinterpret_cast<AnyFn>(static_cast<R_NAMJUS>(&::namjus)),
-    kNotBuilt,  // pdfmod
+    reinterpret_cast<AnyFn>(static_cast<R_PDFMOD>(&::pdfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PDFMRK>(&::pdfmrk)),
-    kNotBuilt,  // pielab
+    reinterpret_cast<AnyFn>(static_cast<R_PIELAB>(&::pielab)),
     kNotBuilt,  // plyfin
-    kNotBuilt,  // pngmod
+    reinterpret_cast<AnyFn>(static_cast<R_PNGMOD>(&::pngmod)),
     reinterpret_cast<AnyFn>(static_cast<R_POLMOD>(&::polmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PSMETA>(&::psmeta)),
     reinterpret_cast<AnyFn>(static_cast<R_SCALE>(&::scale)),
-    kNotBuilt,  // setcbk
+    reinterpret_cast<AnyFn>(static_cast<R_SETCBK>(&::setcbk)),
     reinterpret_cast<AnyFn>(static_cast<R_SETMIX>(&::setmix)),
-    kNotBuilt,  // shdmod
+    reinterpret_cast<AnyFn>(static_cast<R_SHDMOD>(&::shdmod)),
     kNotBuilt,  // shield
     kNotBuilt,  // stmmod
     kNotBuilt,  // swgjus
     kNotBuilt,  // swgmix
     kNotBuilt,  // swgopt
     kNotBuilt,  // swgtyp
-    kNotBuilt,  // symfil
+    reinterpret_cast<AnyFn>(static_cast<R_SYMFIL>(&::symfil)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXOPT>(&::texopt)),
     reinterpret_cast<AnyFn>(static_cast<R_TICMOD>(&::ticmod)),
     reinterpret_cast<AnyFn>(static_cast<R_TICPOS>(&::ticpos)),
-    kNotBuilt,  // tprmod
+    reinterpret_cast<AnyFn>(static_cast<R_TPRMOD>(&::tprmod)),
     kNotBuilt,  // txtopt
     reinterpret_cast<AnyFn>(static_cast<R_VLTFIL>(&::vltfil)),
-    kNotBuilt,  // wincbk
-    kNotBuilt,  // wmfmod
+    reinterpret_cast<AnyFn>(static_cast<R_WINCBK>(&::wincbk)),
+    reinterpret_cast<AnyFn>(static_cast<R_WMFMOD>(&::wmfmod)),
     kNotBuilt,  // x11fnt
     kNotBuilt,  // csrpt1
-    kNotBuilt,  // getor
-    kNotBuilt,  // getpag
-    kNotBuilt,  // getpos
-    kNotBuilt,  // getran
-    kNotBuilt,  // getres
-    kNotBuilt,  // getscr
-    kNotBuilt,  // getsym
-    kNotBuilt,  // gettcl
+    reinterpret_cast<AnyFn>(static_cast<R_GETOR>(&::getor)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETPAG>(&::getpag)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETPOS>(&::getpos)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRAN>(&::getran)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRES>(&::getres)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCR>(&::getscr)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSYM>(&::getsym)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETTCL>(&::gettcl)),
     kNotBuilt,  // legend
     kNotBuilt,  // itmcat
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
-    kNotBuilt,  // legval
+    reinterpret_cast<AnyFn>(static_cast<R_LEGVAL>(&::legval)),
     kNotBuilt,  // matopt
     reinterpret_cast<AnyFn>(static_cast<R_PIEVAL>(&::pieval)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
     kNotBuilt,  // vecopt
-    kNotBuilt,  // baropt
-    kNotBuilt,  // conmod
+    reinterpret_cast<AnyFn>(static_cast<R_BAROPT>(&::baropt)),
+    reinterpret_cast<AnyFn>(static_cast<R_CONMOD>(&::conmod)),
     reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
     kNotBuilt,  // mappol
     kNotBuilt,  // mapref
-    kNotBuilt,  // pieopt
+    reinterpret_cast<AnyFn>(static_cast<R_PIEOPT>(&::pieopt)),
     kNotBuilt,  // rlconn
     kNotBuilt,  // rlstrt
     kNotBuilt,  // strtpt
@@ -2543,7 +2543,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // vclp3d
     reinterpret_cast<AnyFn>(static_cast<R_XDRAW>(&::xdraw)),
     reinterpret_cast<AnyFn>(static_cast<R_XMOVE>(&::xmove)),
-    kNotBuilt,  // zscale
+    reinterpret_cast<AnyFn>(static_cast<R_ZSCALE>(&::zscale)),
     kNotBuilt,  // tria3d
     reinterpret_cast<AnyFn>(static_cast<R_CURVE>(&::curve)),
     kNotBuilt,  // curvmp
@@ -2557,9 +2557,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SORTR1>(&::sortr1)),
     kNotBuilt,  // swgray
     kNotBuilt,  // colray
-    kNotBuilt,  // autres3d
+    reinterpret_cast<AnyFn>(static_cast<R_AUTRES3D>(&::autres3d)),
     reinterpret_cast<AnyFn>(static_cast<R_AX3LEN>(&::ax3len)),
-    kNotBuilt,  // barclr
+    reinterpret_cast<AnyFn>(static_cast<R_BARCLR>(&::barclr)),
     reinterpret_cast<AnyFn>(static_cast<R_BASDAT>(&::basdat)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCLE>(&::circle)),
     kNotBuilt,  // shlcir
@@ -2567,18 +2567,18 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WPIXEL>(&::wpixel)),
     kNotBuilt,  // grid3d
     reinterpret_cast<AnyFn>(static_cast<R_RPIXEL>(&::rpixel)),
-    kNotBuilt,  // mdfmat
+    reinterpret_cast<AnyFn>(static_cast<R_MDFMAT>(&::mdfmat)),
     kNotBuilt,  // swgcb
     reinterpret_cast<AnyFn>(static_cast<R_AXCLRS>(&::axclrs)),
     reinterpret_cast<AnyFn>(static_cast<R_BMPMOD>(&::bmpmod)),
     kNotBuilt,  // swgatt
-    kNotBuilt,  // tifmod
+    reinterpret_cast<AnyFn>(static_cast<R_TIFMOD>(&::tifmod)),
     kNotBuilt,  // gwgsiz
     kNotBuilt,  // swgflt
     kNotBuilt,  // litopt
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
     reinterpret_cast<AnyFn>(static_cast<R_AREAF>(&::areaf)),
-    kNotBuilt,  // pieclr
+    reinterpret_cast<AnyFn>(static_cast<R_PIECLR>(&::pieclr)),
     kNotBuilt,  // shlpol
     reinterpret_cast<AnyFn>(static_cast<R_MESSAG>(&::messag)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLAB>(&::mylab)),
@@ -2586,27 +2586,27 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // rlmess
     kNotBuilt,  // legini
     reinterpret_cast<AnyFn>(static_cast<R_TXTURE>(&::txture)),
-    kNotBuilt,  // getdig
-    kNotBuilt,  // getlab
-    kNotBuilt,  // getlen
-    kNotBuilt,  // getrgb
-    kNotBuilt,  // getscl
-    kNotBuilt,  // getscm
-    kNotBuilt,  // getsp1
-    kNotBuilt,  // getsp2
-    kNotBuilt,  // gettic
-    kNotBuilt,  // getvk
+    reinterpret_cast<AnyFn>(static_cast<R_GETDIG>(&::getdig)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETLAB>(&::getlab)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETLEN>(&::getlen)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRGB>(&::getrgb)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCL>(&::getscl)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSCM>(&::getscm)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSP1>(&::getsp1)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETSP2>(&::getsp2)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETTIC>(&::gettic)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETVK>(&::getvk)),
     kNotBuilt,  // itmncat
     kNotBuilt,  // leglin
     reinterpret_cast<AnyFn>(static_cast<R_TRFROT>(&::trfrot)),
-    kNotBuilt,  // axis3d
+    reinterpret_cast<AnyFn>(static_cast<R_AXIS3D>(&::axis3d)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMBGD>(&::cgmbgd)),
     kNotBuilt,  // conn3d
-    kNotBuilt,  // legopt
+    reinterpret_cast<AnyFn>(static_cast<R_LEGOPT>(&::legopt)),
     kNotBuilt,  // rlcirc
     kNotBuilt,  // rot3d
-    kNotBuilt,  // setres3d
-    kNotBuilt,  // setrgb
+    reinterpret_cast<AnyFn>(static_cast<R_SETRES3D>(&::setres3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_SETRGB>(&::setrgb)),
     kNotBuilt,  // strt3d
     kNotBuilt,  // tr3rot
     kNotBuilt,  // tr3scl
@@ -2639,8 +2639,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RECTAN>(&::rectan)),
     kNotBuilt,  // shlrec
     kNotBuilt,  // swgwin
-    kNotBuilt,  // tifwin
-    kNotBuilt,  // window
+    reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
+    reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
     kNotBuilt,  // krslogo
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
@@ -2656,7 +2656,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // shdsou
     kNotBuilt,  // shdusa
     kNotBuilt,  // piegrf
-    kNotBuilt,  // paghdr
+    reinterpret_cast<AnyFn>(static_cast<R_PAGHDR>(&::paghdr)),
     reinterpret_cast<AnyFn>(static_cast<R_SMXALF>(&::smxalf)),
     reinterpret_cast<AnyFn>(static_cast<R_NUMODE>(&::numode)),
     reinterpret_cast<AnyFn>(static_cast<R_SETGRF>(&::setgrf)),
@@ -2664,8 +2664,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_ADDLAB>(&::addlab)),
     kNotBuilt,  // csrlin
     kNotBuilt,  // csrrec
-    kNotBuilt,  // getclp
-    kNotBuilt,  // getwin
+    reinterpret_cast<AnyFn>(static_cast<R_GETCLP>(&::getclp)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETWIN>(&::getwin)),
     kNotBuilt,  // curvy3
     reinterpret_cast<AnyFn>(static_cast<R_NUMBER>(&::number)),
     kNotBuilt,  // rlnumb
@@ -2682,7 +2682,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // rlell
     kNotBuilt,  // rline
     kNotBuilt,  // rlrec
-    kNotBuilt,  // sursze
+    reinterpret_cast<AnyFn>(static_cast<R_SURSZE>(&::sursze)),
     kNotBuilt,  // tr3axs
     reinterpret_cast<AnyFn>(static_cast<R_RPIXLS>(&::rpixls)),
     reinterpret_cast<AnyFn>(static_cast<R_WPIXLS>(&::wpixls)),
@@ -2714,7 +2714,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // csrpol
     kNotBuilt,  // csrpts
     kNotBuilt,  // surfun
-    kNotBuilt,  // getgrf
+    reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
     kNotBuilt,  // rlpoin
     reinterpret_cast<AnyFn>(static_cast<R_RLWIND>(&::rlwind)),
@@ -2740,7 +2740,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // contur
     reinterpret_cast<AnyFn>(static_cast<R_TRFMAT>(&::trfmat)),
     kNotBuilt,  // swgtbl
-    kNotBuilt,  // legpat
+    reinterpret_cast<AnyFn>(static_cast<R_LEGPAT>(&::legpat)),
     kNotBuilt,  // swgtbf
     reinterpret_cast<AnyFn>(static_cast<R_HSVRGB>(&::hsvrgb)),
     kNotBuilt,  // pos3pt
@@ -2810,25 +2810,25 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // csrkey
     kNotBuilt,  // dbfini
     kNotBuilt,  // dwgerr
-    kNotBuilt,  // getalf
-    kNotBuilt,  // getang
+    reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETANG>(&::getang)),
     kNotBuilt,  // getblk
-    kNotBuilt,  // getclr
+    reinterpret_cast<AnyFn>(static_cast<F_GETCLR>(&::getclr)),
     kNotBuilt,  // getdfl
-    kNotBuilt,  // getdsp
-    kNotBuilt,  // getfil
-    kNotBuilt,  // gethgt
-    kNotBuilt,  // gethnm
+    reinterpret_cast<AnyFn>(static_cast<F_GETDSP>(&::getdsp)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETFIL>(&::getfil)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETHGT>(&::gethgt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETHNM>(&::gethnm)),
     reinterpret_cast<AnyFn>(static_cast<F_GETLEV>(&::getlev)),
-    kNotBuilt,  // getlin
-    kNotBuilt,  // getplv
-    kNotBuilt,  // getmfl
-    kNotBuilt,  // getpat
-    kNotBuilt,  // gettyp
+    reinterpret_cast<AnyFn>(static_cast<F_GETLIN>(&::getlin)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETPLV>(&::getplv)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETMFL>(&::getmfl)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETPAT>(&::getpat)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETTYP>(&::gettyp)),
     reinterpret_cast<AnyFn>(static_cast<F_GETUNI>(&::getuni)),
-    kNotBuilt,  // getver
-    kNotBuilt,  // getvlt
-    kNotBuilt,  // getwid
+    reinterpret_cast<AnyFn>(static_cast<F_GETVER>(&::getver)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETVLT>(&::getvlt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETWID>(&::getwid)),
     kNotBuilt,  // gwggui
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     kNotBuilt,  // zbfini
@@ -2857,9 +2857,9 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // fitsstr
     kNotBuilt,  // fitstyp
     kNotBuilt,  // fitsval
-    kNotBuilt,  // getmix
-    kNotBuilt,  // getshf
-    kNotBuilt,  // getxid
+    reinterpret_cast<AnyFn>(static_cast<F_GETMIX>(&::getmix)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETSHF>(&::getshf)),
+    reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
     kNotBuilt,  // itmcnt
     reinterpret_cast<AnyFn>(static_cast<F_NLMESS>(&::nlmess)),
     kNotBuilt,  // nxlegn
@@ -2911,7 +2911,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // dwglis
     kNotBuilt,  // dwgfil
     reinterpret_cast<AnyFn>(static_cast<F_FILSIZ>(&::filsiz)),
-    kNotBuilt,  // gmxalf
+    reinterpret_cast<AnyFn>(static_cast<F_GMXALF>(&::gmxalf)),
     reinterpret_cast<AnyFn>(static_cast<F_FCHA>(&::fcha)),
     reinterpret_cast<AnyFn>(static_cast<F_INDRGB>(&::indrgb)),
     reinterpret_cast<AnyFn>(static_cast<F_INTRGB>(&::intrgb)),
@@ -2935,7 +2935,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // wgicon
     kNotBuilt,  // wgpicon
     kNotBuilt,  // wgscl
-    kNotBuilt,  // getlit
+    reinterpret_cast<AnyFn>(static_cast<F_GETLIT>(&::getlit)),
 };
 
 }  // namespace vsl

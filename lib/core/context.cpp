@@ -292,11 +292,6 @@ void qqthrfin(void) {
   g_slots.thrini_done = false;
 }
 
-int getlev(void) {
-  PlotContext* ctx = qqgetctx(0, 3, "getlev");
-  return ctx ? ctx->level : 0;
-}
-
 void delglb(void) {
   PlotContext* ctx = qqcurctx();
   if (!ctx || ctx->level != 0) return;

@@ -11,6 +11,7 @@
 #include "core/settings_fields.h"
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
+#include "plot2d/chart_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
@@ -28,6 +29,7 @@ struct PlotContext : CoreFields,
                      LineStageFields,
                      TextFields,
                      AxisFields,
+                     ChartFields,
                      RasterFields,
                      Plot3dFields,
                      ContourFields {};

@@ -59,6 +59,11 @@ constexpr bool is_svg(int n) { return n == kSvg; }
 // PDF and the raster.
 constexpr bool takes_images(int n) { return n <= 100 || (n >= 501 && n <= 700); }
 constexpr bool is_ipe(int n) { return n == kIpe; }
+// Plot files that symfil hands on: 0 none, 1 vector files, 2 raster images,
+// 3 Java applet source, 4 files without a driver program (SVG, IPE).
+constexpr int symfil_class(int n) {
+  return n < 151 ? 0 : n <= 600 ? 1 : n <= 700 ? 2 : n <= 800 ? 3 : 4;
+}
 }  // namespace dev
 
 // One row of the keyword table.

@@ -114,6 +114,14 @@ void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, 1); }
 
 void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, 4);
+  // The new page is black as the first was, unless the colours are reversed.
+  if (ctx->background_mode != 2) {
+    const float s = ctx->device_scale;
+    const float w = static_cast<float>(ctx->page_width + 1), h = static_cast<float>(ctx->page_height + 1);
+    qqpdfclr(ctx, 0, 0, 0, 1);
+    if (turned(ctx)) qqpdfrec(ctx, 0, 0, s * h, s * w);
+    else qqpdfrec(ctx, 0, 0, s * w, s * h);
+  }
   qqpdfops(ctx, static_cast<float>(ctx->line_join), 0, 7);
   qqpdfops(ctx, static_cast<float>(ctx->line_cap), 0, 8);
   float width = 2.0f * std::fabs(static_cast<float>(ctx->line_width)) * ctx->units_factor;

@@ -74,12 +74,22 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "", nullptr, nullptr},
+    {"tprmod", Levels::kAny, Shape::kField,
+     VK_FIELD(transparency_background), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "", nullptr, nullptr},
+    {"tprini", Levels::kAny, Shape::kField,
+     VK_FIELD(transparency_in_use), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "", nullptr, nullptr},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_lines;
-const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 12};
+const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 14};
 
 }  // namespace vk
 

@@ -30,6 +30,9 @@ void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
 // A radius in user units as plot units in polar and Smith systems; 0 in others.
 std::int32_t qqradius(PlotContext* ctx, float r);
 void qqclpwin(PlotContext* ctx, int width, int height);
+// Size of the coloured rectangles of colour-coded plots: nx by ny of them
+// (2 or more each) on axes of lx by ly plot units.
+void qqcellsz(PlotContext* ctx, std::int32_t* sx, std::int32_t* sy, int nx, int ny, int lx, int ly);
 void qqclip(PlotContext* ctx, int mode);
 void qqdevclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode);
 int qqisnan(const PlotContext* ctx, float v);

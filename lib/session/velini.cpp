@@ -164,7 +164,7 @@ extern "C" void velini(void) {
   if (ctx->app_type != 1 && ctx->message_device == 0) ctx->error_file = nullptr;
   qqdeflt(ctx);
   if (ctx->first_background_mode == -1) ctx->first_background_mode = ctx->background_mode;
-  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) &&
+  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) && ctx->outside_window == 0 &&
       ctx->background_mode != ctx->first_background_mode)
     erase();
   // Pie callbacks receive their values, not references.
