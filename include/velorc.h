@@ -13,6 +13,23 @@
 extern "C" {
 #endif
 
+/* charts */
+VK_API void legopt(float xf1, float xf2, float xf3);
+VK_API void legval(float x, const char *copt);
+VK_API void legpos(int nx, int ny);
+VK_API void legsel(const int *nray, int n);
+VK_API void legtbl(int n, const char *copt);
+VK_API void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
+VK_API void bargrp(int n, float xgap);
+VK_API void bartyp(const char *ctyp);
+VK_API void barpos(const char *copt);
+VK_API void barclr(int ic1, int ic2, int ic3);
+VK_API void baropt(float xf1, float xf2);
+VK_API void pieclr(const int *nc1, const int *nc2, int n);
+VK_API void pielab(const char *cstr, const char *copt);
+VK_API void pieopt(float xf, float xang);
+VK_API void pievec(int ivec, const char *copt);
+
 /* core */
 VK_API void thrini(int n);
 VK_API void qqthrfin(void);
@@ -74,6 +91,17 @@ VK_API void incfil(const char *cfil);
 VK_API void rimage(const char *cfl);
 VK_API void wimage(const char *cfl);
 
+/* images */
+VK_API void imgini(void);
+VK_API void imgfin(void);
+VK_API void wpixel(int ix, int iy, int iclr);
+VK_API void rpixel(int ix, int iy, int *iclr);
+VK_API void wpxrow(const unsigned char *iray, int ix, int iy, int n);
+VK_API void rpxrow(unsigned char *iray, int ix, int iy, int n);
+VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
+VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
+VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
+
 /* lines */
 VK_API void lintyp(int n);
 VK_API void solid(void);
@@ -94,6 +122,22 @@ VK_API void trfrot(float xang, int nx, int ny);
 VK_API void trfscl(float xscl, float yscl);
 VK_API void trfshf(int nx, int ny);
 
+/* options */
+VK_API void window(int nx, int ny, int nw, int nh);
+VK_API void winsiz(int nw, int nh);
+VK_API void winopt(int iopt, const char *copt);
+VK_API void setfil(const char *cfil);
+VK_API void pdfmod(const char *cmode, const char *ckey);
+VK_API void tifmod(int n, const char *cunit, const char *copt);
+VK_API void tifwin(int nx, int ny, int nw, int nh);
+VK_API void setxid(int id, const char *copt);
+
+/* page */
+VK_API void newpag(void);
+VK_API void pagfll(int ncol);
+VK_API void paghdr(const char *c1, const char *c2, int iopt, int idir);
+VK_API void symfil(const char *cdev, const char *cstat);
+
 /* pen */
 VK_API void line(int nx1, int ny1, int nx2, int ny2);
 VK_API void linwid(int n);
@@ -105,6 +149,18 @@ VK_API void lincyc(int index, int style);
 VK_API void clrcyc(int index, int clr);
 VK_API void gapcrv(float xgap);
 VK_API void gapsiz(float xgap, const char *cax);
+
+/* penwidth */
+VK_API void penwid(float xwidth);
+VK_API void setclr(int ncol);
+VK_API void setrgb(float xr, float xg, float xb);
+VK_API void tprini(void);
+VK_API void tprfin(void);
+VK_API void tprmod(const char *cmode, const char *ckey);
+VK_API void tprval(float xalpha);
+VK_API void setcbk(void (*callback)(float *, float *), const char *copt);
+VK_API void piecbk(void (*callback)(int, float, float, int *, int *, float *, int *, int *, int *, int *));
+VK_API void wincbk(void (*callback)(int, int, int, int, int), const char *copt);
 
 /* plot2d */
 VK_API void graf(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
@@ -137,6 +193,7 @@ VK_API void setscl(const float *xray, int n, const char *cax);
 VK_API void titlin(const char *cstr, int n);
 VK_API void polmod(const char *cpos, const char *cdir);
 VK_API void neglog(float x);
+VK_API void pieval(float x, const char *ckey);
 VK_API void marker(int n);
 VK_API void patcyc(int i, int ipat);
 VK_API void circle(int nx, int ny, int nr);
@@ -180,9 +237,72 @@ VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
+/* plot3d */
+VK_API void axis3d(float x3axis, float y3axis, float z3axis);
+VK_API void autres(int ixdim, int iydim);
+VK_API void setres(int npb, int nph);
+VK_API void setres3d(float xl, float yl, float zl);
+VK_API void colran(int nca, int nce);
+VK_API void zscale(float zmin, float zmax);
+VK_API void mshclr(int nclr);
+VK_API void mshcrv(int n);
+VK_API void mdfmat(int nx, int ny, float weight);
+VK_API void sursze(float xa, float xe, float ya, float ye);
+VK_API void shdmod(const char *cmode, const char *ckey);
+VK_API void conmod(float xfac, float xquot);
+
 /* plotfile */
 VK_API void sendbf(void);
 VK_API void winupd(void);
+
+/* queries */
+VK_API void velenv(const char *cstr);
+VK_API float getver(void);
+VK_API int getplv(void);
+VK_API int getlev(void);
+VK_API const char *getalf(void);
+VK_API int getang(void);
+VK_API int getaxc(void);
+VK_API int getcen(void);
+VK_API void getclp(int *nx, int *ny, int *nw, int *nh);
+VK_API int getclr(void);
+VK_API void getdig(int *nx, int *ny, int *nz);
+VK_API int getgrc(void);
+VK_API void getgrf(float *a, float *e, float *orig, float *step, const char *copt);
+VK_API int gethgt(void);
+VK_API int gethnm(void);
+VK_API void getlab(char *cx, char *cy, char *cz);
+VK_API void getlen(int *nx, int *ny, int *nz);
+VK_API int getlin(void);
+VK_API int getlit(float xp, float yp, float zp, float xn, float yn, float zn);
+VK_API const char *getmix(const char *copt);
+VK_API void getor(int *nx, int *ny);
+VK_API int getpat(void);
+VK_API void getpos(int *nx, int *ny);
+VK_API void getran(int *nca, int *nce);
+VK_API void getres(int *npb, int *nph);
+VK_API void getrgb(float *xr, float *xg, float *xb);
+VK_API void getscl(int *nx, int *ny, int *nz);
+VK_API void getscm(int *nx, int *ny, int *nz);
+VK_API const char *getshf(const char *copt);
+VK_API void getsp1(int *nx, int *ny, int *nz);
+VK_API void getsp2(int *nx, int *ny, int *nz);
+VK_API void getsym(int *nsym, int *nhsym);
+VK_API void gettcl(int *nmaj, int *nmin);
+VK_API void gettic(int *nx, int *ny, int *nz);
+VK_API int gettyp(void);
+VK_API void getvk(int *nytit, int *nxbar, int *nybar);
+VK_API const char *getvlt(void);
+VK_API int getwid(void);
+VK_API int gmxalf(const char *copt, char *c1, char *c2);
+VK_API int getbpp(void);
+VK_API const char *getdsp(void);
+VK_API const char *getfil(void);
+VK_API const char *getmfl(void);
+VK_API void getpag(int *nxpag, int *nypag);
+VK_API void getscr(int *nwpix, int *nhpix);
+VK_API void getwin(int *nx, int *ny, int *nw, int *nh);
+VK_API int getxid(const char *copt);
 
 /* raster */
 VK_API void setvlt(const char *cvlt);
@@ -249,6 +369,23 @@ VK_API void grace(int n);
 VK_API void htitle(int n);
 VK_API void lfttit(void);
 
+/* settings_chart */
+VK_API void legtyp(const char *ckey);
+VK_API void legbgd(int n);
+VK_API void legclr(void);
+VK_API void legtit(const char *cstr);
+VK_API void barmod(const char *cmode, const char *copt);
+VK_API void barbor(int n);
+VK_API void chnbar(const char *ckey);
+VK_API void chnpie(const char *ckey);
+VK_API void piebor(int n);
+VK_API void pieexp(void);
+VK_API void pietyp(const char *ckey);
+
+/* settings_contour */
+VK_API void conang(float x);
+VK_API void congap(float x);
+
 /* settings_file */
 VK_API void filmod(const char *ckey);
 VK_API void filopt(const char *copt, const char *ckey);
@@ -312,6 +449,31 @@ VK_API void mrkclr(int n);
 VK_API void thkcrv(int n);
 VK_API void nochek(void);
 VK_API void barwth(float x);
+VK_API void posbar(const char *ckey);
+VK_API void spcbar(int n);
+VK_API void pierot(float x);
+
+/* settings_plot3d */
+VK_API void autres3d(int nx, int ny, int nz);
+VK_API void hsym3d(float x);
+VK_API void thkc3d(float x);
+VK_API void clip3d(const char *ckey);
+VK_API void setfce(const char *ckey);
+VK_API void surmsh(const char *ckey);
+VK_API void suropt(const char *ckey);
+VK_API void survis(const char *ckey);
+VK_API void surclr(int ntop, int nbot);
+VK_API void shlsur(void);
+VK_API void nohide(void);
+VK_API void zbfmod(const char *ckey);
+VK_API void dbfmod(const char *ckey);
+VK_API void nobar(void);
+VK_API void vkxbar(int n);
+VK_API void vkybar(int n);
+VK_API void widbar(int n);
+VK_API void frmbar(int n);
+VK_API void jusbar(const char *ckey);
+VK_API void nobgd(void);
 
 /* settings_text */
 VK_API void mixalf(void);
@@ -326,6 +488,17 @@ VK_API void chaspc(float x);
 VK_API void frmess(int n);
 VK_API void hsymbl(int n);
 VK_API void numfmt(const char *ckey);
+
+/* settings_window */
+VK_API void winjus(const char *ckey);
+VK_API void wintyp(const char *ckey);
+VK_API void winkey(const char *ckey);
+VK_API void winmod(const char *ckey);
+VK_API void scrmod(const char *ckey);
+VK_API void x11mod(const char *ckey);
+VK_API void wmfmod(const char *cmode, const char *copt);
+VK_API void pngmod(const char *cmode, const char *copt);
+VK_API void tiforg(int nx, int ny);
 
 /* text */
 VK_API void messag(const char *cstr, int nx, int ny);

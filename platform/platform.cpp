@@ -1,6 +1,7 @@
 // platform.cpp: the host services of platform.h on Linux.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,20 @@ void exit_process(int status) {
   std::fflush(stdout);
   if (ExitHook hook = g_exit_hook.load()) hook(status);
   std::exit(status);
+}
+
+std::FILE* open_regular(const char* name, const char* mode) {
+  if (!name || !*name) return nullptr;
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) ::close(fd);
+  return f;
 }
 
 void set_message_box_sink(MessageBoxSink sink) { g_box_sink = sink; }

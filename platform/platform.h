@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace vk::platform {
@@ -45,6 +46,11 @@ LocalTime local_time();
 // Returns false when the value is absent.
 bool store_read(const char* section, const char* key, std::string& value);
 bool store_write(const char* section, const char* key, const char* value);
+
+// Opens a file that a caller or a script names, for reading ("r" or "rb"),
+// when it is a regular file: a folder, a pipe or a device would read nothing
+// sensible or never end. Null otherwise.
+std::FILE* open_regular(const char* name, const char* mode);
 
 // The installation folder used when nothing names another one.
 const char* default_install_dir();

@@ -32,6 +32,7 @@ struct WindowSystem {
   WindowId next_id = 1;
   bool quit_posted = false;
   int quit_code = 0;
+  int display_missing = 0;  // 1 a display was asked for and none opened; 2 told
 };
 
 // The window system of the calling thread: windows, like their messages,
@@ -49,6 +50,7 @@ Presenter& current_presenter() {
     const char* env = std::getenv("VELKOR_HEADLESS");
     const bool headless = s.choice == 1 || (s.choice == -1 && env && *env && std::strcmp(env, "0") != 0);
     if (!headless) s.presenter = make_x11_presenter();
+    if (!headless && !s.presenter && s.display_missing == 0) s.display_missing = 1;
     if (!s.presenter) s.presenter = make_headless_presenter();
   }
   return *s.presenter;
@@ -400,6 +402,14 @@ void set_headless(bool on) {
 }
 
 PresenterKind presenter_kind() { return presenter().kind(); }
+
+bool display_missing_once() {
+  WindowSystem& s = sys();
+  presenter();
+  if (s.display_missing != 1) return false;
+  s.display_missing = 2;
+  return true;
+}
 
 void headless_reset() {
   WindowSystem& s = sys();

@@ -283,6 +283,10 @@ enum class PresenterKind { kHeadless, kX11 };
 // where the environment says headless.
 void set_headless(bool on);
 PresenterKind presenter_kind();
+// True the first time it is asked after a display was wanted (no headless
+// mode asked for) and none could be opened, so that the windows live in
+// memory only; false ever after in this thread and in every other case.
+bool display_missing_once();
 
 // Headless mode only: the metrics windows are sized with, events that the
 // next waits receive, and what has been shown.

@@ -1,24 +1,43 @@
 #!/bin/sh
-# Installs what the build and the tests need (Debian 12, as root; packages
-# already present are skipped), builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and warnings as errors, and runs every test.
+# The test command: installs what the build and the tests need (Debian 12,
+# as root or through sudo; packages already present are skipped), then
+# builds and runs every test twice, warnings as errors: with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-test/), and as released (build/, the
+# main job's build folder); then builds the fuzz harnesses with clang and
+# gives each a short run. VELKOR_JOBS sets the number of parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
 
-PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 pngcheck python3-pil hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm libreoffice-impress-nogui"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
-fi
+# Build: compiler, CMake, Ninja, zlib, X11 and GoogleTest. Tests: Python
+# with PIL, the independent readers of every file the library writes, the
+# font data the generators' checks read, and clang with libFuzzer.
+PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 python3-pil pngcheck hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm hershey-fonts-data fonts-dejavu-core fonts-urw-base35 pkgconf libreoffice-impress-nogui clang libclang-rt-14-dev imagemagick libpng-dev"
+install_missing $PACKAGES
+jobs=$(build_jobs)
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_WERROR=ON >/dev/null
-cmake --build build-test -j "$(nproc)"
 export VELKOR_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build-test && ctest --output-on-failure -j "$(nproc)"
+
+echo "== sanitizer build (build-test)"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_TESTS=ON -DVELKOR_WERROR=ON >/dev/null
+cmake --build build-test -j "$jobs"
+(cd build-test && ctest --output-on-failure -j "$jobs")
+
+echo "== release build (build)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=ON -DVELKOR_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+# The thread tests again under ThreadSanitizer (only they are built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_threads
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$jobs")
+
+# Fuzz harnesses: built with clang and libFuzzer in their own folder, each
+# run on its seed corpus for a short fixed number of inputs.
+echo "== fuzz harnesses (build-fuzz)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_harnesses
+(cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")

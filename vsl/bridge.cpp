@@ -18,6 +18,7 @@
 #include "program.h"
 #include "state.h"
 #include "tables_gen.h"
+#include "velorc.h"
 
 namespace vsl {
 
@@ -113,6 +114,11 @@ int bound_routine_count() {
   for (AnyFn fn : kLibraryRoutines) n += fn != nullptr;
   for (AnyFn fn : kLibraryFunctions) n += fn != nullptr;
   return n;
+}
+
+void report_not_built(const char* name, int table) {
+  const std::string text = std::string(table == 2 ? "Function " : "Routine ") + name + " is not available in this version";
+  print_message(text.c_str());
 }
 
 // ---- lookup ------------------------------------------------------------
@@ -340,7 +346,11 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
       need = rule.constant;
     } else {
       for (std::int8_t position : rule.factors) {
-        if (position >= 0) need *= frame.cells[position].i;
+        // A product beyond 64 bits asks for more than any array holds.
+        if (position >= 0 && __builtin_mul_overflow(need, frame.cells[position].i, &need)) {
+          need = INT64_MAX;
+          break;
+        }
       }
     }
     std::size_t p = static_cast<std::size_t>(rule.array_position);
@@ -416,7 +426,7 @@ int call_shim(const TableEntry& entry, AnyFn fn, CallFrame& frame) {
 }
 
 static int unknown_routine(const char* name) {
-  std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+  print_error(" >>>> Unknown routine %s in exec_routine!\n", name);
   return 0;
 }
 
@@ -428,7 +438,10 @@ int exec_routine(const char* name, int index) {
   if (entry.call_case == kCaseMissing) return unknown_routine(name);
   if (entry.call_case == kCaseSpecial) return run_routine_case(index, frame);
   AnyFn fn = routine_fn(index);
-  if (!fn) return unknown_routine(name);
+  if (!fn) {
+    report_not_built(name, 1);
+    return 0;
+  }
   call_shim(entry, fn, frame);
   store_outputs(entry, frame);
   return 0;
@@ -476,8 +489,12 @@ int exec_function(const char* name, int index, ValueRecord& result) {
   store_int(target, 0);
   if (prepare_frame(entry, frame, held) != 0) return 0;
   AnyFn fn = function_fn(index);
-  if (entry.call_case == kCaseMissing || (entry.call_case == kCaseOrdinary && !fn)) {
-    std::printf(" >>>> Unknown function %s in exec_function!\n", name);
+  if (entry.call_case == kCaseMissing) {
+    print_error(" >>>> Unknown function %s in exec_function!\n", name);
+    return 0;
+  }
+  if (entry.call_case == kCaseOrdinary && !fn) {
+    report_not_built(name, 2);
     return 0;
   }
   if (entry.call_case == kCaseSpecial) return run_function_case(index, frame, variable(target));
@@ -506,5 +523,13 @@ void exec_quick_plot(const char* keyword) {
 }
 
 const char* display_type() { return "WIND"; }
+
+void finish_open_plot() {
+  if (::getlev() < 1) return;
+  // Only a screen plot has a window; a hidden one ends its page at once.
+  const int window = ::winid();
+  if (window > 0) ::hidwin(window, "YES");
+  ::velfin();
+}
 
 }  // namespace vsl

@@ -27,6 +27,10 @@ int check_system_variable(int variable_index, int type);
 // arguments evaluated on the stack with bare names passed by reference.
 void exec_quick_plot(const char* keyword);
 
+// At the end of a run: a plot still open is finished with velfin, so that
+// its plot file is complete; a screen page is closed without its wait.
+void finish_open_plot();
+
 // The display type of the library: "NONE", "XWIN" or "WIND".
 const char* display_type();
 
@@ -48,6 +52,9 @@ void set_library_binding(const AnyFn* routines, const AnyFn* functions);
 AnyFn routine_fn(int index);
 AnyFn function_fn(int index);
 int bound_routine_count();
+// Reports a call of a table entry that this version of the library does not
+// have (table 1 routines, 2 functions); a misspelt name is reported apart.
+void report_not_built(const char* name, int table);
 
 // State of the routine cases that lives for the whole run.
 struct BridgeState {
@@ -56,6 +63,7 @@ struct BridgeState {
   int spline_points = 201;
   const char* legend_buffer = nullptr;  // identity only: the variable owns the block
   std::int32_t legend_size = 0;
+  int pixel_bytes = 1;  // bytes a value of the pixel routines: 3 after IMGMOD('RGB')
 };
 BridgeState& bridge_state();
 

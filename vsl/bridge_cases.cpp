@@ -2,6 +2,7 @@
 // their library routine: the plot start, output arrays the interpreter
 // allocates, texts kept in variables, arrays the library writes into, and
 // functions that fill text buffers.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,7 @@ int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
   if (failed || !fn) {
     for (void* b : blocks) std::free(b);
     if (failed) print_message("Not enough memory");
-    else std::printf(" >>>> Unknown routine %s in exec_routine!\n", entry.name);
+    else report_not_built(entry.name, 1);
     return failed ? 1 : 0;
   }
   // Where the outputs go: taken before the call, which may call back.
@@ -186,7 +187,7 @@ int run_legini(int index, CallFrame& frame) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", kRoutineTable[index].name);
+    report_not_built(kRoutineTable[index].name, 1);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -223,7 +224,7 @@ int run_itmcat(int index, CallFrame& frame, bool bounded) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+    report_not_built(name, 1);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -255,7 +256,7 @@ int ordinary(int index, CallFrame& frame) {
   const TableEntry& entry = kRoutineTable[index];
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", entry.name);
+    report_not_built(entry.name, 1);
     return 0;
   }
   std::int32_t targets[kMaxCallArguments];
@@ -351,14 +352,30 @@ int run_routine_case(int index, CallFrame& frame) {
         return 1;
       }
       return ordinary(index, frame);
+    case kR_IMGMOD: {
+      // The pixel routines' buffers hold three bytes a value in RGB mode.
+      const char* mode = static_cast<const char*>(frame.args.pointer_args[0]);
+      if (mode && std::strlen(mode) >= 3) {
+        char key[3];
+        for (int k = 0; k < 3; ++k) key[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(mode[k])));
+        if (std::memcmp(key, "RGB", 3) == 0) s.pixel_bytes = 3;
+        if (std::memcmp(key, "IND", 3) == 0) s.pixel_bytes = 1;
+      }
+      return ordinary(index, frame);
+    }
     case kR_RPIXLS:
+    case kR_WPIXLS:
       if (check_variable_array(frame, 0, kByteArray,
-                               static_cast<std::int64_t>(frame.cells[3].i) * frame.cells[4].i, "Byte", name) != 0) {
+                               static_cast<std::int64_t>(frame.cells[3].i) * frame.cells[4].i * s.pixel_bytes, "Byte",
+                               name) != 0) {
         return 1;
       }
       return ordinary(index, frame);
     case kR_RPXROW:
-      if (check_variable_array(frame, 0, kByteArray, frame.cells[3].i, "Byte", name) != 0) return 1;
+    case kR_WPXROW:
+      if (check_variable_array(frame, 0, kByteArray, static_cast<std::int64_t>(frame.cells[3].i) * s.pixel_bytes, "Byte",
+                               name) != 0)
+        return 1;
       return ordinary(index, frame);
     case kR_SHDAFR:
     case kR_SHDASI:
@@ -378,7 +395,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
   const char* name = kFunctionTable[index].name;
   AnyFn fn = function_fn(index);
   if (!fn) {
-    std::printf(" >>>> Unknown function %s in exec_function!\n", name);
+    report_not_built(name, 2);
     return 0;
   }
   char buffer[258] = {};

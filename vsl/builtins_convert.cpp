@@ -270,9 +270,10 @@ int complex_builtin(int base) {
   int t2 = stack_at(base + 1).type;
   ValueRecord* b = operand_value(base + 1, t2);
   if (!b) return 1;
+  // Both numbers become DOUBLE first, so a FLOAT and an INT pair up.
   int n1 = t1, n2 = t2;
-  if (n1 >= kChar && n1 <= kShort) n1 = kInt;
-  if (n2 >= kChar && n2 <= kShort) n2 = kInt;
+  if (n1 >= kChar && n1 <= kDouble) n1 = kDouble;
+  if (n2 >= kChar && n2 <= kDouble) n2 = kDouble;
   if (t1 == kString || t2 == kString || t1 == kCharArray || t2 == kCharArray) {
     if (n1 == n2) {
       print_message("Not allowed operands in COMPLEX");

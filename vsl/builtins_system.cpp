@@ -16,6 +16,7 @@
 #include <string>
 
 #include "builtins_family.h"
+#include "files.h"
 #include "eval.h"
 #include "program.h"
 
@@ -106,8 +107,7 @@ int getpid_builtin(int base) {
 int system_builtin(int base) {
   std::string command;
   argument_text(base, command);
-  std::fflush(stdout);
-  int status = std::system(command.c_str());
+  int status = command_status(command.c_str());
   int code = -1;
   if (status != -1 && WIFEXITED(status)) code = WEXITSTATUS(status);
   place_int(base, code == 0 || code == 1 ? code : -1);

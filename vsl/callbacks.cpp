@@ -232,7 +232,7 @@ int register_callback(int index, CallFrame& frame) {
     default: break;
   }
   if (!fn) {
-    std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+    report_not_built(name, 1);
     return 0;
   }
   switch (index) {
@@ -252,7 +252,7 @@ int register_callback(int index, CallFrame& frame) {
     case kR_PIECBK: reinterpret_cast<R_PIECBK>(fn)(pie_segment); break;
     case kR_SETCBK: reinterpret_cast<R_SETCBK>(fn)(projection, static_cast<const char*>(ptrs[1])); break;
     case kR_WINCBK: reinterpret_cast<R_WINCBK>(fn)(window_report, static_cast<const char*>(ptrs[1])); break;
-    default: std::printf(" >>>> Unknown routine %s in exec_routine!\n", name);
+    default: print_error(" >>>> Unknown routine %s in exec_routine!\n", name);
   }
   return 0;
 }

@@ -513,11 +513,13 @@ int exec_end_switch() {
   return 0;
 }
 
-// Depth check of a jump; false after the message.
-bool jump_allowed(int if_depth, int loop_depth, int switch_depth) {
-  if (g.if_depth < if_depth) print_message("Illegal jump into an IF construct");
-  else if (g.loop_depth < loop_depth) print_message("Illegal jump into a Loop construct");
-  else if (g.switch_depth < switch_depth) print_message("Illegal jump into a SWITCH construct");
+// Depth check of a jump from one place (the GOTO's depths) to another (the
+// label's): a jump into a block deeper than the GOTO gives the message and
+// false.
+bool jump_allowed(int from_if, int from_loop, int from_switch, int to_if, int to_loop, int to_switch) {
+  if (from_if < to_if) print_message("Illegal jump into an IF construct");
+  else if (from_loop < to_loop) print_message("Illegal jump into a Loop construct");
+  else if (from_switch < to_switch) print_message("Illegal jump into a SWITCH construct");
   else return true;
   return false;
 }
@@ -589,7 +591,8 @@ int exec_label(const char* name) {
   if (g.goto_search && std::strcmp(g.search_label, name) == 0) {
     g.goto_search = 0;
     recompute_skip();
-    jump_allowed(g.goto_if_depth, g.goto_loop_depth, g.goto_switch_depth);  // a warning; the jump stands
+    // A warning; the jump stands.
+    jump_allowed(g.goto_if_depth, g.goto_loop_depth, g.goto_switch_depth, g.if_depth, g.loop_depth, g.switch_depth);
   }
   LabelRecord& l = label(index);
   l.statement_index = live ? g.replay_index - 1 : g.replay_index;
@@ -652,7 +655,7 @@ int exec_goto() {
     return 0;
   }
   const LabelRecord& l = label(index);
-  if (!jump_allowed(l.if_depth, l.loop_depth, l.switch_depth)) return 0;
+  if (!jump_allowed(g.if_depth, g.loop_depth, g.switch_depth, l.if_depth, l.loop_depth, l.switch_depth)) return 0;
   g.replay_index = g.live() ? l.statement_index : l.statement_index - 1;
   g.if_depth = l.if_depth;
   g.loop_depth = l.loop_depth;

@@ -104,8 +104,8 @@ int seek_block(std::int32_t& record) {
     if (record == 1) continue;
     if (starts_upper(line, "%DATA") && ++seen == data.block) return 0;
   }
-  if (seen == 0) std::printf(" >>>> Missing '%s' in data file %s\n", "%DATA", data.name.c_str());
-  else std::printf(" >>>> Cannot find block %d in data file %s\n", data.block, data.name.c_str());
+  if (seen == 0) print_error(" >>>> Missing '%s' in data file %s\n", "%DATA", data.name.c_str());
+  else print_error(" >>>> Cannot find block %d in data file %s\n", data.block, data.name.c_str());
   return 1;
 }
 
@@ -125,7 +125,7 @@ int scan_data_block() {
     if (is_comment(line)) continue;
     if (!line.empty() && line[0] == '%') {
       if (starts_upper(line, "%END") || starts_upper(line, "%DATA")) break;
-      std::printf(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      print_error(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
       return 1;
     }
     if (!have_columns) {
@@ -135,12 +135,12 @@ int scan_data_block() {
       continue;
     }
     if (!scan_numbers(line, [&](const char*, const char*) { ++values; })) {
-      std::printf(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      print_error(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
       return 1;
     }
   }
   if (columns <= 0 || values % columns != 0 || values / columns > 0x7fffffff) {
-    std::printf(" >>>> Count error\n");
+    print_error(" >>>> Count error\n");
     return 1;
   }
   data.columns = columns;
@@ -158,7 +158,7 @@ void add_extension(std::string& name) {
 
 bool missing_file() {
   if (data.open) return false;
-  std::printf(" >>>> Missing routine DATFIL\n");
+  print_error(" >>>> Missing routine DATFIL\n");
   return true;
 }
 
@@ -222,7 +222,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
   std::string name;
   if (s.empty()) return Found::kNo;
   if (!is_letter(s[0])) {
-    std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
     return Found::kNo;
   }
   while (i < s.size() && (is_letter(s[i]) || is_digit(s[i]) || s[i] == '_')) {
@@ -231,7 +231,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
     if (name.size() < kNameSize - 1) name += c;
   }
   if (i >= s.size() || s[i] != '=') {
-    std::printf(" >>>> Expected '=' in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Expected '=' in record %d (%s)\n", record, data.name.c_str());
     return Found::kNo;
   }
   if (name != wanted) return Found::kNo;
@@ -251,7 +251,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
     ++i;
   }
   if (i == start || (!is_digit(s[start]) && s[start] != '.')) {
-    std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
     return Found::kError;
   }
   std::string number = s.substr(start, i - start);
@@ -283,7 +283,7 @@ int datvar(int base) {
     if (is_comment(line)) return true;
     std::string s;
     if (!compact(line, s)) {
-      std::printf(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+      print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
       return true;
     }
     found = header_value(s, wanted, record, value, text);
@@ -296,8 +296,8 @@ int datvar(int base) {
     case Found::kError: keep_upper(); return 1;
     default: break;
   }
-  if (header) std::printf(" >>>> %s is not defined in %s\n", wanted.c_str(), data.name.c_str());
-  else std::printf(" >>>> No header found in %s\n", data.name.c_str());
+  if (header) print_error(" >>>> %s is not defined in %s\n", wanted.c_str(), data.name.c_str());
+  else print_error(" >>>> No header found in %s\n", data.name.c_str());
   keep_upper();
   return 1;
 }
@@ -353,7 +353,7 @@ int datcnt(int base) {
     while (next_line(data.stream, line)) blocks += starts_upper(line, "%DATA");
     return blocks;
   }
-  std::printf(" >>>> Undefined parameter %s in datcnt\n", key.c_str());
+  print_error(" >>>> Undefined parameter %s in datcnt\n", key.c_str());
   return 0;
 }
 
@@ -364,14 +364,14 @@ int dathdr() {
     return true;
   });
   if (header) return 0;
-  std::printf(" >>>> No header found in %s\n", data.name.c_str());
+  print_error(" >>>> No header found in %s\n", data.name.c_str());
   return -1;
 }
 
 int datblk(std::int32_t n) {
   if (n == data.block) return 0;
   if (n < 1) {
-    std::printf(" >>>> Not allowed parameter %d in DATBLK\n", n);
+    print_error(" >>>> Not allowed parameter %d in DATBLK\n", n);
     return -1;
   }
   std::int32_t previous = data.block;
@@ -390,23 +390,23 @@ int DATFIL(const char* given, int mode) {
   DATCLS();
   std::string name = std::string(given).substr(0, kMaxDataName);
   add_extension(name);
-  std::FILE* f = std::fopen(name.c_str(), "r");
+  std::FILE* f = open_regular(name);
   if (!f) {
     if (const char* folder = std::getenv("VSL_DATA")) {
       name = (std::string(folder) + "/" + given).substr(0, kMaxDataName);
       add_extension(name);
-      f = std::fopen(name.c_str(), "r");
+      f = open_regular(name);
     }
   }
   if (!f) {
-    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    print_error(" >>>> Open error in file %s\n", name.c_str());
     return -1;
   }
   data.stream = f;
   data.name = name;
   std::string first;
   if (!next_line(f, first) || !starts_upper(first, "%VSL-ASC")) {
-    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
     data.stream = nullptr;
     return -1;

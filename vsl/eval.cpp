@@ -24,6 +24,9 @@ std::vector<ValueRecord> stack;
 int count = 0;
 int token = kTokEnd;
 int mode = 0;
+// A missing operand was reported: no operator of the expression is applied
+// any more, and the expression gives no value.
+bool failed = false;
 SubscriptList target_list;
 std::int64_t section_counters[kMaxDimensions];
 
@@ -116,7 +119,7 @@ void parse_level(int level) {
     int op = token;
     next();
     parse_level(level + 1);
-    binary_operator(op);
+    if (!failed) binary_operator(op);
   }
 }
 
@@ -307,6 +310,8 @@ ValueRecord* parse_expression(int list_mode) {
   mode = 0;
   next();
   if (token == kTokEnd) return nullptr;
+  const bool outer = failed;
+  failed = false;
   for (;;) {
     bool bare_name = false;
     if (list_mode == 1 && token == kTokName) {
@@ -323,8 +328,16 @@ ValueRecord* parse_expression(int list_mode) {
     if (token != ',') break;
     next();
   }
-  if (token != ')' && token != ']' && token != ':' && token != kTokEnd) {
+  if (token != ')' && token != ']' && token != ':' && token != kTokEnd && !failed) {
     print_message("Syntax error - Expected end of line");
+  }
+  // An expression with a missing operand gives nothing: a partial value
+  // would be assigned or printed as if it were the whole one.
+  const bool mine = failed;
+  failed = outer;
+  if (mine) {
+    release_stack_from(0);
+    return nullptr;
   }
   return count > 0 ? &stack[0] : nullptr;
 }
@@ -391,12 +404,13 @@ void parse_primary() {
     }
     default:
       print_message("Syntax error");
+      failed = true;
       return;
   }
   if (token == kTokPower) {
     next();
     parse_unary();
-    power_operator();
+    if (!failed) power_operator();
   }
 }
 

@@ -309,14 +309,34 @@ int file_builtin(int op, int base) {
   return 0;
 }
 
-void run_command(const char* text) {
+namespace {
+CommandHook command_hook = nullptr;
+ExitHook exit_hook = nullptr;
+}  // namespace
+
+void set_command_hook(CommandHook hook) { command_hook = hook; }
+void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+
+int command_status(const char* text) {
   std::fflush(stdout);
-  int status = std::system(text);
-  (void)status;
+  if (command_hook) return command_hook(text) << 8;
+  return std::system(text);
 }
+
+void exit_program(int status) {
+  std::fflush(stdout);
+  if (exit_hook) exit_hook(status);
+  std::exit(status);
+}
+
+void run_command(const char* text) { (void)command_status(text); }
 
 bool run_program_argv(const char* const* argv) {
   std::fflush(stdout);
+  if (command_hook) {
+    command_hook(argv[0]);
+    return true;
+  }
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
   int status = 0;

@@ -18,6 +18,18 @@ int check_file_number(int number, const char* name);
 std::FILE* file_slot_stream(int number);
 int file_slot_access(int number);  // 0 read text, 1 write text, 2/3 binary, 4/5 update
 
+// The command processor and the end of the program can be taken over: a
+// command hook gets each command ("$" lines, SYSTEM, the help programs)
+// instead of the shell and returns its exit status; an exit hook is called
+// by EXIT before the process ends (it may throw to keep the process).
+using CommandHook = int (*)(const char* command);
+using ExitHook = void (*)(int status);
+void set_command_hook(CommandHook hook);
+void set_exit_hook(ExitHook hook);
+// The shell's exit status of a command (as system() returns it).
+int command_status(const char* text);
+[[noreturn]] void exit_program(int status);
+
 // Hands a text to the command processor and waits for it; the status is
 // not looked at. Standard output is flushed first so the order holds.
 void run_command(const char* text);

@@ -230,8 +230,11 @@ int formatted_output(int which, int base) {
 
 // The variable a scan argument names, created as an INT when it is a new
 // name; -1 when no slot is left.
-int scan_target(int index) {
+// The variable that conversion's value goes into; a name without one gets
+// a new INT variable, and created says so.
+int scan_target(int index, bool* created) {
   ValueRecord& r = stack_at(index);
+  *created = false;
   if (r.value.i >= 0) return r.value.i;
   int slot = new_variable();
   if (slot < 0) return -1;
@@ -243,7 +246,16 @@ int scan_target(int index) {
   v.ndim = 0;
   v.value.i = 0;
   r.value.i = slot;
+  *created = true;
   return slot;
+}
+
+// A variable is made only for a value read: one made for a conversion that
+// read nothing is dropped again.
+void drop_unread(int index, int slot, bool created) {
+  if (!created) return;
+  free_variable(slot);
+  stack_at(index).value.i = -1;
 }
 
 bool store_text_into(int slot, const char* text) {
@@ -395,14 +407,18 @@ int formatted_input(int which, int base) {
     long position = std::ftell(stream);
     int read = 0;
     for (int k = 0; k < count; ++k) {
-      int slot = scan_target(format_index + 1 + k);
+      bool created = false;
+      const int target = format_index + 1 + k;
+      int slot = scan_target(target, &created);
       if (slot < 0) return 0;
       if (upper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
+        drop_unread(target, slot, created);
         print_message_text("A character array must be used in", name);
         if (position >= 0) std::fseek(stream, position, SEEK_SET);
         return 0;
       }
       int got = scan_one(conversions[k], slot, stream, nullptr);
+      if (got != 1) drop_unread(target, slot, created);
       if (got < 0) return -1;
       if (got == 0) {
         print_message_text("Read error in", name);
@@ -428,13 +444,17 @@ int formatted_input(int which, int base) {
       print_message("End of string is reached in SSCANF");
       return -1;
     }
-    int slot = scan_target(format_index + 1 + k);
+    bool created = false;
+    const int target = format_index + 1 + k;
+    int slot = scan_target(target, &created);
     if (slot < 0) return 0;
     if (upper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
+      drop_unread(target, slot, created);
       print_message("A character array must be used in SSCANF");
       return 0;
     }
     if (scan_one(conversions[k], slot, nullptr, input.c_str() + words[static_cast<std::size_t>(k)]) != 1) {
+      drop_unread(target, slot, created);
       print_message("Read error in SSCANF");
       return 0;
     }

@@ -2,19 +2,26 @@
 // script file, the version box and the message printers.
 #include "program.h"
 
+#include <cstdarg>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
+#include "bridge.h"
 #include "files.h"
 #include "reader.h"
 #include "state.h"
 #include "value.h"
+#include "velkor_version.h"
 
 namespace vsl {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 256;
-constexpr const char* kVersion = "11.5.2";
+constexpr const char* kVersion = VELKOR_VERSION;
 
 std::string upper_copy(const std::string& s, std::size_t n) {
   std::string u = s.substr(0, n);
@@ -29,6 +36,7 @@ bool starts_with(const std::string& s, const char* prefix) { return s.compare(0,
 // One message line: the text, an optional word or quoted character, and in
 // script mode the record number and file name of the current input.
 void emit(const char* text, const char* word, char c) {
+  ++g.errors_reported;
   const char* prefix = " >>>> ";
   std::string body = text;
   if (word) body += std::string(" ") + word;
@@ -59,6 +67,17 @@ void create_argument_variable(int number, const char* word) {
 }  // namespace
 
 // ---- messages ------------------------------------------------------------
+
+int print_error(const char* format, ...) {
+  ++g.errors_reported;
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  return 0;
+}
+
+int exit_status() { return !g.saved_interactive && g.errors_reported > 0 ? 1 : 0; }
 
 int print_message(const char* text) {
   emit(text, nullptr, 0);
@@ -91,16 +110,32 @@ bool read_line(std::FILE* file, std::string& line, bool& too_long) {
   return true;
 }
 
-std::FILE* open_in_search_path(const std::string& name, std::string& opened_as) {
+std::FILE* open_regular(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "r");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as, bool named_by_script) {
+  auto open = [named_by_script](const std::string& path) {
+    return named_by_script ? open_regular(path) : std::fopen(path.c_str(), "r");
+  };
   opened_as = name;
-  if (std::FILE* f = std::fopen(name.c_str(), "r")) return f;
+  if (std::FILE* f = open(name)) return f;
   if (const char* path = std::getenv("VSL_PATH")) {
     opened_as = std::string(path) + "/" + name;
-    if (std::FILE* f = std::fopen(opened_as.c_str(), "r")) return f;
+    if (std::FILE* f = open(opened_as)) return f;
   }
   const char* root = std::getenv("VELKOR");
   opened_as = std::string(root ? root : VELKOR_INSTALL_DIR) + "/vsl/" + name;
-  if (std::FILE* f = std::fopen(opened_as.c_str(), "r")) return f;
+  if (std::FILE* f = open(opened_as)) return f;
   opened_as = name;
   return nullptr;
 }
@@ -117,9 +152,9 @@ void add_default_extension(std::string& name, std::size_t limit, const char* ext
 std::FILE* open_script(const std::string& name, int& records_skipped) {
   records_skipped = 0;
   std::string opened_as;
-  std::FILE* f = open_in_search_path(name, opened_as);
+  std::FILE* f = open_in_search_path(name, opened_as, false);
   if (!f) {
-    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    print_error(" >>>> Open error in file %s\n", name.c_str());
     return nullptr;
   }
   std::string line;
@@ -127,7 +162,7 @@ std::FILE* open_script(const std::string& name, int& records_skipped) {
   for (;;) {
     if (!read_line(f, line, too_long)) {
       std::fclose(f);
-      std::printf(" >>>> Open error in file %s\n", name.c_str());
+      print_error(" >>>> Open error in file %s\n", name.c_str());
       return nullptr;
     }
     if (line[0] == '#' || starts_with(line, "//")) {
@@ -138,7 +173,7 @@ std::FILE* open_script(const std::string& name, int& records_skipped) {
   }
   std::string header = upper_copy(line, line.size());
   if (!starts_with(header, "%VSL") || starts_with(header, "%VSL-")) {
-    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
     return nullptr;
   }
@@ -197,7 +232,8 @@ int parse_options(int argc, char** argv) {
 void print_version_box() {
   const char* border = "     +--------------------------------------------------------+\n";
   std::printf("\n%s", border);
-  std::printf("     |%-56s|\n", "  VSL, Version 11.5.2,");
+  const std::string version = std::string("  VSL, Version ") + kVersion + ",";
+  std::printf("     |%-56s|\n", version.c_str());
   std::printf("     |%-56s|\n", "");
   std::printf("%s\n", border);
 }
@@ -239,9 +275,10 @@ int run_program(int argc, char** argv) {
       g.inputs.clear();
     }
   }
+  finish_open_plot();
   if (g.options.version_box) print_version_box();
   std::fflush(stdout);
-  return 0;
+  return exit_status();
 }
 
 }  // namespace vsl

@@ -16,11 +16,22 @@ void print_version_box();
 int print_message(const char* text);
 int print_message_text(const char* text, const char* word);
 int print_message_char(const char* text, char c);
+// An error line printed whole (" >>>> ..." with its own format).
+int print_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The program's exit status: 1 when a script run reported an error (the
+// run itself goes on after errors), 0 otherwise and in interactive sessions.
+int exit_status();
 
 // Opens a routine, include or main script file by the lookup order:
 // as typed, in VSL_PATH, in the "vsl" folder of VELKOR. The path that
-// opened is left in opened_as.
-std::FILE* open_in_search_path(const std::string& name, std::string& opened_as);
+// opened is left in opened_as. Files that a script names must be regular
+// files (a device or a pipe could be read for ever); the main script that
+// the command line names may be anything that reads.
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as, bool named_by_script = true);
+
+// Opens a file a script names for reading when it is a regular file.
+std::FILE* open_regular(const std::string& name);
 
 // Reads one line into line (line feed and a trailing carriage return
 // removed). Returns false at the end of the file. Lines longer than

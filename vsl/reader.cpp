@@ -104,6 +104,7 @@ struct Builder {
 };
 
 Builder builder;
+StatementHook statement_hook = nullptr;
 
 void replay_stored() {
   while (g.replay_index < g.stored_count()) {
@@ -165,14 +166,14 @@ void read_statements() {
     if (g.interactive && g.log_on && g.log_file) std::fprintf(g.log_file, "%s\n", line.c_str());
 
     if (line[0] == '$') {
-      // A command line is a statement of its own: it obeys skipping and
-      // is stored for replay; the statement being built is kept.
+      // A command line is the author's shell command, run as it is read,
+      // like a directive: never stored nor replayed, and run in skipped
+      // blocks too; the statement being built is kept.
       if (too_long) {
         print_message("Statement overflow");
       } else {
         std::size_t cut = line.find_first_of("\r\n");
-        exec_statement(line.substr(0, cut));
-        replay_stored();
+        run_command(line.substr(1, cut == std::string::npos ? std::string::npos : cut - 1).c_str());
         if (g.interactive) std::printf("\n");
       }
       continue;
@@ -196,13 +197,11 @@ void read_statements() {
   }
 }
 
+void set_statement_hook(StatementHook hook) { statement_hook = hook; }
+
 int exec_statement(const std::string& text) {
   if (text.empty()) return 0;
-  if (text[0] == '$') {
-    if (g.recording && g.live()) store_statement(text);
-    if (g.skip_sum == 0) run_command(text.c_str() + 1);
-    return 0;
-  }
+  if (statement_hook) statement_hook();
   g.current_statement = text;
   set_scanner(g.current_statement.c_str());
   int first = next_token();
@@ -260,7 +259,7 @@ int push_input_file(const std::string& name) {
   std::string opened_as;
   std::FILE* f = open_in_search_path(name, opened_as);
   if (!f) {
-    std::printf(" >>>> Open error in file %s\n", name.c_str());
+    print_error(" >>>> Open error in file %s\n", name.c_str());
     return 1;
   }
   std::string header;
@@ -270,7 +269,7 @@ int push_input_file(const std::string& name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (!ok || header.compare(0, 4, "%VSL") != 0 || header.compare(0, 5, "%VSL-") == 0) {
-    std::printf(" >>>> Not allowed file format in %s\n", name.c_str());
+    print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
     return 1;
   }

@@ -11,6 +11,11 @@ int exec_statement(const std::string& text);
 int dispatch_statement(int second_token, const char* first_word);
 int store_statement(const std::string& text);
 
+// A hook called before each statement runs (a harness bounds the work of a
+// script with it; it may throw).
+using StatementHook = void (*)();
+void set_statement_hook(StatementHook hook);
+
 // Input-file stack.
 int push_input_file(const std::string& name);
 void pop_input_file();

@@ -72,6 +72,7 @@ struct Interpreter {
   CommandOptions options;
   bool interactive = false;
   bool saved_interactive = false;
+  int errors_reported = 0;  // error lines printed; a script run then ends with status 1
   bool log_on = false;
   std::FILE* log_file = nullptr;
   std::string log_name;

@@ -319,11 +319,11 @@ void exec_logoff() {
 }
 
 [[noreturn]] void exec_exit() {
+  finish_open_plot();
   close_log();
   DATCLS();
   close_all_files();
-  std::fflush(stdout);
-  std::exit(0);
+  exit_program(exit_status());
 }
 
 // ---- the table ------------------------------------------------------------------

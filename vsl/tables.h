@@ -14,6 +14,10 @@ constexpr int kTextBufferSize = 260;
 // Any library routine; the shims turn it back into its own type.
 using AnyFn = void (*)();
 
+// The binding of a table entry whose routine this version of the library
+// does not have: calling it reports that, not an unknown name.
+constexpr AnyFn kNotBuilt = nullptr;
+
 // What a table entry runs.
 constexpr int kCaseOrdinary = 0;
 constexpr int kCaseSpecial = 1;

@@ -6,10 +6,13 @@
 // zero-filled and given the values of a new context by the prologue.
 #pragma once
 
+#include "contour/contour_fields.h"
 #include "core/core_fields.h"
 #include "core/settings_fields.h"
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
+#include "plot2d/chart_fields.h"
+#include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
@@ -26,7 +29,10 @@ struct PlotContext : CoreFields,
                      LineStageFields,
                      TextFields,
                      AxisFields,
-                     RasterFields {};
+                     ChartFields,
+                     RasterFields,
+                     Plot3dFields,
+                     ContourFields {};
 
 // Context manager operations (qqctxmgr).
 enum CtxOp : int { kCtxFind = 0, kCtxFree = 1, kCtxThreadsOn = 2, kCtxThreadsOff = 3, kCtxSlot = 4 };

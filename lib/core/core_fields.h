@@ -51,6 +51,15 @@ struct CoreFields {
   std::FILE* error_file;
   char custom_text[81];
 
+  // Installation folder (velenv).
+  char velenv_folder[257];
+  std::int32_t velenv_set;          // 1 after velenv with a folder
+
+  // Strings that the queries return, one buffer per query.
+  char query_mix[2];                // getmix
+  char query_shift[2];              // getshf
+  char query_keyword[5];            // getmfl: the device keyword, blank-padded
+
   // Level-0 values that a new context is given (their settings own them).
   float page_size_x, page_size_y;  // page in tenths of a millimetre
   char page_name[5];
@@ -96,6 +105,7 @@ struct CoreFields {
   // Records hung on the context; each owner makes and frees its own.
   DeviceRecord* device_record;
   PdfState* pdf_state;
+  void* image_memory;  // the image memory of the readers (raster/image_memory.h)
 
   // Calls into the layers above core (core/hooks.h).
   LayerHooks hooks;

@@ -46,11 +46,12 @@ void page_window(PlotContext* ctx) {
   ctx->clip_border = 0;
 }
 
-// Step 5: the axis system from the page format.
-void axis_lengths(PlotContext* ctx) {
+// Step 5: the axis system from the page format; the lengths of the first
+// n axes.
+void axis_lengths(PlotContext* ctx, int n = 3) {
   ctx->axis_length[0] = ctx->default_axis_length_x;
   ctx->axis_length[1] = ctx->default_axis_length_y;
-  ctx->axis_length[2] = ctx->default_axis_length_y;
+  if (n > 2) ctx->axis_length[2] = ctx->default_axis_length_y;
 }
 
 void axis_position(PlotContext* ctx) {
@@ -119,7 +120,8 @@ extern "C" void reset(const char* cname) {
   // The actions that are more than storing the rows' defaults.
   if (std::strcmp(key, "UNIT") == 0) qqdefroute(ctx);
   if (std::strcmp(key, "SHDP") == 0) qqshdpat(ctx, 0);
-  if (std::strcmp(key, "AXSL") == 0) axis_lengths(ctx);
+  if (std::strcmp(key, "AXSL") == 0) axis_lengths(ctx, 2);
+  if (std::strcmp(key, "AX3L") == 0) axis_lengths(ctx);
   if (std::strcmp(key, "AXSP") == 0) axis_position(ctx);
   if (std::strcmp(key, "CLPB") == 0 || std::strcmp(key, "CLPW") == 0) page_window(ctx);
   qqsetresetkey(ctx, key);

@@ -4,6 +4,8 @@
 // velini sets them all; a hook left null means its layer has nothing to do.
 #pragma once
 
+#include <cstdint>
+
 namespace vk {
 
 struct PlotContext;
@@ -15,6 +17,12 @@ struct LayerHooks {
   // Device layer: release the device record and the PDF state.
   void (*release_device)(PlotContext* ctx);
   void (*release_pdf)(PlotContext* ctx);
+  // Device layer: pixel rows of a device's page (the screen window or the
+  // raster), for the image readers and writers. put_row writes n red,
+  // green, blue triples at (x, y); get_rows reads a width x height block
+  // from (x, y) downwards, mode 0 colour indices, 1 triples.
+  void (*put_row)(PlotContext* ctx, int device, const std::uint8_t* rgb, int x, int y, int n);
+  void (*get_rows)(PlotContext* ctx, int device, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
 };
 
 }  // namespace vk

@@ -2,7 +2,6 @@
 #include "core/kernel.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/context.h"
 
@@ -98,12 +97,29 @@ std::int32_t qqnint(float x) {
   return static_cast<std::int32_t>(r);
 }
 
+namespace {
+// Angles within this many turns of zero are brought into range by single
+// steps of 2 pi alone.
+constexpr float kTurnsStepped = 1024.0f;
+}  // namespace
+
+std::int32_t qqsatint(double x) {
+  if (std::isnan(x)) return 0;
+  if (x <= -2147483648.0) return INT32_MIN;
+  if (x >= 2147483647.0) return INT32_MAX;
+  return static_cast<std::int32_t>(x);
+}
+
 float qqdeg2rd(float degrees) { return degrees * 0.017453292f; }
 
 float qqangnrm(float radians) {
   constexpr float kTwoPi = 6.2831855f;
   if (!std::isfinite(radians)) return radians;
   float a = radians;
+  // Far from zero a single-precision step of 2 pi no longer changes the
+  // angle: such angles lose their whole turns in double precision first,
+  // and the steps below keep their rule for every ordinary angle.
+  if (std::fabs(a) > kTurnsStepped * kTwoPi) a = static_cast<float>(std::fmod(static_cast<double>(a), 2.0 * M_PI));
   while (a < -0.00001f) a += kTwoPi;
   while (a > 6.2831955f) a -= kTwoPi;
   return a;
@@ -115,7 +131,8 @@ std::int32_t qqunits(PlotContext* ctx, float length) {
 }
 
 std::int32_t qqyflip(PlotContext* ctx, std::int32_t y) {
-  if (ctx->page_origin_bottom == 1 && !ctx->user_primitive_active) return ctx->page_height - y;
+  if (ctx->page_origin_bottom == 1 && !ctx->user_primitive_active)
+    return qqsatint(static_cast<double>(ctx->page_height) - y);
   return y;
 }
 
@@ -162,13 +179,6 @@ void qqaxslet(const char* axes, std::int32_t value, std::int32_t* x, std::int32_
   if ((mask & 1) && x) *x = value;
   if ((mask & 2) && y) *y = value;
   if ((mask & 4) && z) *z = value;
-}
-
-std::int32_t qqsatint(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
 }
 
 }  // namespace vk

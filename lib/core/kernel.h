@@ -25,6 +25,12 @@ float qqrmax(const float* a, int n);
 float qqrmin(const float* a, int n);
 
 std::int32_t qqnint(float x);          // nearest integer, halves away from zero
+// A real value or a wide sum as an int32: truncated toward zero and held to
+// the int32 range; NaN gives 0. Every conversion of a float, or of a sum
+// that may leave the range, to an int goes through it.
+std::int32_t qqsatint(double x);
+// The same with rounding: trunc(x + 0.5).
+inline std::int32_t qqsatrnd(double x) { return qqsatint(x + 0.5); }
 float qqdeg2rd(float degrees);
 float qqangnrm(float radians);         // into [-0.00001, 6.2831955]
 std::int32_t qqunits(PlotContext* ctx, float length);  // 0.1 mm to plot units
@@ -38,11 +44,5 @@ void qqaxslet(const char* axes, std::int32_t value, std::int32_t* x, std::int32_
               std::int32_t* z);
 // The same as a mask: bit 0 x, bit 1 y, bit 2 z.
 int qqaxsmask(const char* axes);
-
-// Saturating conversion of a coordinate or count: NaN gives 0, values
-// beyond the int32 range give its ends. trunc toward zero like a C cast.
-std::int32_t qqsatint(double v);
-// The same with rounding: trunc(v + 0.5).
-inline std::int32_t qqsatrnd(double v) { return qqsatint(v + 0.5); }
 
 }  // namespace vk

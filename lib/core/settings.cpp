@@ -224,8 +224,9 @@ void qqsetints(const SettingRow* row, const std::int32_t* n) {
 void qqsetflt(const SettingRow* row, float x) {
   PlotContext* ctx = begin(*row);
   if (!ctx) return;
-  bool ok = true;
-  switch (row->check) {
+  // Not a number and the infinities are refused by every float setting.
+  bool ok = std::isfinite(x);
+  if (ok) switch (row->check) {
     case Check::kNone: break;
     case Check::kMin: ok = x >= row->min; break;
     case Check::kAbove: ok = x > row->min; break;

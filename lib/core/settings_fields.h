@@ -36,7 +36,6 @@ struct SettingsFields {
   std::int32_t axis_background;     // colour, -1 none
   std::int32_t axis_part_colour[3][4];  // line, ticks, labels, name per axis; -1 current
   std::int32_t axis_ends[3];
-  std::int32_t axis_scale_kind[3];  // axsscl: 0 linear, 1 logarithmic
   std::int32_t frame_thickness;
   std::int32_t frame_colour;
   std::int32_t title_height;

@@ -5,24 +5,34 @@
 namespace vk {
 
 extern const SettingGroup kGroup_settings_page;
+extern const SettingGroup kGroup_settings_contour;
+extern const SettingGroup kGroup_settings_device;
 extern const SettingGroup kGroup_settings_file;
+extern const SettingGroup kGroup_settings_window;
 extern const SettingGroup kGroup_settings_lines;
 extern const SettingGroup kGroup_settings_pen;
 extern const SettingGroup kGroup_settings_axis;
+extern const SettingGroup kGroup_settings_chart;
 extern const SettingGroup kGroup_settings_plot2d;
+extern const SettingGroup kGroup_settings_plot3d;
 extern const SettingGroup kGroup_settings_colour;
 extern const SettingGroup kGroup_settings_text;
 
 const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_page,
+    &kGroup_settings_contour,
+    &kGroup_settings_device,
     &kGroup_settings_file,
+    &kGroup_settings_window,
     &kGroup_settings_lines,
     &kGroup_settings_pen,
     &kGroup_settings_axis,
+    &kGroup_settings_chart,
     &kGroup_settings_plot2d,
+    &kGroup_settings_plot3d,
     &kGroup_settings_colour,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 8;
+const int kSettingGroupCount = 13;
 
 }  // namespace vk

@@ -17,6 +17,7 @@
 #include "device/devtable.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
+#include "platform/platform.h"
 #include "velorc.h"
 
 namespace vk {
@@ -303,7 +304,7 @@ void vltfil(const char* file, const char* mode) {
     ctx->vlt_file_flag = 1;
     return;
   }
-  std::FILE* f = std::fopen(file, "r");
+  std::FILE* f = platform::open_regular(file, "r");
   if (!f) {
     qqwarnc(ctx, 36);
     return;

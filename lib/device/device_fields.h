@@ -60,6 +60,26 @@ struct DeviceFields {
   // Window settings that velini reads (window, winsiz, winjus, wintyp).
   std::int32_t window_mode;         // 0 none, 1 window, 2 winsiz
   std::int32_t window_x, window_y, window_width, window_height;
+  std::int32_t window_corner;       // winjus: 0 none, 1 RBOT 2 RTOP 3 LTOP 4 LBOT 5 CENT
+  std::int32_t window_type;         // wintyp: 0 STAN, 1 POPU
+  std::int32_t window_key;          // winkey: 0 NONE, 1 RETU, 2 ESCA
+  std::int32_t window_mode_flags;   // winmod: 0 FULL 1 NOER 2 NONE 3 NOHO 4 DELA 5 NOMB
+  std::int32_t window_delay;        // winopt: milliseconds of the DELA page end
+  std::int32_t backing_store;       // x11mod: 0 STOR, 1 NOST, 2 AUTO, 3 PIXM
+  std::int32_t external_window_kind;  // setxid: 0 NONE, 1 WIND, 2 PIXM, 3 WIDG
+  std::int32_t external_window_id;
+  std::int32_t outside_window;      // the last of the screen options 0 and 1 set
+
+  // File options that the writers read (wmfmod, pngmod, tiforg, tifwin).
+  std::int32_t wmf_format;          // 0 STAN, 1 PLAC
+  float ipe_pen_width;              // pen width of the IPE writer
+  std::int32_t png_transparent;
+  std::int32_t tiff_origin[2];
+  std::int32_t tiff_window[4];      // x, y, width, height
+  std::int32_t tiff_window_given;
+
+  // Callbacks: set by piecbk, cleared by the defaults routine.
+  std::int32_t pie_callback_set;
 };
 
 }  // namespace vk

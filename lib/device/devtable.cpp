@@ -78,6 +78,25 @@ DeviceClass qqdevclass(int number) {
   return row ? row->kind : DeviceClass::kNone;
 }
 
+int dev::symfil_class(int n) {
+  switch (qqdevclass(n)) {
+    case C::kNone:
+    case C::kWindow:
+    case C::kOpenGL:
+    case C::kConsole:
+      return 0;
+    case C::kRaster:
+      return 2;
+    case C::kJava:
+      return 3;
+    case C::kSvg:
+    case C::kIpe:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
 int qqdevnum(PlotContext* ctx, const char* keyword) {
   char key[5];
   qqkey4(keyword, key);
@@ -106,6 +125,13 @@ extern "C" void metafl(const char* keyword) {
   int number = qqdevnum(ctx, keyword);
   if (number == 0) return;
   if (number == dev::kConsole) number = dev::kScreen;
+  // A device whose writer this library does not have is refused like an
+  // unknown keyword, rather than giving an empty file and a normal end.
+  if (qqdriver(number) == &kNullDriver) {
+    qqsetmsg(ctx, "No writer for this output format");
+    qqwarns(ctx, 196, keyword);
+    return;
+  }
   ctx->device_number = number;
   ctx->fine_solid_fill = number == dev::kWmf;
   int i = 0;

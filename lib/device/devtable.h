@@ -99,6 +99,9 @@ inline bool is_ipe(int n) { return qqdevclass(n) == DeviceClass::kIpe; }
 // Devices that take pixel images drawn into the page: the screen, PostScript,
 // PDF and the raster.
 inline bool takes_images(int n) { return is_screen_not_file(n) || is_postscript(n) || is_pdf(n) || is_raster(n); }
+// Plot files that symfil hands on: 0 none, 1 vector files, 2 raster images,
+// 3 Java applet source, 4 files without a driver program (SVG, IPE).
+int symfil_class(int n);
 }  // namespace dev
 
 }  // namespace vk

@@ -2,14 +2,12 @@
 // bounded by what the file holds: a truncated header is simply no match.
 #include "device/filetype.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace vk {
 namespace {
@@ -82,7 +80,11 @@ int detect(std::FILE* f, int* width, int* height) {
   if (h.n == 0 && std::ferror(f)) return kFileMissing;
   if (h.n < 2) return kFileShort;
   if (h.starts("BM")) {
-    if (h.n >= 26) {
+    // The OS/2 core header (12 bytes) holds 16-bit sizes; the others 32-bit.
+    if (h.n >= 22 && h.u32(14, false) == 12) {
+      *width = static_cast<int>(h.u16(18, false));
+      *height = clamp_size(static_cast<std::int16_t>(h.u16(20, false)));
+    } else if (h.n >= 26) {
       *width = clamp_size(static_cast<std::int32_t>(h.u32(18, false)));
       *height = clamp_size(static_cast<std::int32_t>(h.u32(22, false)));
     }
@@ -120,28 +122,14 @@ int detect(std::FILE* f, int* width, int* height) {
   return kFileGksvel;
 }
 
-// Only a regular file counts as one that opens: a folder, a pipe or a
-// device would read nothing sensible or wait for ever.
-std::FILE* open_regular(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (!f) ::close(fd);
-  return f;
-}
-
 }  // namespace
 
 int qqftype(PlotContext*, const char* name, int* width, int* height) {
   int w = 0, hgt = 0;
   int type = kFileMissing;
   if (name && *name) {
-    if (std::FILE* f = open_regular(name)) {
+    // Only a regular file counts as one that opens.
+    if (std::FILE* f = platform::open_regular(name, "rb")) {
       type = detect(f, &w, &hgt);
       std::fclose(f);
     }

@@ -13,6 +13,7 @@
 #include "device/fields.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
+#include "platform/platform.h"
 #include "raster/colour.h"
 
 namespace vk {
@@ -127,7 +128,7 @@ bool reversed_table(const PlotContext* ctx) {
 }  // namespace
 
 int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
-  std::FILE* f = std::fopen(name, "r");
+  std::FILE* f = platform::open_regular(name, "r");
   if (!f) return -1;
   char line[kLineMax + 1];
   int status = -2;

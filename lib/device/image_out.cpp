@@ -14,6 +14,7 @@
 #include "device/devtable.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
+#include "device/screen_state.h"
 #include "raster/bmp.h"
 #include "raster/gif.h"
 #include "raster/octree.h"
@@ -25,13 +26,6 @@
 #include "velorc.h"
 
 namespace vk {
-
-// The screen driver's side of the export: copying the window into a bitmap
-// (mode 0) and releasing it (mode 1), and reading its rows.
-void qqwsnap(PlotContext* ctx, int mode, int* status);
-void qqwgetrw(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
-// Whether an image (imgini) is open on the screen.
-bool qqimgopen(const PlotContext* ctx);
 
 namespace {
 
@@ -101,6 +95,7 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job) {
   }
   if (x1 <= x0 || y1 <= y0) return false;
   job->device = ctx->device_number;
+  job->screen = dev::is_screen_not_file(ctx->device_number);
   job->x = x0;
   job->y = y0;
   job->width = x1 - x0;
@@ -112,11 +107,27 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job) {
   return true;
 }
 
-void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode) {
+namespace {
+
+void get_rows(PlotContext* ctx, int device, std::uint8_t* buffer, int x, int y, int width, int height, int mode) {
   if (device > 100)
     qqrget(ctx, buffer, x, y, width, height, mode);
   else
     qqwgetrw(ctx, buffer, x, y, width, height, mode);
+}
+
+void put_row(PlotContext* ctx, int device, const std::uint8_t* rgb, int x, int y, int n) {
+  if (device > 100)
+    qqrputrw(ctx, rgb, x, y, n, 1);
+  else
+    qqwputrw(ctx, rgb, x, y, n, 1);
+}
+
+}  // namespace
+
+void qqrowhooks(PlotContext* ctx) {
+  ctx->hooks.put_row = put_row;
+  ctx->hooks.get_rows = get_rows;
 }
 
 namespace {
@@ -127,7 +138,7 @@ namespace {
 class ScreenSnapshot {
  public:
   explicit ScreenSnapshot(PlotContext* ctx) : ctx_(ctx) {
-    if (ctx->device_number > 100 || qqimgopen(ctx)) return;
+    if (ctx->device_number > 100) return;
     int status = 0;
     qqwsnap(ctx, 0, &status);
     ok_ = status == 0;

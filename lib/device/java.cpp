@@ -10,6 +10,7 @@
 #include "device/driver.h"
 #include "device/fields.h"
 #include "device/primitives.h"
+#include "velkor_version.h"
 
 namespace vk {
 
@@ -59,8 +60,7 @@ int java_open(PlotContext* ctx) {
   char date[11], time[9], cls[64];
   qqclocktext(date, time);
   qqjavacls(ctx->plot_file_name, cls, sizeof cls);
-  char version[16];
-  qqfield(version, sizeof version, 11.5, 1, 4);
+  const char* version = VELKOR_VERSION_MAJOR_MINOR;
   const int r = std::fprintf(f,
                              "// VELKOR Java Metafile\n// Creator: VELKOR %s\n// Date   : %s, %s\n"
                              "// Size   : %d %d\n\nimport java.applet.*;\nimport java.awt.*;\n\n"

@@ -17,6 +17,7 @@
 #include "device/svg.h"
 #include "platform/platform.h"
 #include "device/psfont.h"
+#include "velkor_version.h"
 
 namespace vk {
 
@@ -215,7 +216,7 @@ void qqpsend(PlotContext* ctx, int mode) {
   t.num(static_cast<std::int64_t>((ext_y + oy) * kPsPoint + 1));
   line(t);
   t.clear();
-  t.put("%%Creator: VELKOR  11.5 ").put(turn ? 'L' : 'P');
+  t.put("%%Creator: VELKOR  " VELKOR_VERSION_MAJOR_MINOR " ").put(turn ? 'L' : 'P');
   line(t);
   const platform::LocalTime now = platform::local_time();
   t.clear();
@@ -252,7 +253,9 @@ void qqpsend(PlotContext* ctx, int mode) {
   n.clear();
   n.num(static_cast<std::int64_t>(oy));
   padded(t, n, 5);
-  t.put(" cm translate");
+  // The origin of hworig is written "%5d cm %5d cm translate %10.6f...",
+  // one blank more before the scale factors than the default origin.
+  t.put(ctx->hw_origin_set ? " cm translate " : " cm translate");
   for (int i = 0; i < 2; ++i) {
     n.clear();
     n.fix(hs, 6);

@@ -152,6 +152,14 @@ void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, 1); }
 
 void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, 4);
+  // The new page is black as the first was, unless the colours are reversed.
+  if (ctx->background_mode != 2) {
+    const float s = ctx->device_scale;
+    const float w = static_cast<float>(ctx->page_width + 1), h = static_cast<float>(ctx->page_height + 1);
+    qqpdfclr(ctx, 0, 0, 0, 1);
+    if (turned(ctx)) qqpdfrec(ctx, 0, 0, s * h, s * w);
+    else qqpdfrec(ctx, 0, 0, s * w, s * h);
+  }
   qqpdfops(ctx, static_cast<float>(ctx->line_join), 0, 7);
   qqpdfops(ctx, static_cast<float>(ctx->line_cap), 0, 8);
   float width = 2.0f * std::fabs(static_cast<float>(ctx->line_width)) * ctx->units_factor;
@@ -160,13 +168,15 @@ void pdf_new_page(PlotContext* ctx) {
 }
 
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == 2 || pen == 3) {
+  // Moves, draws and the two corners of a clip rectangle are positions.
+  if (pen == 2 || pen == 3 || pen == 16 || pen == 17) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
     qqpdfops(ctx, dx, dy, pen);
     return;
   }
-  // Device commands: line width and the clip rectangle, already in points.
+  // Device commands carry values: the line width in points, and whether the
+  // clip ends (code 18), which must not turn with a landscape page.
   qqpdfops(ctx, x, y, pen);
 }
 
@@ -221,8 +231,10 @@ int svg_open(PlotContext* ctx) {
     if (!st->svg) return 53;
   }
   st->svg->file = ctx->plot_file;
-  const float nx = ctx->window_mode ? static_cast<float>(ctx->window_width) : 853.0f;
-  const float ny = ctx->window_mode ? static_cast<float>(ctx->window_height) : 603.0f;
+  // The image size of velini: 853 x 603, 603 x 853 for an upright page, or
+  // the window size given.
+  const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
+  const float ny = static_cast<float>(std::max(1, ctx->plot_window_height));
   qqsvg(ctx, nx - 1, ny - 1, 1);
   if (ctx->background_mode != 2) qqsvgrect(ctx, 0, 0, nx - 1, ny - 1, 0, 0, 0);
   return 0;

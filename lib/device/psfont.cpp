@@ -9,6 +9,7 @@
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "device/pathemit.h"
@@ -59,6 +60,16 @@ const PsFontRow kPsFonts[kPsFontCount] = {
 PsFontSettings* qqpsfset(PlotContext* ctx) {
   PdfState* st = qqpdfstate(ctx);
   return st ? &st->ps_font : nullptr;
+}
+
+// Step 11 of the defaults and reset "PSME": the information text of psmeta
+// has gone into the prologue of the plot file just opened and serves that
+// plot only.
+void qqdefpsmeta(PlotContext* ctx, const SettingRow&) {
+  if (!ctx->pdf_state) return;
+  PsFontSettings& fs = ctx->pdf_state->ps_font;
+  fs.ps_info_set = 0;
+  std::string().swap(fs.ps_info);
 }
 
 void qqpswidths(int index, std::int16_t widths[kPsTableCodes]) {

@@ -18,13 +18,12 @@
 #include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/plotfile.h"
+#include "device/screen_state.h"
+#include "platform/platform.h"
 #include "raster/raster.h"
 #include "velorc.h"
 
 namespace vk {
-
-// The screen driver's copy of the window: 0 makes it, 1 releases it.
-void qqwsnap(PlotContext* ctx, int mode, int* status);
 
 namespace {
 
@@ -93,12 +92,53 @@ int read_into_raster(PlotContext* ctx, std::FILE* f) {
   return 0;
 }
 
+// Reads the file into the current window, rows and columns cut to it. The
+// window's pixels must be open for direct access (qqwsnap).
+int read_into_window(PlotContext* ctx, std::FILE* f) {
+  char header[kRawHeaderSize];
+  if (std::fread(header, 1, sizeof header, f) != sizeof header) return 3;
+  RawImageInfo info;
+  if (qqrawparse(header, file_size(f), &info) != 0) return 3;
+  const DeviceRecord* r = ctx->device_record;
+  if (!r) return 1;
+  std::vector<std::uint8_t> row, triples;
+  try {
+    row.resize(static_cast<std::size_t>(info.row_bytes));
+    triples.resize(3 * static_cast<std::size_t>(info.width));
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
+  const int rows = std::min(info.height, static_cast<int>(r->area_height));
+  const int count = std::min(info.width, static_cast<int>(r->area_width));
+  for (int y = 0; y < rows; ++y) {
+    if (std::fread(row.data(), 1, row.size(), f) != row.size()) return 3;
+    if (info.bits == 8) {
+      if (info.kind == 0)
+        for (int x = 0; x < info.width; ++x) row[x] = screen_index(row[x], info.offset);
+      qqwputrw(ctx, row.data(), 0, y, count, 0);
+    } else if (info.bits == 24) {
+      qqwputrw(ctx, row.data(), 0, y, count, 1);
+    } else {
+      const bool swapped = info.kind == 4 || info.kind == 7;  // blue, green, red, x
+      for (int x = 0; x < info.width; ++x) {
+        const std::uint8_t* q = row.data() + 4 * x;
+        triples[3 * x] = swapped ? q[2] : q[0];
+        triples[3 * x + 1] = q[1];
+        triples[3 * x + 2] = swapped ? q[0] : q[2];
+      }
+      qqwputrw(ctx, triples.data(), 0, y, count, 1);
+    }
+  }
+  return 0;
+}
+
 // The page as an export job of the whole window or raster.
 bool page_job(PlotContext* ctx, ImageJob* job) {
   const DeviceRecord* r = ctx->device_record;
   if (!r || r->area_width < 1 || r->area_height < 1) return false;
   *job = ImageJob{};
   job->device = ctx->device_number;
+  job->screen = dev::is_screen_not_file(ctx->device_number);
   job->width = r->area_width;
   job->height = r->area_height;
   job->image_format = ctx->image_format;
@@ -214,15 +254,27 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
     const int status = qqrawwrt(ctx, sink, job);
     return status == 0 && sink.failed() ? 1 : status;
   }
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = platform::open_regular(name, "rb");
   if (!f) return 1;
   const int status = read_into_raster(ctx, f);
   std::fclose(f);
   return status;
 }
 
-// Without a screen driver no window can be read into.
-__attribute__((weak)) int qqwimgio(PlotContext*, std::FILE*, const char*, int) { return 4; }
+int qqwimgio(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
+  if (mode == 0) {
+    ImageJob job;
+    if (!page_job(ctx, &job)) return 1;
+    ImageSink sink = ImageSink::to_file(file);
+    const int status = qqrawwrt(ctx, sink, job);
+    return status == 0 && sink.failed() ? 1 : status;
+  }
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return 1;
+  const int status = read_into_window(ctx, f);
+  std::fclose(f);
+  return status;
+}
 
 }  // namespace vk
 
@@ -252,10 +304,7 @@ void rimage(const char* cfl) {
     if (snap != 0) {
       status = 2;
     } else {
-      ImageJob job;
-      ImageSink sink = ImageSink::to_file(f);
-      status = page_job(ctx, &job) ? qqrawwrt(ctx, sink, job) : 1;
-      if (status == 0 && sink.failed()) status = 1;
+      status = qqwimgio(ctx, f, name, 0);
       qqwsnap(ctx, 1, &snap);
     }
   }

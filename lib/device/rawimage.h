@@ -43,8 +43,10 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode);
 // The raw-image row of the image writers (statuses as qqrawencode).
 int qqrawwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job);
 
-// The screen's reader of raw images (the screen driver's; 0, 1, 2, 3, or 4
-// when the image does not fit the window).
+// The raw image of the current window, open for direct access: mode 0
+// writes into file, mode 1 reads the file of name into the window (rows and
+// columns cut to it). 0, 1 file not opened or not written, 2 no memory, 3
+// not a raw image of a supported kind.
 int qqwimgio(PlotContext* ctx, std::FILE* file, const char* name, int mode);
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
+#include "device/primitives.h"
 #include "device/screen_state.h"
 
 namespace vk {
@@ -49,6 +50,7 @@ DeviceRecord* qqwalloc(PlotContext* ctx) {
   qqwreset(r);
   ctx->device_record = r;
   ctx->hooks.release_device = release_device;
+  qqrowhooks(ctx);
   return r;
 }
 

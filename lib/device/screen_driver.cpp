@@ -6,26 +6,31 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/messages.h"
 #include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
+#include "device/window_options.h"
+#include "platform/window.h"
 
 namespace vk {
 
+namespace pf = platform;
+
 namespace {
 
-// Window settings of the plot that the screen opening reads. The
-// placement (winjus), frame type (wintyp), backing store (x11mod) and the
-// page-end mode (winmod, winkey, winopt) are kept on the screen state by
-// their setting routines; these are the values until one was given.
+// Window settings of the plot that the screen opening reads: the placement
+// (winjus), the frame type (wintyp) and the backing store (x11mod).
 struct WindowSettings {
   int corner = 0;        // winjus: 0 none, 1 RBOT .. 5 CENT
   int type = 0;          // wintyp: 0 STAN, 1 POPU
   int backing = 0;       // x11mod: 0 STOR, 1 NOST, 2 AUTO, 3 PIXM
 };
 
-WindowSettings settings_of(const PlotContext*) { return {}; }
+WindowSettings settings_of(const PlotContext* ctx) {
+  return {ctx->window_corner, ctx->window_type, ctx->backing_store};
+}
 
 int screen_open(PlotContext* ctx) {
   const int device = ctx->device_number;
@@ -42,6 +47,12 @@ int screen_open(PlotContext* ctx) {
   if (qqwopen(ctx, device, pw, ph, setting, x, y, w, h, &depth, ctx->screen_colour_mode, &px, &py, ws.backing,
               code) != 0)
     return 53;
+  // Without a display the windows are drawn in memory only: the user hears
+  // of it once rather than getting a normal end and no window.
+  if (pf::display_missing_once()) {
+    qqsetmsg(ctx, "No display available: screen output is not shown");
+    qqwarnc(ctx, 197);
+  }
   // A window of one pixel must not give a scale of zero.
   const float px1 = static_cast<float>(std::max(px - 1, 1)), py1 = static_cast<float>(std::max(py - 1, 1));
   float s = std::min(px1 / static_cast<float>(pw), py1 / static_cast<float>(ph));
@@ -52,7 +63,7 @@ int screen_open(PlotContext* ctx) {
   return 0;
 }
 
-void screen_close(PlotContext* ctx) { qqwend(ctx, 0); }
+void screen_close(PlotContext* ctx) { qqwend(ctx, qqwaitcode(ctx)); }
 
 void screen_erase(PlotContext* ctx) {
   qqwcolor(ctx, 0);
@@ -60,8 +71,9 @@ void screen_erase(PlotContext* ctx) {
   qqwcolor(ctx, ctx->current_colour);
 }
 
+// winmod "NONE" and "NOHO" turn the wait at a new page off.
 void screen_new_page(PlotContext* ctx) {
-  qqwnpage(ctx);
+  if (ctx->window_mode_flags != 2 && ctx->window_mode_flags != 3) qqwnpage(ctx);
   screen_erase(ctx);
 }
 

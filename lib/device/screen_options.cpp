@@ -130,6 +130,10 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       break;
     case 34: r->antialias = static_cast<std::uint8_t>(v == 2 ? 1 : 0); break;
     case 99:
+      // A new plot starts without the callbacks of the last one.
+      r->projection_callback = nullptr;
+      r->pie_callback = nullptr;
+      r->window_callback = nullptr;
       qqwreset(r);
       qqwscrreset(r);
       break;

@@ -172,6 +172,22 @@ int qqwpalix(const DeviceRecord* record, int index);
 int qqwixpal(const DeviceRecord* record, int pixel);
 int qqwrgbix(const DeviceRecord* record, int red, int green, int blue);
 
+// ---- direct access to the current window's pixels (the image routines)
+
+// Mode 0 starts direct access (status 1 when the window has no bitmap),
+// mode 1 ends it and shows the result.
+void qqwsnap(PlotContext* ctx, int mode, int* status);
+// Reads a rectangle as index bytes (mode 0) or red-green-blue triples:
+// rows y .. y + height - 1 from the top, or with a negative height the
+// |height| rows ending at y from the bottom one up. Outside pixels read 0.
+void qqwgetrw(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
+// Writes a row of n pixels from x, y: indices, or triples with mode 1.
+void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, int mode);
+// One pixel: a colour index or an explicit colour 0x01BBGGRR; read back as
+// an index (mode 0) or an explicit colour (mode 1).
+void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour);
+std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode);
+
 // ---- the software OpenGL operations of device 81 (window pixels, y down;
 // z from -1 near to 1 far; colours R G B A bytes)
 

@@ -87,15 +87,15 @@ void screen_form(const PlotContext* ctx, float x, float y, float* sx, float* sy)
 }  // namespace
 
 float qqsvgscale(const PlotContext* ctx) {
-  const float nx = ctx->window_mode ? static_cast<float>(ctx->window_width) : 853.0f;
-  const float ny = ctx->window_mode ? static_cast<float>(ctx->window_height) : 603.0f;
+  const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
+  const float ny = static_cast<float>(std::max(1, ctx->plot_window_height));
   const bool portrait = ctx->page_rotation == 1;
   const float pw = static_cast<float>(std::max(1, portrait ? ctx->page_height : ctx->page_width));
   const float ph = static_cast<float>(std::max(1, portrait ? ctx->page_width : ctx->page_height));
   float s = std::min((nx - 1) / pw, (ny - 1) / ph);
   if (ctx->scale_mode == 0) {
     const float k = ctx->units_factor * ctx->scale_factor / 2969.0f;
-    s = std::min(s, (pw > ph ? nx - 1 : ny - 1) * k);
+    s = std::min(s, (std::max(nx, ny) - 1) * k);
   }
   return s;
 }

@@ -3,6 +3,7 @@
 
 #include "core/context.h"
 #include "core/messages.h"
+#include "device/devtable.h"
 #include "raster/device_record.h"
 #include "pen/pen.h"
 
@@ -43,7 +44,7 @@ void qqgroup(PlotContext* ctx, int op, LayerOp layer) {
     }
     ctx->group_depth = 1;
     ctx->group_saved_device = ctx->device_number;
-    if (ctx->device_number < 101 && !zbuffer) ctx->device_number = 601;
+    if (dev::is_screen_not_file(ctx->device_number) && !zbuffer) ctx->device_number = dev::kTiff;
     return;
   }
   // An end leaves the group closed and the device restored even when the

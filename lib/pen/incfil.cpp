@@ -9,6 +9,7 @@
 #include "pen/pen.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
+#include "raster/image_memory.h"
 #include "velorc.h"
 
 namespace vk {
@@ -26,7 +27,7 @@ bool is_included(int type) { return type >= 1 && type <= 10 && !(type >= kFileWm
 void cgm_end_warning(PlotContext* ctx) { qqwarn(ctx, 194, "Unexpected end of CGM file"); }
 
 // Draws the file into the box; false when nothing was included.
-bool include(PlotContext* ctx, const char* name, int type, const int box[4]) {
+bool include(PlotContext* ctx, const char* name, int type, const int box[4], int image_width, int image_height) {
   const int x = box[0], y = box[1], w = box[2], h = box[3];
   if (type == kFileGksvel) {
     const int rc = qqgksrd(ctx, name, x, y, w, h);
@@ -47,9 +48,8 @@ bool include(PlotContext* ctx, const char* name, int type, const int box[4]) {
       default: qqwarnc(ctx, 56); return false;
     }
   }
-  // Images are drawn by the image readers, which this build does not have.
-  qqwarnc(ctx, 56);
-  return false;
+  // Images go through the image readers, which give their own warnings.
+  return qqincimg(ctx, name, type, x, y, w, h, image_width, image_height) == 0;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ extern "C" void incfil(const char* cfil) {
   if (ctx->include_box_set)
     for (int i = 0; i < 4; ++i) box[i] = ctx->include_box[i];
   qqflush(ctx);
-  if (!include(ctx, cfil, type, box)) return;
+  if (!include(ctx, cfil, type, box, width, height)) return;
 
   // A viewport-scaled image is framed only where PostScript or PDF draw it.
   const bool framed = !(image && ctx->file_scale_mode == 2 && !(dev::is_postscript(ctx->device_number) || dev::is_pdf(ctx->device_number)));

@@ -92,6 +92,11 @@ void qqdefstyle(PlotContext* ctx, const SettingRow&) {
   ctx->line_colour_count = 0;
 }
 
+// reset "COLO" and "SETC": the current colour "FORE", as color gives it.
+void qqdefcolour(PlotContext* ctx, const SettingRow&) {
+  if (ctx->level >= 1) qqdcolor(ctx, qqkeyclr(ctx, 10));
+}
+
 // clpbor (after the keyword is stored): the page or the axis system's
 // window becomes the clip window.
 void qqclpbor(PlotContext* ctx, const SettingRow&) {

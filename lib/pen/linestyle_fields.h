@@ -29,6 +29,8 @@ struct LineStageFields {
   std::int32_t area_outline;         // 1 draw the outline of filled areas
   std::int32_t transparency_auto;    // 1 every filled figure is a drawing group
   std::int32_t transparency_alpha;   // 0..255, 255 opaque
+  std::int32_t transparency_background;  // tprmod BACK: 0 OPAQ, 1 NOOP
+  std::int32_t transparency_in_use;  // 1 between tprini and tprfin
   std::uint8_t no_clipping;          // 1 after noclip
 };
 

@@ -2,6 +2,7 @@
 // its colour cycle, parallel offsets, the flush pipeline and `line`.
 #include "pen/pen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/context.h"
@@ -19,6 +20,9 @@ namespace {
 // and draws the rest of the segment as it is: a segment of astronomical
 // length against a pattern of a few plot units must not hang the caller.
 constexpr int kMaxDashSteps = 1 << 20;
+// Outside the clip window, stretches longer than this many rounds of the
+// pattern are skipped arithmetically instead of walked.
+constexpr double kSkipRounds = 1000;
 
 bool finite2(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 
@@ -72,7 +76,17 @@ bool dashed(const PlotContext* ctx) {
   return false;  // a pattern of zero lengths has nothing to walk
 }
 
-void dash_walk(PlotContext* ctx, float ex, float ey, float c, float s, float len) {
+// Steps to the next pattern entry: dash and gap alternate, and each new gap
+// moves the colour cycle on.
+void next_entry(PlotContext* ctx, int count) {
+  ctx->dash_pos = ctx->dash_pos >= count ? 1 : ctx->dash_pos + 1;
+  ctx->dash_gap = 1 - ctx->dash_gap;
+  if (ctx->dash_gap == 1 && ctx->line_colour_count > 0)
+    ctx->dash_colour_pos = ctx->dash_colour_pos >= ctx->line_colour_count ? 1 : ctx->dash_colour_pos + 1;
+  ctx->dash_remaining = static_cast<float>(ctx->dash_lengths[ctx->dash_pos]);
+}
+
+void dash_walk_all(PlotContext* ctx, float ex, float ey, float c, float s, float len) {
   const int count = ctx->dash_count > kDashEntries ? kDashEntries : ctx->dash_count;
   if (ctx->dash_pos < 1 || ctx->dash_pos > count) ctx->dash_pos = 1;
   int steps = 0;
@@ -86,12 +100,8 @@ void dash_walk(PlotContext* ctx, float ex, float ey, float c, float s, float len
       select_cycle_colour(ctx);
       qqnewpl(ctx, ctx->pen_x, ctx->pen_y);
     }
-    ctx->dash_pos = ctx->dash_pos >= count ? 1 : ctx->dash_pos + 1;
-    ctx->dash_gap = 1 - ctx->dash_gap;
-    if (ctx->dash_gap == 1 && ctx->line_colour_count > 0)
-      ctx->dash_colour_pos = ctx->dash_colour_pos >= ctx->line_colour_count ? 1 : ctx->dash_colour_pos + 1;
+    next_entry(ctx, count);
     len -= r;
-    ctx->dash_remaining = static_cast<float>(ctx->dash_lengths[ctx->dash_pos]);
   }
   if (ctx->dash_gap == 0)
     qqaddpt(ctx, ex, ey);
@@ -99,6 +109,103 @@ void dash_walk(PlotContext* ctx, float ex, float ey, float c, float s, float len
     qqnewpl(ctx, ex, ey);
   if (steps > kMaxDashSteps) return;  // cut short: the entry starts afresh
   ctx->dash_remaining -= len;
+}
+
+// Moves the pattern on by a length without drawing: whole rounds of the
+// pattern (after which entry, gap and colour cycle stand as before) are
+// taken off arithmetically, the rest entry by entry.
+void dash_skip(PlotContext* ctx, double length) {
+  const int count = ctx->dash_count > kDashEntries ? kDashEntries : ctx->dash_count;
+  if (ctx->dash_pos < 1 || ctx->dash_pos > count) ctx->dash_pos = 1;
+  double period = 0;
+  for (int i = 1; i <= count; ++i) period += std::max(ctx->dash_lengths[i], 0);
+  period *= 2.0 * std::max(ctx->line_colour_count, 1);
+  if (length > ctx->dash_remaining + period) {
+    const double rest = length - ctx->dash_remaining;
+    length = ctx->dash_remaining + (rest - period * std::floor(rest / period));
+  }
+  while (ctx->dash_remaining <= length) {
+    length -= ctx->dash_remaining;
+    next_entry(ctx, count);
+  }
+  ctx->dash_remaining -= static_cast<float>(length);
+}
+
+// The part [t0, t1] of the segment from the pen (length len, direction
+// c, -s) that can reach the clip window: the window grown by the line
+// width, in the pen's own coordinates. False when the part cannot be
+// told (a projection or transformation stands between pen and clip).
+bool visible_part(const PlotContext* ctx, float c, float s, double len, double* t0, double* t1) {
+  if (ctx->plane_projection != 0 || ctx->transform_on) return false;
+  const double margin = 2.0 + 2.0 * std::fabs(static_cast<double>(ctx->line_width)) * ctx->units_factor;
+  double lo[2], hi[2];
+  if (ctx->circle_clip == 1) {
+    lo[0] = ctx->circle_x - ctx->circle_radius, hi[0] = ctx->circle_x + ctx->circle_radius;
+    lo[1] = ctx->circle_y - ctx->circle_radius, hi[1] = ctx->circle_y + ctx->circle_radius;
+  } else {
+    lo[0] = ctx->clip_x1, hi[0] = ctx->clip_x2, lo[1] = ctx->clip_y1, hi[1] = ctx->clip_y2;
+  }
+  const double p[2] = {ctx->pen_x, ctx->pen_y}, d[2] = {c, -s};
+  *t0 = 0, *t1 = len;
+  for (int k = 0; k < 2; ++k) {
+    const double a = lo[k] - margin, b = hi[k] + margin;
+    if (std::fabs(d[k]) < 1e-12) {
+      if (p[k] < a || p[k] > b) *t0 = *t1 = len;  // parallel and outside
+      continue;
+    }
+    double ta = (a - p[k]) / d[k], tb = (b - p[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    *t0 = std::max(*t0, ta);
+    *t1 = std::min(*t1, tb);
+  }
+  if (*t0 > *t1) *t0 = *t1 = len;  // misses the window
+  return true;
+}
+
+// The dash walk of one segment. Only the part near the clip window is
+// walked dash by dash; before and after it the pattern moves on
+// arithmetically, so that the work is bounded by what can be seen and a
+// segment far longer than the page costs no more than one across it.
+void dash_walk(PlotContext* ctx, float ex, float ey, float c, float s, float len_given) {
+  // Far from the page the single-precision length of the caller is off by
+  // more than a dash: measure in double.
+  const double len = std::hypot(static_cast<double>(ex) - ctx->pen_x, static_cast<double>(ey) - ctx->pen_y);
+  double t0, t1;
+  if (!visible_part(ctx, c, s, len, &t0, &t1)) {
+    dash_walk_all(ctx, ex, ey, c, s, len_given);
+    return;
+  }
+  // Ordinary lines are walked whole: only long stretches outside the
+  // window are skipped.
+  const int count = ctx->dash_count > kDashEntries ? kDashEntries : ctx->dash_count;
+  double round = 0;
+  for (int i = 1; i <= count; ++i) round += std::max(ctx->dash_lengths[i], 0);
+  const double worth = kSkipRounds * round;
+  if (t0 < worth) t0 = 0;
+  if (len - t1 < worth) t1 = len;
+  if (t0 <= 0 && t1 >= len) {
+    dash_walk_all(ctx, ex, ey, c, s, len_given);
+    return;
+  }
+  const double x0 = ctx->pen_x, y0 = ctx->pen_y;
+  if (t0 > 0) {
+    dash_skip(ctx, t0);
+    ctx->pen_x = static_cast<float>(x0 + c * t0);
+    ctx->pen_y = static_cast<float>(y0 - s * t0);
+    if (ctx->dash_gap == 0) select_cycle_colour(ctx);
+    qqnewpl(ctx, ctx->pen_x, ctx->pen_y);
+  }
+  if (t1 > t0) {
+    const float vx = t1 >= len ? ex : static_cast<float>(x0 + c * t1);
+    const float vy = t1 >= len ? ey : static_cast<float>(y0 - s * t1);
+    dash_walk_all(ctx, vx, vy, c, s, static_cast<float>(t1 - t0));
+    ctx->pen_x = vx;
+    ctx->pen_y = vy;
+  }
+  if (t1 < len) {
+    dash_skip(ctx, len - std::max(t0, t1));
+    qqnewpl(ctx, ex, ey);
+  }
 }
 
 }  // namespace

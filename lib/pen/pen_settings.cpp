@@ -213,7 +213,7 @@ void lnjoin(const char* copt) {
 void lnmlt(float x) {
   PlotContext* ctx = qqgetctx(1, 3, "lnmlt");
   if (!ctx) return;
-  if (!(x >= 1.0f)) {
+  if (!(x >= 1.0f) || !std::isfinite(x)) {
     qqwarnc(ctx, 2);
     return;
   }
@@ -256,6 +256,10 @@ void clrcyc(int index, int clr) {
 void gapcrv(float xgap) {
   PlotContext* ctx = qqctxany("gapcrv");
   if (!ctx) return;
+  if (!std::isfinite(xgap)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
   ctx->curve_gap[0] = xgap;
   ctx->curve_gap_on[0] = 1;
 }
@@ -267,6 +271,10 @@ void gapsiz(float xgap, const char* cax) {
   qqkey4(cax, head);
   if (std::memcmp(head, "RES", 3) == 0) {
     for (int i = 0; i < 3; ++i) ctx->curve_gap_on[i] = 0;
+    return;
+  }
+  if (!std::isfinite(xgap)) {
+    qqwarnc(ctx, 2);
     return;
   }
   const int mask = qqaxsmask(cax ? cax : "");

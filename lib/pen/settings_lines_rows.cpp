@@ -5,6 +5,7 @@
 
 namespace vk {
 void qqclpbor(PlotContext* ctx, const SettingRow& row);
+void qqdefcolour(PlotContext* ctx, const SettingRow& row);
 void qqdefstyle(PlotContext* ctx, const SettingRow& row);
 bool qqnoclip(PlotContext* ctx, const SettingRow& row);
 
@@ -33,6 +34,16 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 1, 0, 0, 1,
      Default::kNone, 0, nullptr, "", nullptr, qqdefstyle},
+    {"color", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "COLO", nullptr, qqdefcolour},
+    {"setclr", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "SETC", nullptr, qqdefcolour},
     {"noarln", Levels::kAny, Shape::kField,
      VK_FIELD(area_outline), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -63,12 +74,22 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "", nullptr, nullptr},
+    {"tprmod", Levels::kAny, Shape::kField,
+     VK_FIELD(transparency_background), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "", nullptr, nullptr},
+    {"tprini", Levels::kAny, Shape::kField,
+     VK_FIELD(transparency_in_use), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "", nullptr, nullptr},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_lines;
-const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 10};
+const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 14};
 
 }  // namespace vk
 

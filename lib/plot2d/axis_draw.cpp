@@ -79,10 +79,11 @@ int capped(PlotContext* ctx, long long n, int cap, const char* what) {
 
 // One tick across the axis at position p along it.
 void cross_tick(PlotContext* ctx, int axis, int p, int base, int len) {
+  const int end = qqsatint(static_cast<double>(base) + len);
   if (axis == 1)
-    qqtick(ctx, p, base, p, base + len);
+    qqtick(ctx, p, base, p, end);
   else
-    qqtick(ctx, base, p, base + len, p);
+    qqtick(ctx, base, p, end, p);
 }
 
 int along(int axis, int origin, double offset) {
@@ -154,16 +155,18 @@ void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int leng
   const double s = big / n;
   const double f = (length - 1) / (static_cast<double>(e) - a);
   const int base = axis == 1 ? y : x;
-  const int minor_base = tick_pos == 2 ? base - minor / 2 : base;
-  const int major_base = tick_pos == 2 ? base - major / 2 : base;
+  const int minor_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - minor / 2) : base;
+  const int major_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - major / 2) : base;
   const double k1d = std::trunc((static_cast<double>(or_) - a) / s + 0.0001);
   const double k2d = std::trunc((static_cast<double>(e) - or_) / s + 0.0001);
   if (!(k1d == k1d) || !(k2d == k2d) || !(f == f)) return;
-  if (k1d + k2d > kMaxTicks) {
+  // Each count is checked on its own: an origin far outside the axis makes
+  // both huge with a small sum, and the ticks are still counted from it.
+  if (k1d + k2d > kMaxTicks || !(std::fabs(k1d) < kFarTicks) || !(std::fabs(k2d) < kFarTicks)) {
     qqwarn(ctx, 2, "Too many ticks: none drawn");
     return;
   }
-  const int k1 = static_cast<int>(k1d), k2 = static_cast<int>(k2d);
+  const long long k1 = static_cast<long long>(k1d), k2 = static_cast<long long>(k2d);
   const int origin = axis == 1 ? x : y;
   if (dates && ctx->date_step[i] != 0) {
     const int kind = ctx->date_step[i];
@@ -175,25 +178,25 @@ void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int leng
     }
     const int mk = ctx->date_minor_ticks[i];
     if (mk == 0 || mk == 7) return;
-    int lo, hi;
+    long long lo, hi;
     if (mk == 1) {
       lo = k1, hi = k2;
     } else {
       lo = std::min(qqmonstp(ctx, or_, a, mk - 1), kMaxTicks);
       hi = std::min(qqmonstp(ctx, or_, e, mk - 1), kMaxTicks);
     }
-    for (int k = -lo; k <= hi; ++k) {
+    for (long long k = -lo; k <= hi; ++k) {
       double v;
       if (mk == 1)
-        v = or_ + k * s;
+        v = or_ + static_cast<double>(k) * s;
       else
-        v = qqdatstp(ctx, or_, k < 0 ? a : e, &days, std::abs(k), mk - 1);
+        v = qqdatstp(ctx, or_, k < 0 ? a : e, &days, static_cast<int>(k < 0 ? -k : k), mk - 1);
       cross_tick(ctx, axis, along(axis, origin, (v - a) * f), major_base, minor);
     }
     return;
   }
-  for (int j = -k1; j <= k2; ++j) {
-    const double off = s * j * f + f * (static_cast<double>(or_) - a);
+  for (long long j = -k1; j <= k2; ++j) {
+    const double off = s * static_cast<double>(j) * f + f * (static_cast<double>(or_) - a);
     const int p = along(axis, origin, off);
     if (j % n == 0)
       cross_tick(ctx, axis, p, major_base, major);
@@ -222,13 +225,13 @@ int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis) {
   int first, last, stride;
   qqlabsel(n, ctx->axis_ends[i], &first, &last, &stride);
   LabelModes modes(ctx, axis);
-  if (exponent_labels(ctx, ctx->log_axis[i], i) || ctx->label_class[i] == 2) modes.mixing();
+  if (exponent_labels(ctx, ctx->axis_log[i], i) || ctx->label_class[i] == 2) modes.mixing();
   int widest = 0;
   char text[81];
   for (int k = first; k <= last; k += stride) {
     const float v = static_cast<float>(k * static_cast<double>(step) + or_);
     if (ctx->axis_style == 1 && v < 0) continue;
-    qqlabstr(ctx, v, k, ctx->log_axis[i], axis, text, sizeof text);
+    qqlabstr(ctx, v, k, ctx->axis_log[i], axis, text, sizeof text);
     widest = std::max(widest, qqtxtlen(ctx, text));
   }
   return widest;
@@ -239,11 +242,13 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
   const int i = std::clamp(axis - 1, 0, 2);
   const int kind = ctx->label_kind[i];
   if (kind == 0) return 0;
-  int p = (axis == 1 ? y : x) + ctx->label_spacing[i];
+  double at = static_cast<double>(axis == 1 ? y : x) + ctx->label_spacing[i];
   if (ctx->tick_count[i] > 0) {
-    if (ctx->tick_pos[i] == 0) p += ctx->major_tick;
-    else if (ctx->tick_pos[i] == 2) p += ctx->major_tick / 2;
+    if (ctx->tick_pos[i] == 0) at += ctx->major_tick;
+    else if (ctx->tick_pos[i] == 2) at += ctx->major_tick / 2;
   }
+  const int p = qqsatint(at);
+  auto shift = [](int v, double d) { return qqsatint(v + d); };
   const bool date_steps = ctx->label_class[i] == 3 && ctx->date_step[i] != 0;
   int n = date_steps ? std::min(qqmonstp(ctx, or_, e, ctx->date_step[i]), kMaxLabels) : qqlabcnt(ctx, e, or_, step);
   if (ctx->label_pos[i] == 1) --n;
@@ -286,12 +291,12 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
   if (axis != 1) {
     if (orient != 0) {
       angle = 90;
-      tx = p - h;
+      tx = shift(p, -h);
       if (side == 0) {
         tx = p;
         if (ctx->up_y_names == 0) {
           angle = 270;
-          tx = p + h;
+          tx = shift(p, h);
         } else if (expo) {
           tx = qqsatint((size_shift - 1) * h + p);
         }
@@ -314,7 +319,7 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
     } else {
       extent = hp;
       if (side == 1)
-        ty = p - h;
+        ty = shift(p, -h);
       else
         ty = expo ? qqsatint((size_shift - 1) * h + p) : p;
     }
@@ -343,43 +348,43 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
         tx = qqsatint(off + x0 + 0.5 - c);
         const bool at270 = angle == 270;
         if (side == 0) {
-          ty = (just == 1 || just == 3) ? p + wide : p + w;
-          if (at270) ty -= w;
+          ty = (just == 1 || just == 3) ? shift(p, wide) : shift(p, w);
+          if (at270) ty = shift(ty, -w);
         } else if (just == 1 || just == 4) {
-          ty = at270 ? p - wide : p;
+          ty = at270 ? shift(p, -wide) : p;
         } else {
-          ty = at270 ? p - w : p - wide + w;
+          ty = at270 ? shift(p, -w) : shift(p, static_cast<double>(w) - wide);
         }
       } else {
         tx = qqsatint(off + x0 + 0.5 - w / 2.0);
       }
       if (ctx->label_pos[i] == 2) {
         if (angle == 270) {
-          tx = std::max(tx - h, x0) + h;
-          tx = std::min(tx, x0 + length);
+          tx = shift(std::max(shift(tx, -h), x0), h);
+          tx = std::min(tx, shift(x0, length));
         } else {
           const int right = orient != 0 ? h : w;
-          tx = std::min(std::max(tx, x0), x0 + length - right);
+          tx = std::min(std::max(tx, x0), shift(x0, static_cast<double>(length) - right));
         }
       }
     } else {
       const int y0 = y;
       if (orient != 0) {
         ty = qqsatint(y0 - 0.5 - off + w / 2);
-        if (angle == 270) ty -= w;
+        if (angle == 270) ty = shift(ty, -w);
       } else {
         ty = qqsatint(y0 - 0.5 - off - c);
         if (side == 1)
-          tx = (just == 1 || just == 3) ? p - wide : p - w;
+          tx = (just == 1 || just == 3) ? shift(p, -wide) : shift(p, -w);
         else
-          tx = (just == 1 || just == 4) ? p : p - w + wide;
+          tx = (just == 1 || just == 4) ? p : shift(p, static_cast<double>(wide) - w);
       }
       if (ctx->label_pos[i] == 2) {
         if (angle == 90) {
-          ty = std::max(std::min(ty, y0), y0 - length + w);
+          ty = std::max(std::min(ty, y0), shift(y0, static_cast<double>(w) - length));
         } else {
           const int ep = orient == 0 ? h : w;
-          ty = std::max(std::min(ty, y0 - ep), y0 - length);
+          ty = std::max(std::min(ty, shift(y0, -ep)), shift(y0, -static_cast<double>(length)));
         }
       }
     }
@@ -391,7 +396,9 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
 void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, int y, int extent, int axis) {
   if (!name || qqtrmlen(name) == 0) return;
   const int i = axis == 1 ? 0 : 1;
-  int d = ctx->name_spacing[i];
+  // Positions are summed in double and held to the int range: spacings,
+  // lengths and positions may each lie near its ends.
+  double d = ctx->name_spacing[i];
   if (ctx->tick_count[i] != 0) {
     if (ctx->tick_pos[i] == 0) d += ctx->major_tick;
     else if (ctx->tick_pos[i] == 2) d += ctx->major_tick / 2;
@@ -403,10 +410,11 @@ void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, i
   int hh = 0, dd = 0, w = 0;
   qqtxtsiz(ctx, name, &hh, &dd, &w);
   qqsetheight(ctx, kept_height);
-  int o = 0;
-  if (ctx->name_just[i] == 0) o = qqsatint((length - w) * 0.5);
-  else if (ctx->name_just[i] == 2) o = length - w;
-  int tx, ty, angle;
+  double o = 0;
+  if (ctx->name_just[i] == 0) o = qqsatint((static_cast<double>(length) - w) * 0.5);
+  else if (ctx->name_just[i] == 2) o = static_cast<double>(length) - w;
+  double tx, ty;
+  int angle;
   if (axis == 1) {
     angle = 0;
     tx = x + o;
@@ -422,18 +430,19 @@ void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, i
   } else {
     angle = 270;
     tx = x + hh + d + extent;
-    ty = y - length + o + 1;
+    ty = static_cast<double>(y) - length + o + 1;
   }
-  qqtextat(ctx, name, tx, ty, angle, nh);
+  qqtextat(ctx, name, qqsatint(tx), qqsatint(ty), angle, nh);
 }
 
 void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int length, const char* name,
               int side, int x, int y, int log, int axis) {
   const int i = std::clamp(axis - 1, 0, 2);
   const int ticks = ctx->tick_count[i], tpos = ctx->tick_pos[i];
+  const std::int32_t label_spacing = ctx->label_spacing[i], name_spacing = ctx->name_spacing[i];
   if (side == 1) {
-    ctx->label_spacing[i] = -ctx->label_spacing[i];
-    ctx->name_spacing[i] = -ctx->name_spacing[i];
+    ctx->label_spacing[i] = qqsatint(-static_cast<double>(label_spacing));
+    ctx->name_spacing[i] = qqsatint(-static_cast<double>(name_spacing));
   }
   const std::int32_t* colours = ctx->axis_part_colour[i];
   const std::int32_t kept = ctx->current_colour;
@@ -441,9 +450,9 @@ void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int len
   if (ctx->line_on[i] != 0) {
     keep_colour(ctx, colours[0]);
     if (axis == 1)
-      qqsegmnt(ctx, x, y, x + length - 1, y);
+      qqsegmnt(ctx, x, y, qqsatint(static_cast<double>(x) + length - 1), y);
     else
-      qqsegmnt(ctx, x, y, x, y - length + 1);
+      qqsegmnt(ctx, x, y, x, qqsatint(static_cast<double>(y) - length + 1));
     give_colour(ctx, kept);
   }
   keep_colour(ctx, colours[1]);
@@ -456,10 +465,10 @@ void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int len
   int nx = x, ny = y, nlen = length;
   if (ctx->axis_style == 1 || ctx->axis_system_type == 1) {
     if (axis == 1) {
-      nlen -= ctx->axis_origin_x - x;
+      nlen = qqsatint(static_cast<double>(nlen) - (static_cast<double>(ctx->axis_origin_x) - x));
       nx = ctx->axis_origin_x;
     } else {
-      nlen -= y - ctx->axis_origin_y;
+      nlen = qqsatint(static_cast<double>(nlen) - (static_cast<double>(y) - ctx->axis_origin_y));
       ny = ctx->axis_origin_y;
     }
   }
@@ -467,10 +476,8 @@ void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int len
   give_colour(ctx, kept);
   ctx->major_tick = std::abs(ctx->major_tick);
   ctx->minor_tick = std::abs(ctx->minor_tick);
-  if (side == 1) {
-    ctx->label_spacing[i] = -ctx->label_spacing[i];
-    ctx->name_spacing[i] = -ctx->name_spacing[i];
-  }
+  ctx->label_spacing[i] = label_spacing;
+  ctx->name_spacing[i] = name_spacing;
 }
 
 void qqaxswap(PlotContext* ctx, int a1, int a2) {
@@ -478,7 +485,7 @@ void qqaxswap(PlotContext* ctx, int a1, int a2) {
   const int p = a1 - 1, q = a2 - 1;
   std::int32_t* fields[] = {ctx->label_class,  ctx->line_on,     ctx->label_kind,     ctx->label_spacing,
                             ctx->name_spacing, ctx->label_digits, ctx->auto_digits,   ctx->tick_count,
-                            ctx->log_axis,     ctx->log_label_form, ctx->label_exp_form, ctx->tick_pos,
+                            ctx->axis_log,     ctx->log_label_form, ctx->label_exp_form, ctx->tick_pos,
                             ctx->label_pos,    ctx->label_orient, ctx->axis_ends,      ctx->name_just,
                             ctx->label_just};
   for (std::int32_t* f : fields) std::swap(f[p], f[q]);

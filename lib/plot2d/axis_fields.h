@@ -14,7 +14,7 @@ struct AxisScaling {
   std::int32_t axis_style;         // 0 frame, 1 crossed axes (axstyp RECT/CROS)
   std::int32_t smith_kind;         // 0 impedance, 1 admittance (axstyp IMPE/ADMI)
   std::int32_t axis_length[3];     // x, y, z in plot units
-  std::int32_t log_axis[3];        // 1: logarithmic
+  std::int32_t axis_log[3];        // scale and axsscl: 1 logarithmic
   std::int32_t axis_pos_x, axis_pos_y;        // lower-left corner, without the origin shift
   std::int32_t axis_origin_x, axis_origin_y;  // axis origin (polar centre, crossing point)
   std::int32_t origin_given;       // 1 after axsorg, 0 after axspos
@@ -107,8 +107,9 @@ struct AxisFrame {
   std::int32_t title_shift;         // vkytit
   // Colour bar of graf3 (read for the margins and titles).
   std::int32_t colour_bar_on, no_bar;
-  std::int32_t colour_bar_width, colour_bar_spacing, colour_bar_offset_x, colour_bar_offset_y;
-  std::int32_t colour_bar_position;
+  std::int32_t colour_bar_width, colour_bar_offset_x, colour_bar_offset_y;
+  std::int32_t bar_position;        // posbar: 0 FIXE, 1 LEFT, 2 RIGH, 3 BOTT, 4 TOP
+  std::int32_t bar_spacing;         // spcbar: gap between axis system and bar
 };
 
 // Label settings of bars, pies and contours (labels, labpos, labtyp,
@@ -147,6 +148,10 @@ struct CurveAttributes {
   std::int32_t head_angle;          // half opening of the open head, degrees
   float head_length;                // open head: share of the arrow length
   float head_size;                  // factor on every head length
+  // Pie charts.
+  float pie_rotation;               // pierot: degrees
+  float pie_gap;                    // pieval GAP
+  float pie_distance[2];            // pieval DIST sets both
 };
 
 struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes {

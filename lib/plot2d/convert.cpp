@@ -103,8 +103,8 @@ void pt2pos(float x, float y, float* xu, float* yu) {
     } else {
       double a = (x - ctx->plot_origin_x) / static_cast<double>(ctx->x_factor) + ctx->x_start;
       double b = (ctx->plot_origin_y - y) / static_cast<double>(ctx->y_factor) + ctx->y_start;
-      if (ctx->log_axis[0] == 1) a = std::pow(10.0, a);
-      if (ctx->log_axis[1] == 1) b = std::pow(10.0, b);
+      if (ctx->axis_log[0] == 1) a = std::pow(10.0, a);
+      if (ctx->axis_log[1] == 1) b = std::pow(10.0, b);
       u = static_cast<float>(a), v = static_cast<float>(b);
     }
   }
@@ -115,7 +115,7 @@ void pt2pos(float x, float y, float* xu, float* yu) {
 int nxposn(float x) {
   PlotContext* ctx = qqgetctx(2, 3, "nxposn");
   if (!ctx) return 0;
-  const float v = ctx->log_axis[0] == 1 ? std::log10(x) : x;
+  const float v = ctx->axis_log[0] == 1 ? std::log10(x) : x;
   return qqsatint((v - ctx->x_start) * ctx->x_factor + ctx->plot_origin_x + 0.5f);
 }
 
@@ -126,7 +126,7 @@ int nyposn(float y) {
     qqwarn(ctx, 109, "Routine does not work for polar axis systems");
     return 0;
   }
-  const float v = ctx->log_axis[1] == 1 ? std::log10(y) : y;
+  const float v = ctx->axis_log[1] == 1 ? std::log10(y) : y;
   return qqyflip(ctx, qqsatint(ctx->plot_origin_y - (v - ctx->y_start) * ctx->y_factor + 0.5f));
 }
 

@@ -237,7 +237,7 @@ void qqchkpts(PlotContext* ctx, const float* x, const float* y, int n) {
 
 int qqlogchk(PlotContext* ctx, const float* v, int n, int axis) {
   const int i = axis - 1;
-  if (i < 0 || i > 2 || ctx->log_axis[i] != 1 || ctx->neg_log_set != 0 || n < 1) return 0;
+  if (i < 0 || i > 2 || ctx->axis_log[i] != 1 || ctx->neg_log_set != 0 || n < 1) return 0;
   for (int k = 0; k < n; ++k) {
     if (v[k] <= 0) {
       qqwarnc(ctx, 27);

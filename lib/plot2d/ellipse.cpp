@@ -26,11 +26,18 @@ namespace {
 
 bool fill_on(const PlotContext* ctx) { return ctx->pattern_type != 0; }
 
+// Start angles of sector within this many turns of zero are kept as given.
+constexpr double kSectorTurnsKept = 1000.0;
+
 }  // namespace
 
 void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float beta, float theta, int dashed,
               int pie) {
   if (qqchkrng(ctx, a, 1, 0) != 0 || qqchkrng(ctx, b, 1, 0) != 0) return;
+  if (!std::isfinite(alpha) || !std::isfinite(beta) || !std::isfinite(theta)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
   const float rad = ctx->deg_to_rad;
   float al = qqangnrm(alpha * rad), be = qqangnrm(beta * rad);
   if (al >= be) be += 6.283185005187988f;
@@ -40,7 +47,7 @@ void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float
   if (dashed == 0) ctx->dash_count = 1;
   const float s = ctx->circle_step > 0 ? ctx->circle_step : 10.0f;
   const double nd = std::max(a, b) * static_cast<double>(span) / s;
-  int n = nd >= 1000 ? 1000 : static_cast<int>(nd);
+  int n = nd >= 1000 ? 1000 : qqsatint(nd);
   if (n > 0) {
     n = std::clamp(n, 5, 1000);
     const float step = span / static_cast<float>(n);
@@ -137,6 +144,20 @@ void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol)
   if (nr1 > nr2) {
     qqwarnc(ctx, 7);
     return;
+  }
+  if (!std::isfinite(alpha) || !std::isfinite(beta)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  // A ring sector shows at most one turn; angles many turns from zero
+  // lose their whole turns (in double precision, the span kept), so that
+  // every writer gets numbers it can take.
+  {
+    double a = alpha;
+    const double span = std::min(static_cast<double>(beta) - a, 360.0);
+    if (std::fabs(a) > kSectorTurnsKept * 360.0) a -= 360.0 * std::floor(a / 360.0);
+    alpha = static_cast<float>(a);
+    beta = static_cast<float>(a + span);
   }
   const float cx = static_cast<float>(nx + ctx->page_origin_x);
   const float cy = static_cast<float>(qqyflip(ctx, ny) + ctx->page_origin_y);

@@ -51,7 +51,7 @@ int label_width(PlotContext* ctx, float value, int axis, int log) {
 
 void number_branch(PlotContext* ctx, double a, double e, float* or_, float* step, int axis) {
   const int i = axis - 1;
-  const int log = ctx->log_axis[i];
+  const int log = ctx->axis_log[i];
   const int kind = ctx->label_kind[i];
   const double d = e - a;
   int p = 0;
@@ -197,7 +197,7 @@ void qqautscl(PlotContext* ctx, float* a, float* e, float* or_, float* step, int
   const int i = axis - 1;
   if (i < 0 || i > 2 || ctx->auto_set[i] != 1) return;
   double lo = ctx->auto_min[i], hi = ctx->auto_max[i];
-  if (ctx->log_axis[i] == 1) {
+  if (ctx->axis_log[i] == 1) {
     ctx->log_label_form[i] = 1;
     if (lo > 0) {
       lo = std::log10(lo);
@@ -218,7 +218,7 @@ void qqautscl(PlotContext* ctx, float* a, float* e, float* or_, float* step, int
   *e = static_cast<float>(hi);
   if (ctx->label_class[i] == 3)
     date_branch(ctx, lo, hi, or_, step, axis);
-  else if (ctx->label_class[i] == 1 && ctx->log_axis[i] == 0)
+  else if (ctx->label_class[i] == 1 && ctx->axis_log[i] == 0)
     time_branch(lo, hi, or_, step);
   else
     number_branch(ctx, lo, hi, or_, step, axis);
@@ -360,7 +360,7 @@ void draw_axis(PlotContext* ctx, int side, int phase_side, int x, int y, int axi
   qqaxside(ctx, phase_side, 0);
   qqaxdraw(ctx, xa ? ctx->x_start : ctx->y_start, xa ? ctx->x_end : ctx->y_end,
            xa ? ctx->x_label_origin : ctx->y_label_origin, xa ? ctx->x_label_step : ctx->y_label_step,
-           ctx->axis_length[axis - 1], ctx->axis_name[axis - 1], axis_side, x, y, ctx->log_axis[axis - 1],
+           ctx->axis_length[axis - 1], ctx->axis_name[axis - 1], axis_side, x, y, ctx->axis_log[axis - 1],
            axis);
   qqaxside(ctx, phase_side, 1);
   (void)side;
@@ -368,8 +368,8 @@ void draw_axis(PlotContext* ctx, int side, int phase_side, int x, int y, int axi
 
 void frame_rect(PlotContext* ctx) {
   if (ctx->frame_thickness == 0) return;
-  qqdrect(ctx, ctx->axis_pos_x, ctx->axis_pos_y - ctx->axis_length[1] + 1, ctx->axis_length[0],
-          ctx->axis_length[1], ctx->frame_thickness, 0);
+  qqdrect(ctx, ctx->axis_pos_x, qqsatint(static_cast<double>(ctx->axis_pos_y) - ctx->axis_length[1] + 1),
+          ctx->axis_length[0], ctx->axis_length[1], ctx->frame_thickness, 0);
 }
 
 }  // namespace
@@ -388,7 +388,7 @@ extern "C" void graf(float xa, float xe, float xor_, float xstep, float ya, floa
     ctx->level = 1;
     return;
   }
-  if (ctx->axis_style == 1 && (ctx->log_axis[0] == 1 || ctx->log_axis[1] == 1)) {
+  if (ctx->axis_style == 1 && (ctx->axis_log[0] == 1 || ctx->axis_log[1] == 1)) {
     qqwarn(ctx, 150, "Crossed axis systems must have linear scaling");
     ctx->level = 1;
     return;
@@ -431,8 +431,8 @@ extern "C" void graf(float xa, float xe, float xor_, float xstep, float ya, floa
   draw_axis(ctx, 1, 1, ctx->axis_pos_x, ctx->axis_pos_y, 0, 1);
   draw_axis(ctx, 4, 4, ctx->axis_pos_x, ctx->axis_pos_y, 1, 2);
   if (ctx->two_axes_only == 0) {
-    draw_axis(ctx, 3, 3, ctx->axis_pos_x, ctx->axis_pos_y - ly + 1, 1, 1);
-    draw_axis(ctx, 2, 2, ctx->axis_pos_x + lx - 1, ctx->axis_pos_y, 0, 2);
+    draw_axis(ctx, 3, 3, ctx->axis_pos_x, qqsatint(static_cast<double>(ctx->axis_pos_y) - ly + 1), 1, 1);
+    draw_axis(ctx, 2, 2, qqsatint(static_cast<double>(ctx->axis_pos_x) + lx - 1), ctx->axis_pos_y, 0, 2);
   }
   frame_rect(ctx);
 }

@@ -16,6 +16,9 @@ struct PlotContext;
 // Limits of the loops over ticks, labels, months and curve samples: a huge
 // axis or a tiny step ends in a warning, never in an endless loop.
 constexpr int kMaxTicks = 20000;
+// Tick counts from the origin beyond this are refused (the positions of
+// ticks so far away are not held in double precision).
+constexpr double kFarTicks = 1e15;
 constexpr int kMaxLabels = 2000;
 
 
@@ -27,6 +30,9 @@ void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
 // A radius in user units as plot units in polar and Smith systems; 0 in others.
 std::int32_t qqradius(PlotContext* ctx, float r);
 void qqclpwin(PlotContext* ctx, int width, int height);
+// Size of the coloured rectangles of colour-coded plots: nx by ny of them
+// (2 or more each) on axes of lx by ly plot units.
+void qqcellsz(PlotContext* ctx, std::int32_t* sx, std::int32_t* sy, int nx, int ny, int lx, int ly);
 int qqisnan(const PlotContext* ctx, float v);
 
 // graf and its helpers.

@@ -31,8 +31,8 @@ float limit(float v) {
 
 // The rectangular formula of both conversions.
 inline void rectangular(const PlotContext* ctx, float x, float y, float* px, float* py) {
-  if (ctx->log_axis[0] == 1) x = (x <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(x);
-  if (ctx->log_axis[1] == 1) y = (y <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(y);
+  if (ctx->axis_log[0] == 1) x = (x <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(x);
+  if (ctx->axis_log[1] == 1) y = (y <= 0 && ctx->neg_log_set == 1) ? ctx->neg_log_exponent : std::log10(y);
   *px = limit((x - ctx->x_start) * ctx->x_factor + ctx->plot_origin_x);
   *py = limit(ctx->plot_origin_y - (y - ctx->y_start) * ctx->y_factor);
 }
@@ -81,10 +81,10 @@ void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, flo
     const float a = ends[i][0], e = ends[i][1];
     const float factor = static_cast<float>(ctx->axis_length[i] - 1) / (e - a);
     float lo, hi;
-    if (ctx->log_axis[i] == 1 && ctx->auto_set[i] == 1) {
+    if (ctx->axis_log[i] == 1 && ctx->auto_set[i] == 1) {
       lo = ctx->auto_min[i];
       hi = ctx->auto_max[i];
-    } else if (ctx->log_axis[i] == 1) {
+    } else if (ctx->axis_log[i] == 1) {
       lo = std::pow(10.0f, a);
       hi = std::pow(10.0f, e);
     } else {
@@ -121,16 +121,19 @@ void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py) {
 }
 
 void qqclpwin(PlotContext* ctx, int w, int h) {
-  const std::int32_t sx = ctx->page_origin_x, sy = ctx->page_origin_y;
-  const std::int32_t m = ctx->grace_margin;
-  const std::int32_t x0 = ctx->axis_pos_x, y0 = ctx->axis_pos_y;
-  ctx->grace_in_force = m;
-  ctx->axis_clip_x1 = std::max(sx + x0 - m, 0);
-  ctx->axis_clip_y1 = std::max(sy + y0 - h + 1 - m, 0);
-  ctx->axis_clip_x2 = std::min(sx + x0 + w - 1 + m, ctx->page_width);
-  ctx->axis_clip_y2 = std::min(sy + y0 + m, ctx->page_height);
-  ctx->axis_right = x0 + w - 1;
-  ctx->axis_top = y0 - h + 1;
+  // Sums in 64 bits, held to the int range: positions and lengths may
+  // each lie near its ends.
+  const std::int64_t sx = ctx->page_origin_x, sy = ctx->page_origin_y;
+  const std::int64_t m = ctx->grace_margin;
+  const std::int64_t x0 = ctx->axis_pos_x, y0 = ctx->axis_pos_y;
+  auto held = [](std::int64_t v) { return qqsatint(static_cast<double>(v)); };
+  ctx->grace_in_force = ctx->grace_margin;
+  ctx->axis_clip_x1 = held(std::max<std::int64_t>(sx + x0 - m, 0));
+  ctx->axis_clip_y1 = held(std::max<std::int64_t>(sy + y0 - h + 1 - m, 0));
+  ctx->axis_clip_x2 = held(std::min<std::int64_t>(sx + x0 + w - 1 + m, ctx->page_width));
+  ctx->axis_clip_y2 = held(std::min<std::int64_t>(sy + y0 + m, ctx->page_height));
+  ctx->axis_right = held(x0 + w - 1);
+  ctx->axis_top = held(y0 - h + 1);
   ctx->circle_x = static_cast<float>(sx + x0) + static_cast<float>(w) * 0.5f;
   ctx->circle_y = static_cast<float>(sy + y0) - static_cast<float>(h) * 0.5f;
   ctx->circle_radius = 0.5f * static_cast<float>(std::min(w, h)) + static_cast<float>(m);

@@ -86,6 +86,18 @@ void qqdefscl(PlotContext* ctx, const SettingRow&) {
   for (int i = 0; i < 3; ++i) ctx->auto_set[i] = 0;
 }
 
+// The decimals of the axis labels as velini gives them (reset "INTA").
+void qqdefaxdigits(PlotContext* ctx, const SettingRow&) {
+  for (int i = 0; i < 3; ++i) ctx->label_digits[i] = 1, ctx->auto_digits[i] = 0;
+}
+
+// The decimals of the axis, bar and pie labels (reset "DIGI").
+void qqdefdigits(PlotContext* ctx, const SettingRow& row) {
+  qqdefaxdigits(ctx, row);
+  ctx->bar_label_digits = 1;
+  ctx->pie_value_digits = ctx->pie_percent_digits = 1;
+}
+
 void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   for (int i = 0; i < 30; ++i) ctx->cycle_patterns[i] = i % 18;
   ctx->cycle_index = 1;
@@ -274,10 +286,12 @@ void labtyp(const char* ckey, const char* csel) {
 void labclr(int nclr, const char* csel) {
   PlotContext* ctx = qqctxany("labclr");
   if (qqchkrng(ctx, nclr, -1, -2) != 0) return;
-  const int k = qqkeyidx(ctx, "BAR +PIE +CON ", 3, csel);
-  if (k == 1) ctx->bar_label_colour = nclr;
-  if (k == 2) ctx->pie_label_colour = nclr;
-  if (k == 3) ctx->contour_label_colour = nclr;
+  switch (selector_of(csel)) {
+    case Selector::kBars: ctx->bar_label_colour = nclr; break;
+    case Selector::kPie: ctx->pie_label_colour = nclr; break;
+    case Selector::kContour: ctx->contour_label_colour = nclr; break;
+    case Selector::kAxes: qqwarns(ctx, 2, csel ? csel : ""); break;
+  }
 }
 
 void labmod(const char* ckey, const char* cmode, const char* cax) {
@@ -340,6 +354,12 @@ void setscl(const float* xray, int n, const char* cax) {
     return;
   }
   if (!xray || qqchkrng(ctx, n, 1, 0) != 0) return;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(xray[i])) {
+      qqwarnc(ctx, 2);
+      return;
+    }
+  }
   float lo = xray[0], hi = xray[0];
   for (int i = 1; i < n; ++i) {
     lo = std::min(lo, xray[i]);
@@ -365,6 +385,10 @@ void setscl(const float* xray, int n, const char* cax) {
 
 void titlin(const char* cstr, int n) {
   PlotContext* ctx = qqctxany("titlin");
+  if (n == INT32_MIN) {  // has no magnitude to check
+    qqwarni(ctx, 2, n);
+    return;
+  }
   if (qqchkrng(ctx, std::abs(n), 1, 4) != 0) return;
   const int i = std::abs(n) - 1;
   qqstrcpy(ctx->title_lines[i], cstr ? cstr : "", 132);
@@ -383,12 +407,24 @@ void polmod(const char* cpos, const char* cdir) {
 
 void neglog(float x) {
   PlotContext* ctx = qqctxany("neglog");
-  if (!(x > 0)) {
+  if (!(x > 0) || !std::isfinite(x)) {
     qqwarnc(ctx, 2);
     return;
   }
   ctx->neg_log_set = 1;
   ctx->neg_log_exponent = std::log10(x);
+}
+
+void pieval(float x, const char* ckey) {
+  PlotContext* ctx = qqctxany("pieval");
+  const int k = qqkeyidx(ctx, "GAP +DIST", 2, ckey);
+  if (k == 1) ctx->pie_gap = x;
+  if (k != 2) return;
+  if (!(x > 0)) {
+    qqwarnc(ctx, 2);
+    return;
+  }
+  ctx->pie_distance[0] = ctx->pie_distance[1] = x;
 }
 
 void marker(int n) {

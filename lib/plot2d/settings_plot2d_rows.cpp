@@ -4,8 +4,10 @@
 #include "velorc.h"
 
 namespace vk {
+void qqdefaxdigits(PlotContext* ctx, const SettingRow& row);
 void qqdefcurve(PlotContext* ctx, const SettingRow& row);
 void qqdefdates(PlotContext* ctx, const SettingRow& row);
+void qqdefdigits(PlotContext* ctx, const SettingRow& row);
 void qqdeflabs(PlotContext* ctx, const SettingRow& row);
 void qqdefnames(PlotContext* ctx, const SettingRow& row);
 void qqdefscl(PlotContext* ctx, const SettingRow& row);
@@ -17,7 +19,7 @@ namespace {
 
 constexpr SettingRow kRows[] = {
     {"scale", Levels::kAny, Shape::kKeyAxes,
-     VK_FIELD(log_axis), VK_NO_FIELD,
+     VK_FIELD(axis_log), VK_NO_FIELD,
      "LIN +LOG ", 2, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "SCAL", nullptr, nullptr},
@@ -125,12 +127,37 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(check_notes), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 0,
-     Default::kNone, 0, nullptr, "NOCH", nullptr, nullptr},
+     Default::kValue, 1, nullptr, "NOCH", nullptr, nullptr},
     {"barwth", Levels::kAny, Shape::kFloat,
      VK_FIELD(bar_width), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 0.75, nullptr, "", nullptr, nullptr},
+     Default::kValue, 0.75, nullptr, "BARW", nullptr, nullptr},
+    {"posbar", Levels::kAny, Shape::kKey,
+     VK_FIELD(bar_position), VK_NO_FIELD,
+     "FIXE+LEFT+RIGH+BOTT+TOP ", 5, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "POSB", nullptr, nullptr},
+    {"spcbar", Levels::kAny, Shape::kInt,
+     VK_FIELD(bar_spacing), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kLength, 85, nullptr, "SPCB", nullptr, nullptr},
+    {"pierot", Levels::kAny, Shape::kFloat,
+     VK_FIELD(pie_rotation), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "PIER", nullptr, nullptr},
+    {"pieval", Levels::kAny, Shape::kField,
+     VK_FIELD(pie_gap), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 20, nullptr, "PIEV", nullptr, nullptr},
+    {"pieval", Levels::kAny, Shape::kField,
+     VK_FIELD(pie_distance), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "PIEV", nullptr, nullptr},
     {"ticks", Levels::kAny, Shape::kField,
      VK_FIELD(tick_count), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -311,6 +338,16 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 6, 0, 0, 1,
      Default::kNone, 0, nullptr, "SETS", nullptr, qqdefscl},
+    {"digits", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "DIGI", nullptr, qqdefdigits},
+    {"intax", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "INTA", nullptr, qqdefaxdigits},
     {"splmod", Levels::kAny, Shape::kField,
      VK_FIELD(spline_degree), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -356,7 +393,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_plot2d;
-const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 67};
+const SettingGroup kGroup_settings_plot2d = {"settings_plot2d", kRows, 74};
 
 }  // namespace vk
 
@@ -454,6 +491,18 @@ void nochek(void) {
 
 void barwth(float x) {
   qqsetflt(&kRows[22], x);
+}
+
+void posbar(const char *ckey) {
+  qqsetkey(&kRows[23], ckey);
+}
+
+void spcbar(int n) {
+  qqsetint(&kRows[24], n);
+}
+
+void pierot(float x) {
+  qqsetflt(&kRows[25], x);
 }
 
 }  // extern "C"

@@ -109,7 +109,7 @@ void cross(void) { qqcross("cross", 3); }
 float xposn(float x) {
   PlotContext* ctx = qqgetctx(2, 3, "xposn");
   if (!ctx) return 0;
-  if (ctx->log_axis[0] == 1) x = std::log10(x);
+  if (ctx->axis_log[0] == 1) x = std::log10(x);
   return (x - ctx->x_start) * ctx->x_factor + ctx->plot_origin_x;
 }
 
@@ -120,7 +120,7 @@ float yposn(float y) {
     qqwarn(ctx, 109, "Routine does not work for polar axis systems");
     return 0;
   }
-  if (ctx->log_axis[1] == 1) y = std::log10(y);
+  if (ctx->axis_log[1] == 1) y = std::log10(y);
   float v = ctx->plot_origin_y - (y - ctx->y_start) * ctx->y_factor;
   if (ctx->page_origin_bottom == 1 && ctx->user_primitive_active == 0) v = ctx->page_height - v;
   return v;
@@ -129,16 +129,16 @@ float yposn(float y) {
 float xinvrs(int n) {
   PlotContext* ctx = qqgetctx(2, 3, "xinvrs");
   if (!ctx) return 0;
-  const float v = (n - ctx->axis_pos_x) / ctx->x_factor + ctx->x_start;
-  return ctx->log_axis[0] == 1 ? std::pow(10.0f, v) : v;
+  const float v = static_cast<float>(static_cast<double>(n) - ctx->axis_pos_x) / ctx->x_factor + ctx->x_start;
+  return ctx->axis_log[0] == 1 ? std::pow(10.0f, v) : v;
 }
 
 float yinvrs(int n) {
   PlotContext* ctx = qqgetctx(2, 3, "yinvrs");
   if (!ctx) return 0;
   n = qqyflip(ctx, n);
-  const float v = (ctx->axis_pos_y - n) / ctx->y_factor + ctx->y_start;
-  return ctx->log_axis[1] == 1 ? std::pow(10.0f, v) : v;
+  const float v = static_cast<float>(ctx->axis_pos_y - static_cast<double>(n)) / ctx->y_factor + ctx->y_start;
+  return ctx->axis_log[1] == 1 ? std::pow(10.0f, v) : v;
 }
 
 void addlab(const char* cstr, float v, int itic, const char* cax) {
@@ -176,10 +176,10 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
   float ux, uy;
   if (axis == 1) {
     const float yv = second ? ctx->y_end : ctx->y_start;
-    ux = v, uy = ctx->log_axis[1] == 1 ? std::pow(10.0f, yv) : yv;
+    ux = v, uy = ctx->axis_log[1] == 1 ? std::pow(10.0f, yv) : yv;
   } else {
     const float xv = second ? ctx->x_start : ctx->x_end;
-    ux = ctx->log_axis[0] == 1 ? std::pow(10.0f, xv) : xv, uy = v;
+    ux = ctx->axis_log[0] == 1 ? std::pow(10.0f, xv) : xv, uy = v;
   }
   float fx, fy;
   qqpos2pt(ctx, ux, uy, &fx, &fy);
@@ -264,7 +264,7 @@ void gaxpar(float a1, float a2, const char* copt, const char* cax, float* a, flo
   const std::int32_t digits = ctx->label_digits[i], dstep = ctx->date_step[i];
   const std::int32_t minor = ctx->date_minor_ticks[i], form = ctx->log_label_form[i];
   float va = std::min(a1, a2), ve = std::max(a1, a2), vor = 0, vstep = 0;
-  const bool log = ctx->log_axis[i] == 1;
+  const bool log = ctx->axis_log[i] == 1;
   ctx->auto_set[i] = 1;
   ctx->auto_min[i] = log ? std::pow(10.0f, va) : va;
   ctx->auto_max[i] = log ? std::pow(10.0f, ve) : ve;

@@ -86,7 +86,7 @@ void sample(const PlotContext* ctx, const Samples& sp, const float* x, int j, in
             float* v) {
   const int n = sp.n, k = sp.k;
   if (!sp.parametric) {
-    const bool logx = ctx->log_axis[0] == 1;
+    const bool logx = ctx->axis_log[0] == 1;
     const double a = logx ? std::log10(x[0]) : x[0];
     const double h = ((logx ? std::log10(x[n - 1]) : x[n - 1]) - a) / m;
     double uu = a + h * j;
@@ -283,7 +283,7 @@ void qqcrvspl(PlotContext* ctx, const float* x, const float* y, int n) {
     warn(ctx, code);
     return;
   }
-  const bool logy = !sp.parametric && ctx->log_axis[1] == 1;
+  const bool logy = !sp.parametric && ctx->axis_log[1] == 1;
   const auto to_plot = [&](float u, float v, bool first) {
     float px, py;
     qqu2plot(ctx, u, v, &px, &py);
@@ -325,7 +325,7 @@ extern "C" void spline(const float* xray, const float* yray, int n, float* xsray
     return;
   }
   // Samples spaced on a logarithmic x axis need positive x values.
-  if (ctx->curve_mode != 4 && ctx->log_axis[0] == 1 && std::any_of(xray, xray + n, [](float v) { return !(v > 0); })) {
+  if (ctx->curve_mode != 4 && ctx->axis_log[0] == 1 && std::any_of(xray, xray + n, [](float v) { return !(v > 0); })) {
     qqwarnc(ctx, 27);
     return;
   }

@@ -183,7 +183,7 @@ int qqgifwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
     qqwarn(ctx, 123, "Image too large for GIF file");
     return kGifTooLarge;
   }
-  const bool rgb = job.colour_depth > 8 || (job.device > 100 && job.image_format == 1);
+  const bool rgb = job.colour_depth > 8 || (!job.screen && job.image_format == 1);
   std::vector<std::uint8_t> pixels;
   PixelRows rows;
   if (!qqjobrows(ctx, job, rgb ? 1 : 0, pixels, &rows)) return -2;

@@ -45,7 +45,8 @@ class ImageSink {
 
 // The region to write and what the writers need of the context.
 struct ImageJob {
-  int device;           // device number: the screen up to 100, else the raster
+  int device;           // device number
+  bool screen;          // the screen window, else the raster
   int x, y, width, height;
   int image_format;     // imgfmt: 0 index, 1 RGB, 2 BIL
   int colour_depth;     // bits per pixel of the device
@@ -58,7 +59,8 @@ struct ImageJob {
 // there is nothing to write.
 bool qqimgjob(PlotContext* ctx, ImageJob* job);
 
-// Rows of the region: mode 0 indices, 1 RGB triples; rows from y downwards.
+// Rows of the region: mode 0 indices, 1 RGB triples; rows from y downwards,
+// read through the device layer's row hook (zeros when none is set).
 void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode);
 
 using ImageWriter = int (*)(PlotContext* ctx, ImageSink& sink, const ImageJob& job);

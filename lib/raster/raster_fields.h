@@ -22,6 +22,12 @@ struct RasterFields {
   std::uint8_t user_table_flag;     // myvlt at level 0: the next setvlt keeps the table
   std::uint8_t vlt_file_flag;       // vltfil SAVE wrote vlt_file_name
   char vlt_file_name[257];
+
+  // Open images (imgini to imgfin).
+  std::uint8_t image_open;          // 1 between imgini and imgfin
+  std::uint8_t image_size_swapped;  // imgsiz exchanged with the raster size by imgini
+  std::uint8_t image_for_zbuffer;   // set by the z-buffer: the image is cut to its drawn pixels
+  std::uint8_t image_mask_off;      // set by the z-buffer: no white mask
 };
 
 }  // namespace vk

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "session/velini.h"
 #include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
+#include "velkor_version.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "pen/group.h"
@@ -22,10 +23,10 @@ namespace vk {
 
 namespace {
 
-constexpr char kVersion[] = "11.5";
-constexpr int kPatchLevel = 2;
+constexpr char kVersion[] = VELKOR_VERSION_MAJOR_MINOR;
+constexpr int kPatchLevel = VELKOR_VERSION_PATCH;
 
-int round_half(double v) { return static_cast<int>(v + 0.5); }
+int round_half(double v) { return qqsatrnd(v); }
 
 bool reversed_by_auto(int device) {
   return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg ||
@@ -33,13 +34,6 @@ bool reversed_by_auto(int device) {
 }
 
 }  // namespace
-
-// Work of later layers that a plot may leave open; see velini.h.
-__attribute__((weak)) void qqdbffin(PlotContext*) {}
-__attribute__((weak)) void qqzbfend(PlotContext*) {}
-__attribute__((weak)) void qqimgend(PlotContext*) {}
-__attribute__((weak)) void qqplydrop(PlotContext*) {}
-__attribute__((weak)) void qqttffree(PlotContext*) {}
 
 void qqclocktext(char date[11], char time[9]) {
   const platform::LocalTime t = platform::local_time();
@@ -52,10 +46,10 @@ void qqpagscl(PlotContext* ctx) {
   const double u = ctx->units_factor > 0 ? ctx->units_factor : 1.0;
   ctx->page_width = round_half(ctx->page_size_x / u);
   ctx->page_height = round_half(ctx->page_size_y / u);
-  ctx->default_axis_length_x = round_half((ctx->page_width + 1) * 2.0 / 3.0);
-  ctx->default_axis_length_y = round_half((ctx->page_height + 1) * 2.0 / 3.0);
+  ctx->default_axis_length_x = round_half((ctx->page_width + 1.0) * 2.0 / 3.0);
+  ctx->default_axis_length_y = round_half((ctx->page_height + 1.0) * 2.0 / 3.0);
   ctx->default_axis_x = (ctx->page_width - ctx->default_axis_length_x) / 2;
-  ctx->default_axis_y = ctx->page_height - round_half(300.0 / u);
+  ctx->default_axis_y = qqsatint(static_cast<double>(ctx->page_height) - round_half(300.0 / u));
   ctx->page_count = 1;
 }
 
@@ -170,7 +164,7 @@ extern "C" void velini(void) {
   if (ctx->app_type != 1 && ctx->message_device == 0) ctx->error_file = nullptr;
   qqdeflt(ctx);
   if (ctx->first_background_mode == -1) ctx->first_background_mode = ctx->background_mode;
-  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) &&
+  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) && ctx->outside_window == 0 &&
       ctx->background_mode != ctx->first_background_mode)
     erase();
   // Pie callbacks receive their values, not references.
@@ -182,14 +176,9 @@ extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
-  qqdbffin(ctx);
-  qqzbfend(ctx);
-  qqimgend(ctx);
   qqgrpfin(ctx);
-  qqplydrop(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);
-  qqttffree(ctx);
   const bool screen = dev::is_screen_not_file(ctx->device_number);
   ctx->level = 0;
   ctx->plot_state = 1;

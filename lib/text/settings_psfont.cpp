@@ -19,7 +19,7 @@ void psfont(const char* cfont) {
   PlotContext* ctx = qqgetctx(1, 3, "psfont");
   if (!ctx) return;
   const int device = ctx->device_number;
-  if (!(device >= 501 && device <= 600) && device != dev::kSvg && device != 802) {
+  if (!dev::is_postscript(device) && !dev::is_pdf(device) && !dev::is_svg(device) && !dev::is_ipe(device)) {
     qqwarnc(ctx, 49);
     return;
   }
@@ -35,7 +35,7 @@ void psfont(const char* cfont) {
     qqwarns(ctx, 192, name);
     index = 0;
   }
-  if (device == 802 && index > 3) {
+  if (dev::is_ipe(device) && index > 3) {
     qqwarnc(ctx, 49);
     return;
   }

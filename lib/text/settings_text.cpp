@@ -8,16 +8,21 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "device/devtable.h"
 #include "text/font.h"
 #include "text/text.h"
 #include "velorc.h"
 
 namespace vk {
 
-// Step 8 of the defaults: text angle, control characters, formula values.
-void qqdeftext(PlotContext* ctx, const SettingRow&) {
-  qqsetangle(ctx, 0);
-  std::memcpy(ctx->control_chars, "[]$/\\", 6);
+// Step 8 of the defaults: the text angle.
+void qqdeftext(PlotContext* ctx, const SettingRow&) { qqsetangle(ctx, 0); }
+
+// Step 8: the control characters of newmix and setmix.
+void qqdefmix(PlotContext* ctx, const SettingRow&) { std::memcpy(ctx->control_chars, "[]$/\\", 6); }
+
+// Step 8: formula values, text background and the font kind.
+void qqdeftextstate(PlotContext* ctx, const SettingRow&) {
   const float values[5] = {0, 0, 1, 1, 1};
   std::memcpy(ctx->tex_values, values, sizeof values);
   ctx->text_background = -1;
@@ -91,7 +96,7 @@ void texval(float x, const char* ckey) {
   vk::PlotContext* ctx = any_ctx("texval");
   const int k = key_of(ctx, "EXP +H1BR+H2BR+VBRA+OPER+WBRA", 6, ckey);
   if (k == 0) return;
-  if ((k == 4 || k == 6) && !(x > 0)) {
+  if (!std::isfinite(x) || ((k == 4 || k == 6) && !(x > 0))) {
     vk::qqwarnc(ctx, 2);
     return;
   }
@@ -133,7 +138,7 @@ void chawth(float x) {
 
 void fixspc(float x) {
   vk::PlotContext* ctx = any_ctx("fixspc");
-  if (!(x > 0)) {
+  if (!(x > 0) || !std::isfinite(x)) {
     vk::qqwarnc(ctx, 2);
     return;
   }
@@ -166,7 +171,7 @@ void hwfont(void) {
   vk::PlotContext* ctx = vk::qqgetctx(1, 3, "hwfont");
   if (!ctx) return;
   const int d = ctx->device_number;
-  if ((d >= 501 && d <= 600) || d == 801 || d == 802) {
+  if (vk::dev::is_postscript(d) || vk::dev::is_pdf(d) || vk::dev::is_svg(d) || vk::dev::is_ipe(d)) {
     psfont("Times-Roman");
     return;
   }

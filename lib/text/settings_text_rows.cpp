@@ -5,7 +5,9 @@
 
 namespace vk {
 void qqdeffont(PlotContext* ctx, const SettingRow& row);
+void qqdefmix(PlotContext* ctx, const SettingRow& row);
 void qqdeftext(PlotContext* ctx, const SettingRow& row);
+void qqdeftextstate(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
@@ -147,6 +149,21 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 8, 0, 0, 1,
      Default::kNone, 0, nullptr, "ANGL", nullptr, qqdeftext},
+    {"newmix", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 8, 0, 0, 1,
+     Default::kNone, 0, nullptr, "NEWM", nullptr, qqdefmix},
+    {"setmix", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "SETM", nullptr, qqdefmix},
+    {"texval", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 8, 0, 0, 1,
+     Default::kNone, 0, nullptr, "", nullptr, qqdeftextstate},
     {"velalf", Levels::kAny, Shape::kStep,
      VK_NO_FIELD, VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -157,7 +174,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_text;
-const SettingGroup kGroup_settings_text = {"settings_text", kRows, 28};
+const SettingGroup kGroup_settings_text = {"settings_text", kRows, 31};
 
 }  // namespace vk
 

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/checks.h"
 #include "core/strutil.h"
+#include "device/devtable.h"
 #include "device/primitives.h"
 #include "text/codes.h"
 #include "text/font.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kContinue = 999;
 
-bool is_ps_device(int d) { return d >= 501 && d <= 600 && d != 511; }
+bool is_ps_device(int d) { return dev::is_postscript(d); }
 
 // The working fields of a new text.
 void begin_work(PlotContext* ctx) {

@@ -2,7 +2,6 @@
 // program and checks the plot files with an independent reader.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,20 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/readers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(VELKOR_SOURCE_DIR) / "examples";
 const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
-const fs::path kValidate = "/work/shared/tools/validate.sh";
-
-bool exported(const char* name) {
-  void* lib = dlopen(VELKOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  bool found = lib && dlsym(lib, name);
-  if (lib) dlclose(lib);
-  return found;
-}
 
 // Runs a command and returns its output; status in `status`.
 std::string run(const std::string& command, int& status) {
@@ -41,9 +34,6 @@ std::string run(const std::string& command, int& status) {
 class Example : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Example, CurveScriptWritesAValidFile) {
-  for (const char* name : {"graf", "curve", "name"}) {
-    if (!exported(name)) GTEST_SKIP() << name << " is not exported yet";
-  }
   std::string device = GetParam();
   fs::path dir = fs::temp_directory_path() / ("bridge_example_" + device + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -56,15 +46,10 @@ TEST_P(Example, CurveScriptWritesAValidFile) {
   fs::path file;
   for (const auto& e : fs::directory_iterator(dir)) file = e.path();
   ASSERT_FALSE(file.empty()) << "no plot file: " << out;
-  // The raster writer of this device may still be on its way.
-  if (device == "png" && fs::file_size(file) == 0) GTEST_SKIP() << "the PNG writer wrote nothing yet";
-  if (!fs::exists(kValidate)) GTEST_SKIP() << "no validator";
-  std::string check = run("'" + kValidate.string() + "' '" + file.string() + "'", status);
-  if (check.find("SKIP") != std::string::npos) GTEST_SKIP() << check;
-  EXPECT_EQ(status, 0) << check;
+  EXPECT_EQ(vk::test::reader_check(file.string()), "");
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Example, ::testing::Values("png", "pdf", "gksv"));
+INSTANTIATE_TEST_SUITE_P(Devices, Example, ::testing::Values("png", "pdf", "svg", "eps", "hpgl"));
 
 }  // namespace

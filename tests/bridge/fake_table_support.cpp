@@ -5263,7 +5263,7 @@ int fake_F_WGPBAR(int a0, float a1, float a2, float a3) {
   return static_cast<int>(fake_number_result());
 }
 
-int fake_F_LDIMG(const char* a0, const short* a1, int a2, int a3) {
+int fake_F_LDIMG(const char* a0, short* a1, int a2, int a3) {
   FakeCall& call = begin_call("ldimg");
   call.arg_text(a0);
   call.arg_pointer(a1);

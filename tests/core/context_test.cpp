@@ -95,13 +95,17 @@ TEST_F(Context, DeviceKeywords) {
     EXPECT_STREQ(qqcurctx()->device_keyword, cs.stored) << cs.key;
     EXPECT_EQ(qqcurctx()->fine_solid_fill, 0) << cs.key;
   }
-  metafl("WMF");  // fills its solid areas with the finer line step
-  EXPECT_EQ(qqcurctx()->fine_solid_fill, 1);
   metafl("EPS");
   for (const char* bad : {"MET0", "METX", "XWI9", "P", "JPEG"}) {
     EXPECT_EQ(stdout_of([&] { metafl(bad); }),
               std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad + ")\n");
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << bad;
+  }
+  // Formats whose writers the library does not have are refused.
+  for (const char* missing : {"wmf", "EMF", "IPE"}) {
+    EXPECT_EQ(stdout_of([&] { metafl(missing); }),
+              std::string(" <<<< Warning 196: No writer for this output format in metafl!   (") + missing + ")\n");
+    EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << missing;
   }
 }
 

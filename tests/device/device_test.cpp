@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "support/fresh_context.h"
 #include "support/plot_fixture.h"
+#include "support/readers.h"
 #include "support/recording_device.h"
 #include "pen/pen.h"
 
@@ -32,11 +33,6 @@ std::string slurp(const char* name) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-bool have(const char* program) {
-  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
 }
 
 class DeviceTest : public test::PlotFileTest {
@@ -170,9 +166,7 @@ TEST_F(DeviceTest, HpglFileReadsAsPlotterInstructions) {
   EXPECT_NE(text.find("SP3;"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 7), "PU0,0;\n");
   EXPECT_EQ(text.find(' ', 21), std::string::npos);
-  if (!have("hp2xx")) GTEST_SKIP() << "hp2xx not installed";
-  const std::string cmd = "hp2xx -q -m eps -f " + dir + "/out.eps " + dir + "/velkor.hpg >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(test::reader_check(dir + "/velkor.hpg"), "");
 }
 
 TEST_F(DeviceTest, SolidRectangleOnHpglIsStrokes) {
@@ -217,9 +211,7 @@ TEST_F(DeviceTest, JavaSourceCompiles) {
   EXPECT_NE(text.find("  g.fillRect (3,3,1,1);\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  g.clearRect (0,0,853,603);\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 6), "  }\n}\n");
-  if (!have("javac")) GTEST_SKIP() << "javac not installed";
-  const std::string cmd = "cd " + dir + " && javac -Xlint:-removal -d classes velkor.java >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(test::reader_check(dir + "/velkor.java"), "");
 }
 
 TEST_F(DeviceTest, SoftwareFillDrawsOutlineAndHatch) {

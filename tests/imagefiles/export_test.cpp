@@ -60,7 +60,7 @@ TEST_F(Export, EveryFormatDecodesToThePage) {
   };
   const Case cases[] = {{"BMP", "page.bmp", false}, {"BMP", "rgb.bmp", true},  {"PPM", "page.ppm", false},
                         {"GIF", "page.gif", false}, {"TIFF", "page.tif", false}, {"TIFF", "rgb.tif", true}};
-  SKIP_WITHOUT_PIL();
+  REQUIRE_PIL();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     drop_context();
@@ -131,7 +131,7 @@ TEST_F(Export, PpmHeader) {
   ASSERT_EQ(ppm.size(), head.size() + 63);
   EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + head.size()), head);
   EXPECT_EQ(Bytes(ppm.begin() + head.size(), ppm.end()), page_rgb());
-  if (have_program("pnmfile")) {
+  if (installed("pnmfile")) {
     std::string out;
     EXPECT_EQ(run_command("pnmfile " + path, &out), 0);
     EXPECT_NE(out.find("7 by 3"), std::string::npos) << out;
@@ -158,7 +158,7 @@ TEST_F(Export, PostScriptRasterRendersThePixels) {
     EXPECT_EQ(text.rfind("%!PS-Adobe-2.0\n%%BoundingBox: 21 28 575 823\n%%Creator: VELKOR  10.3\n", 0), 0u) << text;
     EXPECT_NE(text.find("/Width " + std::to_string(c.w) + "\n/Height " + std::to_string(c.h)), std::string::npos);
     EXPECT_EQ(text.find("90 rotate") != std::string::npos, c.w > c.h);
-    if (!have_program("gs")) continue;
+    if (!installed("gs")) continue;
     const std::string out = path + ".ppm";
     ASSERT_EQ(run_command("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -g595x842 -sOutputFile=" + out + " " +
                           path + " 2>&1"),

@@ -111,12 +111,12 @@ TEST(GifWriter, IndexImageUsesTheColourTable) {
   EXPECT_EQ(gif.back(), 0x3B);
 
   const std::string path = write_file("index.gif", gif);
-  if (have_program("giftext")) {
+  if (installed("giftext")) {
     std::string raw;
     ASSERT_EQ(run_command("giftext -r " + path, &raw), 0);
     EXPECT_EQ(Bytes(raw.begin(), raw.end()), im.pixels);
   }
-  SKIP_WITHOUT_PIL();
+  REQUIRE_PIL();
   int w, h;
   Bytes rgb;
   ASSERT_TRUE(pil_rgb(path, &w, &h, &rgb));
@@ -195,7 +195,7 @@ TEST(GifWriter, SinkFailureIsReported) {
 // the table is cleared; each file must decode to exactly its pixels (PIL
 // reads all of them, giftext a sample, each in a process of its own).
 TEST(GifWriter, LzwCodeBoundariesDecodeExactly) {
-  SKIP_WITHOUT("giftext");
+  REQUIRE_PROGRAM("giftext");
   const auto table = ramp_table();
   std::vector<std::pair<int, int>> windows = {{1, 40}, {500, 560}, {1010, 1100}, {2030, 2240}, {3990, 4400}};
   std::string list, sample;
@@ -233,7 +233,7 @@ TEST(GifWriter, LzwCodeBoundariesDecodeExactly) {
 }
 
 TEST(GifWriter, ManyColourPageIsQuantised) {
-  SKIP_WITHOUT_PIL();
+  REQUIRE_PIL();
   const auto table = ramp_table();
   TestImage im = random_image(120, 80, 4, 11);
   const Bytes gif = encode_gif(im, table.data());

@@ -113,6 +113,14 @@ inline bool have_program(const char* name) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// A reader the test needs: a failure when it is missing (scripts/test.sh
+// installs them all).
+inline bool installed(const char* name) {
+  const bool found = have_program(name);
+  EXPECT_TRUE(found) << name << " is not installed";
+  return found;
+}
+
 // Runs a shell command; returns its exit status and standard output.
 inline int run_command(const std::string& cmd, std::string* output = nullptr) {
   std::FILE* p = popen(cmd.c_str(), "r");
@@ -126,9 +134,11 @@ inline int run_command(const std::string& cmd, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Debian's python3 with PIL (the interpreter first on PATH may lack it).
+// Debian's python3 with PIL (the interpreter first on PATH may lack it); a
+// failure when it is missing.
 inline bool have_pil() {
   static const bool found = run_command("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0;
+  EXPECT_TRUE(found) << "python3-pil is not installed";
   return found;
 }
 
@@ -149,15 +159,11 @@ inline bool pil_rgb(const std::string& path, int* width, int* height, Bytes* rgb
   return true;
 }
 
-#define SKIP_WITHOUT(program)                                          \
-  do {                                                                 \
-    if (!have_program(program)) GTEST_SKIP() << program " not found"; \
-  } while (0)
+// A reader the test needs must be there (scripts/test.sh installs them).
+#define REQUIRE_PROGRAM(program) \
+  ASSERT_TRUE(have_program(program)) << program " is not installed"
 
-#define SKIP_WITHOUT_PIL()                                        \
-  do {                                                            \
-    if (!have_pil()) GTEST_SKIP() << "python3-pil not installed"; \
-  } while (0)
+#define REQUIRE_PIL() ASSERT_TRUE(have_pil()) << "python3-pil is not installed"
 
 inline std::uint32_t le32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);

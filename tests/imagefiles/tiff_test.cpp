@@ -35,7 +35,7 @@ std::int64_t entry_value(const Bytes& tif, unsigned tag, std::uint32_t* count = 
 }
 
 void expect_tiffinfo_clean(const std::string& path) {
-  if (!have_program("tiffinfo")) return;
+  if (!installed("tiffinfo")) return;
   std::string text;
   EXPECT_EQ(run_command("tiffinfo -D " + path + " 2>&1 >/dev/null", &text), 0);
   EXPECT_EQ(text, "") << path;  // libtiff prints warnings on stderr
@@ -103,7 +103,7 @@ TEST(TiffWriter, RgbLayoutAndResolution) {
   const std::string path = write_file("rgb.tif", tif);
   expect_tiffinfo_clean(path);
   expect_pil_pixels(path, im, im.rgb(table.data()));
-  if (have_program("tiffinfo")) {
+  if (installed("tiffinfo")) {
     std::string text;
     run_command("tiffinfo " + path, &text);
     EXPECT_NE(text.find("Resolution: 300, 300 pixels/cm"), std::string::npos) << text;

@@ -137,7 +137,7 @@ TEST_F(AxisConversions, LinearAndLogarithmicSystems) {
   pagorg("TOP");
   endgrf();
   system(0, 3, 1, -1, 2, 1);
-  ctx->log_axis[0] = ctx->log_axis[1] = 1;  // a system from 1 to 1000 by 0.1 to 100
+  ctx->axis_log[0] = ctx->axis_log[1] = 1;  // a system from 1 to 1000 by 0.1 to 100
   round_trip({{1, 0.1f}, {1000, 100}, {42, 3.5f}}, 1e-4f);
   EXPECT_EQ(nxposn(100), static_cast<int>(300 + 2 * ctx->x_factor + 0.5));
   EXPECT_EQ(nyposn(10), static_cast<int>(1800 - 2 * ctx->y_factor + 0.5));

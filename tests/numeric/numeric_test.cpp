@@ -169,7 +169,7 @@ TEST_F(Splines, LimitsAndRefusals) {
   // On a logarithmic x axis the samples are spaced by powers of ten, and
   // x <= 0 is refused instead of giving points that are not numbers.
   system(0, 3, 1, 0, 10, 1);
-  ctx->log_axis[0] = 1;  // x from 1 to 1000
+  ctx->axis_log[0] = 1;  // x from 1 to 1000
   const float lx[] = {1, 10, 100, 1000}, ly[] = {0.01f, 0.1f, 1, 10};  // y = x / 100
   spline(lx, ly, 4, xs.data(), ys.data(), &ns);
   ASSERT_EQ(ns, 201);

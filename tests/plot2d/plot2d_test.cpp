@@ -77,13 +77,27 @@ TEST_F(Plot2d, ConversionTable) {
   EXPECT_EQ(ctx->axis_clip_y2, 1799);
 }
 
+// scale and axsscl set one and the same scaling kind.
 TEST_F(Plot2d, LogarithmicAxisAndNeglog) {
-  scale("LOG", "Y");
-  system(0, 10, 2, 0, 3, 1);
-  EXPECT_NEAR(plot(1, 100).second, 1800 - 599.0f * 2 / 3, 1e-3);
-  EXPECT_FLOAT_EQ(plot(1, 0).second, 1000000);
-  neglog(0.01f);
-  EXPECT_NEAR(plot(1, 0).second, 1800 + 599.0f * 2 / 3, 1e-3);
+  for (auto set : {scale, axsscl}) {
+    set("LOG", "Y");
+    const std::string notes = stdout_of([&] {
+      system(0, 10, 2, 0, 3, 1);
+      const float xs[] = {1, 2}, ys[] = {100, 1000};
+      curve(xs, ys, 2);
+    });
+    EXPECT_EQ(notes, "");  // inside a logarithmic 1 to 1000
+    EXPECT_NEAR(plot(1, 100).second, 1800 - 599.0f * 2 / 3, 1e-3);
+    EXPECT_FLOAT_EQ(plot(1, 0).second, 1000000);
+    neglog(0.01f);
+    EXPECT_NEAR(plot(1, 0).second, 1800 + 599.0f * 2 / 3, 1e-3);
+    endgrf();
+    reset("NEGL");
+    set("LIN", "Y");
+    system(0, 10, 2, 0, 3, 1);
+    EXPECT_NEAR(plot(1, 1).second, 1800 - 599.0f / 3, 1e-3);
+    endgrf();
+  }
 }
 
 TEST_F(Plot2d, PolarTopClockwise) {

@@ -14,6 +14,7 @@
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "support/fresh_context.h"
+#include "support/readers.h"
 #include "velorc.h"
 
 namespace vk {
@@ -27,7 +28,7 @@ class RasterDevice : public test::FreshContext {
   fs::path dir, home;
   void SetUp() override {
     FreshContext::SetUp();
-    if (qqdriver(dev::kPng) != &kRasterDriver) GTEST_SKIP() << "the raster family is not in the driver table";
+    ASSERT_EQ(qqdriver(dev::kPng), &kRasterDriver);
     home = fs::current_path();
     dir = fs::temp_directory_path() / ("velkor_rdev_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -63,9 +64,7 @@ TEST_F(RasterDevice, PngIsWrittenAtVelfinAndVirtWritesNothing) {
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_EQ(static_cast<unsigned char>(bytes[19]), 853 & 255);  // IHDR width, low byte
   EXPECT_EQ(bytes[25], 3);                                      // indexed
-  if (std::system("pngcheck -h >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png.string() + "' >/dev/null").c_str()), 0);
-  }
+  EXPECT_EQ(test::reader_check(png.string()), "");
 
   fs::remove(png);
   metafl("VIRT");
@@ -86,11 +85,7 @@ TEST_F(RasterDevice, PageExportsAsASingleImagePdf) {
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(bytes.rfind("%PDF-1.3\n", 0), 0u);
-  std::string tool = std::string(VELKOR_SOURCE_DIR) + "/../shared/tools/validate.sh";
-  if (access(tool.c_str(), X_OK) != 0) tool = "/work/shared/tools/validate.sh";
-  if (access(tool.c_str(), X_OK) == 0 && std::system("qpdf --version >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system((tool + " '" + pdf.string() + "' >/dev/null").c_str()), 0);
-  }
+  EXPECT_EQ(test::reader_check(pdf.string()), "");
 }
 
 }  // namespace

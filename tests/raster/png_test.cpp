@@ -87,7 +87,7 @@ class Png : public test::RasterTest {
 
   // pngcheck -v must accept the file.
   void check_structure(const fs::path& p) {
-    if (!have("pngcheck -h")) return;
+    ASSERT_TRUE(have("pngcheck -h")) << "pngcheck is not installed";
     const std::string out = run("pngcheck -v '" + p.string() + "' 2>&1");
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
   }
@@ -119,7 +119,7 @@ TEST_F(Png, IndexedPageDecodesToTheRasterAndTable) {
   const auto file = bytes_of(p);
   ASSERT_GT(file.size(), 33u);
   EXPECT_EQ(file[25], 3);  // colour type: indexed
-  if (!have(std::string(kPython) + " -c 'import PIL'")) GTEST_SKIP() << "python3-pil is not installed";
+  ASSERT_TRUE(have(std::string(kPython) + " -c 'import PIL'")) << "python3-pil is not installed";
   std::vector<std::uint8_t> pixels(37 * 13);
   qqrget(ctx, pixels.data(), 0, 0, 37, 13, 0);
   std::uint8_t palette[768];
@@ -142,7 +142,7 @@ TEST_F(Png, TruecolourPageAndClipRegion) {
   const fs::path p = write("rgb.png", job);
   check_structure(p);
   EXPECT_EQ(bytes_of(p)[25], 2);
-  if (!have(std::string(kPython) + " -c 'import PIL'")) GTEST_SKIP() << "python3-pil is not installed";
+  ASSERT_TRUE(have(std::string(kPython) + " -c 'import PIL'")) << "python3-pil is not installed";
   std::vector<std::uint8_t> pixels(30 * 15 * 3);
   qqrget(ctx, pixels.data(), 3, 2, 30, 15, 1);
   EXPECT_EQ(decoded(p), "RGB 30 15\n" + hex(pixels.data(), pixels.size()) + "\n\nNone\n");
@@ -160,7 +160,7 @@ TEST_F(Png, TransparencyChunks) {
   job.transparent = 1;
   const fs::path rgb = write("tc.png", job);
   check_structure(rgb);
-  if (!have(std::string(kPython) + " -c 'import PIL'")) GTEST_SKIP() << "python3-pil is not installed";
+  ASSERT_TRUE(have(std::string(kPython) + " -c 'import PIL'")) << "python3-pil is not installed";
   const std::string a = decoded(indexed), b = decoded(rgb);
   EXPECT_EQ(a.substr(a.rfind('\n', a.size() - 2) + 1), "0\n");  // palette entry 0
   EXPECT_EQ(b.substr(b.rfind('\n', b.size() - 2) + 1), "(255, 255, 255)\n");

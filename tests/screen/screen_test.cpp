@@ -3,7 +3,13 @@
 // the waits ended by injected events, the window callback and the options.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "raster/device_record.h"
@@ -229,6 +235,64 @@ TEST_F(Screen, NearestColourKeepsTheBackgroundEntry) {
   EXPECT_EQ(vk::qqwrgbix(r, 250, 0, 0), 1);
 }
 
+// ------------------------------------------------------ the window's pixels
+
+TEST_F(Screen, RectanglesAreReadTopDownOrBottomUp) {
+  open(72);
+  vk::qqwrfill(ctx, 5, 6, 3, 2, 1);  // red: columns 5..7, rows 6..7
+  const std::uint8_t k = 0, r = 255;
+  struct Case {
+    const char* name;
+    int y, height;
+    std::vector<std::uint8_t> rows;  // red, green, blue of columns 4 and 5, row by row
+  };
+  const Case cases[] = {
+      {"downwards from row 5", 5, 3, {k, k, k, k, k, k, k, k, k, r, k, k, k, k, k, r, k, k}},
+      {"upwards ending at row 8", 8, -3, {k, k, k, k, k, k, k, k, k, r, k, k, k, k, k, r, k, k}},
+      {"outside the window", -2, 1, {k, k, k, k, k, k}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> got(c.rows.size(), 7);
+    vk::qqwgetrw(ctx, got.data(), 4, c.y, 2, c.height, 1);
+    EXPECT_EQ(got, c.rows);
+  }
+  std::uint8_t index[2] = {9, 9};
+  vk::qqwgetrw(ctx, index, 4, 7, 2, 1, 0);
+  EXPECT_EQ(index[0], 0);
+  EXPECT_EQ(index[1], 1);
+}
+
+TEST_F(Screen, ImageExportsCopyTheWindow) {
+  open(72);
+  vk::qqwrfill(ctx, 5, 6, 3, 2, 1);
+  vk::qqwcolor(ctx, 255);
+  vk::qqwline(ctx, 0, 20, 3);
+  vk::qqwline(ctx, 40, 20, 2);  // still in the polyline buffer: the export flushes it
+  char dir[] = "/tmp/screen_export_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string png = std::string(dir) + "/window.png", img = std::string(dir) + "/window.img";
+  EXPECT_EQ(vk::test::stdout_of([&] { rpng(png.c_str()); }), "");
+  std::FILE* f = std::fopen(png.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char signature[8] = {};
+  EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
+  // The raw image keeps every pixel: written, the window cleared, read back.
+  EXPECT_EQ(vk::test::stdout_of([&] { rimage(img.c_str()); }), "");
+  vk::qqwclear(ctx);
+  ASSERT_EQ(lit(pf::rgb(255, 0, 0)), 0);
+  EXPECT_EQ(vk::test::stdout_of([&] { wimage(img.c_str()); }), "");
+  EXPECT_EQ(lit(pf::rgb(255, 0, 0)), 6);
+  EXPECT_EQ(px(7, 7), pf::rgb(255, 0, 0));
+  EXPECT_EQ(px(40, 20), kWhite);
+  EXPECT_EQ(lit(), 41);
+  std::remove(png.c_str());
+  std::remove(img.c_str());
+  rmdir(dir);
+}
+
 // ------------------------------------------------------------------- waits
 
 TEST_F(Screen, PageEndTitlesAndWaits) {
@@ -435,6 +499,30 @@ TEST_F(Screen, APlotFromVeliniToVelfinOnTheScreen) {
   EXPECT_FALSE(s()->opened);  // MB2 closed the window
   EXPECT_EQ(pf::headless_pending(), 0);
   EXPECT_EQ(out.find("<<<< Warning"), std::string::npos) << out;
+}
+
+// Where no display opens and no headless mode was asked for, the plot says
+// once that nothing is shown, rather than ending as if it had been.
+TEST_F(Screen, NoDisplayIsReportedOnce) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display ? display : "";
+  unsetenv("DISPLAY");
+  pf::set_headless(false);
+  pf::headless_reset();
+  std::string out;
+  for (int plot = 0; plot < 2; ++plot)
+    out += vk::test::stdout_of([&] {
+      metafl("XWIN");
+      velini();
+      velfin();
+    });
+  if (display) setenv("DISPLAY", kept.c_str(), 1);
+  pf::set_headless(true);
+  const std::string warning = "No display available: screen output is not shown in velini!";
+  const std::size_t at = out.find(warning);
+  EXPECT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("Warnings: 1 "), std::string::npos) << out;
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ class Xvfb : public vk::test::FreshContext {
  protected:
   void SetUp() override {
     FreshContext::SetUp();
-    if (!have("/usr/bin/Xvfb") || !have("/usr/bin/xwd") || !have("/usr/bin/xprop"))
-      GTEST_SKIP() << "Xvfb, xwd or xprop is not installed";
+    ASSERT_TRUE(have("/usr/bin/Xvfb") && have("/usr/bin/xwd") && have("/usr/bin/xprop"))
+        << "Xvfb, xwd or xprop is not installed";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::string fd = std::to_string(fds[1]);
@@ -66,12 +66,16 @@ class Xvfb : public vk::test::FreshContext {
     char number[16] = {};
     const ssize_t got = read(fds[0], number, sizeof number - 1);
     close(fds[0]);
-    if (got <= 0) GTEST_SKIP() << "Xvfb did not start";
-    display_ = std::string(":") + std::to_string(std::atoi(number));
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    // Formatted into a buffer: building it from std::strings trips GCC 12's
+    // -Wrestrict false positive in char_traits (GCC bug 105329) at -O3.
+    char name[24];
+    std::snprintf(name, sizeof name, ":%d", std::atoi(number));
+    display_ = name;
     setenv("DISPLAY", display_.c_str(), 1);
     pf::headless_reset();
     pf::set_headless(false);
-    if (pf::presenter_kind() != pf::PresenterKind::kX11) GTEST_SKIP() << "built without X11";
+    ASSERT_EQ(pf::presenter_kind(), pf::PresenterKind::kX11) << "built without X11 (libx11-dev)";
     ctx_ = vk::qqgetctx(0, 0, "test");
   }
   void TearDown() override {

@@ -147,8 +147,8 @@ TEST_F(AxisSettings, KeywordsPerAxis) {
   axends("FIRS", "abcX");  // the fourth character is not looked at
   EXPECT_EQ(c->axis_ends[0], 6);
   axsscl("log", "Y");
-  EXPECT_EQ(c->axis_scale_kind[1], 1);
-  EXPECT_EQ(c->axis_scale_kind[0], 0);
+  EXPECT_EQ(c->axis_log[1], 1);
+  EXPECT_EQ(c->axis_log[0], 0);
   axstyp("CROS");
   axstyp("ADMI");
   EXPECT_EQ(c->axis_style, 1);
@@ -187,6 +187,53 @@ TEST_F(AxisSettings, Level1To3StarStoresAtLevelZero) {
   EXPECT_EQ(c->frame_thickness, 7);
   EXPECT_EQ(stdout_of([] { axslen(500, 500); }), " <<<< Warning 3: Incorrect level in axslen!   ( 0)\n");
   EXPECT_EQ(c->axis_length[0], 0);
+}
+
+class BarPieAndLabelSettings : public FreshContext {};
+
+TEST_F(BarPieAndLabelSettings, BarAndPieOptions) {
+  PlotContext* c = test::plot_started();
+  EXPECT_EQ(c->bar_position, 0);
+  EXPECT_EQ(c->bar_spacing, 85);
+  EXPECT_FLOAT_EQ(c->pie_gap, 20);
+  posbar("top");
+  EXPECT_EQ(c->bar_position, 4);
+  EXPECT_EQ(stdout_of([] { posbar("ABOVE"); }), std::string(kBadParam) + "posbar!   (ABOVE)\n");
+  EXPECT_EQ(c->bar_position, 4);
+  spcbar(-40);  // not checked
+  EXPECT_EQ(c->bar_spacing, -40);
+  pierot(30);
+  EXPECT_FLOAT_EQ(c->pie_rotation, 30);
+  pieval(-1, "GAP");
+  EXPECT_FLOAT_EQ(c->pie_gap, -1);
+  EXPECT_NE(stdout_of([] { pieval(-1, "DIST"); }).find("Warning 2"), std::string::npos);
+  EXPECT_FLOAT_EQ(c->pie_distance[0], 0);
+  pieval(3, "dist");
+  EXPECT_FLOAT_EQ(c->pie_distance[0], 3);
+  EXPECT_FLOAT_EQ(c->pie_distance[1], 3);
+  EXPECT_EQ(stdout_of([] { pieval(3, "RAD"); }), std::string(kBadParam) + "pieval!   (RAD)\n");
+  // velini gives the defaults again; spcbar's length follows the units.
+  c->units_factor = 2.54f;
+  qqdeflt(c);
+  EXPECT_EQ(c->bar_position, 0);
+  EXPECT_EQ(c->bar_spacing, 33);
+  EXPECT_FLOAT_EQ(c->pie_rotation, 0);
+  EXPECT_FLOAT_EQ(c->pie_gap, 20);
+  EXPECT_FLOAT_EQ(c->pie_distance[1], 0);
+}
+
+// The selector of labclr is read on its first three characters.
+TEST_F(BarPieAndLabelSettings, LabelColourSelector) {
+  PlotContext* c = test::plot_started();
+  EXPECT_EQ(stdout_of([] { labclr(3, "bars"); }), "");
+  EXPECT_EQ(c->bar_label_colour, 3);
+  labclr(4, "Pie sectors");
+  EXPECT_EQ(c->pie_label_colour, 4);
+  labclr(5, "cont");
+  EXPECT_EQ(c->contour_label_colour, 5);
+  EXPECT_EQ(stdout_of([] { labclr(6, "XY"); }), std::string(kBadParam) + "labclr!   (XY)\n");
+  EXPECT_EQ(stdout_of([] { labclr(-2, "BAR"); }), std::string(kBadParam) + "labclr!   ( -2)\n");
+  EXPECT_EQ(c->bar_label_colour, 3);
 }
 
 class FileSettings : public FreshContext {};

@@ -139,7 +139,7 @@ TEST_F(Marks, BarbsAndSymbolsInUserCoordinates) {
   // A point unfit for a logarithmic axis draws nothing.
   endgrf();
   system(0, 10, 1, 0, 1, 1);
-  ctx->log_axis[1] = 1;
+  ctx->axis_log[1] = 1;
   RecordingDevice::log.clear();
   stdout_of([] {
     rlwind(10, 5, 0, 100, 0);
@@ -227,7 +227,7 @@ TEST_F(Marks, ShadingBetweenCurves) {
 
   endgrf();
   system(0, 10, 1, 0, 1, 1);
-  ctx->log_axis[1] = 1;
+  ctx->axis_log[1] = 1;
   const float yz[] = {0, 3, 2};
   shdpat(16);
   RecordingDevice::log.clear();
@@ -277,11 +277,11 @@ TEST_F(Marks, ArrowsInUserCoordinates) {
     }
   }
   // A point unfit for a logarithmic axis draws nothing.
-  ctx->log_axis[0] = 1;
+  ctx->axis_log[0] = 1;
   RecordingDevice::log.clear();
   stdout_of([] { rlvec(0, 5, 9, 5, 1401); });
   EXPECT_TRUE(lines().empty());
-  ctx->log_axis[0] = 0;
+  ctx->axis_log[0] = 0;
 }
 
 TEST_F(Marks, PatternSettings) {

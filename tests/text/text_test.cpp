@@ -99,6 +99,57 @@ TEST(FontTables, RecordsAndPointsStayInsideTheirTables) {
   }
 }
 
+// Lowest and highest y of the glyph of an ASCII code in a set (records run
+// in code order from 33).
+std::pair<float, float> glyph_rise(const StrokeSet& s, int code) {
+  const float factor = s.ncoords > 0 ? 0.5f : 2.0f;
+  int p = 0;
+  for (int r = 33; r < code; ++r) p += s.records[p];
+  float lo = 1e9f, hi = -1e9f;
+  for (int q = p + 1; q < p + s.records[p];) {
+    int n = s.records[q];
+    const int start = s.records[q + 1];
+    float dy = 0;
+    q += 2;
+    if (n < 0) {
+      dy = static_cast<std::int8_t>(s.records[q++] >> 8) * factor;
+      n = -n;
+    }
+    for (int i = start - 1; i < start - 1 + n; ++i) {
+      const float y = (s.ncoords > 0 ? static_cast<std::int8_t>(s.coords_a[i] >> 8) : s.coords_b[i]) + dy;
+      lo = std::min(lo, y), hi = std::max(hi, y);
+    }
+  }
+  return {lo, hi};
+}
+
+// Full stop, comma, colon and semicolon stand where the digits and small
+// letters of their own set put them: the dots on the baseline (the digits'
+// foot); in the stroke sets the colon's upper dot level with the top of "x".
+TEST(FontTables, PunctuationSitsOnTheBaselineOfItsSet) {
+  const std::pair<const char*, const StrokeSet*> sets[] = {
+      {"simplx", &fontdata::kSimplxStandard}, {"complx", &fontdata::kComplxStandard},
+      {"duplx", &fontdata::kDuplxStandard},   {"triplx", &fontdata::kTriplxStandard},
+      {"gothic", &fontdata::kGothicStandard}, {"helve", &fontdata::kHelveOutline},
+      {"serif", &fontdata::kSerifOutline},
+  };
+  for (const auto& [name, set] : sets) {
+    SCOPED_TRACE(name);
+    const auto digit = glyph_rise(*set, '0');
+    const float tol = (digit.second - digit.first) / 20;  // a twentieth of the digit height
+    const float x_top = glyph_rise(*set, 'x').second;
+    for (int code : {'.', ':'}) EXPECT_NEAR(glyph_rise(*set, code).first, digit.first, tol) << char(code);
+    for (int code : {',', ';'}) {
+      const auto r = glyph_rise(*set, code);
+      EXPECT_LE(r.first, digit.first + tol) << char(code);
+      EXPECT_NEAR(r.second - glyph_rise(*set, code == ',' ? '.' : ':').second, 0, 2 * tol) << char(code);
+    }
+    if (set->ncoords > 0) {
+      EXPECT_NEAR(glyph_rise(*set, ':').second, x_top, 2 * tol);
+    }
+  }
+}
+
 class TextTest : public FreshContext {
  protected:
   PlotContext* ctx = nullptr;

@@ -1,5 +1,8 @@
 // PDF files (compressed and not, into memory, bookmarks, text) and SVG files.
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "device/driver.h"
@@ -231,6 +234,65 @@ TEST_F(Svg, ElementsGroupsAndEscapedText) {
   EXPECT_NE(svg.find("font-family=\"Courier\" font-weight=\"bold\" font-style=\"normal\""), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
   validate("velkor.svg");
+}
+
+// Where the ink of a binary PPM lies: the box of the pixels that differ
+// from its most common colour (x0, y0, x1, y1), and its size.
+struct Ink {
+  int width = 0, height = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Ink ink_of_ppm(const std::string& data) {
+  Ink ink;
+  std::istringstream in(data);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> ink.width >> ink.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255 || ink.width <= 0 || ink.height <= 0) return ink;
+  const std::size_t at = static_cast<std::size_t>(in.tellg());
+  const std::size_t n = static_cast<std::size_t>(ink.width) * static_cast<std::size_t>(ink.height);
+  if (data.size() < at + 3 * n) return ink;
+  auto pixel = [&](std::size_t i) { return data.substr(at + 3 * i, 3); };
+  std::map<std::string, std::size_t> count;
+  for (std::size_t i = 0; i < n; ++i) ++count[pixel(i)];
+  std::string back;
+  std::size_t most = 0;
+  for (const auto& [colour, k] : count)
+    if (k > most) most = k, back = colour;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pixel(i) == back) continue;
+    const int x = static_cast<int>(i % ink.width), y = static_cast<int>(i / ink.width);
+    ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y);
+    ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+  }
+  return ink;
+}
+
+// On an upright page the SVG canvas is upright too, and an independent
+// renderer puts its ink where the PNG of the same plot has it.
+TEST_F(Svg, UprightPageInkLiesWhereThePngHasIt) {
+  for (const char* device : {"SVG", "PNG"}) {
+    drop_context();
+    setpag("DA4P");
+    open(device);
+    rectan(200, 300, 1000, 1500);
+    line(100, 100, 2000, 2800);
+    finish();
+  }
+  const std::string svg = slurp("velkor.svg");
+  EXPECT_NE(svg.find("<svg width=\"603\" height=\"853\"\n"), std::string::npos);
+  ASSERT_TRUE(have("rsvg-convert") && have("pngtopnm"));
+  const Ink drawn = ink_of_ppm(run("rsvg-convert -b white velkor.svg | pngtopnm"));
+  const Ink raster = ink_of_ppm(run("pngtopnm velkor.png"));
+  EXPECT_EQ(drawn.width, 603);
+  EXPECT_EQ(drawn.height, 853);
+  EXPECT_EQ(raster.width, 603);
+  EXPECT_EQ(raster.height, 853);
+  EXPECT_GT(raster.y1, 700);  // the plot reaches down the upright page
+  EXPECT_NEAR(drawn.x0, raster.x0, 2);
+  EXPECT_NEAR(drawn.y0, raster.y0, 2);
+  EXPECT_NEAR(drawn.x1, raster.x1, 2);
+  EXPECT_NEAR(drawn.y1, raster.y1, 2);
 }
 
 }  // namespace

@@ -74,6 +74,30 @@ TEST_F(PostScript, HeaderBackgroundAndTrailerPerDevice) {
   }
 }
 
+// The page transformation with the origin of hworig (written twice) and the
+// scale factor of hwscal.
+TEST_F(PostScript, PageTransformationOfHworigAndHwscal) {
+  const struct {
+    int nx, ny;
+    float scale;
+    const char* line;
+  } cases[] = {
+      {0, 0, 0, "  150 cm   200 cm translate  1.000000  1.000000 scale\n"},
+      {75, 100, 0, "  150 cm   200 cm translate   1.000000  1.000000 scale\n"},
+      {300, 12, 0.5f, "  600 cm    24 cm translate   0.500000  0.500000 scale\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    drop_context();
+    std::filesystem::remove("velkor.psc");
+    if (c.nx) hworig(c.nx, c.ny);
+    if (c.scale > 0) hwscal(c.scale);
+    open("POST");
+    finish();
+    EXPECT_NE(slurp("velkor.psc").find(c.line), std::string::npos);
+  }
+}
+
 TEST_F(PostScript, ProcedureSetIsWholeAndDefinesEveryOperator) {
   open("POST");
   finish();

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "support/fresh_context.h"
 #include "support/plot_fixture.h"
+#include "support/readers.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -27,9 +28,13 @@ inline std::string slurp(const std::string& name) {
   return s.str();
 }
 
+// A reader the test needs: a failure when it is missing (scripts/test.sh
+// installs them all).
 inline bool have(const char* program) {
   const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
+  const bool found = std::system(cmd.c_str()) == 0;
+  EXPECT_TRUE(found) << program << " is not installed";
+  return found;
 }
 
 // Output of a shell command.
@@ -58,20 +63,10 @@ inline std::string joined(const std::string& s) {
 class VectorTest : public test::PlotFileTest {
  protected:
 
-  // The project's reader of written files; skips when it has no reader.
+  // The file must be accepted by its independent reader.
   static void validate(const std::string& file) {
-    std::string tool = std::string(VELKOR_SOURCE_DIR) + "/../shared/tools/validate.sh";
-    if (access(tool.c_str(), X_OK) != 0) tool = "/work/shared/tools/validate.sh";
-    if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "no validate.sh";
-    // The reader knows PostScript by the extension "ps".
-    std::string name = file;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".psc") {
-      name += ".ps";
-      std::filesystem::copy_file(file, name, std::filesystem::copy_options::overwrite_existing);
-    }
-    const std::string out = run(tool + " " + name + " 2>&1");
-    if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
-    EXPECT_EQ(out.rfind("OK", 0), 0u) << out;
+    const std::string report = reader_check(file);
+    EXPECT_EQ(report, "") << file;
   }
 };
 

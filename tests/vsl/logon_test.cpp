@@ -76,8 +76,9 @@ TEST_F(Logon, LogRepeatsTheSessionAsAScript) {
             "A = 6 * 7\nB = ZZ\n // >>>> Undefined identifier ZZ\nPRINTL 'A is', A\nLOGOFF\n");
 
   // The log runs as a script: its messages are comment lines.
+  // Run as a script, the error it reports ends the run with status 1.
   Outcome again = run_in(dir_, "-F run.log", "");
-  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.output, " >>>> Undefined identifier ZZ in record 4 (run.log)\nA is 42 \n");
 }
 

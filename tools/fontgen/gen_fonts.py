@@ -60,6 +60,22 @@ def normal(glyph):
     return shift(glyph, -x0)
 
 
+def seat_punctuation(g):
+    """Puts the full stop, comma, colon and semicolon of a set on its
+    baseline, the colon's upper dot at the top of the small letters, as in
+    the other sets; one source draws them a few units too high."""
+    lift = bbox(g[ord(".")])[1]
+    if lift <= 0:
+        return
+    top = bbox(g[ord("x")])[3]
+    for ch in ".,":
+        g[ord(ch)] = shift(g[ord(ch)], 0, -lift)
+    for ch in ":;":
+        low = [s for s in g[ord(ch)] if min(y for x, y in s) < top // 2]
+        high = [s for s in g[ord(ch)] if min(y for x, y in s) >= top // 2]
+        g[ord(ch)] = shift(high, 0, top - bbox(high)[3]) + shift(low, 0, -lift)
+
+
 def sharp_s():
     return [[(0, 0), (0, 15), (1, 18), (3, 20), (5, 21), (7, 21), (9, 20), (10, 18), (10, 16), (9, 14), (7, 13),
              (10, 12), (12, 10), (13, 8), (13, 5), (12, 3), (10, 1), (8, 0), (6, 0)]]
@@ -70,6 +86,7 @@ class Roman:
 
     def __init__(self, jhf, hats="timesr"):
         self.g = load(jhf)
+        seat_punctuation(self.g)
         if hats:
             h = load(hats)
             self.g[94], self.g[96] = h[94], h[96]

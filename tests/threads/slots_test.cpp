@@ -1,4 +1,4 @@
-// Thread mode: slots, per-thread contexts and the limits. Each case runs in
+// slots_test.cpp: thread mode: slots, per-thread contexts and the limits. Each case runs in
 // a child process, since thread mode is switched on once per process.
 #include <gtest/gtest.h>
 

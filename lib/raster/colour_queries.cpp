@@ -1,0 +1,39 @@
+// colour_queries.cpp: the colour queries: the current colour as fractions,
+// the name of the colour table and the colour of a lit point.
+#include <cstdint>
+
+#include "core/context.h"
+#include "raster/colour.h"
+#include "velorc.h"
+
+using namespace vk;
+
+extern "C" {
+
+void getrgb(float* xr, float* xg, float* xb) {
+  PlotContext* ctx = qqgetctx(1, 3, "getrgb");
+  if (!ctx) return;
+  float r = 0, g = 0, b = 0;
+  qqclrrgb(ctx, ctx->current_colour, &r, &g, &b);
+  if (xr) *xr = r;
+  if (xg) *xg = g;
+  if (xb) *xb = b;
+}
+
+const char* getvlt(void) {
+  static constexpr const char* kNames[] = {"SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
+                                           "RSPEC", "RGREY", "VGA",  "TEMP"};
+  PlotContext* ctx = qqgetctx(1, 3, "getvlt");
+  if (!ctx) return nullptr;
+  const int k = ctx->table_id;
+  return k >= 0 && k <= 8 ? kNames[k] : kNames[1];
+}
+
+// Without lighting a point has the current colour. Lighting comes with the
+// 3-D layer, which is not part of this build, so it is never on here.
+int getlit(float, float, float, float, float, float) {
+  PlotContext* ctx = qqgetctx(1, 3, "getlit");
+  return ctx ? ctx->current_colour : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+// setxid.cpp: plots into a window that the program made itself: an outside
+// window, an outside bitmap, or a draw widget of the widget toolkit.
+#include <cstdint>
+
+#include "core/checks.h"
+#include "core/context.h"
+#include "device/window_options.h"
+#include "velorc.h"
+
+namespace vk {
+
+// The data word of the draw widget whose window is the one given; 0 when
+// there is no widget form or no such widget. No widget form is built on a
+// context yet, so there is none to find.
+std::intptr_t qqfnddrw(PlotContext* ctx, std::intptr_t) {
+  (void)ctx;
+  return 0;
+}
+
+// The window of the widget with the number id, -1 when there is no widget
+// form or no such widget. No widget form is built on a context yet.
+std::intptr_t qqwgwindow(PlotContext*, int) { return -1; }
+
+}  // namespace vk
+
+using namespace vk;
+
+extern "C" void setxid(int id, const char* copt) {
+  PlotContext* ctx = qqgetctx(0, 3, "setxid");
+  if (!ctx) return;
+  const int k = qqkeyidx(ctx, "NONE+WIND+PIXM+WIDG", 4, copt);
+  if (k == 0) return;
+  ctx->external_window_kind = k - 1;
+  ctx->external_window_id = id;
+  std::intptr_t window = id;
+  if (k == 4) {
+    window = qqwgwindow(ctx, id);
+    if (window == -1) return;
+  }
+  static constexpr int kOption[] = {0, 1, 2, 1};
+  qqsetopt(ctx, kOption[k - 1], window);
+  qqsetopt(ctx, 5, k == 1 ? 0 : qqfnddrw(ctx, window));
+  if (ctx->backing_store != 3) ctx->backing_store = 0;
+}

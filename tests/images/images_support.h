@@ -1,0 +1,94 @@
+// images_support.h: helpers of the image-reader tests: the fixture files,
+// PIL's decoding of them (the independent oracle), and byte-level copies
+// for damaged variants.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "raster/image_memory.h"
+#include "support/fresh_context.h"
+
+namespace vk::test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+inline const fs::path kCorpus = fs::path(VELKOR_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+inline const fs::path kImageTests = fs::path(VELKOR_SOURCE_DIR) / "tests" / "images";
+
+inline Bytes read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_bytes(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline std::vector<fs::path> fixtures(const char* kind) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(kCorpus / kind)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Output of a command (our own fixed command lines) and its exit status.
+inline std::string run_command(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[8192];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int s = pclose(pipe);
+  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return out;
+}
+
+inline Bytes from_hex(const std::string& hex) {
+  Bytes b(hex.size() / 2);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  return b;
+}
+
+// What PIL decodes a file to, with the readers' conversions applied.
+struct Expected {
+  int width = 0, height = 0;
+  Bytes rgb;
+  Bytes alpha;  // empty: no alpha kept
+};
+
+inline Expected pil_pixels(const fs::path& file) {
+  int status = 0;
+  const std::string out =
+      run_command("/usr/bin/python3 '" + (kImageTests / "pil_pixels.py").string() + "' '" + file.string() + "'", &status);
+  Expected e;
+  EXPECT_EQ(status, 0) << "PIL could not decode " << file;
+  std::istringstream in(out);
+  std::string rgb, alpha;
+  in >> e.width >> e.height >> rgb >> alpha;
+  e.rgb = from_hex(rgb);
+  if (alpha != "-") e.alpha = from_hex(alpha);
+  return e;
+}
+
+// A context at level 1 on which the readers run in memory mode.
+inline PlotContext* reader_context() {
+  PlotContext* ctx = qqgetctx(0, 3, "test");
+  ctx->level = 1;
+  return ctx;
+}
+
+}  // namespace vk::test

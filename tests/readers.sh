@@ -1,0 +1,156 @@
+#!/bin/bash
+# readers.sh: the independent readers the tests check written files with,
+# chosen by the file's extension. None of them is ours.
+#
+#   readers.sh check FILE...          each file must be accepted by its reader
+#   readers.sh render FILE OUT.pgm R  draws FILE (png, pdf, svg, eps, ps) into
+#                                     a greyscale PGM, R pixels per inch for
+#                                     page formats, the image's own size for PNG
+#
+# Prints one line per file (OK or FAIL and the reason) and exits with the
+# number of files that failed. A reader that is not installed is a failure
+# (scripts/test.sh installs them all), and so is an extension no reader knows.
+set -u
+SVGDTD=/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+need() {
+  for program in "$@"; do
+    command -v "$program" >/dev/null 2>&1 || { echo "reader $program is not installed" >"$TMP/log"; return 1; }
+  done
+}
+# Runs a reader; its output goes into the log.
+run() { "$@" >"$TMP/log" 2>&1; }
+# Runs a reader that must also be silent on standard error.
+quiet() {
+  local e rc
+  e=$("$@" 2>&1 >/dev/null)
+  rc=$?
+  echo "$e" >"$TMP/log"
+  [ $rc = 0 ] && [ -z "$e" ]
+}
+
+check() {
+  local f=$1
+  case "${f,,}" in
+    *.eps)
+      need gs awk || return 1
+      run gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage "$f" || return 1
+      local declared drawn
+      declared=$(grep -a -m1 '^%%BoundingBox:' "$f" | awk '{print $2,$3,$4,$5}')
+      [ -n "$declared" ] || { echo "no %%BoundingBox" >"$TMP/log"; return 1; }
+      drawn=$(gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox "$f" 2>&1 | awk '/^%%BoundingBox:/{print $2,$3,$4,$5}')
+      # The ink must lie inside the declared box (1 point of slack).
+      awk -v d="$declared" -v h="$drawn" 'BEGIN{split(d,a," ");split(h,b," "); if (h=="") exit 0;
+           exit !(b[1]>=a[1]-1 && b[2]>=a[2]-1 && b[3]<=a[3]+1 && b[4]<=a[4]+1)}' ||
+        { echo "ink [$drawn] outside the declared box [$declared]" >"$TMP/log"; return 1; } ;;
+    *.ps | *.psc)
+      need gs || return 1
+      run gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage "$f" ;;
+    *.pdf)
+      need qpdf pdftoppm || return 1
+      run qpdf --check "$f" || return 1
+      # poppler reports syntax errors and unknown operators on standard error.
+      quiet pdftoppm -r 20 -png "$f" "$TMP/p" ;;
+    *.svg)
+      need xmllint rsvg-convert || return 1
+      [ -f "$SVGDTD" ] || { echo "the SVG 1.1 DTD (w3c-sgml-lib) is not installed" >"$TMP/log"; return 1; }
+      run xmllint --noout --nonet --huge "$f" || return 1
+      run xmllint --noout --nonet --huge --dtdvalid "$SVGDTD" "$f" || return 1
+      quiet rsvg-convert -o "$TMP/s.png" "$f" ;;
+    *.plt | *.hpgl | *.hgl | *.hpg)
+      need hp2xx || return 1
+      # hp2xx exits 0 on unknown commands: its counters tell. TR (HP-GL/2)
+      # and a closing ESC.Z are tolerated, and so are pen numbers beyond
+      # hp2xx's own pen table (plotters differ in their number of pens).
+      run hp2xx -m eps -f "$TMP/h.eps" "$f" || return 1
+      local ignored allowed events pens
+      ignored=$(sed -n 's/.*command(s) ignored: *\([0-9]*\).*/\1/p' "$TMP/log")
+      allowed=$(($(grep -o -E '\bTR: ignored' "$TMP/log" | wc -l) + $(grep -a -c $'\033\\.Z' "$f")))
+      events=$(sed -n 's/.*Unexpected event(s): *\([0-9]*\).*/\1/p' "$TMP/log")
+      pens=$(grep -c "Illegal pen number" "$TMP/log")
+      [ "${ignored:-1}" -le "$allowed" ] && [ "${events:-1}" -le "$pens" ] ;;
+    *.java)
+      need javac || return 1
+      mkdir -p "$TMP/j"
+      run javac -Xlint:-removal -d "$TMP/j" "$f" ;;
+    *.tif | *.tiff)
+      need tiffinfo tifftopnm || return 1
+      run tiffinfo -D "$f" || return 1
+      quiet tifftopnm -quiet "$f" ;;
+    *.png)
+      need pngcheck pngtopnm || return 1
+      run pngcheck -q "$f" || return 1
+      quiet pngtopnm "$f" ;;
+    *.gif)
+      need gif2rgb giftopnm || return 1
+      run gif2rgb -o "$TMP/g" "$f" || return 1
+      quiet giftopnm --alphaout=/dev/null "$f" ;;
+    *.bmp)
+      need bmptopnm || return 1
+      quiet bmptopnm -quiet "$f" ;;
+    *.ppm | *.pgm | *.pbm | *.pnm | *.pam)
+      need pamtopnm || return 1
+      quiet pamtopnm "$f" ;;
+    *)
+      echo "no reader knows this kind of file" >"$TMP/log"
+      return 1 ;;
+  esac
+}
+
+render() {
+  local f=$1 out=$2 res=$3
+  case "${f,,}" in
+    *.png)
+      need pngtopnm ppmtopgm || return 1
+      pngtopnm -mix -background white "$f" 2>"$TMP/log" | ppmtopgm >"$out" 2>>"$TMP/log" ;;
+    *.pdf)
+      need pdftoppm || return 1
+      run pdftoppm -r "$res" -gray -singlefile "$f" "$TMP/r" || return 1
+      mv "$TMP/r.pgm" "$out" ;;
+    *.svg)
+      need rsvg-convert pngtopnm ppmtopgm || return 1
+      # SVG lengths are in pixels of 96 per inch.
+      run rsvg-convert -z "$(awk -v r="$res" 'BEGIN{print r/96}')" -o "$TMP/r.png" "$f" || return 1
+      pngtopnm -mix -background white "$TMP/r.png" 2>"$TMP/log" | ppmtopgm >"$out" 2>>"$TMP/log" ;;
+    *.eps | *.ps | *.psc)
+      need gs || return 1
+      run gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r"$res" -sOutputFile="$out" "$f" ;;
+    *)
+      echo "no renderer knows this kind of file" >"$TMP/log"
+      return 1 ;;
+  esac
+  [ -s "$out" ] || { echo "nothing drawn" >>"$TMP/log"; return 1; }
+}
+
+report() {
+  if [ "$1" = 0 ]; then
+    echo "OK    $2"
+  else
+    echo "FAIL  $2: $(grep -v '^\s*$' "$TMP/log" | head -2 | tr '\n' ' ' | cut -c1-200)"
+  fi
+}
+
+command=${1:-}
+shift || true
+case "$command" in
+  check)
+    fails=0
+    for f in "$@"; do
+      check "$f"
+      rc=$?
+      report $rc "$f"
+      [ $rc = 0 ] || fails=$((fails + 1))
+    done
+    exit $fails ;;
+  render)
+    [ $# = 3 ] || { echo "usage: readers.sh render FILE OUT.pgm RES" >&2; exit 2; }
+    render "$1" "$2" "$3"
+    rc=$?
+    report $rc "$1"
+    [ $rc = 0 ] ;;
+  *)
+    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES" >&2
+    exit 2 ;;
+esac

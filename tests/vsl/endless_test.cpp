@@ -1,0 +1,74 @@
+// endless_test.cpp: files that a script names and that never end (a device,
+// a link to one) are refused; the script goes on. The interpreter's own
+// standard input is read as before.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
+
+struct Outcome {
+  std::string output;
+  int status = -1;
+};
+
+// Runs velvsl on the script in dir; a run that does not end is stopped
+// after a minute and reported with status 124.
+Outcome run_script(const fs::path& dir, const std::string& script) {
+  std::ofstream(dir / "main.vsl", std::ios::binary) << script;
+  const std::string command = "cd '" + dir.string() + "' && VELKOR_HEADLESS=1 timeout 60 '" + kVelvsl.string() +
+                              "' main.vsl < /dev/null 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class Endless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kVelvsl)) << kVelvsl;
+    dir_ = fs::temp_directory_path() / ("vsl_endless_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    fs::create_symlink("/dev/zero", dir_ / "zero.vsl");
+    fs::create_symlink("/dev/zero", dir_ / "zero.vdf");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Endless, DevicesNamedByAScriptAreRefused) {
+  struct Row {
+    const char* statement;
+    const char* message;
+  } rows[] = {
+      {"INCLUDE 'zero.vsl'", " >>>> Open error in file zero.vsl"},
+      {"INCLUDE '/dev/zero'", " >>>> Open error in file /dev/zero"},
+      {"INCVSL('/dev/zero')", " >>>> Open error in file /dev/zero"},
+      {"INCVSL('zero.vsl')", " >>>> Open error in file zero.vsl"},
+      {"PRINT DATFIL('zero')", " >>>> Open error in file zero.vdf"},
+  };
+  for (const Row& r : rows) {
+    // The refusal is an error, so the run ends with status 1 after going on.
+    const Outcome run = run_script(dir_, std::string("%VSL\n") + r.statement + "\nPRINT 'after'\n");
+    EXPECT_EQ(run.status, 1) << r.statement << "\n" << run.output;
+    EXPECT_NE(run.output.find(r.message), std::string::npos) << r.statement << "\n" << run.output;
+    EXPECT_NE(run.output.find("after"), std::string::npos) << r.statement << "\n" << run.output;
+  }
+}
+
+}  // namespace
