@@ -14,8 +14,6 @@ constexpr std::int32_t kPatternCodes[18] = {0,     45150, 150450, 135150, 45450,
 
 }  // namespace
 
-std::int32_t qqpatcode(std::int32_t n) { return n >= 0 && n < 18 ? kPatternCodes[n] : -1; }
-
 void qqsetpat(PlotContext* ctx, std::int32_t angle, std::int32_t type, std::int32_t density,
               std::int32_t cross) {
   ctx->hatch_angle = angle;
@@ -68,20 +66,6 @@ std::int32_t qqimax(const std::int32_t* a, int n) {
 
 std::int32_t qqimin(const std::int32_t* a, int n) {
   std::int32_t m = a[0];
-  for (int i = 1; i < n; ++i)
-    if (a[i] < m) m = a[i];
-  return m;
-}
-
-float qqrmax(const float* a, int n) {
-  float m = a[0];
-  for (int i = 1; i < n; ++i)
-    if (a[i] > m) m = a[i];
-  return m;
-}
-
-float qqrmin(const float* a, int n) {
-  float m = a[0];
   for (int i = 1; i < n; ++i)
     if (a[i] < m) m = a[i];
   return m;

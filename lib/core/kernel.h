@@ -15,14 +15,10 @@ void qqshdpat(PlotContext* ctx, std::int32_t pattern);
 // line groups that the fills use.
 void qqsetpat(PlotContext* ctx, std::int32_t angle, std::int32_t type, std::int32_t density,
               std::int32_t cross);
-// Code of built-in pattern n (0..17), or -1.
-std::int32_t qqpatcode(std::int32_t n);
 
 // Extremes of n elements; n < 2 gives the first; the first extreme met wins.
 std::int32_t qqimax(const std::int32_t* a, int n);
 std::int32_t qqimin(const std::int32_t* a, int n);
-float qqrmax(const float* a, int n);
-float qqrmin(const float* a, int n);
 
 std::int32_t qqnint(float x);          // nearest integer, halves away from zero
 // A real value or a wide sum as an int32: truncated toward zero and held to

@@ -106,17 +106,6 @@ void qqsetstore(PlotContext* ctx, const SettingRow& row, double value, int eleme
   }
 }
 
-double qqsetfetch(PlotContext* ctx, const SettingRow& row, int element) {
-  if (!row.field.at || element < 0 || element >= row.field.count) return 0.0;
-  const void* p = row.field.at(ctx);
-  switch (row.field.kind) {
-    case FieldKind::kI32: return static_cast<const std::int32_t*>(p)[element];
-    case FieldKind::kU8: return static_cast<const std::uint8_t*>(p)[element];
-    case FieldKind::kF32: return static_cast<const float*>(p)[element];
-    default: return 0.0;
-  }
-}
-
 int qqsetmatch(PlotContext* ctx, const SettingRow& row, const char* key) {
   char want[4];
   qqkey4(key, want);
@@ -129,17 +118,6 @@ int qqsetmatch(PlotContext* ctx, const SettingRow& row, const char* key) {
   }
   qqwarns(ctx, 2, key ? key : "");
   return 0;
-}
-
-const SettingRow* qqsetrow(const char* name) {
-  if (!name) return nullptr;
-  for (int g = 0; g < kSettingGroupCount; ++g) {
-    const SettingGroup* group = kSettingGroups[g];
-    if (!group) continue;
-    for (int i = 0; i < group->count; ++i)
-      if (std::strcmp(group->rows[i].name, name) == 0) return &group->rows[i];
-  }
-  return nullptr;
 }
 
 void qqsetkey(const SettingRow* row, const char* key) {

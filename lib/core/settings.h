@@ -114,11 +114,8 @@ void qqsetstr(const SettingRow* row, const char* text);
 // Pieces for hand-written setting routines.
 PlotContext* qqsetctx(const SettingRow& row);  // prologue of the level class; null: stop
 void qqsetstore(PlotContext* ctx, const SettingRow& row, double value, int element);
-double qqsetfetch(PlotContext* ctx, const SettingRow& row, int element);
 // Position (1-based) of key among the row's keywords, or 0 after warning 2.
 int qqsetmatch(PlotContext* ctx, const SettingRow& row, const char* key);
-// The row of a routine (first row of that name), or null.
-const SettingRow* qqsetrow(const char* name);
 
 // Gives one row's field its default (rows of rule kNone are left alone).
 void qqsetdefault(PlotContext* ctx, const SettingRow& row);

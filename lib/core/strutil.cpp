@@ -15,8 +15,6 @@ int qqstrcpy(char* dest, const char* src, int n) {
   return i;
 }
 
-int qqcopy(char* dest, const char* src, int n) { return qqstrcpy(dest, src, n); }
-
 int qqstrcat(char* dest, const char* src, int n) {
   int len = 0;
   while (dest[len] != '\0') ++len;

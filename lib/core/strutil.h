@@ -7,7 +7,6 @@
 namespace vk {
 
 int qqstrcpy(char* dest, const char* src, int n);   // copy at most n, terminated
-int qqcopy(char* dest, const char* src, int n);     // same as qqstrcpy
 int qqstrcat(char* dest, const char* src, int n);   // append until length n
 int qqtrmlen(const char* text);                     // length without trailing blanks
 int qqintstr(std::int32_t value, char* buf, int size, int width, int fill);

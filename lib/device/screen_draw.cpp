@@ -424,23 +424,6 @@ void qqwflush(PlotContext* ctx, int which) {
 
 // ------------------------------------------------------ colour index mapping
 
-int qqwpalix(const DeviceRecord* r, int i) {
-  const ScreenState* s = r ? r->screen_state : nullptr;
-  if (!s) return i;
-  i = ((i % 256) + 256) % 256;
-  const bool full = s->colour_mode == 1;
-  if (!s->palette_pixels) return full ? i : i + 10;
-  if (s->palette_mode == 2) {
-    if (s->colour_mode != 0) return i % 16;
-    if (i == 255) return 15;
-    if (i == 0) return 0;
-    return static_cast<int>((i - 1) * 13.0 / 253.0 + 1.5);
-  }
-  if (s->colour_mode == 0) return (i + 1) / 2 + 10;
-  if (s->colour_mode == 2) return i % 128 + 10;
-  return i;
-}
-
 int qqwixpal(const DeviceRecord* r, int p) {
   const ScreenState* s = r ? r->screen_state : nullptr;
   if (!s) return p;

@@ -120,47 +120,6 @@ void qqwgltri(PlotContext* ctx, const float x[3], const float y[3], const float 
   }
 }
 
-void qqwglline3(PlotContext* ctx, float x1, float y1, float z1, float x2, float y2, float z2, const std::uint8_t rgba[4]) {
-  GlTarget t;
-  if (!target(ctx, &t)) return;
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  int sx0, sy0, sx1, sy1;
-  scissor(t, &sx0, &sy0, &sx1, &sy1);
-  const float dx = x2 - x1, dy = y2 - y1;
-  const int steps = static_cast<int>(std::min(std::max(std::fabs(dx), std::fabs(dy)), 1.0e5f));
-  pf::Canvas c(t.b);
-  // The last point is left to the next segment of the strip.
-  for (int i = 0; i < std::max(steps, 1); ++i) {
-    const float f = steps > 0 ? static_cast<float>(i) / static_cast<float>(steps) : 0.0f;
-    const int px = static_cast<int>(std::floor(x1 + dx * f + 0.5f));
-    const int py = static_cast<int>(std::floor(y1 + dy * f + 0.5f));
-    if (px < sx0 || px > sx1 || py < sy0 || py > sy1) continue;
-    fragment(t, c, px, py, (z1 + (z2 - z1) * f + 1.0f) / 2.0f, rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f,
-             rgba[3] / 255.0f);
-  }
-}
-
-void qqwgldrawpix(PlotContext* ctx, int x, int y, int w, int h, const std::uint8_t* rgba) {
-  GlTarget t;
-  if (!target(ctx, &t) || !rgba || w <= 0 || h <= 0) return;
-  int sx0, sy0, sx1, sy1;
-  scissor(t, &sx0, &sy0, &sx1, &sy1);
-  pf::Canvas c(t.b);
-  const bool depth = t.s->gl_depth_test;
-  t.s->gl_depth_test = 0;  // pixel rectangles carry no depth of their own
-  for (int j = 0; j < h; ++j) {
-    const int py = y + j;
-    if (py < sy0 || py > sy1) continue;
-    for (int i = 0; i < w; ++i) {
-      const int px = x + i;
-      if (px < sx0 || px > sx1) continue;
-      const std::uint8_t* p = rgba + (static_cast<std::size_t>(j) * w + i) * 4;
-      fragment(t, c, px, py, 0.5f, p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-    }
-  }
-  t.s->gl_depth_test = depth;
-}
-
 void qqwglreadpix(PlotContext* ctx, int x, int y, int w, int h, std::uint8_t* rgba) {
   GlTarget t;
   if (!target(ctx, &t) || !rgba || w <= 0 || h <= 0) return;

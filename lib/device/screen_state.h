@@ -168,7 +168,6 @@ void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]);
 void qqwline(PlotContext* ctx, int x, int y, int pen);
 void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2);
 void qqwflush(PlotContext* ctx, int which);
-int qqwpalix(const DeviceRecord* record, int index);
 int qqwixpal(const DeviceRecord* record, int pixel);
 int qqwrgbix(const DeviceRecord* record, int red, int green, int blue);
 
@@ -195,9 +194,7 @@ void qqwgldepth(PlotContext* ctx, int on);       // depth test LEQUAL
 void qqwglblend(PlotContext* ctx, int on);       // source alpha blending
 void qqwglcleardepth(PlotContext* ctx);
 void qqwgltri(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const std::uint8_t rgba[3][4]);
-void qqwglline3(PlotContext* ctx, float x1, float y1, float z1, float x2, float y2, float z2, const std::uint8_t rgba[4]);
-// Pixel transfers: rows from the top, four bytes R G B A a pixel.
-void qqwgldrawpix(PlotContext* ctx, int x, int y, int w, int h, const std::uint8_t* rgba);
+// Pixel read: rows from the top, four bytes R G B A a pixel.
 void qqwglreadpix(PlotContext* ctx, int x, int y, int w, int h, std::uint8_t* rgba);
 
 // ---- waits and message loops
@@ -208,8 +205,6 @@ void qqwupdat(PlotContext* ctx);
 void qqwcbk(PlotContext* ctx);
 int qqwsndmb(PlotContext* ctx);
 std::intptr_t qqwproc(WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
-void qqwclsitm(DeviceRecord* record, int on);
-void qqwscroll(DeviceRecord* record, int* x, int* y, int n, int sign);
 
 // ---- options and capabilities
 

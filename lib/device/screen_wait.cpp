@@ -218,21 +218,6 @@ int qqwsndmb(PlotContext* ctx) {
   return 0;
 }
 
-void qqwclsitm(DeviceRecord* r, int on) {
-  if (r && r->screen_state) pf::enable_close(r->screen_state->current_window, on != 0);
-}
-
-void qqwscroll(DeviceRecord* r, int* x, int* y, int n, int sign) {
-  ScreenState* s = r ? r->screen_state : nullptr;
-  if (!s) return;
-  const WindowSlot& slot = s->slots[s->current_slot];
-  int ox, oy;
-  scroll_offsets(slot.slot_window, slot.scrolled, slot.bitmap_width, slot.bitmap_height, slot.visible_width,
-                 slot.visible_height, &ox, &oy);
-  if (sign == 1) ox = -ox, oy = -oy;
-  for (int i = 0; i < n; ++i) x[i] += ox, y[i] += oy;
-}
-
 std::intptr_t qqwproc(WindowId window, int code, pf::WParam wp, pf::LParam lp) {
   PlotContext* ctx = qqcurctx();
   if (!ctx) return pf::default_proc(window, code, wp, lp);

@@ -375,11 +375,6 @@ void qqpolyln(PlotContext* ctx, const float* x, const float* y, int n) {
   if (ctx->current_colour != before) qqdcolor(ctx, before);
 }
 
-void qqline2(PlotContext* ctx, const float* x, const float* y) {
-  qqnewpl(ctx, x[0], y[0]);
-  qqaddpt(ctx, x[1], y[1]);
-}
-
 void qqhatlin(PlotContext* ctx, const float* x, const float* y) {
   if (ctx->hatch_skipping == 1) return;
   float hx[2] = {x[0], x[1]}, hy[2] = {y[0], y[1]};

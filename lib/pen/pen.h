@@ -25,7 +25,6 @@ void qqpenhooks(PlotContext* ctx);                  // register the pen's hooks 
 // Drawing helpers.
 void qqsegmnt(PlotContext* ctx, int x1, int y1, int x2, int y2);  // colour restored after
 void qqpolyln(PlotContext* ctx, const float* x, const float* y, int n);  // closed outline
-void qqline2(PlotContext* ctx, const float* x, const float* y);    // two points, no pattern
 void qqhatlin(PlotContext* ctx, const float* x, const float* y);   // hatch span callback
 void qqrotseg(PlotContext* ctx, const float* x, const float* y);   // glyph fill span callback
 

@@ -56,7 +56,6 @@ void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, i
               int axis);
 int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis);
 void qqlabsel(int n, int mode, int* first, int* last, int* stride);
-void qqaxswap(PlotContext* ctx, int a1, int a2);
 // Number of label steps from or_ to e, capped at kMaxLabels (with warning).
 int qqlabcnt(PlotContext* ctx, float e, float or_, float step);
 

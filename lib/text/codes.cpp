@@ -393,12 +393,4 @@ int qqgrksym(int code) {
   }
 }
 
-int qqhwchr(int code, int raw, int mode) {
-  if (code < 127 || raw) return code;
-  if (code <= 190) return qqintuni(code);
-  if (mode == 2 && code <= 264) return qqintuni(code);
-  if (mode == 1 && code == 264) return 169;
-  return 32;
-}
-
 }  // namespace vk

@@ -33,8 +33,6 @@ int qqalpidx(PlotContext* ctx, int alphabet, int* g);
 int qqmixalf(PlotContext* ctx, int code);
 // Symbol-font letter swap (C/G, c/g, U/Y, u/y).
 int qqgrksym(int code);
-// Code for a hardware font: mode 1 screen fonts, 2 BDF fonts.
-int qqhwchr(int code, int raw, int mode);
 // Executes one collected instruction.
 void qqinstr(PlotContext* ctx, const char* buffer, int length);
 

@@ -378,12 +378,6 @@ void qqtextat(PlotContext* ctx, const char* text, int nx, int ny, int angle, int
   if (height != old_height) qqsetheight(ctx, old_height);
 }
 
-void qqnumout(PlotContext* ctx, float value, int ndig, int nx, int ny) {
-  char buf[64];
-  qqfltstr(value, ndig, buf, sizeof buf, 0);
-  qqtext(ctx, buf, nx, ny);
-}
-
 void qqtxtsiz(PlotContext* ctx, const char* text, int* height, int* depth, int* length) {
   *length = qqtxtlen(ctx, text);
   *height = ctx->text_height;
@@ -394,14 +388,6 @@ void qqtxtsiz(PlotContext* ctx, const char* text, int* height, int* depth, int* 
     *height = qqnint(fh);
     *depth = qqnint(std::fabs(fd));
   }
-}
-
-int qqnoblnk(char* text, int n) {
-  int out = 0;
-  for (int i = 0; i < n && text[i]; ++i)
-    if (text[i] != ' ') text[out++] = text[i];
-  text[out] = 0;
-  return out;
 }
 
 

@@ -17,12 +17,8 @@ void qqmessag(PlotContext* ctx, const char* text, int nx, int ny);
 void qqchrout(PlotContext* ctx, int code);
 // Plots a text with a given angle and height, restoring both afterwards.
 void qqtextat(PlotContext* ctx, const char* text, int nx, int ny, int angle, int height);
-// Formats value with ndig decimals and plots it.
-void qqnumout(PlotContext* ctx, float value, int ndig, int nx, int ny);
 // Length, height and depth of a text in plot units.
 void qqtxtsiz(PlotContext* ctx, const char* text, int* height, int* depth, int* length);
-// Removes the blanks of the first n characters in place; the new length.
-int qqnoblnk(char* text, int n);
 // Length of a text as nlmess measures it, for a context already fetched.
 int qqtxtlen(PlotContext* ctx, const char* text);
 // Stores a text height and lets the hardware fonts follow.
