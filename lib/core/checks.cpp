@@ -13,10 +13,7 @@ int qqkeyidx(PlotContext* ctx, const char* list, int n, const char* key) {
   for (int i = 0; i < n; ++i) {
     const char* entry = list + 5 * i;
     char have[4];
-    for (int j = 0; j < 4; ++j) {
-      char c = entry[j];
-      have[j] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (int j = 0; j < 4; ++j) have[j] = qqupper(entry[j]);
     if (have[0] == want[0] && have[1] == want[1] && have[2] == want[2] && have[3] == want[3]) return i + 1;
   }
   qqwarns(ctx, 2, key ? key : "");

@@ -12,6 +12,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "velorc.h"
 
 namespace vk {
@@ -106,7 +107,7 @@ extern "C" void reset(const char* cname) {
   PlotContext* ctx = qqctxany("reset");
   char key[5] = {};
   for (int i = 0; i < 4 && cname && cname[i]; ++i)
-    key[i] = (cname[i] >= 'a' && cname[i] <= 'z') ? static_cast<char>(cname[i] - 'a' + 'A') : cname[i];
+    key[i] = qqupper(cname[i]);
   bool known = false;
   for (const char* k : kResetKeys) known = known || std::strcmp(k, key) == 0;
   if (!known) {

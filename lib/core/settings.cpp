@@ -13,8 +13,6 @@
 namespace vk {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The value a keyword stands for: the row's value, else its position - 1.
 double key_value(const SettingRow& row, int position) {
   return row.values ? row.values[position - 1] : position - 1;
@@ -113,7 +111,7 @@ int qqsetmatch(PlotContext* ctx, const SettingRow& row, const char* key) {
   for (int i = 0; i < row.key_count; ++i) {
     const char* entry = row.keys + 5 * i;
     int j = 0;
-    while (j < n && upper(entry[j]) == want[j]) ++j;
+    while (j < n && qqupper(entry[j]) == want[j]) ++j;
     if (j == n) return i + 1;
   }
   qqwarns(ctx, 2, key ? key : "");

@@ -163,14 +163,16 @@ void qqkey4(const char* key, char out[4]) {
   int i = 0;
   if (key)
     for (; i < 4 && key[i] != '\0'; ++i)
-      out[i] = (key[i] >= 'a' && key[i] <= 'z') ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
+      out[i] = qqupper(key[i]);
   for (; i < 4; ++i) out[i] = ' ';
+}
+
+void qqupstr(char* text) {
+  for (; *text; ++text) *text = qqupper(*text);
 }
 
 }  // namespace vk
 
 extern "C" void upstr(char* text) {
-  if (!text) return;
-  for (; *text; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  if (text) vk::qqupstr(text);
 }

@@ -16,6 +16,12 @@ void qqaddflt(char* dest, float value, int decimals, int n);
 std::int32_t qqwrdint(const char* text, int k);
 void qqrotxy(float* x, float* y, int count, float sine, float cosine);
 
+// The capital of an ASCII letter, any other character as it is: the one
+// upper-casing rule of keywords, names and options (no locale involved).
+constexpr char qqupper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Upper-cases a zero-terminated text in place.
+void qqupstr(char* text);
+
 // Upper-cases at most n characters of key into out[0..3] and pads with
 // blanks: the four-character form every keyword is compared in.
 void qqkey4(const char* key, char out[4]);

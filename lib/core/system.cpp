@@ -29,8 +29,7 @@ int put(const char* text, char* buffer, int size) {
 
 bool same4(const char* a, const char* b) {
   for (int i = 0; i < 4; ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = qqupper(a[i]);
     if (c != b[i]) return false;
     if (c == '\0') return true;
   }

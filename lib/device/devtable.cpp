@@ -136,7 +136,7 @@ extern "C" void metafl(const char* keyword) {
   ctx->fine_solid_fill = number == dev::kWmf;
   int i = 0;
   for (; i < 4 && keyword[i] != '\0'; ++i)
-    ctx->device_keyword[i] = (keyword[i] >= 'a' && keyword[i] <= 'z') ? static_cast<char>(keyword[i] - 32) : keyword[i];
+    ctx->device_keyword[i] = qqupper(keyword[i]);
   ctx->device_keyword[i] = '\0';
   ctx->device_chosen = 1;
 }

@@ -2,7 +2,6 @@
 // routine psmeta.
 #include "device/psfont.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -93,12 +92,12 @@ void qqpswidths(int index, std::int16_t widths[kPsTableCodes]) {
 int qqpsfidx(const char* name) {
   char key[31] = {};
   int n = 0;
-  for (; n < 30 && name[n] != '\0'; ++n) key[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+  for (; n < 30 && name[n] != '\0'; ++n) key[n] = qqupper(name[n]);
   while (n > 0 && key[n - 1] == ' ') key[--n] = '\0';
   for (int i = 0; i < kPsFontCount; ++i) {
     const char* t = kPsFonts[i].name;
     int j = 0;
-    while (j < n && t[j] != '\0' && std::toupper(static_cast<unsigned char>(t[j])) == key[j]) ++j;
+    while (j < n && t[j] != '\0' && qqupper(t[j]) == key[j]) ++j;
     if (j == n && t[j] == '\0') return i;
   }
   return -1;

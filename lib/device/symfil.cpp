@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/system.h"
+#include "core/strutil.h"
 #include "device/devtable.h"
 #include "platform/process.h"
 #include "velorc.h"
@@ -27,11 +28,7 @@ constexpr const char* kTableNames[] = {"smal", "rain", "spec", "grey", "rrai", "
 // The first four characters, upper-cased.
 std::string key4(const char* text) {
   std::string k;
-  for (int i = 0; i < 4 && text && text[i]; ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    k += c;
-  }
+  for (int i = 0; i < 4 && text && text[i]; ++i) k += qqupper(text[i]);
   return k;
 }
 

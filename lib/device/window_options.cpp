@@ -39,9 +39,8 @@ bool window_ok(PlotContext* ctx, int nx, int ny, int nw, int nh) {
 bool item_is(const char* item, const char* word) {
   if (!item) return false;
   for (int i = 0; i < 4; ++i) {
-    char c = item[i];
+    const char c = qqupper(item[i]);
     if (c == '\0') return false;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != word[i]) return false;
   }
   return true;

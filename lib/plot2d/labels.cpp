@@ -35,15 +35,10 @@ void number_text(float v, int digits, char* text, int size) { qqfltstr(v, digits
 
 void append(char* text, int size, const char* part) { qqstrcat(text, part, size - 1); }
 
-void upper(char* s) {
-  for (; *s; ++s)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
-}
-
 // Day, month and year parts of a date label, each at most 15 characters.
 void date_part(char* out, const char* name, int cut, bool caps) {
   qqstrcpy(out, name, cut > 0 ? std::min(cut, 15) : 15);
-  if (caps) upper(out);
+  if (caps) qqupstr(out);
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ int getgrc(void) {
 void getgrf(float* a, float* e, float* orig, float* step, const char* copt) {
   PlotContext* ctx = qqgetctx(2, 3, "getgrf");
   if (!ctx) return;
-  char c = copt ? copt[0] : '\0';
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const char c = copt ? qqupper(copt[0]) : '\0';
   const float* v = nullptr;
   const float x[4] = {ctx->x_start, ctx->x_end, ctx->x_label_origin, ctx->x_label_step};
   const float y[4] = {ctx->y_start, ctx->y_end, ctx->y_label_origin, ctx->y_label_step};

@@ -26,7 +26,7 @@ void key3(const char* s, char out[4]) {
   out[0] = out[1] = out[2] = ' ';
   out[3] = 0;
   for (int i = 0; i < 3 && s && s[i]; ++i)
-    out[i] = (s[i] >= 'a' && s[i] <= 'z') ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
+    out[i] = qqupper(s[i]);
 }
 
 enum class Selector { kAxes, kBars, kPie, kContour };

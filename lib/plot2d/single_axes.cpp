@@ -2,7 +2,6 @@
 // through the origin of the current axis system, extra labels, the
 // conversion of single coordinates and the axis parameters of gaxpar.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
+#include "core/strutil.h"
 #include "device/primitives.h"
 #include "plot2d/plot2d.h"
 #include "pen/pen.h"
@@ -147,7 +147,7 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
   if (ctx->axis_system_type == 3) return qqwarn(ctx, 101, "Additional labels for graf3d are not supported");
   char key[5] = {};
   for (int k = 0; k < 4 && cax && cax[k]; ++k)
-    key[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(cax[k])));
+    key[k] = qqupper(cax[k]);
   int axis = 0, second = 0;  // axis 1 X, 2 Y; second: top or left side
   if (std::string_view(key) == "XTOP") {
     axis = 1, second = 1;
@@ -250,7 +250,7 @@ void gaxpar(float a1, float a2, const char* copt, const char* cax, float* a, flo
   if (!ctx) return;
   const int opt = qqkeyidx(ctx, "NOEX+EXTE", 2, copt);
   if (opt == 0) return;
-  const char c = cax ? static_cast<char>(std::toupper(static_cast<unsigned char>(cax[0]))) : 0;
+  const char c = cax ? qqupper(cax[0]) : 0;
   const int axis = c == 'X' ? 1 : c == 'Y' ? 2 : c == 'Z' ? 3 : 0;
   if (axis == 0) return qqwarns(ctx, 2, cax ? cax : "");
   if (!a || !e || !or_ || !step || !ndig) return;

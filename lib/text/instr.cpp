@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
+#include "core/strutil.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "text/codes.h"
@@ -75,8 +76,7 @@ void qqinstr(PlotContext* ctx, const char* buffer, int length) {
   const int n = length > kInstrCapacity ? kInstrCapacity : length;
   std::memcpy(text, buffer, static_cast<std::size_t>(n));
   text[n] = 0;
-  char letter = text[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  const char letter = qqupper(text[0]);
   double v = 0;
   const Param p = parse(text + 1, n - 1, &v);
   if (p == Param::kBad) {
