@@ -11,6 +11,7 @@
 #include "raster/device_record.h"
 #include "device/devtable.h"
 #include "device/filetype.h"
+#include "pen/pixels.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 #include "velorc.h"

@@ -7,6 +7,7 @@
 #include "device/filetype.h"
 #include "pen/cgm_read.h"
 #include "pen/pen.h"
+#include "pen/pixels.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "raster/image_memory.h"

@@ -22,12 +22,10 @@
 #include "pen/group.h"
 #include "pen/pen.h"
 #include "pen/pen_settings.h"
+#include "pen/pixels.h"
 #include "velorc.h"
 
 namespace vk {
-
-// Whether an image is open with imgini (the raster layer answers).
-bool qqimgopen(const PlotContext* ctx);
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "device/ps.h"
 #include "device/screen_state.h"
 #include "pen/pen.h"
+#include "pen/pixels.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 #include "velorc.h"
@@ -300,7 +301,6 @@ int qqimgclose(PlotContext* ctx) {
   return 0;
 }
 
-// velfin's close of an image left open.
 void qqimgend(PlotContext* ctx) {
   if (ctx->image_open) qqimgclose(ctx);
 }

@@ -165,17 +165,5 @@ int qqpngrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int dev
 using ImageReader = int (*)(PlotContext*, const char*, int, int, int, int, int);
 ImageReader qqimgrdr(int file_type);
 
-// Opening and closing an image as imgini and imgfin do: 0, or the code of
-// the warning that the caller gives (40, 53, 54, 55).
-int qqimgbeg(PlotContext* ctx);
-int qqimgclose(PlotContext* ctx);
-// Whether an image is open.
-bool qqimgopen(const PlotContext* ctx);
-
-// The image path of incfil: places the file of the probed type into the
-// target box (plot coordinates) and returns the reader's status after
-// giving its warning.
-int qqincimg(PlotContext* ctx, const char* file, int type, int x, int y, int w, int h, int image_width,
-             int image_height);
 
 }  // namespace vk

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "pen/group.h"
 #include "pen/pen.h"
+#include "pen/pixels.h"
 #include "velorc.h"
 
 namespace vk {
@@ -176,6 +177,7 @@ extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
+  qqimgend(ctx);  // an image left open is ended as imgfin would
   qqgrpfin(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);

@@ -2,6 +2,7 @@
 // row output, placement), ldimg and the image path of incfil.
 #include <cstring>
 
+#include "pen/pixels.h"
 #include "raster/device_record.h"
 #include "device/filetype.h"
 #include "images/images_support.h"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "pen/pixels.h"
 #include "raster/device_record.h"
 #include "images/images_support.h"
 #include "raster/raster.h"
@@ -260,6 +261,28 @@ TEST_F(PaperImage, PostScriptPlacesTheRasterOnThePage) {
               &status);
   ASSERT_EQ(status, 0);
   expect_centred(read_bytes(dir + "/page.ppm"));
+}
+
+// velfin ends an image that imgfin did not: its pixels reach the file and
+// the next plot opens an image of its own.
+TEST_F(PaperImage, VelfinEndsAnImageLeftOpen) {
+  start("PDF");
+  imgmod("RGB");
+  std::vector<std::uint8_t> block(3 * kW * kH);
+  for (int i = 0; i < kW * kH; ++i) block[3 * i] = 255;
+  wpixls(block.data(), kX, kY, kW, kH);
+  finish();
+  EXPECT_EQ(ctx->image_open, 0);
+  int status = 0;
+  run_command("pdftoppm -r 36 '" + plot_file(".pdf") + "' page", &status);
+  ASSERT_EQ(status, 0);
+  expect_near(ink_box(read_bytes(dir + "/page-1.ppm"), 255, 0, 0), raster_box());
+  metafl("VIRT");
+  stdout_of([] { velini(); });
+  EXPECT_EQ(stdout_of([] { imgini(); }), "");
+  EXPECT_EQ(ctx->image_open, 1);
+  imgfin();
+  finish();
 }
 
 // An image file placed into a box of a PDF page lands in that box.
