@@ -40,13 +40,20 @@ struct UserPen {
   }
 };
 
-void draw_lines(PlotContext* ctx, const float* x, const float* y, int n) {
-  const UserPen pen{ctx};
-  const auto valid = [&](int i) { return qqisnan(ctx, x[i]) == 0 && qqisnan(ctx, y[i]) == 0; };
-  bool pending = !valid(0);
-  if (!pending) pen.move(x[0], y[0]);
+bool valid_point(PlotContext* ctx, const float* x, const float* y, int i) {
+  return qqisnan(ctx, x[i]) == 0 && qqisnan(ctx, y[i]) == 0;
+}
+
+// The walk of the connected modes over points 1 to n - 1: a point that is
+// not a number breaks the curve and the next valid point starts it again;
+// neighbours that qqcrvgap separates start it again too; all other
+// neighbours are joined by join(i), from point i - 1 to point i. pending:
+// the curve is broken at point 0. Returns whether it is broken at the end.
+template <class Join>
+bool walk_points(PlotContext* ctx, const UserPen& pen, const float* x, const float* y, int n, bool pending,
+                 Join join) {
   for (int i = 1; i < n; ++i) {
-    if (!valid(i)) {
+    if (!valid_point(ctx, x, y, i)) {
       pending = true;
     } else if (pending) {
       pen.move(x[i], y[i]);
@@ -54,58 +61,46 @@ void draw_lines(PlotContext* ctx, const float* x, const float* y, int n) {
     } else if (qqcrvgap(ctx, x[i], x[i - 1], y[i], y[i - 1]) == 1) {
       pen.move(x[i], y[i]);
     } else {
-      pen.draw(x[i], y[i]);
+      join(i);
     }
   }
+  return pending;
+}
+
+void draw_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  const UserPen pen{ctx};
+  const bool pending = !valid_point(ctx, x, y, 0);
+  if (!pending) pen.move(x[0], y[0]);
+  walk_points(ctx, pen, x, y, n, pending, [&](int i) { pen.draw(x[i], y[i]); });
 }
 
 void draw_steps(PlotContext* ctx, const float* x, const float* y, int n) {
   const UserPen pen{ctx};
-  const auto valid = [&](int i) { return qqisnan(ctx, x[i]) == 0 && qqisnan(ctx, y[i]) == 0; };
   float h = 0;
   if (n > 1 && qqisnan(ctx, x[0]) == 0 && qqisnan(ctx, x[1]) == 0) h = (x[1] - x[0]) / 2;
-  if (valid(0)) {
+  const bool first = valid_point(ctx, x, y, 0);
+  if (first) {
     pen.move(x[0] - h, y[0]);
     pen.draw(x[0], y[0]);
   }
-  bool pending = !valid(0);
-  for (int i = 1; i < n; ++i) {
-    if (!valid(i)) {
-      pending = true;
-    } else if (pending) {
-      pen.move(x[i], y[i]);
-      pending = false;
-    } else if (qqcrvgap(ctx, x[i], x[i - 1], y[i], y[i - 1]) == 1) {
-      pen.move(x[i], y[i]);
-    } else {
-      h = (x[i] - x[i - 1]) / 2;
-      pen.draw(x[i - 1] + h, y[i - 1]);
-      pen.draw(x[i - 1] + h, y[i]);
-      pen.draw(x[i], y[i]);
-    }
-  }
+  const bool pending = walk_points(ctx, pen, x, y, n, !first, [&](int i) {
+    h = (x[i] - x[i - 1]) / 2;
+    pen.draw(x[i - 1] + h, y[i - 1]);
+    pen.draw(x[i - 1] + h, y[i]);
+    pen.draw(x[i], y[i]);
+  });
   if (!pending && (n < 2 || qqcrvgap(ctx, x[n - 1], x[n - 2], y[n - 1], y[n - 2]) == 0))
     pen.draw(x[n - 1] + h, y[n - 1]);
 }
 
 void draw_stairs(PlotContext* ctx, const float* x, const float* y, int n) {
   const UserPen pen{ctx};
-  const auto valid = [&](int i) { return qqisnan(ctx, x[i]) == 0 && qqisnan(ctx, y[i]) == 0; };
-  bool pending = !valid(0);
+  const bool pending = !valid_point(ctx, x, y, 0);
   if (!pending) pen.move(x[0], y[0]);
-  for (int i = 1; i < n; ++i) {
-    if (!valid(i)) {
-      pending = true;
-    } else if (pending) {
-      pen.move(x[i], y[i]);
-      pending = false;
-    } else if (qqcrvgap(ctx, x[i], x[i - 1], y[i], y[i - 1]) == 1) {
-      pen.move(x[i], y[i]);
-    } else {
-      pen.draw(x[i], y[i - 1]);
-      pen.draw(x[i], y[i]);
-    }
-  }
+  walk_points(ctx, pen, x, y, n, pending, [&](int i) {
+    pen.draw(x[i], y[i - 1]);
+    pen.draw(x[i], y[i]);
+  });
 }
 
 void draw_stems(PlotContext* ctx, const float* x, const float* y, int n) {
@@ -132,7 +127,7 @@ void draw_bars(PlotContext* ctx, const float* x, const float* y, int n, bool fil
   const std::int32_t kept_pattern = ctx->shading_pattern;
   if (filled) qqshdpat(ctx, 16);
   const UserPen pen{ctx};
-  const auto valid = [&](int i) { return qqisnan(ctx, x[i]) == 0 && qqisnan(ctx, y[i]) == 0; };
+  const auto valid = [&](int i) { return valid_point(ctx, x, y, i); };
   const float w = ctx->bar_width;
   if (ctx->axis_system_type == 1) {
     float h;
