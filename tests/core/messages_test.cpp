@@ -10,12 +10,12 @@
 #include "core/checks.h"
 #include "core/strutil.h"
 #include "core/messages.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 
 namespace vk {
 namespace {
 
-using test::FreshContext;
+using test::TempFolderTest;
 using test::stdout_of;
 
 std::string slurp(const std::string& path) {
@@ -25,21 +25,9 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-class Messages : public FreshContext {
+class Messages : public TempFolderTest {
  protected:
   PlotContext* ctx() { return qqctxany("curve"); }
-  void SetUp() override {
-    FreshContext::SetUp();
-    char dir[] = "/tmp/vkmsgXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    FreshContext::TearDown();
-    (void)!system(("rm -rf " + dir_).c_str());
-  }
-  std::string dir_;
 };
 
 TEST_F(Messages, EveryLineForm) {

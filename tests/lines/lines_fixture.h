@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 
 namespace vk::test {
@@ -24,17 +24,12 @@ inline ::testing::AssertionResult contains(const std::string& text, const std::s
 
 using Path = std::vector<std::pair<float, float>>;
 
-class LinesTest : public FreshContext {
+class LinesTest : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
 
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_lines_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -48,8 +43,7 @@ class LinesTest : public FreshContext {
       ctx->group_depth = 0;
       stdout_of([] { velfin(); });
     }
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
 
   void rect(int x1, int y1, int x2, int y2) {

@@ -7,21 +7,16 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 
 namespace vk::test {
 
-class AxesTest : public FreshContext {
+class AxesTest : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_axes_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -30,8 +25,7 @@ class AxesTest : public FreshContext {
   void TearDown() override {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   void system(float xa, float xe, float xs, float ya, float ye, float ys) {
     axspos(300, 1800);

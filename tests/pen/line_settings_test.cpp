@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -34,20 +34,11 @@ std::string joined(const std::string& s) {
   return out;
 }
 
-class LineSettings : public FreshContext {
+class LineSettings : public TempFolderTest {
  protected:
-  std::string dir;
-  void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_lset_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
-  }
   void TearDown() override {
     if (qqcurctx() && qqcurctx()->level > 0) stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   PlotContext* open(const char* device) {
     metafl(device);

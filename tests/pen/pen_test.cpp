@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "device/primitives.h"
 #include "pen/pen.h"
@@ -15,16 +15,11 @@
 namespace vk::test {
 namespace {
 
-class PenTest : public FreshContext {
+class PenTest : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_pen_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -34,8 +29,7 @@ class PenTest : public FreshContext {
   void TearDown() override {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   void dashes(std::initializer_list<int> lengths) {
     ctx->dash_count = static_cast<int>(lengths.size());

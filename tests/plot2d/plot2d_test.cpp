@@ -11,23 +11,18 @@
 
 #include "plot2d/plot2d.h"
 #include "spline_fixture.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "pen/pen.h"
 
 namespace vk::test {
 namespace {
 
-class Plot2d : public FreshContext {
+class Plot2d : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_plot2d_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -36,8 +31,7 @@ class Plot2d : public FreshContext {
   void TearDown() override {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   // A 1000 x 600 system at (300, 1800), nothing drawn.
   void system(float xa, float xe, float xs, float ya, float ye, float ys) {

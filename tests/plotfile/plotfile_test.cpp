@@ -11,12 +11,12 @@
 #include <string>
 
 #include "device/plotfile.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 
 namespace vk {
 namespace {
 
-using test::FreshContext;
+using test::TempFolderTest;
 using test::stdout_of;
 
 void touch(const std::string& name) { std::ofstream(name) << "x"; }
@@ -31,22 +31,16 @@ std::string slurp(const std::string& name) {
   return ss.str();
 }
 
-class PlotFile : public FreshContext {
+class PlotFile : public TempFolderTest {
  protected:
   void SetUp() override {
-    FreshContext::SetUp();
-    char dir[] = "/tmp/vkplotXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    TempFolderTest::SetUp();
     stdout_of([&] { ctx_ = qqctxany("test"); });
   }
   void TearDown() override {
     if (ctx_->plot_file) std::fclose(ctx_->plot_file);
     ctx_->plot_file = nullptr;
-    FreshContext::TearDown();
-    (void)!chdir("/");
-    (void)!system(("rm -rf " + dir_).c_str());
+    TempFolderTest::TearDown();
   }
   // The name the opening chooses, or the code of its refusal.
   std::string open_as(const char* wanted) {
@@ -58,7 +52,6 @@ class PlotFile : public FreshContext {
     std::fclose(f);
     return name;
   }
-  std::string dir_;
   PlotContext* ctx_ = nullptr;
 };
 

@@ -4,37 +4,28 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "pen/pen.h"
 
 namespace vk {
 namespace {
 
-using test::FreshContext;
+using test::TempFolderTest;
 using test::RecordingDevice;
 using test::stdout_of;
 using Kind = test::Primitive::Kind;
 
-class SendBuffer : public FreshContext {
+class SendBuffer : public TempFolderTest {
  protected:
-  void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_sendbf_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir_ = buf;
-    ASSERT_EQ(chdir(buf), 0);
-  }
   void TearDown() override {
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir_);
+    TempFolderTest::TearDown();
   }
   static int draws() {
     int n = 0;
     for (const auto& p : RecordingDevice::log) n += p.kind == Kind::kDraw;
     return n;
   }
-  std::string dir_;
 };
 
 TEST_F(SendBuffer, FlushesThePenLayerOfAnOpenPlot) {

@@ -11,12 +11,13 @@
 #include "raster/device_record.h"
 #include "device/filetype.h"
 #include "settings/settings_support.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 
 namespace vk {
 namespace {
 
-using test::FreshContext;
+using test::TempFolderTest;
 using test::RecordingDevice;
 using test::stdout_of;
 using Kind = test::Primitive::Kind;
@@ -24,22 +25,14 @@ using Kind = test::Primitive::Kind;
 const std::string kLevel3 = " <<<< Warning 3: Incorrect level in ";
 
 // A plot opened by velini on the device given, in a folder of its own.
-class OpenPlot : public FreshContext {
+class OpenPlot : public TempFolderTest {
  protected:
-  void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_outset_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir_ = buf;
-    ASSERT_EQ(chdir(buf), 0);
-  }
   void TearDown() override {
     if (PlotContext* c = qqcurctx(); c && c->level > 0) {
       c->device_driver = nullptr;
       stdout_of([] { velfin(); });
     }
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir_);
+    TempFolderTest::TearDown();
   }
   PlotContext* start(const char* device) {
     stdout_of([&] {
@@ -52,7 +45,6 @@ class OpenPlot : public FreshContext {
     return c;
   }
   void write(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  std::string dir_;
 };
 
 TEST_F(OpenPlot, ImageClipMustLieInTheRaster) {

@@ -1,6 +1,6 @@
-// plot_fixture.h: a test that plots into files: a fresh context, its own
-// temporary folder as working folder, and a fixed clock so that dated file
-// headers and protocols compare byte for byte.
+// plot_fixture.h: tests in a temporary folder of their own, and tests that
+// plot into files there with a fixed clock, so that dated file headers and
+// protocols compare byte for byte.
 #pragma once
 
 #include <unistd.h>
@@ -15,21 +15,33 @@ namespace vk::test {
 
 inline platform::LocalTime fixed_clock() { return {2026, 3, 4, 5, 6, 7}; }
 
-class PlotFileTest : public FreshContext {
+// A fresh context whose working folder is a temporary folder of its own,
+// removed after the test.
+class TempFolderTest : public FreshContext {
  protected:
   std::string dir;
   void SetUp() override {
     FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_plot_XXXXXX";
+    char buf[] = "/tmp/velkor_test_XXXXXX";
     ASSERT_NE(mkdtemp(buf), nullptr);
     dir = buf;
     ASSERT_EQ(chdir(buf), 0);
+  }
+  void TearDown() override {
+    FreshContext::TearDown();
+    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+  }
+};
+
+class PlotFileTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
     platform::set_clock(fixed_clock);
   }
   void TearDown() override {
     platform::set_clock(nullptr);
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   // metafl and velini with the protocol kept off the test's output.
   PlotContext* open(const char* device) {

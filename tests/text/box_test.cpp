@@ -13,7 +13,7 @@
 
 #include "device/driver.h"
 #include "device/primitives.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "pen/pen.h"
 #include "text/text.h"
@@ -39,16 +39,11 @@ struct FillLog {
                                            nullptr, nullptr, nullptr, nullptr, nullptr};
 };
 
-class TextBox : public FreshContext {
+class TextBox : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_textbox_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -58,8 +53,7 @@ class TextBox : public FreshContext {
   void TearDown() override {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
 };
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 #include "support/recording_device.h"
 #include "text/codes.h"
 #include "text/font.h"
@@ -150,16 +150,11 @@ TEST(FontTables, PunctuationSitsOnTheBaselineOfItsSet) {
   }
 }
 
-class TextTest : public FreshContext {
+class TextTest : public TempFolderTest {
  protected:
   PlotContext* ctx = nullptr;
-  std::string dir;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_text_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     stdout_of([] { velini(); });
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
@@ -168,8 +163,7 @@ class TextTest : public FreshContext {
   void TearDown() override {
     ctx->device_driver = nullptr;
     stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    TempFolderTest::TearDown();
   }
   std::vector<std::vector<std::pair<float, float>>> drawn(const char* text, int x, int y) {
     RecordingDevice::log.clear();
