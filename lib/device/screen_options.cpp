@@ -7,6 +7,7 @@
 #include "core/kernel.h"
 #include "raster/device_record.h"
 #include "device/screen_state.h"
+#include "device/window_options.h"
 #include "raster/raster.h"
 
 namespace vk {
@@ -16,8 +17,9 @@ namespace pf = platform;
 namespace {
 
 bool needs_screen(int code) {
-  return code == 0 || code == 1 || code == 2 || code == 5 || code == 20 || (code >= 26 && code <= 30) ||
-         code == 33;
+  return code == kOptOwnWindow || code == kOptOutsideWindow || code == kOptOutsideBitmap ||
+         code == kOptScrolledWidget || code == kOptCursorType || (code >= kOptPenWidth && code <= kOptCursorShape) ||
+         code == kOptClipMode;
 }
 
 // A new pen after a width change (the colour stays).
@@ -40,43 +42,46 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
   if (!s && (!set || needs_screen(code))) s = qqwscreen(ctx);
   if (!set) {
     if (!s) return;
-    if (code == 0) *value = static_cast<std::intptr_t>(s->current_window);
-    else if (code == 2) *value = reinterpret_cast<std::intptr_t>(s->current_bitmap);
+    if (code == kOptOwnWindow) *value = static_cast<std::intptr_t>(s->current_window);
+    else if (code == kOptOutsideBitmap) *value = reinterpret_cast<std::intptr_t>(s->current_bitmap);
     else *value = -1;
     return;
   }
   const std::intptr_t v = value ? *value : 0;
   const bool screen = r->screen_active != 0;
   switch (code) {
-    case 0:
+    case kOptOwnWindow:
       if (s) s->external = 0, s->external_pixmap = 0;
       break;
-    case 1:
+    case kOptOutsideWindow:
       if (s) s->external_window = static_cast<WindowId>(v), s->external = 1;
       break;
-    case 2:
+    case kOptOutsideBitmap:
       if (s) s->external_bitmap = reinterpret_cast<pf::Bitmap*>(v), s->external_pixmap = 1;
       break;
-    case 3: r->lighting = static_cast<std::uint8_t>(v); break;
-    case 5:
+    case kOptLighting: r->lighting = static_cast<std::uint8_t>(v); break;
+    case kOptScrolledWidget:
       if (s) s->scrolled_widget = static_cast<std::uint8_t>(v);
       break;
-    case 11: case 12: case 13: case 14: {
-      if (code == 11 && !screen) qqrflush(*r);
+    case kOptClipX1: case kOptClipY1: case kOptClipX2: case kOptClipY2: {
+      if (code == kOptClipX1 && !screen) qqrflush(*r);
       const int c = static_cast<int>(v);
-      std::int32_t* field = code == 11 ? &r->clip_x1 : code == 12 ? &r->clip_y1 : code == 13 ? &r->clip_x2 : &r->clip_y2;
+      std::int32_t* field = code == kOptClipX1   ? &r->clip_x1
+                            : code == kOptClipY1 ? &r->clip_y1
+                            : code == kOptClipX2 ? &r->clip_x2
+                                                 : &r->clip_y2;
       *field = c;
-      if (screen && s) s->slots[s->current_slot].clip[code - 11] = c;
+      if (screen && s) s->slots[s->current_slot].clip[code - kOptClipX1] = c;
       break;
     }
-    case 17: r->depth_tolerance = 0.00001f; break;
-    case 18: r->depth_tolerance = 0.001f; break;
-    case 19: r->alpha_value = static_cast<std::uint8_t>(v); break;
-    case 20:
+    case kOptDepthFine: r->depth_tolerance = 0.00001f; break;
+    case kOptDepthCoarse: r->depth_tolerance = 0.001f; break;
+    case kOptAlpha: r->alpha_value = static_cast<std::uint8_t>(v); break;
+    case kOptCursorType:
       if (s) s->cursor_type = static_cast<std::int32_t>(v);
       break;
-    case 21: r->blend_background = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
-    case 26:
+    case kOptBlendBackground: r->blend_background = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
+    case kOptPenWidth:
       if (!screen) qqrflush(*r);
       r->pixel_line_width = std::max(static_cast<int>(v), 1);
       if (screen && s && !r->opengl) {
@@ -84,24 +89,24 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
         remake_pen(r, s);
       }
       break;
-    case 27:
-    case 28:
+    case kOptPenCap:
+    case kOptPenJoin:
       if (screen) qqwflush(ctx, 1);
       else qqrflush(*r);
-      (code == 27 ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
+      (code == kOptPenCap ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
       if (screen && s && !r->opengl) {
         s->pen_style_cap = r->pen_cap == 0 ? pf::kCapFlat : r->pen_cap == 1 ? pf::kCapRound : pf::kCapSquare;
         s->pen_style_join = r->pen_join == 2 ? pf::kJoinBevel : r->pen_join == 1 ? pf::kJoinRound : pf::kJoinMiter;
       }
       break;
-    case 30:
+    case kOptCursorShape:
       if (s && v >= 1 && v <= 3) {
         pf::set_class_cursor("velmain", static_cast<int>(v));
         s->cursor_shape = static_cast<std::int32_t>(v);
       }
       break;
-    case 31: r->callback_by_reference = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
-    case 32: {
+    case kOptCallbackByValue: r->callback_by_reference = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
+    case kOptTransparentColour: {
       const auto c = static_cast<std::int32_t>(v);
       r->transparent_colour = c;
       if (c == -1) break;
@@ -119,7 +124,7 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       }
       break;
     }
-    case 33:
+    case kOptClipMode:
       if (!screen) qqrflush(*r);
       if (screen && s) {
         qqwflush(ctx, 1);
@@ -128,8 +133,8 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       }
       r->clipping_on = v != 1;
       break;
-    case 34: r->antialias = static_cast<std::uint8_t>(v == 2 ? 1 : 0); break;
-    case 99:
+    case kOptAntialias: r->antialias = static_cast<std::uint8_t>(v == 2 ? 1 : 0); break;
+    case kOptNewPlot:
       // A new plot starts without the callbacks of the last one.
       r->projection_callback = nullptr;
       r->pie_callback = nullptr;
@@ -173,8 +178,8 @@ void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode) {
   }
 }
 
-// The pixel rectangle of the screen and the raster: options 11 to 14, then
-// option 33 with the mode.
+// The pixel rectangle of the screen and the raster: the clip options, then
+// the clip mode.
 void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e) {
   if (!ctx->device_record) return;
   const float k = ctx->device_scale;
@@ -188,10 +193,10 @@ void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e
                              qqsatint(c * k + 0.5) - e, qqsatint(d * k + 0.5) - e};
   for (int i = 0; i < 4; ++i) {
     std::intptr_t value = v[i];
-    qqwopt(ctx, 11 + i, &value, 1);
+    qqwopt(ctx, kOptClipX1 + i, &value, 1);
   }
   std::intptr_t m = mode;
-  qqwopt(ctx, 33, &m, 1);
+  qqwopt(ctx, kOptClipMode, &m, 1);
 }
 
 }  // namespace vk

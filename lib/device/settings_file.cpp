@@ -12,6 +12,7 @@
 #include "device/devtable.h"
 #include "device/filetype.h"
 #include "device/screen_state.h"
+#include "device/window_options.h"
 #include "velorc.h"
 
 namespace vk {
@@ -83,7 +84,7 @@ void set4(std::int32_t* out, std::int32_t a, std::int32_t b, std::int32_t c, std
 void qqimgtpr_post(PlotContext* ctx, const SettingRow&) {
   if (ctx->level == 0 || !pixel_device(ctx->device_number)) return;
   std::intptr_t value = ctx->image_transparency;
-  qqwopt(ctx, 32, &value, 1);
+  qqwopt(ctx, kOptTransparentColour, &value, 1);
 }
 
 }  // namespace vk

@@ -50,7 +50,7 @@ bool item_is(const char* item, const char* word) {
 
 void qqsetopt(PlotContext* ctx, int code, std::intptr_t value) {
   qqwopt(ctx, code, &value, 1);
-  if (code <= 1) ctx->outside_window = code;
+  if (code <= kOptOutsideWindow) ctx->outside_window = code;
 }
 
 std::intptr_t qqgetopt(PlotContext* ctx, int code) {

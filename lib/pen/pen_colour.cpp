@@ -72,7 +72,7 @@ void width_step(PlotContext* ctx, float width) {
       if (v < 1) v = 1;
       ctx->line_width = -ctx->line_width;
     }
-    qqsetopt(ctx, 26, v);
+    qqsetopt(ctx, kOptPenWidth, v);
   } else if (dev::is_postscript(device) || dev::is_pdf(device)) {
     float w = 5.0f;
     if (hw) {
@@ -199,7 +199,7 @@ void tprmod(const char* cmode, const char* ckey) {
     return;
   }
   ctx->transparency_background = i - 1;
-  qqsetopt(ctx, 21, ctx->transparency_background);
+  qqsetopt(ctx, kOptBlendBackground, ctx->transparency_background);
 }
 
 void tprval(float xalpha) {
@@ -211,7 +211,7 @@ void tprval(float xalpha) {
     return;
   }
   ctx->transparency_alpha = static_cast<std::int32_t>(v);
-  qqsetopt(ctx, 19, ctx->transparency_alpha);
+  qqsetopt(ctx, kOptAlpha, ctx->transparency_alpha);
 }
 
 }  // extern "C"

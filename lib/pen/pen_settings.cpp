@@ -25,6 +25,7 @@
 #include "device/ps.h"
 #include "device/screen_state.h"
 #include "device/svg.h"
+#include "device/window_options.h"
 #include "pen/pen.h"
 #include "pen/pen_settings.h"
 #include "velorc.h"
@@ -71,24 +72,24 @@ void miter_step(PlotContext* ctx, float x) {
   ps_words(ctx, text);
 }
 
-// Device step of lncap (code 27) and lnjoin (code 28) with the stored value.
+// Device step of lncap (kOptPenCap) and lnjoin (kOptPenJoin) with the stored value.
 void cap_join_step(PlotContext* ctx, int code) {
   const int device = ctx->device_number;
-  const int value = code == 27 ? ctx->line_cap : ctx->line_join;
+  const int value = code == kOptPenCap ? ctx->line_cap : ctx->line_join;
   if (pixel_device(device)) {
     if (!device_draws_wide(ctx)) return;
     screen_option(ctx, code, value);
     if (ctx->line_width < 0) qqwidthstep(ctx, -ctx->line_width);
   } else if (dev::is_postscript(device)) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d %s ", value, code == 27 ? "setlinecap" : "setlinejoin");
+    std::snprintf(text, sizeof text, "%d %s ", value, code == kOptPenCap ? "setlinecap" : "setlinejoin");
     ps_words(ctx, text);
   } else if (dev::is_pdf(device)) {
-    qqpdfops(ctx, static_cast<float>(value), 0, code == 27 ? 8 : 7);
+    qqpdfops(ctx, static_cast<float>(value), 0, code == kOptPenCap ? 8 : 7);
   } else {
     return;
   }
-  if (code == 28 && value == 0) miter_step(ctx, ctx->miter_limit);
+  if (code == kOptPenJoin && value == 0) miter_step(ctx, ctx->miter_limit);
 }
 
 // The style and colour cycles of step 7 for the curves 1 to 30.
@@ -113,7 +114,7 @@ void qqwidthstep(PlotContext* ctx, int n) {
       if (pixels < 1) pixels = 1;
       ctx->line_width = -n;
     }
-    screen_option(ctx, 26, pixels);
+    screen_option(ctx, kOptPenWidth, pixels);
   } else if (dev::is_postscript(device)) {
     const int w = vector_width(ctx, n, wide);
     qqpswidth(ctx, ctx->scale_factor * static_cast<float>(w));
@@ -158,7 +159,7 @@ bool qqpenflushpre(PlotContext* ctx, const SettingRow&) {
 void qqhidlin(PlotContext* ctx, const SettingRow&) { ctx->hidden_lines_init = ctx->hidden_lines; }
 
 void qqlinmod(PlotContext* ctx, const SettingRow&) {
-  if (pixel_device(ctx->device_number)) screen_option(ctx, 34, ctx->line_smoothing);
+  if (pixel_device(ctx->device_number)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);
 }
 
 // reset "CLPB"/"CLPW": the clip window is the page again.
@@ -198,7 +199,7 @@ void lncap(const char* copt) {
   qqflush(ctx);
   const int k = qqkeyidx(ctx, "CUT +ROUN+LONG", 3, copt);
   if (k != 0) ctx->line_cap = k - 1;
-  cap_join_step(ctx, 27);
+  cap_join_step(ctx, kOptPenCap);
 }
 
 void lnjoin(const char* copt) {
@@ -207,7 +208,7 @@ void lnjoin(const char* copt) {
   qqflush(ctx);
   const int k = qqkeyidx(ctx, "SHAR+ROUN+TRUN", 3, copt);
   if (k != 0) ctx->line_join = k - 1;
-  cap_join_step(ctx, 28);
+  cap_join_step(ctx, kOptPenJoin);
 }
 
 void lnmlt(float x) {

@@ -14,6 +14,7 @@
 #include "device/primitives.h"
 #include "velkor_version.h"
 #include "device/screen_state.h"
+#include "device/window_options.h"
 #include "platform/platform.h"
 #include "pen/group.h"
 #include "pen/pen.h"
@@ -170,7 +171,7 @@ extern "C" void velini(void) {
     erase();
   // Pie callbacks receive their values, not references.
   std::intptr_t by_value = 1;
-  qqwopt(ctx, 31, &by_value, 1);
+  qqwopt(ctx, kOptCallbackByValue, &by_value, 1);
 }
 
 extern "C" void velfin(void) {

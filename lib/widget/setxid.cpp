@@ -37,8 +37,8 @@ extern "C" void setxid(int id, const char* copt) {
     window = qqwgwindow(ctx, id);
     if (window == -1) return;
   }
-  static constexpr int kOption[] = {0, 1, 2, 1};
+  static constexpr int kOption[] = {kOptOwnWindow, kOptOutsideWindow, kOptOutsideBitmap, kOptOutsideWindow};
   qqsetopt(ctx, kOption[k - 1], window);
-  qqsetopt(ctx, 5, k == 1 ? 0 : qqfnddrw(ctx, window));
+  qqsetopt(ctx, kOptScrolledWidget, k == 1 ? 0 : qqfnddrw(ctx, window));
   if (ctx->backing_store != 3) ctx->backing_store = 0;
 }

@@ -17,6 +17,7 @@
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "device/screen_state.h"
+#include "device/window_options.h"
 #include "platform/window.h"
 #include "support/fresh_context.h"
 #include "velorc.h"
@@ -397,21 +398,21 @@ TEST_F(Screen, OptionsSetTransparencyPenStyleAndAnswerQueries) {
   EXPECT_EQ(h, 0);
   open(72);
   std::intptr_t v = 0x01000000 | 0xFF;  // explicit red
-  vk::qqwopt(ctx, 32, &v, 1);
+  vk::qqwopt(ctx, vk::kOptTransparentColour, &v, 1);
   EXPECT_EQ(ctx->device_record->transparent_colour, 1);
   EXPECT_EQ(ctx->device_record->transparent_red, 255);
   v = -1;
-  vk::qqwopt(ctx, 32, &v, 1);
+  vk::qqwopt(ctx, vk::kOptTransparentColour, &v, 1);
   EXPECT_EQ(ctx->device_record->transparent_colour, -1);
   v = 0;  // flat cap: the pen keeps its style until the next width change
-  vk::qqwopt(ctx, 27, &v, 1);
+  vk::qqwopt(ctx, vk::kOptPenCap, &v, 1);
   EXPECT_EQ(s()->pen_style_cap, pf::kCapFlat);
   EXPECT_EQ(s()->draw_dc.pen().cap, pf::kCapSquare);
   v = 3;
-  vk::qqwopt(ctx, 26, &v, 1);
+  vk::qqwopt(ctx, vk::kOptPenWidth, &v, 1);
   EXPECT_EQ(s()->draw_dc.pen().cap, pf::kCapFlat);
   EXPECT_EQ(s()->draw_dc.pen().width, 3);
-  vk::qqwopt(ctx, 1, &v, 0);
+  vk::qqwopt(ctx, vk::kOptOutsideWindow, &v, 0);
   EXPECT_EQ(v, -1);
   vk::qqwcaps(ctx, &w, &h, &d, 1);
   EXPECT_EQ(w, 800);
@@ -421,9 +422,9 @@ TEST_F(Screen, OptionsSetTransparencyPenStyleAndAnswerQueries) {
 TEST_F(Screen, ClippingKeepsDrawingInsideTheRectangle) {
   open(72);
   std::intptr_t v[4] = {10, 10, 19, 19};
-  for (int i = 0; i < 4; ++i) vk::qqwopt(ctx, 11 + i, &v[i], 1);
+  for (int i = 0; i < 4; ++i) vk::qqwopt(ctx, vk::kOptClipX1 + i, &v[i], 1);
   std::intptr_t on = 0;
-  vk::qqwopt(ctx, 33, &on, 1);
+  vk::qqwopt(ctx, vk::kOptClipMode, &on, 1);
   vk::qqwrfill(ctx, 0, 0, 100, 100, 255);
   EXPECT_EQ(lit(), 100);
   EXPECT_EQ(px(10, 10), kWhite);
