@@ -44,7 +44,7 @@ double median_ms(Fn&& fn) {
 void draw_page(vk::PlotContext* ctx) {
   vk::DeviceRecord& r = *ctx->device_record;
   for (int k = 0; k < 40; ++k) {
-    vk::qqrcolor(ctx, vk::explicit_colour(200, 200, 200));
+    vk::qqrcolour(ctx, vk::explicit_colour(200, 200, 200));
     int x[2] = {100 * k, 100 * k}, y[2] = {0, 2999};
     vk::qqrpline(r, x, y, 2);
   }
@@ -52,11 +52,11 @@ void draw_page(vk::PlotContext* ctx) {
   for (int i = 0; i <= 3900; i += 4) fx.push_back(50.0f + i), fy.push_back(1500 + 600 * std::sin(i * 0.003f));
   for (int i = 3900; i >= 0; i -= 4) fx.push_back(50.0f + i), fy.push_back(1700 + 500 * std::sin(i * 0.002f));
   int overflow = 0;
-  vk::qqrcolor(ctx, vk::explicit_colour(120, 180, 250));
+  vk::qqrcolour(ctx, vk::explicit_colour(120, 180, 250));
   vk::qqrfill(ctx, fx.data(), fy.data(), static_cast<int>(fx.size()), &overflow);
   r.pixel_line_width = 3;
   for (int c = 0; c < 6; ++c) {
-    vk::qqrcolor(ctx, vk::explicit_colour(40 * c, 255 - 40 * c, 90));
+    vk::qqrcolour(ctx, vk::explicit_colour(40 * c, 255 - 40 * c, 90));
     std::vector<int> x, y;
     for (int i = 0; i < 4000; i += 7) x.push_back(i), y.push_back(300 + 400 * c + static_cast<int>(200 * std::sin(i * 0.01 + c)));
     for (std::size_t s = 0; s + 1 < x.size(); s += 99)
@@ -124,7 +124,7 @@ int main() {
   ctx->device_number = 604;
   ctx->image_format = 1;
   ctx->colour_depth = 24;
-  vk::qqvltload(vk::kRain, false, ctx->color_table);
+  vk::qqvltload(vk::kRain, false, ctx->colour_table);
   int w = kW, h = kH;
   if (vk::qqrinit(ctx, 2969, 2099, &w, &h, true, 2, 1) != 0) {
     std::puts("no memory for the page");

@@ -45,7 +45,7 @@ int main() {
   std::int32_t table[256];
   for (int i = 0; i < 256; ++i) table[i] = i * 0x010101;
   vk::qqwvlt(ctx, 1, table);
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
 
   std::srand(7);
   constexpr int kSegments = 1000000;

@@ -47,9 +47,9 @@ bool fraction_ok(PlotContext* ctx, float value, float lo, float hi) {
 }
 
 void swap_named(PlotContext* ctx) {
-  std::int32_t t = ctx->named_colors[kWhite];
-  ctx->named_colors[kWhite] = ctx->named_colors[kBlack];
-  ctx->named_colors[kBlack] = t;
+  std::int32_t t = ctx->named_colours[kWhite];
+  ctx->named_colours[kWhite] = ctx->named_colours[kBlack];
+  ctx->named_colours[kBlack] = t;
 }
 
 // The entry of setind after its checks; false after a warning.
@@ -57,7 +57,7 @@ bool set_entry(PlotContext* ctx, int index, float red, float green, float blue) 
   if (qqchkrng(ctx, index, 0, 255)) return false;
   const float lo = -ctx->epsilon, hi = 1.0f + ctx->epsilon;
   if (!fraction_ok(ctx, red, lo, hi) || !fraction_ok(ctx, green, lo, hi) || !fraction_ok(ctx, blue, lo, hi)) return false;
-  ctx->color_table[index] = rgb_entry(to_byte(red), to_byte(green), to_byte(blue));
+  ctx->colour_table[index] = rgb_entry(to_byte(red), to_byte(green), to_byte(blue));
   return true;
 }
 
@@ -111,8 +111,8 @@ void setvlt(const char* name) {
   const int depth = qqdevdepth(ctx);
   const bool grey = id == kGrey || id == kRgre;
   const bool reversed_table = id == kRrai || id == kRspe || id == kRgre;
-  std::memcpy(ctx->named_colors, grey ? kGreySet : kColourSet, sizeof kColourSet);
-  std::int32_t* named = ctx->named_colors;
+  std::memcpy(ctx->named_colours, grey ? kGreySet : kColourSet, sizeof kColourSet);
+  std::int32_t* named = ctx->named_colours;
 
   if (id == kSmal || grey) named[kBlack] = named[kWhite];
   if (id == kSmal && paper) named[kWhite] = named[kBlack] = kExplicitBlack;
@@ -132,50 +132,50 @@ void setvlt(const char* name) {
   if (ctx->user_table_flag)
     ctx->user_table_flag = 0;
   else
-    qqvltload(id, paper, ctx->color_table);
+    qqvltload(id, paper, ctx->colour_table);
 
-  ctx->foreground_color = 255;
-  ctx->background_color = 0;
-  ctx->lowest_color = 0;
-  ctx->highest_color = 255;
+  ctx->foreground_colour = 255;
+  ctx->background_colour = 0;
+  ctx->lowest_colour = 0;
+  ctx->highest_colour = 255;
   if ((device == dev::kPost || device == dev::kWmf || device == dev::kCgm || device == dev::kJava) &&
       (id == kRain || id == kSpec || id == kGrey || id == kTemp)) {
-    ctx->background_color = 255;
-    ctx->foreground_color = 0;
+    ctx->background_colour = 255;
+    ctx->foreground_colour = 0;
   } else if (id == kSmal) {
-    ctx->highest_color = 9;
-    ctx->foreground_color = 1;
+    ctx->highest_colour = 9;
+    ctx->foreground_colour = 1;
   } else if (id == kVga) {
-    ctx->highest_color = 15;
-    ctx->foreground_color = 15;
+    ctx->highest_colour = 15;
+    ctx->foreground_colour = 15;
   } else if (reversed_table && depth >= 9 && device != dev::kPost && device != dev::kCgm && device != dev::kWmf &&
              device != dev::kEmf) {
-    ctx->background_color = 255;
-    ctx->foreground_color = 0;
+    ctx->background_colour = 255;
+    ctx->foreground_colour = 0;
   }
-  ctx->color_range_first = 1;
-  ctx->color_range_last = ctx->highest_color - 1;
+  ctx->colour_range_first = 1;
+  ctx->colour_range_last = ctx->highest_colour - 1;
 
   const bool reversible = device < 101 || device == dev::kPscl || device == dev::kEps || device == dev::kPs ||
                           device == dev::kPdf || device == dev::kEmf || device > 600;
   if (qqbgmode(ctx) == 2 && reversible) {
     const int last = id == kSmal ? 1 : id == kVga ? 15 : 255;
-    std::int32_t t = ctx->color_table[0];
-    ctx->color_table[0] = ctx->color_table[last];
-    ctx->color_table[last] = t;
-    t = ctx->lowest_color;
-    ctx->lowest_color = ctx->highest_color;
-    ctx->highest_color = t;
+    std::int32_t t = ctx->colour_table[0];
+    ctx->colour_table[0] = ctx->colour_table[last];
+    ctx->colour_table[last] = t;
+    t = ctx->lowest_colour;
+    ctx->lowest_colour = ctx->highest_colour;
+    ctx->highest_colour = t;
     if (id == kSmal || grey)
       named[kWhite] = named[kBlack] = kExplicitBlack;
     else
       swap_named(ctx);
   }
 
-  for (int k = 0; k < 30; ++k) ctx->bar_colors[k] = named[k % 8];
+  for (int k = 0; k < 30; ++k) ctx->default_bar_colours[k] = named[k % 8];
 
   qqdvlt(ctx);
-  qqdcolor(ctx, ctx->foreground_color);
+  qqdcolour(ctx, ctx->foreground_colour);
 }
 
 void myvlt(const float* red, const float* green, const float* blue, int n) {
@@ -186,7 +186,7 @@ void myvlt(const float* red, const float* green, const float* blue, int n) {
     if (!fraction_ok(ctx, red[i], lo, hi) || !fraction_ok(ctx, green[i], lo, hi) || !fraction_ok(ctx, blue[i], lo, hi))
       return;
   auto nint = [](float f) { return static_cast<int>(std::lround(f * 255.0f)); };
-  for (int i = 0; i < n; ++i) ctx->color_table[i] = rgb_entry(nint(red[i]), nint(green[i]), nint(blue[i]));
+  for (int i = 0; i < n; ++i) ctx->colour_table[i] = rgb_entry(nint(red[i]), nint(green[i]), nint(blue[i]));
   if (ctx->level == 0)
     ctx->user_table_flag = 1;
   else

@@ -77,7 +77,7 @@ DevColour qqdevclr(const PlotContext* ctx, std::int32_t value) {
     c.index = value % 256;
     if (ctx->colour_depth > 8) {
       // A negative remainder names no entry; take its magnitude's entry.
-      const std::int32_t e = ctx->color_table[c.index < 0 ? -c.index : c.index];
+      const std::int32_t e = ctx->colour_table[c.index < 0 ? -c.index : c.index];
       c.red = (e >> 16) & 0xFF;
       c.green = (e >> 8) & 0xFF;
       c.blue = e & 0xFF;

@@ -179,7 +179,7 @@ int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
           if (index == 0) index = 255;
           else if (index == 255) index = 0;
         }
-        if (ctx->include_colours != 1) qqdcolor(ctx, index);
+        if (ctx->include_colours != 1) qqdcolour(ctx, index);
       } else if (whole <= 1) {
         const double v = whole + dec / 1e7;
         if (have == 2) draw_pending();

@@ -103,7 +103,7 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job) {
   job->image_format = ctx->image_format;
   job->colour_depth = ctx->colour_depth;
   job->transparent = png_switch(ctx);
-  job->table = ctx->color_table;
+  job->table = ctx->colour_table;
   return true;
 }
 

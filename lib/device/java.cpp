@@ -99,7 +99,7 @@ void java_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, st
   qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
   if (bx < ax) std::swap(ax, bx);
   if (by < ay) std::swap(ay, by);
-  qqdcolor(ctx, colour);
+  qqdcolour(ctx, colour);
   out(ctx, "  g.fillRect (%d,%d,%d,%d);\n", ax, ay, bx - ax + 1, by - ay + 1);
 }
 

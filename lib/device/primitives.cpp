@@ -23,7 +23,7 @@ void qqdline(PlotContext* ctx, float x, float y, int pen) {
 
 // --- colours ----------------------------------------------------------------
 
-void qqdcolor(PlotContext* ctx, std::int32_t colour) {
+void qqdcolour(PlotContext* ctx, std::int32_t colour) {
   if (!ctx->flush_active) qqpenflush(ctx);
   ctx->current_colour = colour;
   const DeviceDriver* d = qqcurdrv(ctx);

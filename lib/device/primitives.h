@@ -9,7 +9,7 @@ namespace vk {
 struct PlotContext;
 
 void qqdline(PlotContext* ctx, float x, float y, int pen);  // 3 move, 2 draw
-void qqdcolor(PlotContext* ctx, std::int32_t colour);
+void qqdcolour(PlotContext* ctx, std::int32_t colour);
 void qqdvlt(PlotContext* ctx);
 // Hands the clip window (plot units) to a device that clips itself; mode 0
 // sets it, 1 lifts it. grace widens a pixel window by one pixel.

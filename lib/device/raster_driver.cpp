@@ -50,9 +50,9 @@ void line(PlotContext* ctx, float x, float y, int pen) {
   qqrline(ctx, px, py, pen);
 }
 
-void colour(PlotContext* ctx, const DevColour& c) { qqrcolor(ctx, c.value); }
+void colour(PlotContext* ctx, const DevColour& c) { qqrcolour(ctx, c.value); }
 
-void palette(PlotContext* ctx) { qqrvlt(ctx, ctx->table_id, ctx->color_table); }
+void palette(PlotContext* ctx) { qqrvlt(ctx, ctx->table_id, ctx->colour_table); }
 
 int fill(PlotContext* ctx, float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) qqdform(ctx, CoordForm::kScreen, x[i], y[i], &x[i], &y[i]);

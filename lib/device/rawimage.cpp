@@ -143,7 +143,7 @@ bool page_job(PlotContext* ctx, ImageJob* job) {
   job->height = r->area_height;
   job->image_format = ctx->image_format;
   job->colour_depth = ctx->colour_depth;
-  job->table = ctx->color_table;
+  job->table = ctx->colour_table;
   return true;
 }
 

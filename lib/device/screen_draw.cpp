@@ -81,7 +81,7 @@ std::uint32_t table_rgb(const DeviceRecord* r, int i) {
 
 }  // namespace
 
-void qqwcolor(PlotContext* ctx, std::int32_t value) {
+void qqwcolour(PlotContext* ctx, std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
   DeviceRecord* r = ctx->device_record;
@@ -153,7 +153,7 @@ void qqwclear(PlotContext* ctx) {
 void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s || w < 1 || h < 1) return;
-  qqwcolor(ctx, value);
+  qqwcolour(ctx, value);
   pf::Canvas* c = canvas(s);
   if (!c) return;
   const auto colour = static_cast<std::uint32_t>(s->colour);
@@ -170,7 +170,7 @@ void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value) 
 void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
-  qqwcolor(ctx, value);
+  qqwcolour(ctx, value);
   if (pf::Canvas* c = canvas(s)) c->set_pixel(x, y, static_cast<std::uint32_t>(s->colour));
 }
 
@@ -237,7 +237,7 @@ int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n) {
 void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
-  qqwcolor(ctx, value);
+  qqwcolour(ctx, value);
   pf::Canvas* c = canvas(s);
   if (!c) return;
   const pf::Point pts[3] = {{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};

@@ -66,9 +66,9 @@ int screen_open(PlotContext* ctx) {
 void screen_close(PlotContext* ctx) { qqwend(ctx, qqwaitcode(ctx)); }
 
 void screen_erase(PlotContext* ctx) {
-  qqwcolor(ctx, 0);
+  qqwcolour(ctx, 0);
   qqwclear(ctx);
-  qqwcolor(ctx, ctx->current_colour);
+  qqwcolour(ctx, ctx->current_colour);
 }
 
 // winmod "NONE" and "NOHO" turn the wait at a new page off.
@@ -91,11 +91,11 @@ void screen_line(PlotContext* ctx, float x, float y, int pen) {
   qqwline(ctx, ix, iy, pen);
 }
 
-void screen_colour(PlotContext* ctx, const DevColour& c) { qqwcolor(ctx, c.value); }
+void screen_colour(PlotContext* ctx, const DevColour& c) { qqwcolour(ctx, c.value); }
 
 void screen_palette(PlotContext* ctx) {
   const int kind = ctx->table_id == 0 ? 0 : ctx->table_id == 7 ? 7 : 1;
-  qqwvlt(ctx, kind, ctx->color_table);
+  qqwvlt(ctx, kind, ctx->colour_table);
 }
 
 int screen_fill(PlotContext* ctx, float* x, float* y, int n) {

@@ -103,7 +103,7 @@ void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, i
     }
     qqwpoint(ctx, x + i, y, value);
   }
-  qqwcolor(ctx, saved);
+  qqwcolour(ctx, saved);
 }
 
 void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour) {
@@ -111,7 +111,7 @@ void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour) {
   if (!s || !s->current_bitmap) return;
   const std::int32_t saved = ctx->device_record->device_colour;
   qqwpoint(ctx, x, y, colour);
-  qqwcolor(ctx, saved);
+  qqwcolour(ctx, saved);
 }
 
 std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode) {

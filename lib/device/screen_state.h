@@ -156,7 +156,7 @@ void qqwkeep(PlotContext* ctx, int n, float scale);
 
 // ---- drawing (pixel positions of the current window, y downwards)
 
-void qqwcolor(PlotContext* ctx, std::int32_t value);
+void qqwcolour(PlotContext* ctx, std::int32_t value);
 void qqwclear(PlotContext* ctx);
 void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value);
 void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value);

@@ -516,7 +516,7 @@ extern "C" void opnwin(int n) {
   if (setting != 0) w = ctx->window_width, h = ctx->window_height;
   int cw = 0, ch = 0;
   if (qqwslot(ctx, 71 + n, ctx->page_width, ctx->page_height, setting, x, y, w, h, &cw, &ch) != 0) return;
-  qqwcolor(ctx, ctx->current_colour);
+  qqwcolour(ctx, ctx->current_colour);
   float pw = static_cast<float>(std::max(ctx->page_width, 1)), ph = static_cast<float>(std::max(ctx->page_height, 1));
   if (ctx->page_rotation == 1) std::swap(pw, ph);
   // A client area of one pixel must not give a scale of zero.
@@ -541,7 +541,7 @@ extern "C" void clswin(int n) {
   qqpenflush(ctx);
   qqwupdat(ctx);
   qqwclose1(ctx, n);
-  qqwcolor(ctx, ctx->current_colour);
+  qqwcolour(ctx, ctx->current_colour);
   restore_window(ctx, s, main);
 }
 
@@ -553,7 +553,7 @@ extern "C" void selwin(int n) {
   qqpenflush(ctx);
   qqwupdat(ctx);
   qqwselect(ctx, n);
-  qqwcolor(ctx, ctx->current_colour);
+  qqwcolour(ctx, ctx->current_colour);
   restore_window(ctx, s, n);
 }
 

@@ -133,17 +133,17 @@ int measure(const std::uint8_t* bytes, std::size_t n, long* X, long* Y) {
 
 void set_colour(PlotContext* ctx, const Element& e, bool indexed) {
   if (indexed) {
-    if (e.n >= 1) qqdcolor(ctx, e.p[0]);
+    if (e.n >= 1) qqdcolour(ctx, e.p[0]);
     return;
   }
   if (e.n < 3) return;
   const int r = e.p[0], g = e.p[1], b = e.p[2];
   if (r == 0 && g == 0 && b == 0)
-    qqdcolor(ctx, ctx->foreground_color);
+    qqdcolour(ctx, ctx->foreground_colour);
   else if (r == 255 && g == 255 && b == 255)
-    qqdcolor(ctx, ctx->background_color);
+    qqdcolour(ctx, ctx->background_colour);
   else
-    qqdcolor(ctx, 0x01000000 | b << 16 | g << 8 | r);
+    qqdcolour(ctx, 0x01000000 | b << 16 | g << 8 | r);
 }
 
 bool open_regular(const char* name, int* fd_out, std::uint64_t* size) {

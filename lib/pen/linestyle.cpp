@@ -71,15 +71,15 @@ void qqlinsty(PlotContext* ctx, int style) {
 }
 
 std::int32_t qqkeyclr(PlotContext* ctx, int k) {
-  if (k >= 1 && k <= 9) return ctx->named_colors[k - 1];
+  if (k >= 1 && k <= 9) return ctx->named_colours[k - 1];
   switch (k) {
-    case 10: return ctx->foreground_color;
-    case 11: return ctx->background_color;
+    case 10: return ctx->foreground_colour;
+    case 11: return ctx->background_colour;
     case 12: return rgb_of(0.5f, 0.5f, 0.5f);
     case 13: {
       float r1, g1, b1, r2, g2, b2;
       qqclrrgb(ctx, ctx->current_colour, &r1, &g1, &b1);
-      qqclrrgb(ctx, ctx->background_color, &r2, &g2, &b2);
+      qqclrrgb(ctx, ctx->background_colour, &r2, &g2, &b2);
       return rgb_of((r1 + r2) / 2, (g1 + g2) / 2, (b1 + b2) / 2);
     }
     default: return ctx->current_colour;
@@ -94,7 +94,7 @@ void qqdefstyle(PlotContext* ctx, const SettingRow&) {
 
 // reset "COLO" and "SETC": the current colour "FORE", as color gives it.
 void qqdefcolour(PlotContext* ctx, const SettingRow&) {
-  if (ctx->level >= 1) qqdcolor(ctx, qqkeyclr(ctx, 10));
+  if (ctx->level >= 1) qqdcolour(ctx, qqkeyclr(ctx, 10));
 }
 
 // clpbor (after the keyword is stored): the page or the axis system's
@@ -175,7 +175,7 @@ extern "C" void color(const char* cname) {
   if (!ctx) return;
   const int k = qqkeyidx(ctx, kColourKeys, kColourKeyCount, cname ? cname : "");
   if (k == 0) return;
-  qqdcolor(ctx, qqkeyclr(ctx, k));
+  qqdcolour(ctx, qqkeyclr(ctx, k));
 }
 
 extern "C" void pagera(void) {

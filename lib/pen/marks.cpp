@@ -137,7 +137,7 @@ void qqdrfill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int
   if (ctx->plane_projection == 1) {
     ctx->plane_projection = 2;
     float qx[4] = {x1, x2, x2, x1}, qy[4] = {y1, y1, y2, y2};
-    qqdcolor(ctx, colour);
+    qqdcolour(ctx, colour);
     fill_solid(ctx, qx, qy, 4);
     ctx->plane_projection = 1;
     return;
@@ -153,7 +153,7 @@ void qqdrfill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int
   if (d == &kNullDriver) return;
   // Horizontal strokes 1.4 plot units apart (in tenths of a millimetre at
   // the default unit), the last on the lower edge.
-  qqdcolor(ctx, colour);
+  qqdcolour(ctx, colour);
   const float step = ctx->units_factor > 0 ? 1.4f / ctx->units_factor : 1.4f;
   const long lines = static_cast<long>((y2 - y1) / step) + 1;
   for (long i = 0; i < lines; ++i) {
@@ -170,7 +170,7 @@ void qqdrect(PlotContext* ctx, int x, int y, int w, int h, int n, float angle) {
   if (n == 0) return;
   const std::int32_t saved = ctx->current_colour;
   const bool framed = ctx->frame_colour != -1;
-  if (framed) qqdcolor(ctx, ctx->frame_colour);
+  if (framed) qqdcolour(ctx, ctx->frame_colour);
   const DeviceDriver* d = qqcurdrv(ctx);
   const float X = static_cast<float>(x) + ox(ctx), Y = static_cast<float>(y) + oy(ctx);
   const int k = n > 0 ? n - 1 : n + 1;
@@ -217,7 +217,7 @@ void qqdrect(PlotContext* ctx, int x, int y, int w, int h, int n, float angle) {
       qqaddpt(ctx, cx[0], cy[0]);
     }
   }
-  if (framed) qqdcolor(ctx, saved);
+  if (framed) qqdcolour(ctx, saved);
 }
 
 // --- symbols and points -----------------------------------------------------

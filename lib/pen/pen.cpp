@@ -42,7 +42,7 @@ void select_cycle_colour(PlotContext* ctx) {
   if (!colour_cycle_on(ctx)) return;
   int k = ctx->dash_colour_pos;
   if (k < 1 || k > ctx->line_colour_count) k = 1;
-  qqdcolor(ctx, ctx->line_colour_seq[k - 1]);
+  qqdcolour(ctx, ctx->line_colour_seq[k - 1]);
 }
 
 // Stores an already transformed point; a full buffer restarts with its last
@@ -363,7 +363,7 @@ void qqsegmnt(PlotContext* ctx, int x1, int y1, int x2, int y2) {
   const std::int32_t before = ctx->current_colour;
   qqmove(ctx, static_cast<float>(x1), static_cast<float>(y1));
   qqdraw(ctx, static_cast<float>(x2), static_cast<float>(y2));
-  if (ctx->current_colour != before) qqdcolor(ctx, before);
+  if (ctx->current_colour != before) qqdcolour(ctx, before);
 }
 
 void qqpolyln(PlotContext* ctx, const float* x, const float* y, int n) {
@@ -372,7 +372,7 @@ void qqpolyln(PlotContext* ctx, const float* x, const float* y, int n) {
   qqmove(ctx, x[0], y[0]);
   for (int i = 1; i < n; ++i) qqdraw(ctx, x[i], y[i]);
   qqdraw(ctx, x[0], y[0]);
-  if (ctx->current_colour != before) qqdcolor(ctx, before);
+  if (ctx->current_colour != before) qqdcolour(ctx, before);
 }
 
 void qqhatlin(PlotContext* ctx, const float* x, const float* y) {
@@ -382,7 +382,7 @@ void qqhatlin(PlotContext* ctx, const float* x, const float* y) {
   const std::int32_t before = ctx->current_colour;
   qqmove(ctx, hx[0], hy[0]);
   qqdraw(ctx, hx[1], hy[1]);
-  if (ctx->current_colour != before) qqdcolor(ctx, before);
+  if (ctx->current_colour != before) qqdcolour(ctx, before);
 }
 
 void qqrotseg(PlotContext* ctx, const float* x, const float* y) {

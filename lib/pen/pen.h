@@ -6,7 +6,7 @@
 // shields, the device's move/draw (qqdline), then the software thick line.
 //
 // Callers change how lines look (colour, width, clip window, shields,
-// device, page) only after qqflush; qqdcolor flushes by itself unless a
+// device, page) only after qqflush; qqdcolour flushes by itself unless a
 // flush is running.
 #pragma once
 

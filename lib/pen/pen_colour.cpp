@@ -93,7 +93,7 @@ void width_step(PlotContext* ctx, float width) {
       if (hw) v = width < 0.99f ? width * f * 2.5f : width < 3.0f ? f * 2.5f : width * f;
       ctx->wmf_pen_width = static_cast<std::int32_t>(v);
       if (hw) ctx->line_width = device_width(width);
-      qqdcolor(ctx, ctx->current_colour);
+      qqdcolour(ctx, ctx->current_colour);
     } else if (hw) {
       const int v = static_cast<int>(ctx->scale_factor * static_cast<float>(ctx->line_width) + 0.5f);
       ctx->wmf_pen_width = v < 1 ? 1 : v;
@@ -145,7 +145,7 @@ void penwid(float xwidth) {
 void setclr(int ncol) {
   PlotContext* ctx = qqgetctx(1, 3, "setclr");
   if (!ctx || qqchkrng(ctx, ncol, 0, -1) != 0) return;
-  qqdcolor(ctx, ncol);
+  qqdcolour(ctx, ncol);
 }
 
 void setrgb(float xr, float xg, float xb) {
@@ -162,7 +162,7 @@ void setrgb(float xr, float xg, float xb) {
     const int b = static_cast<int>(v * 255.0f + 0.5f);
     return b < 0 ? 0 : b > 255 ? 255 : b;
   };
-  qqdcolor(ctx, 0x01000000 + byte(xb) * 65536 + byte(xg) * 256 + byte(xr));
+  qqdcolour(ctx, 0x01000000 + byte(xb) * 65536 + byte(xg) * 256 + byte(xr));
 }
 
 void tprini(void) {

@@ -97,7 +97,7 @@ void default_cycles(PlotContext* ctx) {
   for (int i = 1; i <= 30; ++i) {
     ctx->style_cycle[i - 1] = (i - 1) % 8;
     const int k = i % 8 == 0 ? 8 : i % 8;
-    ctx->colour_cycle[i - 1] = ctx->bar_colors[k - 1];
+    ctx->colour_cycle[i - 1] = ctx->default_bar_colours[k - 1];
   }
 }
 

@@ -265,7 +265,7 @@ int qqimgbeg(PlotContext* ctx) {
       if (swap) swap_image_size(ctx);
       return 53;
     }
-    qqrvlt(ctx, ctx->table_id, ctx->color_table);
+    qqrvlt(ctx, ctx->table_id, ctx->colour_table);
     ctx->image_size_swapped = swap ? 1 : 0;
   }
   ctx->image_open = 1;

@@ -41,11 +41,11 @@ void qqarrow(PlotContext* ctx, float x1, float y1, float x2, float y2, int style
   const Vec n{std::sin(theta), std::cos(theta)};  // unit normal on the page
   const bool shaft = size_mode != 2 && no_shaft == 0;
   const auto colour = [&] {
-    if (ctx->vector_colour >= 0) qqdcolor(ctx, ctx->vector_colour);
+    if (ctx->vector_colour >= 0) qqdcolour(ctx, ctx->vector_colour);
   };
   const auto restore = [&] {
     qqflush(ctx);
-    if (ctx->current_colour != kept_colour) qqdcolor(ctx, kept_colour);
+    if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
   };
   if (style < 0) {
     if (shaft) segment(ctx, tail, tip);

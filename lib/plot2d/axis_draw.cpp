@@ -62,12 +62,12 @@ bool exponent_labels(const PlotContext* ctx, int log, int i) { return log == 1 &
 
 std::int32_t keep_colour(PlotContext* ctx, std::int32_t colour) {
   const std::int32_t kept = ctx->current_colour;
-  if (colour != -1 && colour != kept) qqdcolor(ctx, colour);
+  if (colour != -1 && colour != kept) qqdcolour(ctx, colour);
   return kept;
 }
 
 void give_colour(PlotContext* ctx, std::int32_t kept) {
-  if (ctx->current_colour != kept) qqdcolor(ctx, kept);
+  if (ctx->current_colour != kept) qqdcolour(ctx, kept);
 }
 
 // Cap of a count with its warning.

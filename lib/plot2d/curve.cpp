@@ -321,7 +321,7 @@ extern "C" void curve(const float* xray, const float* yray, int n) {
   ctx->user_primitive_active = 1;
   const int change = ctx->curve_change;
   const int slot = std::clamp(ctx->cycle_index, 1, 30) - 1;
-  if (change == 1 || change == 3) qqdcolor(ctx, ctx->colour_cycle[slot]);
+  if (change == 1 || change == 3) qqdcolour(ctx, ctx->colour_cycle[slot]);
   const std::int32_t kept_style = ctx->line_style;
   const std::int32_t kept_count = ctx->dash_count;
   std::int32_t kept_dash[kDashEntries];
@@ -342,14 +342,14 @@ extern "C" void curve(const float* xray, const float* yray, int n) {
   if (ctx->marker_step != 0) {
     const int s = std::abs(ctx->marker_step);
     const std::int32_t before = ctx->current_colour;
-    if (ctx->marker_colour != -1) qqdcolor(ctx, ctx->marker_colour);
+    if (ctx->marker_colour != -1) qqdcolour(ctx, ctx->marker_colour);
     for (long long i = 0; i < n; i += s) {
       if (qqisnan(ctx, xray[i]) != 0 || qqisnan(ctx, yray[i]) != 0) continue;
       float px, py;
       qqu2plot(ctx, xray[i], yray[i], &px, &py);
       qqdcirc(ctx, ctx->marker_symbol, qqsatrnd(px), qqsatrnd(py));
     }
-    if (ctx->marker_colour != -1) qqdcolor(ctx, before);
+    if (ctx->marker_colour != -1) qqdcolour(ctx, before);
   }
 
   std::unique_ptr<float[]> g, b;
@@ -390,7 +390,7 @@ extern "C" void curve(const float* xray, const float* yray, int n) {
 
   qqclip(ctx, 1);
   ctx->smith_kind = kept_smith;
-  if (ctx->current_colour != kept_colour) qqdcolor(ctx, kept_colour);
+  if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
   if (change == 2 || change == 3) {
     lintyp(std::clamp(kept_style, 0, 7));
     if (kept_count >= 1 && kept_count <= kDashEntries) qqsetdash(ctx, kept_dash, kept_count);

@@ -101,7 +101,7 @@ void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float
     qqflush(ctx);
     ctx->dash_count = kept_dashes;
   }
-  if (ctx->current_colour != kept_colour) qqdcolor(ctx, kept_colour);
+  if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
 }
 
 }  // namespace vk
@@ -182,10 +182,10 @@ void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol)
   const std::int32_t kept_pattern = ctx->shading_pattern, kept_colour = ctx->current_colour;
   qqflush(ctx);
   qqshdpat(ctx, 16);
-  qqdcolor(ctx, ncol);
+  qqdcolour(ctx, ncol);
   qqdfill(ctx, x.data(), y.data(), static_cast<int>(x.size()));
   qqshdpat(ctx, kept_pattern);
-  qqdcolor(ctx, kept_colour);
+  qqdcolour(ctx, kept_colour);
 }
 
 void xmove(float x, float y) {

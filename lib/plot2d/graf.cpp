@@ -338,7 +338,7 @@ void qqaxsbgd(PlotContext* ctx) {
              sx + ctx->axis_pos_x + ctx->axis_length[0] - 1, sy + ctx->axis_pos_y, ctx->axis_background);
   } else if (type == 1 || type == 4) {
     qqshdpat(ctx, 16);
-    qqdcolor(ctx, ctx->axis_background);
+    qqdcolour(ctx, ctx->axis_background);
     const int saved = ctx->area_outline;
     ctx->area_outline = 0;
     const int r = std::max(ctx->axis_length[0] / 2, 1);
@@ -346,7 +346,7 @@ void qqaxsbgd(PlotContext* ctx) {
     ctx->area_outline = saved;
   }
   qqshdpat(ctx, pattern);
-  qqdcolor(ctx, colour);
+  qqdcolour(ctx, colour);
 }
 
 }  // namespace vk

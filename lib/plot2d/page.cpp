@@ -35,7 +35,7 @@ void newpag(void) {
   if (d->new_page) d->new_page(ctx);
   if (page_file) {
     ctx->user_primitive_active = inside;
-    qqdcolor(ctx, ctx->current_colour);
+    qqdcolour(ctx, ctx->current_colour);
   }
 }
 
@@ -43,7 +43,7 @@ void pagfll(int ncol) {
   PlotContext* ctx = qqgetctx(1, 3, "pagfll");
   if (!ctx || qqchkrng(ctx, ncol, 0, -1) != 0) return;
   qqdrfill(ctx, 0.0f, 0.0f, static_cast<float>(ctx->page_width), static_cast<float>(ctx->page_height), ncol);
-  qqdcolor(ctx, ctx->current_colour);
+  qqdcolour(ctx, ctx->current_colour);
 }
 
 void paghdr(const char* c1, const char* c2, int iopt, int idir) {

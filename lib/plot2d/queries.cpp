@@ -178,7 +178,7 @@ void getpos(int* nx, int* ny) {
 
 void getran(int* nca, int* nce) {
   PlotContext* ctx = qqgetctx(1, 3, "getran");
-  if (ctx) put2(ctx->color_range_first, ctx->color_range_last, nca, nce);
+  if (ctx) put2(ctx->colour_range_first, ctx->colour_range_last, nca, nce);
 }
 
 void getres(int* npb, int* nph) {

@@ -83,7 +83,7 @@ void axsers(void) {
   const std::int64_t lx = ctx->axis_length[0], ly = ctx->axis_length[1];
   const std::int64_t w = lx - 2 * d, h = ly - 2 * d;
   if (w < 1 || h < 1) return;  // nothing inside the frame
-  const std::int32_t colour = ctx->axis_background != -1 ? ctx->axis_background : ctx->background_color;
+  const std::int32_t colour = ctx->axis_background != -1 ? ctx->axis_background : ctx->background_colour;
   // A primitive in user coordinates: no page-origin flip.
   qqrecfll(ctx, static_cast<float>(ctx->axis_pos_x + d), static_cast<float>(ctx->axis_pos_y - ly + d + 1),
            static_cast<float>(w), static_cast<float>(h), colour);

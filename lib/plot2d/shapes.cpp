@@ -28,7 +28,7 @@ void qqrecfll(PlotContext* ctx, float x, float y, float w, float h, std::int32_t
   // A negative size spans the other way from the corner.
   const float x2 = x + w - 1, y2 = y + h - 1;
   qqdrfill(ctx, std::min(x, x2), std::min(y, y2), std::max(x, x2), std::max(y, y2), colour);
-  qqdcolor(ctx, saved);
+  qqdcolour(ctx, saved);
 }
 
 void qqrndrec(PlotContext* ctx, int x, int y, int w, int h, int iopt) {
@@ -107,7 +107,7 @@ void point(int nx, int ny, int nw, int nh, int ncol) {
   const std::int32_t saved = ctx->current_colour;
   qqflush(ctx);
   qqdrfill(ctx, x - hw, y - hh, x + hw, y + hh, ncol);
-  qqdcolor(ctx, saved);
+  qqdcolour(ctx, saved);
 }
 
 void connpt(float x, float y) {
@@ -121,9 +121,9 @@ void revscr(void) {
   PlotContext* ctx = qqgetctx(1, 3, "revscr");
   if (!ctx) return;
   const int fg = ctx->table_id == 0 ? 1 : ctx->table_id == 7 ? 15 : 255;
-  std::swap(ctx->color_table[0], ctx->color_table[fg]);
+  std::swap(ctx->colour_table[0], ctx->colour_table[fg]);
   if (qqcurdrv(ctx)->caps & kCapRecolour)
-    qqdcolor(ctx, ctx->current_colour);
+    qqdcolour(ctx, ctx->current_colour);
   else
     qqdvlt(ctx);
 }

@@ -53,7 +53,7 @@ void qqaxgit(const char* routine, int which) {
   }
   qqflush(ctx);
   ctx->user_primitive_active = kept_flag;
-  if (ctx->current_colour != kept) qqdcolor(ctx, kept);
+  if (ctx->current_colour != kept) qqdcolour(ctx, kept);
 }
 
 void qqcross(const char* routine, int which) {

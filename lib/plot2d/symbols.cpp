@@ -119,7 +119,7 @@ void wind_barb(PlotContext* ctx, float speed, int nx, int ny, int nw, float angl
   }
   qqflush(ctx);
   qqshdpat(ctx, kept_pattern);
-  if (ctx->current_colour != kept_colour) qqdcolor(ctx, kept_colour);
+  if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
 }
 
 }  // namespace

@@ -51,10 +51,10 @@ void qqdefcells(PlotContext* ctx, const SettingRow&) {
 // reset "COLR": the colour range from one above the lowest to one below the
 // highest entry of the colour table's range.
 void qqdefcolran(PlotContext* ctx, const SettingRow&) {
-  const std::int32_t lo = std::min(ctx->lowest_color, ctx->highest_color);
-  const std::int32_t hi = std::max(ctx->lowest_color, ctx->highest_color);
-  ctx->color_range_first = lo + 1;
-  ctx->color_range_last = hi - 1;
+  const std::int32_t lo = std::min(ctx->lowest_colour, ctx->highest_colour);
+  const std::int32_t hi = std::max(ctx->lowest_colour, ctx->highest_colour);
+  ctx->colour_range_first = lo + 1;
+  ctx->colour_range_last = hi - 1;
 }
 
 }  // namespace vk
@@ -131,8 +131,8 @@ void setres3d(float xl, float yl, float zl) {
 void colran(int nca, int nce) {
   PlotContext* ctx = qqctxany("colran");
   if (qqchkrng(ctx, nca, 0, 255) != 0 || qqchkrng(ctx, nce, 0, 255) != 0) return;
-  ctx->color_range_first = nca;
-  ctx->color_range_last = nce;
+  ctx->colour_range_first = nca;
+  ctx->colour_range_last = nce;
 }
 
 void zscale(float zmin, float zmax) {

@@ -125,7 +125,7 @@ int qqnearcl(const PlotContext* ctx, int red, int green, int blue) {
   const int n = qqvltsize(ctx->table_id);
   int best = 0, best_sum = 1 << 30;
   for (int i = 0; i < n; ++i) {
-    const std::int32_t e = ctx->color_table[i];
+    const std::int32_t e = ctx->colour_table[i];
     const int sum = std::abs(((e >> 16) & 255) - red) + std::abs(((e >> 8) & 255) - green) + std::abs((e & 255) - blue);
     if (sum == 0) return i;
     if (sum < best_sum) {
@@ -143,7 +143,7 @@ void qqclrbytes(const PlotContext* ctx, std::int32_t value, int* red, int* green
     *blue = (value >> 16) & 255;
     return;
   }
-  const std::int32_t e = ctx->color_table[static_cast<std::uint32_t>(value) & 255u];
+  const std::int32_t e = ctx->colour_table[static_cast<std::uint32_t>(value) & 255u];
   *red = (e >> 16) & 255;
   *green = (e >> 8) & 255;
   *blue = e & 255;

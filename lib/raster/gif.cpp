@@ -189,7 +189,7 @@ int qqgifwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
   if (!qqjobrows(ctx, job, rgb ? 1 : 0, pixels, &rows)) return -2;
   GifOptions options;
   options.table = job.table;
-  options.background_index = ctx->background_color;
+  options.background_index = ctx->background_colour;
   options.transparent = ctx->gif_transparent != 0;
   return qqgifencode(rows, options, sink);
 }

@@ -153,9 +153,9 @@ int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* 
   // The raster's copy of the table starts as the context's.
   r->table_kind = static_cast<std::uint8_t>(ctx->table_id);
   for (int i = 0; i < 256; ++i) {
-    r->table_red[i] = static_cast<std::uint8_t>(ctx->color_table[i] >> 16);
-    r->table_green[i] = static_cast<std::uint8_t>(ctx->color_table[i] >> 8);
-    r->table_blue[i] = static_cast<std::uint8_t>(ctx->color_table[i]);
+    r->table_red[i] = static_cast<std::uint8_t>(ctx->colour_table[i] >> 16);
+    r->table_green[i] = static_cast<std::uint8_t>(ctx->colour_table[i] >> 8);
+    r->table_blue[i] = static_cast<std::uint8_t>(ctx->colour_table[i]);
   }
   return 0;
 }
@@ -174,7 +174,7 @@ void qqrerase(PlotContext* ctx) {
   if (DeviceRecord* r = open_raster(ctx)) fill_background(*r);
 }
 
-void qqrcolor(PlotContext* ctx, std::int32_t colour) {
+void qqrcolour(PlotContext* ctx, std::int32_t colour) {
   DeviceRecord* r = ctx->device_record;
   if (!r) return;
   qqrflush(*r);
@@ -332,7 +332,7 @@ void qqrfill(PlotContext* ctx, const float* x, const float* y, int n, int* overf
 }
 
 void qqrtri(PlotContext* ctx, const int x[3], const int y[3], const std::int32_t colours[3]) {
-  qqrcolor(ctx, colours[0]);
+  qqrcolour(ctx, colours[0]);
   DeviceRecord* r = ctx->device_record;
   if (!r || !r->raster_pixels) return;
   const ClipBox c = raster_clip(*r);

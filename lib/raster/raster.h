@@ -25,7 +25,7 @@ int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* 
             int background_mode, int format);
 void qqrfree(PlotContext* ctx);
 void qqrerase(PlotContext* ctx);
-void qqrcolor(PlotContext* ctx, std::int32_t colour);
+void qqrcolour(PlotContext* ctx, std::int32_t colour);
 void qqrvlt(PlotContext* ctx, int table_id, const std::int32_t* table);
 void qqrline(PlotContext* ctx, int x, int y, int pen);  // 3 move, 2 draw
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour);

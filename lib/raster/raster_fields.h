@@ -9,16 +9,16 @@ namespace vk {
 struct RasterFields {
   // 256 entries 0x00RRGGBB (red in bits 16-23): the opposite byte order to
   // an explicit colour value's 0x01BBGGRR.
-  std::int32_t color_table[256];
+  std::int32_t colour_table[256];
   std::int32_t table_id;            // 0 small, 1 rainbow, 2 spectrum, 3 grey, 4-6 their reversals, 7 VGA, 8 temperature
-  std::int32_t named_colors[9];     // explicit colours: WHITE RED GREEN YELLOW BLUE ORANGE CYAN MAGENTA BLACK
-  std::int32_t foreground_color;    // table indices
-  std::int32_t background_color;
-  std::int32_t lowest_color;
-  std::int32_t highest_color;
-  std::int32_t color_range_first;   // indices over which colour scales spread (colran)
-  std::int32_t color_range_last;
-  std::int32_t bar_colors[30];      // default colours of bar sets and the curve cycle
+  std::int32_t named_colours[9];     // explicit colours: WHITE RED GREEN YELLOW BLUE ORANGE CYAN MAGENTA BLACK
+  std::int32_t foreground_colour;    // table indices
+  std::int32_t background_colour;
+  std::int32_t lowest_colour;
+  std::int32_t highest_colour;
+  std::int32_t colour_range_first;   // indices over which colour scales spread (colran)
+  std::int32_t colour_range_last;
+  std::int32_t default_bar_colours[30];      // default colours of bar sets and the curve cycle
   std::uint8_t user_table_flag;     // myvlt at level 0: the next setvlt keeps the table
   std::uint8_t vlt_file_flag;       // vltfil SAVE wrote vlt_file_name
   char vlt_file_name[257];

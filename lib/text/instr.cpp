@@ -195,7 +195,7 @@ void qqinstr(PlotContext* ctx, const char* buffer, int length) {
       break;
     case 'N':
       if (p == Param::kReset) {
-        qqdcolor(ctx, ctx->saved_colour);
+        qqdcolour(ctx, ctx->saved_colour);
       } else {
         if (!need_int()) return;
         if (k < 0 || k > 255) {
@@ -203,7 +203,7 @@ void qqinstr(PlotContext* ctx, const char* buffer, int length) {
           return;
         }
         qqflush(ctx);
-        qqdcolor(ctx, k);
+        qqdcolour(ctx, k);
       }
       break;
     case 'O':

@@ -51,7 +51,7 @@ void begin_work(PlotContext* ctx) {
 // Height and colour back to their values at the start of the text.
 void end_work(PlotContext* ctx) {
   if (ctx->text_height != ctx->saved_height) qqsetheight(ctx, ctx->saved_height);
-  if (ctx->current_colour != ctx->saved_colour) qqdcolor(ctx, ctx->saved_colour);
+  if (ctx->current_colour != ctx->saved_colour) qqdcolour(ctx, ctx->saved_colour);
   if (ctx->ps_font_switched) {
     ctx->ps_font_switched = 0;
     qqpsalpha(ctx, 1);
@@ -309,7 +309,7 @@ void qqtext(PlotContext* ctx, const char* text, int nx, int ny) {
     ctx->measure_only = 0;
     ctx->selected_slot = 0;
     if (ctx->text_height != ctx->saved_height) qqsetheight(ctx, ctx->saved_height);
-    if (ctx->current_colour != ctx->saved_colour) qqdcolor(ctx, ctx->saved_colour);
+    if (ctx->current_colour != ctx->saved_colour) qqdcolour(ctx, ctx->saved_colour);
     if (!err) {
       ctx->text_pos_x = sx;
       ctx->text_pos_y = sy;

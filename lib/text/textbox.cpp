@@ -65,11 +65,11 @@ void qqtxtfrm(PlotContext* ctx, const char* text, int x, int y) {
     py[i] = static_cast<float>(b.y0) - along[i] * s + down[i] * c - static_cast<float>(ctx->page_origin_y);
   }
   const std::int32_t colour = ctx->current_colour, pattern = ctx->shading_pattern;
-  qqdcolor(ctx, ctx->text_background);
+  qqdcolour(ctx, ctx->text_background);
   ctx->shading_pattern = 16;
   qqdfill(ctx, px, py, 4);
   ctx->shading_pattern = pattern;
-  if (ctx->current_colour != colour) qqdcolor(ctx, colour);
+  if (ctx->current_colour != colour) qqdcolour(ctx, colour);
 }
 
 void qqtxtend(PlotContext* ctx, const char* text, int x, int y) {

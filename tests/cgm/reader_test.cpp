@@ -81,15 +81,15 @@ TEST_F(CgmReader, WrittenFileComesBackWhereItWasDrawn) {
   const float W = static_cast<float>(ctx->page_width), H = static_cast<float>(ctx->page_height);
   const std::vector<std::pair<float, float>> path = {{0, 0}, {W, 0}, {W, H}, {0, H}, {0, 0}, {1234, 567}};
   for (std::size_t i = 0; i < path.size(); ++i) qqdline(ctx, path[i].first, path[i].second, i ? 2 : 3);
-  qqdcolor(ctx, 0x01000000 | 0x30 << 16 | 0x20 << 8 | 0x10);
+  qqdcolour(ctx, 0x01000000 | 0x30 << 16 | 0x20 << 8 | 0x10);
   qqdline(ctx, 2000, 1000, 2);
-  qqdcolor(ctx, 0x01FFFFFF);  // white: the background colour comes back
+  qqdcolour(ctx, 0x01FFFFFF);  // white: the background colour comes back
   qqdline(ctx, 100, 1000, 3);
   qqdline(ctx, 200, 1100, 2);
   finish();
 
   ctx = record();
-  const std::int32_t background = ctx->background_color;
+  const std::int32_t background = ctx->background_colour;
   EXPECT_EQ(include("velkor.cgm"), "");
   std::vector<std::pair<float, float>> points;
   std::vector<std::int32_t> colours;
@@ -109,7 +109,7 @@ TEST_F(CgmReader, WrittenFileComesBackWhereItWasDrawn) {
   // black (velini's first colour) is the foreground, then the RGB colour,
   // then white as the background
   ASSERT_GE(colours.size(), 3u);
-  EXPECT_EQ(colours.front(), ctx->foreground_color);
+  EXPECT_EQ(colours.front(), ctx->foreground_colour);
   EXPECT_EQ(colours[colours.size() - 2], 0x01000000 | 0x30 << 16 | 0x20 << 8 | 0x10);
   EXPECT_EQ(colours.back(), background);
 

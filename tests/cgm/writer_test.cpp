@@ -136,11 +136,11 @@ TEST_F(CgmWriter, ColourChangeSplitsAPolylineAtTheSharedPoint) {
   page_h = static_cast<float>(ctx->page_height);
   qqdline(ctx, 100, 100, 3);
   qqdline(ctx, 200, 100, 2);
-  qqdcolor(ctx, 0x01000000 | 0x20 << 16 | 0x40 << 8 | 0x80);  // red 0x80, green 0x40, blue 0x20
+  qqdcolour(ctx, 0x01000000 | 0x20 << 16 | 0x40 << 8 | 0x80);  // red 0x80, green 0x40, blue 0x20
   qqdline(ctx, 200, 300, 2);
   // A move, a colour and a move: nothing to draw, no polyline of one point.
   qqdline(ctx, 500, 500, 3);
-  qqdcolor(ctx, 0x01000000);
+  qqdcolour(ctx, 0x01000000);
   qqdline(ctx, 600, 600, 3);
   const auto elements = cgm_elements(written());
   std::vector<int> kinds;

@@ -47,10 +47,10 @@ TEST_F(DeviceTest, GksvelHeaderPenCodesAndColourForms) {
   qqdline(ctx, 2969, 2099, 3);
   qqdline(ctx, 2969, 0, 2);
   qqdline(ctx, 0, 0, 2);
-  qqdcolor(ctx, 1);
-  qqdcolor(ctx, 89);
-  qqdcolor(ctx, 90);
-  qqdcolor(ctx, 0);
+  qqdcolour(ctx, 1);
+  qqdcolour(ctx, 89);
+  qqdcolour(ctx, 90);
+  qqdcolour(ctx, 0);
   qqdline(ctx, 0, 2099, 2);
   finish();
   const std::string text = slurp("velkor.met");
@@ -71,7 +71,7 @@ TEST_F(DeviceTest, GksvelRoundTripThroughReader) {
   qqmove(ctx, 100, 200);
   qqdraw(ctx, 1000, 200);
   qqdraw(ctx, 1000, 1500);
-  qqdcolor(ctx, 3);
+  qqdcolour(ctx, 3);
   qqmove(ctx, 2000, 300);
   qqdraw(ctx, 2500, 1800);
   finish();
@@ -156,8 +156,8 @@ TEST_F(DeviceTest, HpglFileReadsAsPlotterInstructions) {
   PlotContext* ctx = open("HPGL");
   qqdline(ctx, 30, 2099 - 11.25f, 3);
   qqdline(ctx, 30, 2099 - 11.25f, 2);  // 120, 45 plotter units
-  qqdcolor(ctx, 3);
-  qqdcolor(ctx, 0x01000000 | 0xFF);  // explicit red: the nearest table index
+  qqdcolour(ctx, 3);
+  qqdcolour(ctx, 0x01000000 | 0xFF);  // explicit red: the nearest table index
   qqdrfill(ctx, 100, 100, 200, 110, 2);
   finish();
   const std::string text = slurp("velkor.hpg");

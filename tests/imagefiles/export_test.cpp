@@ -31,7 +31,7 @@ class Export : public FreshContext {
     ctx->device_number = 604;
     ctx->image_format = rgb ? 1 : 0;
     ctx->colour_depth = rgb ? 24 : 8;
-    qqvltload(kRain, false, ctx->color_table);
+    qqvltload(kRain, false, ctx->colour_table);
     ctx->table_id = kRain;
     ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, rgb ? 1 : 0), 0);
     rec = ctx->device_record;
@@ -196,7 +196,7 @@ TEST_F(Export, GifTooLargeIsRefusedWithAWarning) {
   job.device = 607;
   job.width = 70000;
   job.height = 10;
-  job.table = ctx->color_table;
+  job.table = ctx->colour_table;
   ImageSink sink = ImageSink::to_memory(nullptr, 0);
   int status = 0;
   const std::string out = stdout_of([&] { status = qqgifwrt(ctx, sink, job); });
@@ -271,7 +271,7 @@ TEST_F(Export, RawImageKindsOfOtherSystems) {
   };
   std::string kind0 = raw_header("WIN", {2, 1, 8, 2, 8, 32, 0, 0, 10});
   kind0 += std::string("\x0a\x0c", 2);  // offset 10: index 0, then 2 (12 - 10) - 1 = 3
-  const std::uint32_t e0 = ctx->color_table[0], e3 = ctx->color_table[3];
+  const std::uint32_t e0 = ctx->colour_table[0], e3 = ctx->colour_table[3];
   const auto t = [](std::uint32_t e) { return Bytes{std::uint8_t(e >> 16), std::uint8_t(e >> 8), std::uint8_t(e)}; };
   Bytes kind0_expect = t(e0);
   for (auto b : t(e3)) kind0_expect.push_back(b);

@@ -93,13 +93,13 @@ TEST_F(StyleTest, DashesInInchUnits) {
 }
 
 TEST_F(StyleTest, ColourKeywords) {
-  ctx->named_colors[1] = explicit_colour(255, 0, 0);
+  ctx->named_colours[1] = explicit_colour(255, 0, 0);
   color("red");
   ASSERT_FALSE(RecordingDevice::log.empty());
   EXPECT_EQ(ctx->current_colour, explicit_colour(255, 0, 0));
   color("GRAY");
   EXPECT_EQ(ctx->current_colour, explicit_colour(128, 128, 128));
-  ctx->background_color = explicit_colour(255, 255, 255);
+  ctx->background_colour = explicit_colour(255, 255, 255);
   color("BLACK");
   ctx->current_colour = explicit_colour(0, 0, 0);
   color("HALF");

@@ -142,13 +142,13 @@ TEST_F(LineSettings, DefaultsCyclesGapsAndReset) {
   EXPECT_FLOAT_EQ(ctx->circle_step, 10.0f / ctx->units_factor);
   for (int i = 1; i <= 30; ++i) {
     EXPECT_EQ(ctx->style_cycle[i - 1], (i - 1) % 8) << i;
-    EXPECT_EQ(ctx->colour_cycle[i - 1], ctx->named_colors[(i - 1) % 8]) << i;
+    EXPECT_EQ(ctx->colour_cycle[i - 1], ctx->named_colours[(i - 1) % 8]) << i;
   }
   lincyc(30, 2);
   clrcyc(9, 77);
   reset("LINC");
   EXPECT_EQ(ctx->style_cycle[29], 5);
-  EXPECT_EQ(ctx->colour_cycle[8], ctx->named_colors[0]);
+  EXPECT_EQ(ctx->colour_cycle[8], ctx->named_colours[0]);
 
   gapcrv(1.5f);
   gapsiz(2.0f, "yz");

@@ -97,7 +97,7 @@ TEST_F(PenTest, SegmentRestoresColourChangedByCycle) {
   ctx->line_colour_count = 2;
   ctx->line_colour_seq[0] = 5;
   ctx->line_colour_seq[1] = 6;
-  qqdcolor(ctx, 40);
+  qqdcolour(ctx, 40);
   qqsegmnt(ctx, 0, 300, 40, 300);
   EXPECT_EQ(ctx->current_colour, 40);
 }

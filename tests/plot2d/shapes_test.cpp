@@ -150,13 +150,13 @@ TEST_F(Shapes, ConnptAndRevscr) {
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[2], std::make_pair(110.0f, 60.0f));
 
-  const std::int32_t first = ctx->color_table[0], last = ctx->color_table[255];
+  const std::int32_t first = ctx->colour_table[0], last = ctx->colour_table[255];
   revscr();
-  EXPECT_EQ(ctx->color_table[0], last);
-  EXPECT_EQ(ctx->color_table[255], first);
+  EXPECT_EQ(ctx->colour_table[0], last);
+  EXPECT_EQ(ctx->colour_table[255], first);
   revscr();
-  EXPECT_EQ(ctx->color_table[0], first);
-  EXPECT_EQ(ctx->color_table[255], last);
+  EXPECT_EQ(ctx->colour_table[0], first);
+  EXPECT_EQ(ctx->colour_table[255], last);
 }
 
 TEST_F(Shapes, SingleAxisAndPageOrigin) {

@@ -21,7 +21,7 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << '(' << c.r << ',' << c.g << ',' << c.b << ')'; }
 
 Rgb entry(const PlotContext* ctx, int i) {
-  const std::int32_t e = ctx->color_table[i];
+  const std::int32_t e = ctx->colour_table[i];
   return {(e >> 16) & 255, (e >> 8) & 255, e & 255};
 }
 
@@ -63,28 +63,28 @@ TEST_F(Colour, DerivedIndicesAndNamedColours) {
   PlotContext* ctx = open();
   setvlt("rainbo");
   EXPECT_EQ(ctx->table_id, kRain);
-  EXPECT_EQ(ctx->foreground_color, 255);
-  EXPECT_EQ(ctx->color_range_last, 254);
-  EXPECT_EQ(ctx->named_colors[5], intrgb(1, 128 / 255.0f, 0));
-  EXPECT_EQ(ctx->bar_colors[8], ctx->named_colors[0]);  // the cycle restarts at WHITE
-  EXPECT_EQ(ctx->bar_colors[7], ctx->named_colors[7]);
+  EXPECT_EQ(ctx->foreground_colour, 255);
+  EXPECT_EQ(ctx->colour_range_last, 254);
+  EXPECT_EQ(ctx->named_colours[5], intrgb(1, 128 / 255.0f, 0));
+  EXPECT_EQ(ctx->default_bar_colours[8], ctx->named_colours[0]);  // the cycle restarts at WHITE
+  EXPECT_EQ(ctx->default_bar_colours[7], ctx->named_colours[7]);
 
   setvlt("GREY");
   setvlt("SMAL");
-  EXPECT_EQ(ctx->foreground_color, 1);
-  EXPECT_EQ(ctx->highest_color, 9);
-  EXPECT_EQ(ctx->color_range_first, 1);
-  EXPECT_EQ(ctx->color_range_last, 8);
+  EXPECT_EQ(ctx->foreground_colour, 1);
+  EXPECT_EQ(ctx->highest_colour, 9);
+  EXPECT_EQ(ctx->colour_range_first, 1);
+  EXPECT_EQ(ctx->colour_range_last, 8);
   // Entries beyond the small table keep the grey ramp, but are not searched.
   EXPECT_EQ(entry(ctx, 128), (Rgb{128, 128, 128}));
   EXPECT_EQ(indrgb(0.5f, 0.5f, 0.5f), 6);
-  EXPECT_EQ(ctx->named_colors[8], intrgb(1, 1, 1));  // BLACK is white with the small table
+  EXPECT_EQ(ctx->named_colours[8], intrgb(1, 1, 1));  // BLACK is white with the small table
 
   // PostScript: paper colours and the background at the top of the table.
   PlotContext* ps = open(501);
   setvlt("RAIN");
-  EXPECT_EQ(ps->background_color, 255);
-  EXPECT_EQ(ps->foreground_color, 0);
+  EXPECT_EQ(ps->background_colour, 255);
+  EXPECT_EQ(ps->foreground_colour, 0);
   setvlt("SMAL");
   EXPECT_EQ(entry(ps, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(entry(ps, 1), (Rgb{0, 0, 0}));
@@ -195,7 +195,7 @@ TEST_F(Colour, TableFileRoundTripAndHostileLines) {
   std::filesystem::remove(file);
   setvlt("TEMP");
   std::int32_t saved[256];
-  std::copy(ctx->color_table, ctx->color_table + 256, saved);
+  std::copy(ctx->colour_table, ctx->colour_table + 256, saved);
   vltfil(file.c_str(), "SAVE");
   EXPECT_EQ(ctx->vlt_file_flag, 1);
   std::ifstream in(file);
@@ -204,7 +204,7 @@ TEST_F(Colour, TableFileRoundTripAndHostileLines) {
   EXPECT_EQ(first, "  0.000000  0.000000  0.000000");
   setvlt("GREY");
   vltfil(file.c_str(), "load");
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(ctx->color_table[i], saved[i]) << i;
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(ctx->colour_table[i], saved[i]) << i;
 
   // Short lines, commas, garbage, an overlong line, out-of-range values and
   // an early end: each line acts on its own entry only.

@@ -51,7 +51,7 @@ TEST_F(RasterDevice, PngIsWrittenAtVelfinAndVirtWritesNothing) {
   ASSERT_NE(ctx->device_record, nullptr);
   EXPECT_EQ(ctx->device_record->area_width, 853);
   EXPECT_EQ(ctx->device_record->area_height, 603);
-  qqdcolor(ctx, intrgb(1, 0, 0));
+  qqdcolour(ctx, intrgb(1, 0, 0));
   qqdrfill(ctx, 100, 100, 600, 400, intrgb(0, 0, 1));
   qqdline(ctx, 0, 0, 3);
   qqdline(ctx, 2000, 1500, 2);

@@ -56,16 +56,16 @@ class Png : public test::RasterTest {
   // A small page with lines, a fill, an anti-aliased segment and colours.
   void draw_page(int w, int h, bool rgb) {
     open(w, h, rgb);
-    qqvltload(kRain, false, ctx->color_table);
+    qqvltload(kRain, false, ctx->colour_table);
     ctx->table_id = kRain;
-    qqrvlt(ctx, kRain, ctx->color_table);
+    qqrvlt(ctx, kRain, ctx->colour_table);
     rec->antialias = 1;
-    qqrcolor(ctx, 80);
+    qqrcolour(ctx, 80);
     int x[3] = {1, w - 2, w / 2}, y[3] = {1, h / 2, h - 1};
     qqrpline(*rec, x, y, 3);
     const float fx[4] = {2, 9, 12, 3}, fy[4] = {3, 2, 9, 8};
     int overflow;
-    qqrcolor(ctx, explicit_colour(250, 20, 130));
+    qqrcolour(ctx, explicit_colour(250, 20, 130));
     qqrfill(ctx, fx, fy, 4, &overflow);
     qqrsymb(ctx, 21, w - 5, 4, 6);
   }
@@ -124,8 +124,8 @@ TEST_F(Png, IndexedPageDecodesToTheRasterAndTable) {
   qqrget(ctx, pixels.data(), 0, 0, 37, 13, 0);
   std::uint8_t palette[768];
   for (int i = 0; i < 256; ++i)
-    palette[3 * i] = ctx->color_table[i] >> 16, palette[3 * i + 1] = ctx->color_table[i] >> 8,
-              palette[3 * i + 2] = ctx->color_table[i];
+    palette[3 * i] = ctx->colour_table[i] >> 16, palette[3 * i + 1] = ctx->colour_table[i] >> 8,
+              palette[3 * i + 2] = ctx->colour_table[i];
   EXPECT_EQ(decoded(p), "P 37 13\n" + hex(pixels.data(), pixels.size()) + "\n" + hex(palette, 768) + "\nNone\n");
 }
 

@@ -26,11 +26,11 @@ class RasterTest : public FreshContext {
     ctx = qqgetctx(0, 3, "test");
     ctx->level = 1;
     ctx->device_number = 604;
-    qqvltload(kGrey, false, ctx->color_table);
+    qqvltload(kGrey, false, ctx->colour_table);
     ctx->table_id = kGrey;
     ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, background_mode, rgb ? 1 : 0), 0);
     rec = ctx->device_record;
-    qqrcolor(ctx, 255);
+    qqrcolour(ctx, 255);
   }
 
   std::string picture() {

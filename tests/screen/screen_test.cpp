@@ -170,7 +170,7 @@ TEST_F(Screen, PagwinGivesOpnwinItsPage) {
 
 TEST_F(Screen, PolylinesDrawBothEndPixels) {
   open(72);
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
   vk::qqwline(ctx, 10, 10, 2);  // a draw without a move: ignored
   vk::qqwline(ctx, 10, 10, 3);
   vk::qqwline(ctx, 10, 10, 2);  // the same point again adds nothing
@@ -203,7 +203,7 @@ TEST_F(Screen, FillsTrianglesAndSymbolsArePixelExact) {
   EXPECT_EQ(px(30, 40), kWhite);
   vk::qqwclear(ctx);
   // Symbol 0 of size 8: the square outline from x - 4 to x + 4.
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
   vk::qqwsymb(ctx, 0, 50, 50, 8);
   EXPECT_EQ(lit(), 32);
   EXPECT_EQ(px(46, 46), kWhite);
@@ -218,9 +218,9 @@ TEST_F(Screen, EightBitDisplaysMapIndicesIntoTheirPalette) {
   open(72);
   EXPECT_EQ(s()->palette_mode, 1);
   EXPECT_EQ(bitmap().bits, 8);
-  vk::qqwcolor(ctx, 1);
+  vk::qqwcolour(ctx, 1);
   const std::int32_t c1 = s()->colour;
-  vk::qqwcolor(ctx, 2);
+  vk::qqwcolour(ctx, 2);
   EXPECT_EQ(s()->colour, c1);
   EXPECT_EQ(s()->colour, 0x01000001);
   vk::qqwpoint(ctx, 3, 3, 1);
@@ -267,7 +267,7 @@ TEST_F(Screen, RectanglesAreReadTopDownOrBottomUp) {
 TEST_F(Screen, ImageExportsCopyTheWindow) {
   open(72);
   vk::qqwrfill(ctx, 5, 6, 3, 2, 1);
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
   vk::qqwline(ctx, 0, 20, 3);
   vk::qqwline(ctx, 40, 20, 2);  // still in the polyline buffer: the export flushes it
   char dir[] = "/tmp/screen_export_XXXXXX";
@@ -441,7 +441,7 @@ TEST_F(Screen, TheOpenGLDeviceDrawsInSoftware) {
   open(81);
   EXPECT_EQ(pf::title(window()), "VELKOR GL 1 / Working");
   EXPECT_FALSE(vk::kScreenDriver.symbol(ctx, 21, 50, 50, 10));  // circles go to strokes
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
   vk::qqwline(ctx, 5, 5, 3);  // no polyline buffer with OpenGL
   vk::qqwline(ctx, 9, 5, 2);
   vk::qqwflush(ctx, 1);
@@ -489,7 +489,7 @@ TEST_F(Screen, APlotFromVeliniToVelfinOnTheScreen) {
     ASSERT_TRUE(s()->opened);
     EXPECT_EQ(winid(), 1);
     EXPECT_GT(ctx->device_scale, 0.0f);
-    vk::qqdcolor(ctx, 255);
+    vk::qqdcolour(ctx, 255);
     vk::qqdline(ctx, 100, 100, 3);
     vk::qqdline(ctx, 1000, 100, 2);
     vk::qqdrfill(ctx, 200, 200, 400, 300, 255);

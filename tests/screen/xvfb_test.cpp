@@ -107,7 +107,7 @@ TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
   table[2] = 0x00FF00;
   vk::qqwvlt(ctx, 1, table);
   vk::qqwrfill(ctx, 10, 10, 60, 40, 2);
-  vk::qqwcolor(ctx, 255);
+  vk::qqwcolour(ctx, 255);
   for (int i = 0; i < 50; ++i) vk::qqwline(ctx, 100 + 3 * i, 20 + (i * i) % 90, i == 0 ? 3 : 2);
   wintit("velkor xvfb plot");
   vk::qqwupdat(ctx);
@@ -120,14 +120,14 @@ TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(d.size(), 100u);
-  const std::uint32_t header = be32(d, 0), bpp = be32(d, 44), bpl = be32(d, 48), ncolors = be32(d, 76);
+  const std::uint32_t header = be32(d, 0), bpp = be32(d, 44), bpl = be32(d, 48), ncolours = be32(d, 76);
   const std::uint32_t width = be32(d, 16), height = be32(d, 20), byte_order = be32(d, 28);
   ASSERT_EQ(bpp, 32u);
   ASSERT_EQ(byte_order, 0u);  // LSB first: B G R X
   const pf::Bitmap& b = *ctx->device_record->screen_state->slots[0].slot_bitmap;
   ASSERT_EQ(width, static_cast<std::uint32_t>(b.width));
   ASSERT_EQ(height, static_cast<std::uint32_t>(b.height));
-  const std::size_t image = header + ncolors * 12;
+  const std::size_t image = header + ncolours * 12;
   ASSERT_GE(d.size(), image + static_cast<std::size_t>(bpl) * height);
   int differ = 0;
   for (std::uint32_t y = 0; y < height; ++y)

@@ -320,8 +320,8 @@ TEST_F(Plot3dSettings, VeliniAndResetGiveTheDefaults) {
   }
   colran(5, 6);
   reset("COLR");
-  EXPECT_EQ(c->color_range_first, 1);
-  EXPECT_EQ(c->color_range_last, 254);
+  EXPECT_EQ(c->colour_range_first, 1);
+  EXPECT_EQ(c->colour_range_last, 254);
 }
 
 TEST_F(Plot3dSettings, UnitsScaleTheRectangleSizeButNotBelowOne) {

@@ -128,7 +128,7 @@ TEST_F(OpenPlot, AxsersFillsInsideTheFrame) {
     c->device_number = k.device;
     c->device_scale = k.scale;
     c->axis_background = k.background;
-    c->background_color = 9;
+    c->background_colour = 9;
     c->current_colour = 2;
     axsers();
     const int colour = k.colour == -2 ? 9 : k.colour;

@@ -74,7 +74,7 @@ TEST_F(TextBox, BackgroundBoxSurroundsTheTextWithItsMargin) {
     FillLog::polygons.clear();
     FillLog::colours.clear();
     txtbgd(5);
-    qqdcolor(ctx, 3);
+    qqdcolour(ctx, 3);
     messag(c.text, 100, 200);
     txtbgd(-1);
     ASSERT_EQ(FillLog::polygons.size(), 1u);

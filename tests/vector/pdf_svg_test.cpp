@@ -25,7 +25,7 @@ PlotContext* level0() { return qqgetctx(0, 0, "test"); }
 // rectangle, a colour change and text in a standard font.
 void draw_sample(PlotContext* ctx, const char* text) {
   line(100, 100, 2000, 1500);
-  qqdcolor(ctx, 2);
+  qqdcolour(ctx, 2);
   line(100, 1500, 2000, 100);
   float x[] = {300, 900, 600}, y[] = {300, 300, 900};
   qqdfill(ctx, x, y, 3);
@@ -213,7 +213,7 @@ TEST_F(Svg, ElementsGroupsAndEscapedText) {
   qqdline(ctx, 200, 300, 2);  // a <polyline> of three points
   qqdline(ctx, 0, 0, 3);
   for (int i = 1; i < 250; ++i) qqdline(ctx, static_cast<float>(i * 10), static_cast<float>(i % 50), 2);
-  qqdcolor(ctx, 2);
+  qqdcolour(ctx, 2);
   qqdline(ctx, 500, 500, 3);
   qqdline(ctx, 600, 600, 2);
   draw_sample(ctx, "A&B <c> \"d\"");
