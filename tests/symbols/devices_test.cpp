@@ -1,5 +1,5 @@
 // Symbols, wind barbs, arrows and shaded areas drawn on the PNG, SVG and PDF
-// devices: the SVG and PDF files, drawn by independent renderers, must put its ink
+// devices: the SVG and PDF files, drawn by independent renderers, must put their ink
 // where the PNG has it (tests/symbols/ink_compare.py).
 #include <gtest/gtest.h>
 
