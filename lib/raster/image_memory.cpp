@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"
+#include "raster/tiff_read.h"
 
 namespace vk {
 
@@ -416,6 +417,9 @@ ImageReader qqimgrdr(int file_type) {
       return qqgifrd;
     case 8:
       return qqpngrd;
+    case 9:
+    case 10:  // five samples a pixel: shown by their first three
+      return qqtifrd;
     default:
       return nullptr;
   }

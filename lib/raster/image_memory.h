@@ -161,7 +161,8 @@ int qqgifrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int dev
 int qqpngrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int device, int width, int height, int x,
              int y);
 
-// The reader of a file type of qqftype (3 BMP, 4 GIF, 8 PNG), or null.
+// The reader of a file type of qqftype (3 BMP, 4 GIF, 8 PNG, 9 and 10
+// TIFF), or null.
 using ImageReader = int (*)(PlotContext*, const char*, int, int, int, int, int);
 ImageReader qqimgrdr(int file_type);
 
