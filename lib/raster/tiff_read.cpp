@@ -546,7 +546,7 @@ int read_five(Tiff& t, std::int16_t* values, std::int64_t nmax, int mode) {
   const std::int64_t need = mode == -1 ? (3 * p + 1) / 2 : mode == 0 ? 5 * p : p;
   if (need > std::numeric_limits<int>::max()) return kImageOverflow;
   if (nmax != 0 && nmax < need) return kImageOverflow;
-  if (!values) return static_cast<int>(need);
+  if (!values || nmax == 0) return static_cast<int>(need);  // a size query
   Decoder d(t);
   if (const int s = d.prepare(); s != kImageOk) return s;
   auto* bytes = reinterpret_cast<std::uint8_t*>(values);

@@ -20,9 +20,9 @@ int qqtifrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int dev
 // read into values: mode -1 the high bytes of the third, second and first
 // sample of each pixel packed as bytes, mode 0 five planes of w x h values
 // (sample k of pixel i at k*w*h + i), modes 1 to 5 that sample of each
-// pixel. nmax 0 or at least the number of values; returns that number, or
-// a reader status (-12 when nmax is too small). Null values: the number
-// only.
+// pixel. Returns the number of values, or a reader status (-12 when nmax
+// is not 0 and smaller). nmax 0 or null values: the number only, nothing
+// read.
 int qqtif5rd(const char* file, std::int16_t* values, int nmax, int mode);
 int qqtif5rdm(const std::uint8_t* bytes, std::size_t n, std::int16_t* values, int nmax, int mode);
 
