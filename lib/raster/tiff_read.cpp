@@ -363,16 +363,30 @@ Block block_at(const Tiff& t, std::size_t i) {
   return b;
 }
 
-// Buffers of the block decoder, sized once for the largest block.
+// The most bytes that count bytes of compressed data can decode to: an
+// LZW code takes at least 9 bits and its string is at most one byte longer
+// than the codes before it since the last clear (and at most 4096 bytes); a
+// PackBits pair gives at most 128 bytes.
+std::uint64_t most_output(const Tiff& t, std::uint64_t count) {
+  if (t.compression == kNone) return count;
+  if (t.compression == kPackBits) return 64 * count + 128;
+  const std::uint64_t codes = count * 8 / 9 + 1;
+  return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+}
+
+// Buffers of the block decoder, sized once for the largest block: its rows,
+// or fewer where the file's bytes cannot fill them (those rows are zero).
 struct Decoder {
   Tiff& t;
-  std::vector<std::uint8_t> raw;   // the block's bytes from the file
-  std::vector<std::uint8_t> data;  // the block's rows, decompressed
+  std::vector<std::uint8_t> raw;    // the block's bytes from the file
+  std::vector<std::uint8_t> data;   // the block's rows, decompressed
+  std::vector<std::uint8_t> zeros;  // a row of a block beyond data
+  std::size_t row_bytes = 0;
 
   explicit Decoder(Tiff& tiff) : t(tiff) {}
 
   int prepare() {
-    std::uint64_t largest = 0;
+    std::uint64_t largest = 0, most = 0;
     for (std::size_t i = 0; i < block_count(t); ++i) {
       const Block b = block_at(t, i);
       // A block must lie in the file before anything is read.
@@ -380,20 +394,28 @@ struct Decoder {
           b.count > static_cast<std::uint64_t>(t.f.size()) - b.offset)
         return kImageSyntax;
       largest = std::max<std::uint64_t>(largest, b.count);
+      most = std::max(most, most_output(t, b.count));
     }
     const Block b0 = block_at(t, 0);
-    const std::uint64_t need = t.span_bytes(b0.width) * b0.rows;
+    const std::uint64_t row = t.span_bytes(b0.width);
+    const std::uint64_t rows = std::min<std::uint64_t>(b0.rows, (most + row - 1) / row);
+    row_bytes = static_cast<std::size_t>(row);
     try {
       raw.resize(static_cast<std::size_t>(t.compression == kNone ? 0 : largest));
-      data.resize(static_cast<std::size_t>(need));
+      data.resize(static_cast<std::size_t>(rows * row));
+      zeros.resize(row_bytes);
     } catch (const std::bad_alloc&) {
       return kImageNoMemory;
     }
     return kImageOk;
   }
 
-  // Reads and decompresses block i into data; rows the block lacks are
-  // zero.
+  // Row r of the block decoded last.
+  const std::uint8_t* row(std::size_t r) const {
+    return (r + 1) * row_bytes <= data.size() ? data.data() + r * row_bytes : zeros.data();
+  }
+
+  // Reads and decompresses block i into data; what the block lacks is zero.
   int decode(std::size_t i) {
     const Block b = block_at(t, i);
     const std::size_t cap = data.size();
@@ -412,11 +434,10 @@ struct Decoder {
     std::memset(data.data() + got, 0, cap - static_cast<std::size_t>(got));
     if (t.predictor == 2) {
       // Differences within each row: every byte adds the one a pixel back.
-      const std::size_t row = static_cast<std::size_t>(t.span_bytes(b.width));
       const std::size_t step = t.samples;
-      for (std::size_t r = 0; r < b.rows; ++r) {
-        std::uint8_t* p = data.data() + r * row;
-        for (std::size_t k = step; k < row; ++k) p[k] = static_cast<std::uint8_t>(p[k] + p[k - step]);
+      for (std::size_t r = 0; (r + 1) * row_bytes <= cap; ++r) {
+        std::uint8_t* p = data.data() + r * row_bytes;
+        for (std::size_t k = step; k < row_bytes; ++k) p[k] = static_cast<std::uint8_t>(p[k] + p[k - step]);
       }
     }
     return kImageOk;
@@ -499,10 +520,9 @@ int value_range(Tiff& t, Decoder& d) {
   for (std::size_t i = 0; i < block_count(t); ++i) {
     if (const int s = d.decode(i); s != kImageOk) return s;
     const Block b = block_at(t, i);
-    const std::size_t row = static_cast<std::size_t>(t.span_bytes(b.width));
     const std::uint32_t across = std::min(b.width, t.width - std::min(t.width, b.column));
     for (std::uint32_t r = 0; r < b.rows && std::uint64_t{b.row} + r < t.height; ++r) {
-      const std::uint8_t* p = d.data.data() + r * row;
+      const std::uint8_t* p = d.row(r);
       for (std::uint64_t k = 0; k < across * per_pixel; ++k) {
         const float v = float_sample(t, p + 4 * k);
         if (!std::isfinite(v)) continue;
@@ -529,9 +549,8 @@ int read_image(Tiff& t, ImageRows& out) {
     const Block b = block_at(t, i);
     if (b.column >= t.width) continue;
     const std::uint32_t across = std::min(b.width, t.width - b.column);
-    const std::size_t row = static_cast<std::size_t>(t.span_bytes(b.width));
     for (std::uint32_t r = 0; r < b.rows && std::uint64_t{b.row} + r < t.height; ++r) {
-      convert_row(t, d.data.data() + r * row, 0, across, rgb.data());
+      convert_row(t, d.row(r), 0, across, rgb.data());
       out.put(static_cast<int>(b.row + r), static_cast<int>(b.column), rgb.data(), nullptr, static_cast<int>(across));
     }
   }
@@ -550,12 +569,14 @@ int read_five(Tiff& t, std::int16_t* values, std::int64_t nmax, int mode) {
   Decoder d(t);
   if (const int s = d.prepare(); s != kImageOk) return s;
   auto* bytes = reinterpret_cast<std::uint8_t*>(values);
-  if (mode == -1) std::memset(bytes, 0, 2 * static_cast<std::size_t>(need));
+  std::memset(bytes, 0, 2 * static_cast<std::size_t>(need));
   for (std::size_t i = 0; i < block_count(t); ++i) {
     if (const int s = d.decode(i); s != kImageOk) return s;
     const Block b = block_at(t, i);
     const std::int64_t first = static_cast<std::int64_t>(b.row) * t.width;
-    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(b.rows) * t.width, p - first);
+    // Pixels the file's bytes do not reach stay zero.
+    const std::int64_t n = std::min<std::int64_t>({static_cast<std::int64_t>(b.rows) * t.width, p - first,
+                                                   static_cast<std::int64_t>(d.data.size() / 10)});
     for (std::int64_t k = 0; k < n; ++k) {
       const std::uint8_t* s = d.data.data() + 10 * k;
       const std::int64_t at = first + k;
