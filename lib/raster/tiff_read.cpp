@@ -107,6 +107,8 @@ int entry_values(Tiff& t, const std::uint8_t* e, std::vector<std::uint32_t>* out
   const unsigned size = type_size(type);
   if (size == 0 || size == 8) return kImageSyntax;  // no integer values
   if (count > kMaxList) return kImageSyntax;
+  out->clear();
+  if (count == 0) return kImageOk;
   const std::uint64_t bytes = count * size;
   const std::int64_t at = t.u32(e + 8);
   if (bytes > 4 && (bytes > static_cast<std::uint64_t>(t.f.size()) || at > t.f.size() - static_cast<std::int64_t>(bytes)))
@@ -421,6 +423,7 @@ struct Decoder {
     const std::size_t cap = data.size();
     std::int64_t got;
     if (!t.f.seek(b.offset)) return kImageSyntax;
+    if (cap == 0) return kImageOk;  // no bytes to decode: every row is zero
     if (t.compression == kNone) {
       const std::size_t want = std::min<std::size_t>(cap, b.count);
       got = static_cast<std::int64_t>(t.f.read(data.data(), want));
