@@ -553,6 +553,7 @@ int read_image(Tiff& t, ImageRows& out) {
     if (b.column >= t.width) continue;
     const std::uint32_t across = std::min(b.width, t.width - b.column);
     for (std::uint32_t r = 0; r < b.rows && std::uint64_t{b.row} + r < t.height; ++r) {
+      if (!out.visible(static_cast<int>(b.row + r))) continue;
       convert_row(t, d.row(r), 0, across, rgb.data());
       out.put(static_cast<int>(b.row + r), static_cast<int>(b.column), rgb.data(), nullptr, static_cast<int>(across));
     }
