@@ -28,15 +28,64 @@ OpText& OpText::num(std::int64_t v) {
   return put(tmp, static_cast<int>(r.ptr - tmp));
 }
 
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::uint64_t kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The value v * 10^decimals rounded to the nearest integer, halfway cases
+// to even, decided on the exact product: p + e is v * 10^decimals without
+// rounding (the power is exact, fma gives the product's rounding error).
+// Needs 0 <= v and v * 10^decimals below 2^51.
+std::uint64_t scaled_round(double v, int decimals) {
+  const double p = v * kPow10[decimals];
+  const double e = std::fma(v, kPow10[decimals], -p);
+  const double f = std::floor(p);
+  const double r = p - f;  // exact: a multiple of p's last place below one
+  auto n = static_cast<std::uint64_t>(f);
+  // |e| is at most a quarter here, so only r in [0.25, 1) is in doubt;
+  // there r - 0.5 is exact and the sign of (r - 0.5) + e is that of the
+  // exact sum.
+  if (r < 0.25) return n;
+  const double s = (r - 0.5) + e;
+  if (s > 0 || (s == 0 && (n & 1) != 0)) ++n;
+  return n;
+}
+
+}  // namespace
+
 OpText& OpText::fix(double v, int decimals) {
   if (!std::isfinite(v)) v = 0.0;
   // Values beyond any page are held so that the text stays short.
   if (v > 1e12) v = 1e12;
   if (v < -1e12) v = -1e12;
+  const double a = std::fabs(v);
+  if (decimals >= 0 && decimals <= 9 && a * kPow10[decimals] < 0x1p51) {
+    const std::uint64_t n = scaled_round(a, decimals);
+    const std::uint64_t whole = n / kIntPow10[decimals];
+    std::uint64_t frac = n % kIntPow10[decimals];
+    char tmp[48];
+    char* q = tmp;
+    // A negative value that rounds to zero is written without its sign.
+    if (std::signbit(v) && n != 0) *q++ = '-';
+    q = std::to_chars(q, tmp + 24, whole).ptr;
+    if (decimals > 0) {
+      *q++ = '.';
+      for (int i = decimals - 1; i >= 0; --i) {
+        q[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+      }
+      q += decimals;
+    }
+    return put(tmp, static_cast<int>(q - tmp));
+  }
+  return fix_wide(v, decimals);
+}
+
+OpText& OpText::fix_wide(double v, int decimals) {
   char tmp[48];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
   int n = static_cast<int>(r.ptr - tmp);
-  // A negative value that rounds to zero is written without its sign.
   if (tmp[0] == '-') {
     bool zero = true;
     for (int i = 1; i < n; ++i)
