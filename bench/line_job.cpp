@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "velorc.h"
 
@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   const bool smooth = std::strcmp(job, "png-aa") == 0;
   const char* device = smooth ? "png" : job;
   constexpr int n = 1000000;
-  std::vector<float> x(n), y(n);
+  std::unique_ptr<float[]> xs(new float[n]), ys(new float[n]);
+  float* x = xs.get();
+  float* y = ys.get();
   for (int i = 0; i < n; ++i) {
     x[i] = static_cast<float>(i);
     y[i] = static_cast<float>(std::sin(0.001 * i));
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   name("sin(0.001 i)", "Y");
   graf(0.0f, 1.0e6f, 0.0f, 2.0e5f, -1.1f, 1.1f, -1.0f, 0.5f);
   color("BLUE");
-  curve(x.data(), y.data(), n);
+  curve(x, y, n);
   velfin();
   return 0;
 }

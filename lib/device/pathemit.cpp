@@ -31,22 +31,21 @@ OpText& OpText::num(std::int64_t v) {
 namespace {
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr std::uint64_t kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // The value v * 10^decimals rounded to the nearest integer, halfway cases
-// to even, decided on the exact product: p + e is v * 10^decimals without
-// rounding (the power is exact, fma gives the product's rounding error).
-// Needs 0 <= v and v * 10^decimals below 2^51.
+// to even, decided on the exact product. Needs 0 <= v and v * 10^decimals
+// below 2^51.
 std::uint64_t scaled_round(double v, int decimals) {
   const double p = v * kPow10[decimals];
+  auto n = static_cast<std::uint64_t>(p);  // p's integer part
+  const double r = p - static_cast<double>(n);  // exact: a multiple of p's last place below one
+  // p is within half its last place of the exact product, at most 2^-3
+  // here: away from one half, r decides alone.
+  if (r < 0.375) return n;
+  if (r > 0.625) return n + 1;
+  // Near one half: e, the rounding error of p, is exact (fma), r - 0.5 is
+  // exact, and the sign of their rounded sum is that of the exact sum.
   const double e = std::fma(v, kPow10[decimals], -p);
-  const double f = std::floor(p);
-  const double r = p - f;  // exact: a multiple of p's last place below one
-  auto n = static_cast<std::uint64_t>(f);
-  // |e| is at most a quarter here, so only r in [0.25, 1) is in doubt;
-  // there r - 0.5 is exact and the sign of (r - 0.5) + e is that of the
-  // exact sum.
-  if (r < 0.25) return n;
   const double s = (r - 0.5) + e;
   if (s > 0 || (s == 0 && (n & 1) != 0)) ++n;
   return n;
@@ -60,24 +59,27 @@ OpText& OpText::fix(double v, int decimals) {
   if (v > 1e12) v = 1e12;
   if (v < -1e12) v = -1e12;
   const double a = std::fabs(v);
-  if (decimals >= 0 && decimals <= 9 && a * kPow10[decimals] < 0x1p51) {
+  if (decimals >= 0 && decimals <= 9 && a * kPow10[decimals] < 0x1p51 && len_ + 24 + decimals <= kCap) {
     const std::uint64_t n = scaled_round(a, decimals);
-    const std::uint64_t whole = n / kIntPow10[decimals];
-    std::uint64_t frac = n % kIntPow10[decimals];
-    char tmp[48];
-    char* q = tmp;
+    char* q = buf_ + len_;
     // A negative value that rounds to zero is written without its sign.
     if (std::signbit(v) && n != 0) *q++ = '-';
-    q = std::to_chars(q, tmp + 24, whole).ptr;
+    // The digits of n with leading zeros up to one before the point.
+    char digits[32];
+    char* d = digits + 10;
+    char* end = std::to_chars(d, digits + sizeof digits, n).ptr;
+    while (end - d <= decimals) *--d = '0';
+    const std::ptrdiff_t whole = end - d - decimals;
+    std::memcpy(q, d, static_cast<std::size_t>(whole));
+    q += whole;
     if (decimals > 0) {
       *q++ = '.';
-      for (int i = decimals - 1; i >= 0; --i) {
-        q[i] = static_cast<char>('0' + frac % 10);
-        frac /= 10;
-      }
+      std::memcpy(q, d + whole, static_cast<std::size_t>(decimals));
       q += decimals;
     }
-    return put(tmp, static_cast<int>(q - tmp));
+    *q = '\0';
+    len_ = static_cast<int>(q - buf_);
+    return *this;
   }
   return fix_wide(v, decimals);
 }

@@ -12,6 +12,7 @@ namespace vk {
 // A short text built in place (a line of operators); never allocates.
 class OpText {
  public:
+  OpText() { buf_[0] = '\0'; }
   OpText& put(const char* s);
   OpText& put(const char* s, int n);
   OpText& put(char c);
@@ -32,7 +33,7 @@ class OpText {
   OpText& fix_wide(double v, int decimals);
 
   static constexpr int kCap = 240;
-  char buf_[kCap + 1] = {};
+  char buf_[kCap + 1];  // terminated after every put
   int len_ = 0;
 };
 
