@@ -69,6 +69,7 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
   esac
 }
 
+load=$(cut -d' ' -f1 /proc/loadavg)
 declare -A times mems
 for run in $(seq "$RUNS"); do
   for spec in "${jobs[@]}"; do
@@ -96,7 +97,7 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END { if (NR) 
 secs() { [ -n "$1" ] && awk -v u="$1" 'BEGIN { printf "%.3f", u / 1e6 }' || printf -- "-"; }
 mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || printf -- "-"; }
 
-echo "velkor $(git -C "$repo" describe --always --dirty 2>/dev/null), $(date -u +%F), $(nproc) cores ($(grep -c ^processor /proc/cpuinfo) in the machine), median of $RUNS"
+echo "velkor $(git -C "$repo" describe --always --dirty 2>/dev/null), $(date -u +%F), $(nproc) cores ($(grep -c ^processor /proc/cpuinfo) in the machine, load average $load at the start), median of $RUNS"
 header=$(printf "%-10s %9s %9s" job "ours_s" "ours_MiB")
 [ $have_peers = 1 ] && header+=$(printf " %9s %9s %7s" "peer_s" "peer_MiB" ratio) && for tool in $PEERS; do [ "$tool" = plplot ] || header+=$(printf " %9s" "${tool}_s"); done
 echo "$header"
