@@ -1,7 +1,8 @@
 // pdf.h: the PDF writer. All bytes pass through one writer that counts the
 // offset of every object, so the cross-reference table is written from a
-// list; content and image streams are deflated when compression is on; the
-// file goes to disk or into a memory copy that pdfbuf hands out.
+// list; content and image streams are deflated when compression is on, on
+// worker threads (device/pdfpipe.h); the file goes to disk in large writes
+// or into a memory copy that pdfbuf hands out.
 //
 // The record also holds the PostScript and SVG writers of the context and
 // its PostScript font settings: one vector-output record per context, made

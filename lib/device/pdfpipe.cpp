@@ -123,6 +123,7 @@ void PdfPipeline::pack_here(PdfBlock& b) {
 }
 
 void PdfPipeline::start() {
+  started_ = true;
   try {
     for (int i = 0; i < workers_; ++i) threads_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
@@ -138,7 +139,7 @@ void PdfPipeline::submit(std::unique_ptr<PdfBlock> b) {
   }
   pending_bytes += b->input.size();
   pending.push_back(std::move(b));
-  if (threads_.empty() && pending.size() >= 2) start();
+  if (!started_ && pending.size() >= 2) start();
   wake_.notify_one();
 }
 

@@ -68,6 +68,7 @@ class PdfPipeline {
   std::condition_variable wake_, done_;
   std::deque<PdfBlock*> queue_;  // not yet taken by a thread
   bool stopping_ = false;
+  bool started_ = false;
   z_stream own_{};  // the writer thread's stream
   bool own_ready_ = false;
   std::vector<std::unique_ptr<PdfBlock>> spare_;
