@@ -182,10 +182,10 @@ TEST_F(Shield, BufferRecords) {
 
 TEST_F(Shield, RemovalKeepsTheOtherSources) {
   shlrec(0, 0, 10, 10);
-  ctx->shield_source = kShieldByText;  // as the text layer stamps its shields
-  const float box[5] = {0, 0, 20, 20, 0};
-  qqshladd(ctx, kShieldRotRect, box, nullptr, 5);
-  ctx->shield_source = kShieldByProgram;
+  shield("MESS", "ON");
+  messag("text", 500, 500);  // its box becomes a shielded region
+  shield("MESS", "OFF");
+  messag("text", 500, 800);
   shlcir(100, 100, 10);
   EXPECT_EQ(shlind(), 3);
   shldel(0);
