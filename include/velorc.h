@@ -237,6 +237,21 @@ VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
+/* plot2d_periphery */
+VK_API void grafp(float xe, float xor_, float xstep, float yor, float ystep);
+VK_API void polar(float xe, float xor_, float xstep, float yor, float ystep);
+VK_API void ypolar(float a, float e, float or_, float step, const char *cname, int ndist);
+VK_API void grafr(const float *zre, int nre, const float *zimg, int nimg);
+VK_API void getrco(float xr, float xi, float *xu, float *xv);
+VK_API void getico(float xu, float xv, float *xr, float *xi);
+VK_API void graf3(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep, float za, float ze, float zor, float zstep);
+VK_API void grid(int igrid, int jgrid);
+VK_API void grdpol(int ncirc, int nsect);
+VK_API void gridre(float zre, float zimg1, float zimg2, int n);
+VK_API void gridim(float zimg, float zre1, float zre2, int n);
+VK_API void errbar(const float *xray, const float *yray, const float *e1ray, const float *e2ray, int n);
+VK_API void linfit(const float *xray, const float *yray, int n, float *a, float *b, float *r, const char *copt);
+
 /* plot3d */
 VK_API void axis3d(float x3axis, float y3axis, float z3axis);
 VK_API void autres(int ixdim, int iydim);

@@ -2409,8 +2409,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_AXSPOS>(&::axspos)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRCYC>(&::clrcyc)),
     reinterpret_cast<AnyFn>(static_cast<R_COLRAN>(&::colran)),
-    kNotBuilt,  // grdpol
-    kNotBuilt,  // grid
+    reinterpret_cast<AnyFn>(static_cast<R_GRDPOL>(&::grdpol)),
+    reinterpret_cast<AnyFn>(static_cast<R_GRID>(&::grid)),
     kNotBuilt,  // gridmp
     reinterpret_cast<AnyFn>(static_cast<R_HWORIG>(&::hworig)),
     reinterpret_cast<AnyFn>(static_cast<R_HWPAGE>(&::hwpage)),
@@ -2628,7 +2628,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SORTR2>(&::sortr2)),
     kNotBuilt,  // concrv
     kNotBuilt,  // triflc
-    kNotBuilt,  // grafr
+    reinterpret_cast<AnyFn>(static_cast<R_GRAFR>(&::grafr)),
     kNotBuilt,  // qplcon
     kNotBuilt,  // conmat
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO1>(&::trfco1)),
@@ -2674,12 +2674,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // curvy3
     reinterpret_cast<AnyFn>(static_cast<R_NUMBER>(&::number)),
     reinterpret_cast<AnyFn>(static_cast<R_RLNUMB>(&::rlnumb)),
-    kNotBuilt,  // getico
-    kNotBuilt,  // getrco
+    reinterpret_cast<AnyFn>(static_cast<R_GETICO>(&::getico)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRCO>(&::getrco)),
     reinterpret_cast<AnyFn>(static_cast<R_POS2PT>(&::pos2pt)),
     reinterpret_cast<AnyFn>(static_cast<R_PT2POS>(&::pt2pos)),
-    kNotBuilt,  // gridim
-    kNotBuilt,  // gridre
+    reinterpret_cast<AnyFn>(static_cast<R_GRIDIM>(&::gridim)),
+    reinterpret_cast<AnyFn>(static_cast<R_GRIDRE>(&::gridre)),
     kNotBuilt,  // matop3
     kNotBuilt,  // swgclr
     kNotBuilt,  // vfoc3d
@@ -2692,7 +2692,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RPIXLS>(&::rpixls)),
     reinterpret_cast<AnyFn>(static_cast<R_WPIXLS>(&::wpixls)),
     kNotBuilt,  // curv4d
-    kNotBuilt,  // errbar
+    reinterpret_cast<AnyFn>(static_cast<R_ERRBAR>(&::errbar)),
     kNotBuilt,  // vtx3d
     reinterpret_cast<AnyFn>(static_cast<R_MYSYMB>(&::mysymb)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
@@ -2729,8 +2729,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLVEC>(&::rlvec)),
     kNotBuilt,  // plat3d
     kNotBuilt,  // qplscl
-    kNotBuilt,  // grafp
-    kNotBuilt,  // polar
+    reinterpret_cast<AnyFn>(static_cast<R_GRAFP>(&::grafp)),
+    reinterpret_cast<AnyFn>(static_cast<R_POLAR>(&::polar)),
     kNotBuilt,  // fbars
     kNotBuilt,  // field
     kNotBuilt,  // vecfld
@@ -2751,13 +2751,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // pos3pt
     reinterpret_cast<AnyFn>(static_cast<R_RGBHSV>(&::rgbhsv)),
     kNotBuilt,  // sphe3d
-    kNotBuilt,  // ypolar
+    reinterpret_cast<AnyFn>(static_cast<R_YPOLAR>(&::ypolar)),
     kNotBuilt,  // quad3d
     kNotBuilt,  // zbflin
     kNotBuilt,  // conshd2
     kNotBuilt,  // vecmat
     kNotBuilt,  // licpts
-    kNotBuilt,  // linfit
+    reinterpret_cast<AnyFn>(static_cast<R_LINFIT>(&::linfit)),
     kNotBuilt,  // conshd
     kNotBuilt,  // conshd3d
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
@@ -2803,7 +2803,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // stmtri
     kNotBuilt,  // stmpts
     kNotBuilt,  // conpts
-    kNotBuilt,  // graf3
+    reinterpret_cast<AnyFn>(static_cast<R_GRAF3>(&::graf3)),
     kNotBuilt,  // graf3d
     kNotBuilt,  // stream3d
     kNotBuilt,  // isopts

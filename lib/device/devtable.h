@@ -52,6 +52,7 @@ constexpr bool is_hpgl_fill(int n) { return n >= 401 && n <= 500; }  // qqdrfill
 constexpr bool is_pdf(int n) { return n == kPdf; }
 constexpr bool is_postscript(int n) { return n >= 501 && n <= 600 && n != kPdf; }
 constexpr bool is_postscript_epilogue(int n) { return n >= 501 && n <= 510; }
+constexpr bool is_postscript_family(int n) { return n >= 501 && n <= 600; }  // PostScript and PDF
 constexpr bool is_raster(int n) { return n >= 601 && n <= 700; }
 constexpr bool is_java(int n) { return n == kJava; }
 constexpr bool is_svg(int n) { return n == kSvg; }
