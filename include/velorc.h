@@ -587,6 +587,14 @@ VK_API void psmeta(const char *cinfo, const char *copt);
 VK_API void pdfmrk(const char *ctext, const char *copt);
 VK_API int pdfbuf(char *cbuf, int n);
 
+/* vectors */
+VK_API void vecclr(int nclr);
+VK_API void vecopt(float x, const char *copt);
+VK_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+VK_API void vecfld(const float *xv, const float *yv, const float *xp, const float *yp, int n, int ivec);
+VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const float *xp, const float *yp, int ivec);
+VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
+
 #ifdef __cplusplus
 }
 #endif

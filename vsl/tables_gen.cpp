@@ -2267,7 +2267,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_THKCRV>(&::thkcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_UNIT>(&::unit)),
-    kNotBuilt,  // vecclr
+    reinterpret_cast<AnyFn>(static_cast<R_VECCLR>(&::vecclr)),
     reinterpret_cast<AnyFn>(static_cast<R_VKXBAR>(&::vkxbar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYBAR>(&::vkybar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYTIT>(&::vkytit)),
@@ -2533,7 +2533,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // matopt
     reinterpret_cast<AnyFn>(static_cast<R_PIEVAL>(&::pieval)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
-    kNotBuilt,  // vecopt
+    reinterpret_cast<AnyFn>(static_cast<R_VECOPT>(&::vecopt)),
     reinterpret_cast<AnyFn>(static_cast<R_BAROPT>(&::baropt)),
     reinterpret_cast<AnyFn>(static_cast<R_CONMOD>(&::conmod)),
     reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
@@ -2704,7 +2704,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
     reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
     reinterpret_cast<AnyFn>(static_cast<R_RNDREC>(&::rndrec)),
-    kNotBuilt,  // vector
+    reinterpret_cast<AnyFn>(static_cast<R_VECTOR>(&::vector)),
     kNotBuilt,  // swgtbi
     reinterpret_cast<AnyFn>(static_cast<R_SHLELL>(&::shlell)),
     reinterpret_cast<AnyFn>(static_cast<R_SHLRCT>(&::shlrct)),
@@ -2732,8 +2732,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GRAFP>(&::grafp)),
     reinterpret_cast<AnyFn>(static_cast<R_POLAR>(&::polar)),
     kNotBuilt,  // fbars
-    kNotBuilt,  // field
-    kNotBuilt,  // vecfld
+    reinterpret_cast<AnyFn>(static_cast<R_FIELD>(&::field)),
+    reinterpret_cast<AnyFn>(static_cast<R_VECFLD>(&::vecfld)),
     kNotBuilt,  // crvt3d
     kNotBuilt,  // contur2
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO3>(&::trfco3)),
@@ -2755,7 +2755,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // quad3d
     kNotBuilt,  // zbflin
     kNotBuilt,  // conshd2
-    kNotBuilt,  // vecmat
+    reinterpret_cast<AnyFn>(static_cast<R_VECMAT>(&::vecmat)),
     kNotBuilt,  // licpts
     reinterpret_cast<AnyFn>(static_cast<R_LINFIT>(&::linfit)),
     kNotBuilt,  // conshd

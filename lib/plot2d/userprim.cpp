@@ -6,7 +6,6 @@
 // radius conversion of polar and Smith systems.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -103,24 +102,6 @@ void text_position(PlotContext* ctx, float x, float y, int* ix, int* iy) {
   const Plot p = convert(ctx, x, y);
   *ix = qqsatrnd(p.x);
   *iy = qqsatrnd(p.y);
-}
-
-// A NaN point (counted) or one outside the scaling (noted) draws nothing.
-bool point_off(PlotContext* ctx, float x, float y) {
-  if (qqisnan(ctx, x) != 0 || qqisnan(ctx, y) != 0) {
-    ++ctx->nan_count;
-    return true;
-  }
-  const float* r = ctx->user_range;
-  if (!(x < r[0] || x > r[1] || y < r[2] || y > r[3])) return false;
-  if (ctx->check_notes != 0 && ctx->message_unit != 0) {
-    ++ctx->outside_count;
-    char text[64];
-    std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", static_cast<double>(x),
-                  static_cast<double>(y));
-    qqwarn(ctx, -1, text);
-  }
-  return true;
 }
 
 }  // namespace
@@ -251,7 +232,8 @@ void rlarea(const float* xray, const float* yray, int n) {
 
 void rlpoin(float x, float y, int nw, int nh, int ncol) {
   PlotContext* ctx = qqgetctx(2, 3, "rlpoin");
-  if (!ctx || point_off(ctx, x, y)) return;
+  // A NaN point (counted) or one outside the scaling draws nothing.
+  if (!ctx || qqchkpt(ctx, x, y) != 0) return;
   qqclip(ctx, 0);
   float px, py;
   qqu2plot(ctx, x, y, &px, &py);
