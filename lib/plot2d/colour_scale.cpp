@@ -242,12 +242,15 @@ extern "C" void graf3(float xa, float xe, float xor_, float xstep, float ya, flo
   qqautscl(ctx, &za, &ze, &zor, &zstep, 3);
   if (qqaxschk(ctx, za, ze, zor, zstep, 2, 1 - ctx->page_origin_x, 1 - ctx->page_origin_y) != 0) return;
   qqzscale(ctx, za, ze);
+  ctx->colour_bar_on = 1;
   ctx->z_label_origin = zor;
   ctx->z_label_step = zstep;
   graf(xa, xe, xor_, xstep, ya, ye, yor, ystep);
   // A refused 2-D system leaves no scaling to colour in: no bar, level 1.
-  if (ctx->level != 2) return;
-  ctx->colour_bar_on = 1;
+  if (ctx->level != 2) {
+    ctx->colour_bar_on = 0;
+    return;
+  }
   if (ctx->no_bar == 0 && ctx->no_axis_draw == 0) {
     int x, y, horizontal, side;
     qqbarpos(ctx, &x, &y, &horizontal, &side);

@@ -537,3 +537,66 @@ TEST_F(Periphery, HostileArgumentsReturn) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The point check of colour-coded plots and the coloured points and
+// rectangles that rely on it.
+TEST_F(Periphery, ColouredPointsAndRectangles) {
+  axspos(300, 1800);
+  axslen(1001, 1001);
+  nograf();
+  graf(0, 10, 0, 1, 0, 10, 0, 1);
+  colran(1, 254);
+  ctx->axis_log[2] = 0;
+  qqzscale(ctx, 0, 100);
+  const float nan = std::nanf("");
+  struct Case {
+    float x, y;
+    int nan_mode, result, nan_count;
+  } cases[] = {
+      {5, 5, 0, 0, 0}, {-1, 5, 0, 1, 0}, {5, 11, 0, 2, 0}, {11, 11, 0, 1, 0},
+      {nan, 5, 1, 1, 1}, {5, nan, 1, 2, 1}, {nan, 5, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ctx->nan_mode = c.nan_mode;
+    ctx->nan_count = 0;
+    EXPECT_EQ(qqchkpt(ctx, c.x, c.y), c.result) << c.x << " " << c.y;
+    EXPECT_EQ(ctx->nan_count, c.nan_count) << c.x << " " << c.y;
+  }
+  ctx->nan_mode = 0;
+  // A point outside the scaling is not drawn; one inside is a w x h block
+  // about its position in the colour of z.
+  RecordingDevice::log.clear();
+  stdout_of([&] { qqclrpnt(ctx, 11, 5, 50, 10, 20); });
+  EXPECT_EQ(bands().count, 0);
+  qqclrpnt(ctx, 5, 5, 25, 10, 20);
+  Bands b = bands();
+  ASSERT_EQ(b.count, 1);
+  const Point p = plot(5, 5);
+  EXPECT_FLOAT_EQ(b.x0, p.first - 5);
+  EXPECT_FLOAT_EQ(b.x1, p.first + 5);
+  EXPECT_FLOAT_EQ(b.y0, p.second - 10);
+  EXPECT_FLOAT_EQ(b.y1, p.second + 10);
+  EXPECT_EQ(RecordingDevice::log.back().value, qqzcolor(ctx, 25));
+  // Rectangles take their corners in any order; under nobgd values below
+  // the range are left out.
+  RecordingDevice::log.clear();
+  qqclrrec(ctx, 4, 6, 2, 1, 60);
+  b = bands();
+  ASSERT_EQ(b.count, 1);
+  EXPECT_FLOAT_EQ(b.x0, plot(2, 1).first);
+  EXPECT_FLOAT_EQ(b.x1, plot(4, 6).first);
+  EXPECT_FLOAT_EQ(b.y0, plot(4, 6).second);
+  EXPECT_FLOAT_EQ(b.y1, plot(2, 1).second);
+  nobgd();
+  RecordingDevice::log.clear();
+  qqclrrec(ctx, 1, 1, 2, 2, -5);
+  qqclrpnt(ctx, 5, 5, -5, 10, 10);
+  EXPECT_EQ(bands().count, 0);
+  endgrf();
+}
+
+}  // namespace
+}  // namespace vk::test
