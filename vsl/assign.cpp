@@ -119,7 +119,7 @@ int exec_assignment(const char* name) {
         index = new_variable();
         if (index < 0) return 0;
         copy_name(variable(index).name, name);
-        variable(index).level = static_cast<std::int8_t>(g.routine_level);
+        variable(index).level = static_cast<std::int8_t>(vm().routine_level);
       }
       ValueRecord& v = variable(index);
       v.type = kInt;
@@ -130,8 +130,8 @@ int exec_assignment(const char* name) {
       return 0;
     }
   }
-  std::size_t eq = g.current_statement.find('=');
-  set_scanner(g.current_statement.c_str());
+  std::size_t eq = vm().current_statement.find('=');
+  set_scanner(vm().current_statement.c_str());
   set_scan_position(static_cast<int>(eq) + 1);
   if (!parse_expression(0)) return 0;
   if (index < 0) copy_name(stack_at(0).name, name);
@@ -171,12 +171,12 @@ int assign_array_constant(const char* name, int index) {
     index = new_variable();
     if (index < 0) return -1;
     copy_name(variable(index).name, name);
-    variable(index).level = static_cast<std::int8_t>(g.routine_level);
+    variable(index).level = static_cast<std::int8_t>(vm().routine_level);
   }
   void* block = checked_calloc(static_cast<std::size_t>(count), 4);
   if (!block) return -1;
   // Second pass: store the elements.
-  set_scanner(g.current_statement.c_str());
+  set_scanner(vm().current_statement.c_str());
   next_token();  // name
   next_token();  // "="
   next_token();  // "{"

@@ -27,10 +27,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result);
 
 namespace {
 
-ArgumentLists lists;
-BridgeState state;
-const AnyFn* routine_binding = kLibraryRoutines;
-const AnyFn* function_binding = kLibraryFunctions;
+ArgumentLists& lists() { return vm().bridge.lists; }
 
 const char* code_of(int type) {
   switch (type) {
@@ -98,16 +95,22 @@ struct HeldArguments {
 
 }  // namespace
 
-ArgumentLists& argument_lists() { return lists; }
-BridgeState& bridge_state() { return state; }
+ArgumentLists& argument_lists() { return vm().bridge.lists; }
+BridgeState& bridge_state() { return vm().bridge.state; }
 
 void set_library_binding(const AnyFn* routines, const AnyFn* functions) {
-  routine_binding = routines ? routines : kLibraryRoutines;
-  function_binding = functions ? functions : kLibraryFunctions;
+  vm().bridge.routines = routines;
+  vm().bridge.functions = functions;
 }
 
-AnyFn routine_fn(int index) { return routine_binding[index]; }
-AnyFn function_fn(int index) { return function_binding[index]; }
+AnyFn routine_fn(int index) {
+  const AnyFn* bound = vm().bridge.routines;
+  return bound ? bound[index] : kLibraryRoutines[index];
+}
+AnyFn function_fn(int index) {
+  const AnyFn* bound = vm().bridge.functions;
+  return bound ? bound[index] : kLibraryFunctions[index];
+}
 
 int bound_routine_count() {
   int n = 0;
@@ -149,13 +152,13 @@ const char* caller_signature(int first) {
   for (int k = 0; first + k < top; ++k) {
     ValueRecord& r = stack_at(first + k);
     if (k < kMaxCallArguments) {
-      lists.int_args[k] = 0;
-      lists.arg_variables[k] = -1;
+      lists().int_args[k] = 0;
+      lists().arg_variables[k] = -1;
     }
     int type = r.type;
     if (type == kRef) {
       if (r.value.i >= 0) {
-        if (k < kMaxCallArguments) lists.arg_variables[k] = r.value.i;
+        if (k < kMaxCallArguments) lists().arg_variables[k] = r.value.i;
         type = variable(r.value.i).type;
       } else {
         type = -1;
@@ -169,8 +172,8 @@ const char* caller_signature(int first) {
   if (top - first > kMaxCallArguments || sig.size() > kMaxSignatureLength) {
     sig = sig.substr(0, kMaxSignatureLength - 3) + "...";
   }
-  std::snprintf(lists.caller_signature, sizeof lists.caller_signature, "%s", sig.c_str());
-  return lists.caller_signature;
+  std::snprintf(lists().caller_signature, sizeof lists().caller_signature, "%s", sig.c_str());
+  return lists().caller_signature;
 }
 
 int check_signature(const char* table_sig, const char* caller_sig, const char* name) {
@@ -199,16 +202,16 @@ int check_signature(const char* table_sig, const char* caller_sig, const char* n
         s.count = 1;
         s.ndim = 0;
         s.value.d = v;
-        lists.arg_variables[k] = -1;
+        lists().arg_variables[k] = -1;
       }
     } else if (t == "U") {
       // An existing variable is an output only: it takes no list slot, so
       // the arguments after it stay in their places.
-      match = c == "U" || lists.arg_variables[k] >= 0;
-      if (match && lists.arg_variables[k] >= 0) lists.int_args[k] = -1;
+      match = c == "U" || lists().arg_variables[k] >= 0;
+      if (match && lists().arg_variables[k] >= 0) lists().int_args[k] = -1;
     } else if (t == "V") {
-      match = lists.arg_variables[k] >= 0;
-      if (match) lists.int_args[k] = -1;
+      match = lists().arg_variables[k] >= 0;
+      if (match) lists().int_args[k] = -1;
     } else if (t == "AR") {
       match = c.size() == 2 && c[1] == 'R';
     } else if (t == "*") {
@@ -225,10 +228,10 @@ int check_signature(const char* table_sig, const char* caller_sig, const char* n
 }
 
 int marshal_arguments() {
-  lists.int_count = lists.float_count = lists.pointer_count = 0;
+  lists().int_count = lists().float_count = lists().pointer_count = 0;
   int n = stack_count();
   for (int k = 0; k < n && k < kMaxCallArguments; ++k) {
-    if (lists.int_args[k] == -1 && lists.arg_variables[k] >= 0 && stack_at(k).type == kRef) continue;
+    if (lists().int_args[k] == -1 && lists().arg_variables[k] >= 0 && stack_at(k).type == kRef) continue;
     ValueRecord& r = stack_at(k);
     if (r.type == kRef && r.value.i < 0) {
       int slot = new_variable();
@@ -239,18 +242,18 @@ int marshal_arguments() {
       v.count = 1;
       v.ndim = 0;
       v.value.i = 0;
-      v.level = static_cast<std::int8_t>(g.routine_level);
-      lists.arg_variables[k] = slot;
+      v.level = static_cast<std::int8_t>(vm().routine_level);
+      lists().arg_variables[k] = slot;
       r.value.i = slot;  // later arguments naming it see the new variable
       continue;
     }
     ValueRecord* v = argument_record(k);
     switch (v->type) {
-      case kByte: lists.int_args[lists.int_count++] = v->value.b; break;
-      case kShort: lists.int_args[lists.int_count++] = v->value.s; break;
-      case kInt: lists.int_args[lists.int_count++] = v->value.i; break;
-      case kFloat: lists.float_args[lists.float_count++] = v->value.f; break;
-      case kDouble: lists.float_args[lists.float_count++] = static_cast<float>(v->value.d); break;
+      case kByte: lists().int_args[lists().int_count++] = v->value.b; break;
+      case kShort: lists().int_args[lists().int_count++] = v->value.s; break;
+      case kInt: lists().int_args[lists().int_count++] = v->value.i; break;
+      case kFloat: lists().float_args[lists().float_count++] = v->value.f; break;
+      case kDouble: lists().float_args[lists().float_count++] = static_cast<float>(v->value.d); break;
       case kString:
       case kCharArray:
       case kByteArray:
@@ -258,7 +261,7 @@ int marshal_arguments() {
       case kIntArray:
       case kFloatArray:
       case kDoubleArray:
-        lists.pointer_args[lists.pointer_count++] = v->value.p;
+        lists().pointer_args[lists().pointer_count++] = v->value.p;
         break;
       default: break;
     }
@@ -274,15 +277,15 @@ int parse_arguments(const char* name, int index, int table) {
   if (*rest == ')') {
     // No arguments: nothing is marshalled, whatever the stack still holds.
     release_stack_from(0);
-    lists.caller_signature[0] = '\0';
+    lists().caller_signature[0] = '\0';
     if (check_signature(sig, "", name) != 0) return 1;
-    lists.int_count = lists.float_count = lists.pointer_count = 0;
+    lists().int_count = lists().float_count = lists().pointer_count = 0;
     return 0;
   }
   // Reference mode: a bare name is pushed as a name reference.
   parse_expression(1);
   caller_signature(0);
-  if (check_signature(sig, lists.caller_signature, name) != 0) return 1;
+  if (check_signature(sig, lists().caller_signature, name) != 0) return 1;
   return marshal_arguments();
 }
 
@@ -301,7 +304,7 @@ int call_routine(const char* name) {
     return 1;
   }
   // A built-in used as a statement runs for its effect.
-  set_scanner(g.current_statement.c_str());
+  set_scanner(vm().current_statement.c_str());
   parse_expression(0);
   release_stack_from(0);
   return 0;
@@ -311,7 +314,7 @@ int call_routine(const char* name) {
 // at their positions, and the integer arguments by position for the size
 // rules. Returns 1 after a message when an array is too small.
 static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldArguments& held) {
-  frame.args = lists;
+  frame.args = lists();
   std::vector<std::string> codes = split_codes(entry.signature);
   int out = 0;
   int ni = 0;
@@ -471,7 +474,7 @@ int assign_library_function(int function_index, const char* target) {
     copy_name(variable(index).name, target);
   }
   ValueRecord& v = variable(index);
-  v.level = static_cast<std::int8_t>(g.routine_level);
+  v.level = static_cast<std::int8_t>(vm().routine_level);
   v.type = kInt;
   v.count = 1;
   v.ndim = 0;

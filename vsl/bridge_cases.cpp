@@ -307,9 +307,9 @@ int run_routine_case(int index, CallFrame& frame) {
   }
   switch (index) {
     case kR_VELINI: {
-      if (g.options.device_given) {
+      if (vm().options.device_given) {
         auto metafl = reinterpret_cast<R_METAFL>(routine_fn(kR_METAFL));
-        if (metafl) metafl(g.options.device_keyword.c_str());
+        if (metafl) metafl(vm().options.device_keyword.c_str());
         s.metafl_called = true;
       }
       int status = ordinary(index, frame);

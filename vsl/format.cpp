@@ -240,7 +240,7 @@ int scan_target(int index, bool* created) {
   if (slot < 0) return -1;
   ValueRecord& v = variable(slot);
   copy_name(v.name, r.name);
-  v.level = static_cast<std::int8_t>(g.routine_level);
+  v.level = static_cast<std::int8_t>(vm().routine_level);
   v.type = kInt;
   v.count = 1;
   v.ndim = 0;
@@ -353,7 +353,7 @@ int formatted_input(int which, int base) {
   }
   std::FILE* stream = stdin;
   std::string input;
-  if (which == 0 && g.interactive) {
+  if (which == 0 && vm().interactive) {
     print_message("SCANF cannot be used in interactive mode");
     return -1;
   }

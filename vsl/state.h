@@ -1,5 +1,9 @@
-// state.h: the interpreter's process-wide state. The interpreter runs on one
-// thread; each module reads and writes its own group of fields here.
+// state.h: the state of one interpreter, in one record. Each module reads
+// and writes its own group of fields here; nothing of a run lives at file
+// scope, so interpreters can live side by side and a test or a fuzz input
+// starts from a new one. The interpreter in use on a thread is reached
+// through one thread-local pointer, which the library's callbacks (they
+// carry no user data) need as well.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bridge.h"
+#include "eval.h"
+#include "files.h"
+#include "lexer.h"
+#include "reader.h"
+#include "tables.h"
 #include "value.h"
 
 namespace vsl {
@@ -67,6 +77,96 @@ struct RoutineLevel {
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
 };
 
+// The evaluation stack and the parser's position in an expression.
+struct EvalState {
+  std::vector<ValueRecord> stack;
+  int count = 0;
+  int token = kTokEnd;
+  int mode = 0;
+  // A missing operand was reported: no operator of the expression is applied
+  // any more, and the expression gives no value.
+  bool failed = false;
+  SubscriptList target_list;
+  std::int64_t section_counters[kMaxDimensions];
+};
+
+// The lexer's scanner (text, position, previous token) and current token.
+struct ScanState {
+  const char* text = "";
+  int position = 0;
+  int previous = -1;
+  int start = 0;
+  ValueRecord token;
+  char string_literal_buffer[kMaxStringLiteral + 1];
+};
+
+// Statement being built by the reader; quote state and parenthesis count
+// carry over continuation lines. The blank-run mark is not reset between
+// statements.
+struct StatementBuilder {
+  std::string text;
+  char quote = 0;
+  int parens = 0;
+  bool overflow = false;
+  bool continued = false;
+  bool blank_run = false;
+
+  void take(char c);
+  void add_line(const std::string& line);
+  bool check();  // checks a finished statement; false (after one message) drops it
+};
+
+// The library bridge: argument lists of the call being prepared, the
+// routine cases' state, and the library the tables call (null: the real one).
+struct BridgeRun {
+  ArgumentLists lists;
+  BridgeState state;
+  const AnyFn* routines = nullptr;
+  const AnyFn* functions = nullptr;
+};
+
+// The routine names scripts register for the library's callbacks.
+constexpr int kMaxWidgets = 200;
+struct CallbackNames {
+  std::string widget[kMaxWidgets + 1];
+  int widget_array[kMaxWidgets + 1] = {};
+  std::string surface, pie, projection, window;
+};
+
+// The FOPEN slots.
+struct FileSlot {
+  std::FILE* stream = nullptr;
+  bool in_use = false;
+  bool console = false;
+  int access = 0;
+};
+
+// The ".vdf" data file.
+struct DataFile {
+  std::FILE* stream = nullptr;
+  bool open = false;
+  bool from_command_line = false;
+  std::string name;
+  std::int32_t block = 1;
+  std::int32_t columns = 0, rows = 0;
+  std::int64_t values = 0;
+};
+
+// Built-ins with a memory: CLOCK's last reading and RAND's generator.
+struct SystemState {
+  bool clock_called = false;
+  double clock_last = 0.0;
+  std::uint32_t random_state = 1;  // numbers 0 to 32767, the same sequence for a seed everywhere
+};
+
+// Hooks a host installs: commands, EXIT and each statement (see files.h,
+// reader.h).
+struct Hooks {
+  CommandHook command = nullptr;
+  ExitHook exit = nullptr;
+  StatementHook statement = nullptr;
+};
+
 struct Interpreter {
   // Program (options, mode, log).
   CommandOptions options;
@@ -112,10 +212,43 @@ struct Interpreter {
   int first_parameter = -1, last_parameter = -1;
   double callback_result = 0.0;
 
+  // Modules.
+  EvalState eval;
+  ScanState scan;
+  StatementBuilder builder;
+  BridgeRun bridge;
+  CallbackNames callbacks;
+  FileSlot files[kFileSlots];
+  DataFile data;
+  SystemState system;
+  float kept_length[3] = {2.0f, 2.0f, 2.0f};  // 3-D axis lengths and view point the system variables keep
+  float kept_view[3] = {4.0f, -5.0f, 4.0f};
+  Hooks hooks;
+
   int stored_count() const { return static_cast<int>(stored.size()); }
   bool live() const { return replay_index >= stored_count(); }
+
+  // Closes what the run left open (input files, the log, FOPEN slots, the
+  // data file) and releases every variable and stack block.
+  ~Interpreter();
 };
 
-extern Interpreter g;
+// The interpreter in use on this thread.
+extern constinit thread_local Interpreter* current_interpreter;
+inline Interpreter& vm() { return *current_interpreter; }
+
+// Makes an interpreter the one in use on this thread for its lifetime and
+// puts back the one before. A new interpreter must be made value-initialised
+// (new Interpreter() or std::make_unique<Interpreter>()).
+class UseInterpreter {
+ public:
+  explicit UseInterpreter(Interpreter& in) : saved_(current_interpreter) { current_interpreter = &in; }
+  ~UseInterpreter() { current_interpreter = saved_; }
+  UseInterpreter(const UseInterpreter&) = delete;
+  UseInterpreter& operator=(const UseInterpreter&) = delete;
+
+ private:
+  Interpreter* saved_;
+};
 
 }  // namespace vsl
