@@ -14,7 +14,8 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "pen/pen.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/marks.h"
 #include "core/settings_rows.h"
 #include "velorc.h"
 

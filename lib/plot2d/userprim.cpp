@@ -14,7 +14,9 @@
 #include "core/messages.h"
 #include "pen/group.h"
 #include "pen/pen.h"
-#include "pen/primitives.h"
+#include "device/primitives.h"
+#include "pen/clip.h"
+#include "pen/marks.h"
 #include "plot2d/plot2d.h"
 #include "velorc.h"
 

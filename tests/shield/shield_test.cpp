@@ -284,7 +284,9 @@ TEST(SortR2, OrdersAndCarries) {
     const std::string out = stdout_of([&] { sortr2(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), c.order); });
     EXPECT_EQ(c.x, c.want_x);
     EXPECT_EQ(c.y, c.want_y);
-    if (c.order[0] == 'X') EXPECT_NE(out.find('X'), std::string::npos) << out;
+    if (c.order[0] == 'X') {
+      EXPECT_NE(out.find('X'), std::string::npos) << out;
+    }
   }
   drop_context();
 }
