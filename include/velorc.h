@@ -86,6 +86,17 @@ VK_API void erase(void);
 VK_API int nxpixl(int ix, int iy);
 VK_API int nypixl(int ix, int iy);
 VK_API void incfil(const char *cfil);
+VK_API void wtiff(const char *cfil);
+
+/* fits */
+VK_API int fitsopn(const char *cfl);
+VK_API void fitscls(void);
+VK_API int fitshdu(int n);
+VK_API int fitsval(const char *ckey);
+VK_API float fitsflt(const char *ckey);
+VK_API int fitstyp(const char *ckey);
+VK_API int fitsstr(const char *ckey, char *cval, int nmax);
+VK_API int fitsimg(unsigned char *iray, int nmax);
 
 /* imagefiles */
 VK_API void rimage(const char *cfl);

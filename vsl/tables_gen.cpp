@@ -723,7 +723,7 @@ void shape_177(AnyFn fn, CallFrame& c) {
 }
 
 void shape_178(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(void*, int)>(fn)(static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(unsigned char*, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_179(AnyFn fn, CallFrame& c) {
@@ -2165,7 +2165,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_DUPLX>(&::duplx)),
     reinterpret_cast<AnyFn>(static_cast<R_ENDGRF>(&::endgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_ERASE>(&::erase)),
-    kNotBuilt,  // fitscls
+    reinterpret_cast<AnyFn>(static_cast<R_FITSCLS>(&::fitscls)),
     reinterpret_cast<AnyFn>(static_cast<R_FLAB3D>(&::flab3d)),
     reinterpret_cast<AnyFn>(static_cast<R_FREEPTR>(&::freeptr)),
     reinterpret_cast<AnyFn>(static_cast<R_GOTHIC>(&::gothic)),
@@ -2361,7 +2361,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WINMOD>(&::winmod)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTIT>(&::wintit)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTYP>(&::wintyp)),
-    kNotBuilt,  // wtiff
+    reinterpret_cast<AnyFn>(static_cast<R_WTIFF>(&::wtiff)),
     reinterpret_cast<AnyFn>(static_cast<R_X11MOD>(&::x11mod)),
     reinterpret_cast<AnyFn>(static_cast<R_ZBFMOD>(&::zbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BARWTH>(&::barwth)),
@@ -2833,7 +2833,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     kNotBuilt,  // zbfini
     reinterpret_cast<AnyFn>(static_cast<F_CLOSFL>(&::closfl)),
-    kNotBuilt,  // fitshdu
+    reinterpret_cast<AnyFn>(static_cast<F_FITSHDU>(&::fitshdu)),
     kNotBuilt,  // gwgbox
     kNotBuilt,  // gwgbut
     kNotBuilt,  // gwgfil
@@ -2852,11 +2852,11 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_XINVRS>(&::xinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_YINVRS>(&::yinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_FILTYP>(&::filtyp)),
-    kNotBuilt,  // fitsflt
-    kNotBuilt,  // fitsopn
-    kNotBuilt,  // fitsstr
-    kNotBuilt,  // fitstyp
-    kNotBuilt,  // fitsval
+    reinterpret_cast<AnyFn>(static_cast<F_FITSFLT>(&::fitsflt)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSOPN>(&::fitsopn)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSSTR>(&::fitsstr)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSTYP>(&::fitstyp)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSVAL>(&::fitsval)),
     reinterpret_cast<AnyFn>(static_cast<F_GETMIX>(&::getmix)),
     reinterpret_cast<AnyFn>(static_cast<F_GETSHF>(&::getshf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
@@ -2870,7 +2870,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // nzposn
     reinterpret_cast<AnyFn>(static_cast<F_XPOSN>(&::xposn)),
     reinterpret_cast<AnyFn>(static_cast<F_YPOSN>(&::yposn)),
-    kNotBuilt,  // fitsimg
+    reinterpret_cast<AnyFn>(static_cast<F_FITSIMG>(&::fitsimg)),
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
     reinterpret_cast<AnyFn>(static_cast<F_RBFPNG>(&::rbfpng)),
     kNotBuilt,  // csrpos

@@ -245,6 +245,7 @@ void qqfree_records(PlotContext* ctx) {
   qqdevfree(ctx);
   qqpdffree(ctx);
   qqwgfree(ctx);
+  qqfitsfree(ctx);
 }
 
 }  // namespace vk

@@ -63,6 +63,7 @@ class LibraryLock {
 void qqdevfree(PlotContext* ctx);  // DeviceRecord, closing its windows
 void qqpdffree(PlotContext* ctx);  // PdfState
 void qqwgfree(PlotContext* ctx);   // WidgetState; nothing while a form is open
+void qqfitsfree(PlotContext* ctx); // FitsState, closing its file
 
 
 }  // namespace vk

@@ -4825,7 +4825,7 @@ float fake_F_YPOSN(float a0) {
   return static_cast<float>(fake_number_result());
 }
 
-int fake_F_FITSIMG(void* a0, int a1) {
+int fake_F_FITSIMG(unsigned char* a0, int a1) {
   FakeCall& call = begin_call("fitsimg");
   call.arg_pointer(a0);
   call.arg_int(a1);
