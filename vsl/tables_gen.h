@@ -8,7 +8,7 @@ namespace vsl {
 
 constexpr int kRoutineCount = 664;
 constexpr int kFunctionCount = 129;
-constexpr int kShapeCount = 213;
+constexpr int kShapeCount = 214;
 
 // Entry indices.
 constexpr int kR_AX2GRF = 0;
@@ -1286,7 +1286,7 @@ using R_CURVE3 = void (*)(const float*, const float*, const float*, int);
 using R_MYVLT = void (*)(const float*, const float*, const float*, int);
 using R_ZBFTRI = void (*)(const float*, const float*, const float*, const int*);
 using R_QPLCRV = void (*)(const float*, const float*, int, const char*);
-using R_SORTR2 = void (*)(const float*, const float*, int, const char*);
+using R_SORTR2 = void (*)(float*, float*, int, const char*);
 using R_CONCRV = void (*)(const float*, const float*, int, float);
 using R_TRIFLC = void (*)(const float*, const float*, const int*, int);
 using R_GRAFR = void (*)(const float*, int, const float*, int);

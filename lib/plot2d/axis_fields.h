@@ -148,6 +148,7 @@ struct CurveAttributes {
   std::int32_t head_angle;          // half opening of the open head, degrees
   float head_length;                // open head: share of the arrow length
   float head_size;                  // factor on every head length
+  float vector_scale;               // vecfld/vecmat: user units per vector unit; 0 automatic
   // Pie charts.
   float pie_rotation;               // pierot: degrees
   float pie_gap;                    // pieval GAP
