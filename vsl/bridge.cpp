@@ -7,12 +7,15 @@
 //   function  -> VAR "=" NAME "(" [ arg { "," arg } ] ")"
 #include "bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builtins.h"
+#include "name_index.h"
 #include "eval.h"
 #include "lexer.h"
 #include "program.h"
@@ -47,6 +50,32 @@ const char* code_of(int type) {
     default: return "?";
   }
 }
+
+// The codes of a signature ("I,F,U"), without copies. Signatures are
+// bounded (kMaxSignatureLength), so a few dozen codes is the most there are.
+class CodeList {
+ public:
+  explicit CodeList(const char* sig) {
+    if (!sig || !*sig) return;
+    const char* start = sig;
+    for (const char* p = sig;; ++p) {
+      if (*p == ',' || *p == '\0') {
+        if (n_ < kMaxCodes) codes_[n_++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        else overflow_ = true;
+        if (*p == '\0') break;
+        start = p + 1;
+      }
+    }
+  }
+  std::size_t size() const { return overflow_ ? kMaxCodes + 1 : n_; }
+  std::string_view operator[](std::size_t k) const { return k < n_ ? codes_[k] : std::string_view(); }
+
+ private:
+  static constexpr std::size_t kMaxCodes = 64;
+  std::string_view codes_[kMaxCodes];
+  std::size_t n_ = 0;
+  bool overflow_ = false;
+};
 
 std::vector<std::string> split_codes(const char* sig) {
   std::vector<std::string> codes;
@@ -120,27 +149,25 @@ int bound_routine_count() {
 }
 
 void report_not_built(const char* name, int table) {
-  const std::string text = std::string(table == 2 ? "Function " : "Routine ") + name + " is not available in this version";
+  const std::string text = std::string(table == kTableFunctions ? "Function " : "Routine ") + name + " is not available in this version";
   print_message(text.c_str());
 }
 
 // ---- lookup ------------------------------------------------------------
 
 int find_routine(const char* name, int table) {
-  const TableEntry* entries = table == 1 ? kRoutineTable : table == 2 ? kFunctionTable : nullptr;
-  int count = table == 1 ? kRoutineCount : kFunctionCount;
-  if (!entries) return -1;
-  for (int i = 0; i < count; ++i) {
-    if (std::strcmp(entries[i].name, name) == 0) return i;
-  }
+  static const NameIndex routines(kRoutineCount, [](int i) { return kRoutineTable[i].name; });
+  static const NameIndex functions(kFunctionCount, [](int i) { return kFunctionTable[i].name; });
+  if (table == kTableRoutines) return routines.find(name);
+  if (table == kTableFunctions) return functions.find(name);
   return -1;
 }
 
 const char* table_signature(int index, int table) {
   if (index < 0) return nullptr;
-  if (table == 1) return index < kRoutineCount ? kRoutineTable[index].signature : nullptr;
-  if (table == 2) return index < kFunctionCount ? kFunctionTable[index].signature : nullptr;
-  if (table == 3) return builtin_name(index) ? builtin_signature(index) : nullptr;
+  if (table == kTableRoutines) return index < kRoutineCount ? kRoutineTable[index].signature : nullptr;
+  if (table == kTableFunctions) return index < kFunctionCount ? kFunctionTable[index].signature : nullptr;
+  if (table == kTableBuiltins) return builtin_name(index) ? builtin_signature(index) : nullptr;
   return nullptr;
 }
 
@@ -172,23 +199,26 @@ const char* caller_signature(int first) {
   if (top - first > kMaxCallArguments || sig.size() > kMaxSignatureLength) {
     sig = sig.substr(0, kMaxSignatureLength - 3) + "...";
   }
-  std::snprintf(lists().caller_signature, sizeof lists().caller_signature, "%s", sig.c_str());
-  return lists().caller_signature;
+  char* out = lists().caller_signature;
+  std::size_t n = std::min(sig.size(), sizeof lists().caller_signature - 1);
+  std::memcpy(out, sig.data(), n);
+  out[n] = '\0';
+  return out;
 }
 
 int check_signature(const char* table_sig, const char* caller_sig, const char* name) {
-  std::vector<std::string> want = split_codes(table_sig);
-  std::vector<std::string> have = split_codes(caller_sig);
+  CodeList want(table_sig);
+  CodeList have(caller_sig);
   bool match = std::strlen(caller_sig) <= kMaxSignatureLength && have.size() <= kMaxCallArguments &&
                std::strstr(caller_sig, "...") == nullptr;
   for (std::size_t k = 0; match && k < want.size(); ++k) {
-    const std::string& t = want[k];
+    std::string_view t = want[k];
     if (t == ".") break;
     if (k >= have.size()) {
       match = false;
       break;
     }
-    const std::string& c = have[k];
+    std::string_view c = have[k];
     int position = static_cast<int>(k);
     if (t == "X") {
       match = c == "F" || c == "D" || c == "I";
@@ -283,7 +313,7 @@ int parse_arguments(const char* name, int index, int table) {
     return 0;
   }
   // Reference mode: a bare name is pushed as a name reference.
-  parse_expression(1);
+  parse_expression(kNamesByReference);
   caller_signature(0);
   if (check_signature(sig, lists().caller_signature, name) != 0) return 1;
   return marshal_arguments();
@@ -292,9 +322,9 @@ int parse_arguments(const char* name, int index, int table) {
 // ---- routine calls -----------------------------------------------------
 
 int call_routine(const char* name) {
-  int index = find_routine(name, 1);
+  int index = find_routine(name, kTableRoutines);
   if (index >= 0) {
-    if (parse_arguments(name, index, 1) == 0) exec_routine(name, index);
+    if (parse_arguments(name, index, kTableRoutines) == 0) exec_routine(name, index);
     release_stack_from(0);
     return 0;
   }
@@ -305,7 +335,7 @@ int call_routine(const char* name) {
   }
   // A built-in used as a statement runs for its effect.
   set_scanner(vm().current_statement.c_str());
-  parse_expression(0);
+  parse_expression(kValues);
   release_stack_from(0);
   return 0;
 }
@@ -374,40 +404,6 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
   return 0;
 }
 
-void store_int(int index, std::int32_t value) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kInt;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.i = value;
-}
-
-void store_double(int index, double value) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kDouble;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.d = value;
-}
-
-void store_text(int index, const char* text) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  ValueRecord fresh{};
-  if (set_string_value(&fresh, text ? text : "") != 0) return;
-  release_value(v);
-  v.type = fresh.type;
-  v.count = fresh.count;
-  v.ndim = fresh.ndim;
-  v.dims = nullptr;
-  v.value = fresh.value;
-}
-
-// Stores the output cells of an ordinary call into their variables.
 static void store_outputs(const TableEntry& entry, const CallFrame& frame) {
   std::vector<std::string> codes = split_codes(entry.signature);
   int out = 0;
@@ -442,7 +438,7 @@ int exec_routine(const char* name, int index) {
   if (entry.call_case == kCaseSpecial) return run_routine_case(index, frame);
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   call_shim(entry, fn, frame);
@@ -452,13 +448,13 @@ int exec_routine(const char* name, int index) {
 
 // ---- library functions -------------------------------------------------
 
-int find_library_function(const char* name) { return find_routine(name, 2); }
+int find_library_function(const char* name) { return find_routine(name, kTableFunctions); }
 
 int assign_library_function(int function_index, const char* target) {
   const char* name = kFunctionTable[function_index].name;
   // The scanner stands on the function's name; its "(" follows.
   next_token();
-  if (parse_arguments(name, function_index, 2) != 0) {
+  if (parse_arguments(name, function_index, kTableFunctions) != 0) {
     release_stack_from(0);
     return 1;
   }
@@ -497,7 +493,7 @@ int exec_function(const char* name, int index, ValueRecord& result) {
     return 0;
   }
   if (entry.call_case == kCaseOrdinary && !fn) {
-    report_not_built(name, 2);
+    report_not_built(name, kTableFunctions);
     return 0;
   }
   if (entry.call_case == kCaseSpecial) return run_function_case(index, frame, variable(target));

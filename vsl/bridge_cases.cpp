@@ -119,7 +119,7 @@ int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
   if (failed || !fn) {
     for (void* b : blocks) std::free(b);
     if (failed) print_message("Not enough memory");
-    else report_not_built(entry.name, 1);
+    else report_not_built(entry.name, kTableRoutines);
     return failed ? 1 : 0;
   }
   // Where the outputs go: taken before the call, which may call back.
@@ -187,7 +187,7 @@ int run_legini(int index, CallFrame& frame) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(kRoutineTable[index].name, 1);
+    report_not_built(kRoutineTable[index].name, kTableRoutines);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -224,7 +224,7 @@ int run_itmcat(int index, CallFrame& frame, bool bounded) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -256,7 +256,7 @@ int ordinary(int index, CallFrame& frame) {
   const TableEntry& entry = kRoutineTable[index];
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(entry.name, 1);
+    report_not_built(entry.name, kTableRoutines);
     return 0;
   }
   std::int32_t targets[kMaxCallArguments];
@@ -395,7 +395,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
   const char* name = kFunctionTable[index].name;
   AnyFn fn = function_fn(index);
   if (!fn) {
-    report_not_built(name, 2);
+    report_not_built(name, kTableFunctions);
     return 0;
   }
   char buffer[258] = {};

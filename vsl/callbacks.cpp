@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii.h"
 #include "bridge.h"
 #include "program.h"
 #include "reader.h"
@@ -48,9 +49,7 @@ bool run_callback(const std::string& routine, int kind, const CallbackArgument* 
                   bool write_back = false, int* kept = nullptr) {
   if (routine.empty()) return false;
   std::string upper = routine.substr(0, kNameSize - 1);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::upper_ascii(upper);
   copy_name(vm().called_routine_name, upper.c_str());
   std::string file = routine.substr(0, kNameSize - 1) + ".vsl";
 
@@ -128,45 +127,45 @@ void widget_with_array(int id, int*) {
   int array = names().widget_array[id];
   if (array >= 0 && variable(array).type == kFree) array = -1;
   CallbackArgument args[2] = {{kInt, id, 0.0f}, {kRef, array, 0.0f}};
-  run_callback(*r, 2, args, 2);
+  run_callback(*r, kCallbackRoutineLevel, args, 2);
 }
 
 void widget_plain(int id) {
   const std::string* r = widget_name(id);
   CallbackArgument args[1] = {{kInt, id, 0.0f}};
-  if (r) run_callback(*r, 2, args, 1);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 1);
 }
 
 void widget_two(int id, int a, int b) {
   const std::string* r = widget_name(id);
   CallbackArgument args[3] = {{kInt, id, 0.0f}, {kInt, a, 0.0f}, {kInt, b, 0.0f}};
-  if (r) run_callback(*r, 2, args, 3);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 3);
 }
 
 void widget_one(int id, int a) {
   const std::string* r = widget_name(id);
   CallbackArgument args[2] = {{kInt, id, 0.0f}, {kInt, a, 0.0f}};
-  if (r) run_callback(*r, 2, args, 2);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 2);
 }
 
 float surface_function(float x, float y) {
   CallbackArgument args[2] = {{kFloat, 0, x}, {kFloat, 0, y}};
   vm().callback_result = 1.0;
-  if (!run_callback(names().surface, 3, args, 2)) return 1.0f;
+  if (!run_callback(names().surface, kCallbackFunctionLevel, args, 2)) return 1.0f;
   return static_cast<float>(vm().callback_result);
 }
 
 float parametric_function(float x, float y, int option) {
   CallbackArgument args[3] = {{kFloat, 0, x}, {kFloat, 0, y}, {kInt, option, 0.0f}};
   vm().callback_result = 1.0;
-  if (!run_callback(names().surface, 3, args, 3)) return 1.0f;
+  if (!run_callback(names().surface, kCallbackFunctionLevel, args, 3)) return 1.0f;
   return static_cast<float>(vm().callback_result);
 }
 
 void projection(float* x, float* y) {
   CallbackArgument args[2] = {{kFloat, 0, *x}, {kFloat, 0, *y}};
   int kept[2] = {-1, -1};
-  bool ran = run_callback(names().projection, 2, args, 2, true, kept);
+  bool ran = run_callback(names().projection, kCallbackRoutineLevel, args, 2, true, kept);
   double vx = kept_value(kept[0]), vy = kept_value(kept[1]);
   if (ran) {
     *x = static_cast<float>(vx);
@@ -182,7 +181,7 @@ void pie_segment(int segment, float value, float percentage, int* radius, int* o
                                {kInt, *label, 0.0f}};
   int kept[10];
   for (int& k : kept) k = -1;
-  bool ran = run_callback(names().pie, 2, args, 10, true, kept);
+  bool ran = run_callback(names().pie, kCallbackRoutineLevel, args, 10, true, kept);
   double v[10];
   for (int k = 0; k < 10; ++k) v[k] = kept_value(kept[k]);
   if (!ran) return;
@@ -197,7 +196,7 @@ void pie_segment(int segment, float value, float percentage, int* radius, int* o
 
 void window_report(int id, int x, int y, int w, int h) {
   CallbackArgument args[5] = {{kInt, id, 0.0f}, {kInt, x, 0.0f}, {kInt, y, 0.0f}, {kInt, w, 0.0f}, {kInt, h, 0.0f}};
-  run_callback(names().window, 2, args, 5);
+  run_callback(names().window, kCallbackRoutineLevel, args, 5);
 }
 
 void keep_name(std::string& slot, const void* text) {
@@ -226,7 +225,7 @@ int register_callback(int index, CallFrame& frame) {
     default: break;
   }
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   switch (index) {

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <string>
 
 #include "eval.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "program.h"
 #include "reader.h"
 #include "state.h"
@@ -59,7 +61,7 @@ bool blank_after(const std::string& s, std::size_t from) {
 // false after "Non integer value of logical expression".
 bool condition(bool& truth) {
   scan_behind_first_paren();
-  parse_expression(0);
+  parse_expression(kValues);
   bool ok = stack_count() > 0 && stack_at(0).type == kInt;
   if (ok) truth = stack_at(0).value.i != 0;
   else print_message("Non integer value of logical expression");
@@ -118,6 +120,7 @@ int exec_if(const char*) {
   // Single-line IF: the text behind ")" runs as a statement of its own.
   std::string rest = st.substr(close + 1);
   vm().current_statement = rest;
+  vm().current_stored = -1;
   set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first != kTokName) {
@@ -230,7 +233,7 @@ int exec_do(int second) {
   }
   set_scanner(vm().current_statement.c_str());
   set_scan_position(static_cast<int>(eq) + 1);
-  parse_expression(0);
+  parse_expression(kValues);
   int n = stack_count();
   if (n < 2 || n > 3) {
     print_message("Syntax error in DO statement");
@@ -268,15 +271,8 @@ int exec_do(int second) {
       return 0;
     }
   }
-  int index = find_variable(name);
-  if (index >= 0) {
-    free_variable(index);
-  } else {
-    index = new_variable();
-    if (index < 0) return 0;
-    copy_name(variable(index).name, name);
-    variable(index).level = static_cast<std::int8_t>(vm().routine_level);
-  }
+  int index = reuse_or_new_variable(find_variable(name), name);
+  if (index < 0) return 0;
   ValueRecord& v = variable(index);
   v.count = 1;
   v.ndim = 0;
@@ -305,6 +301,31 @@ int exec_do(int second) {
   return 0;
 }
 
+// The header "(expression)" of WHILE and SWITCH: one INT value, or false
+// after the statement's message.
+bool int_header(int second, const char* statement, std::int32_t& value) {
+  if (second != '(') {
+    print_message("Syntax error - expected '('");
+    return false;
+  }
+  parse_expression(kValues);
+  if (stack_count() != 1) {
+    std::string text = std::string("Syntax error in ") + statement + " statement";
+    print_message(text.c_str());
+    release_stack_from(0);
+    return false;
+  }
+  if (stack_at(0).type != kInt) {
+    std::string text = std::string("Expression in ") + statement + " statement must be of type INT";
+    print_message(text.c_str());
+    release_stack_from(0);
+    return false;
+  }
+  value = stack_at(0).value.i;
+  release_stack_from(0);
+  return true;
+}
+
 int exec_while(int second) {
   if (vm().loop_depth >= kMaxNesting) {
     print_message("Max. number of nested loops is reached");
@@ -316,24 +337,9 @@ int exec_while(int second) {
     ++vm().loop_depth;
     return 0;
   }
-  if (second != '(') {
-    print_message("Syntax error - expected '('");
-    return 0;
-  }
-  parse_expression(0);
-  if (stack_count() != 1) {
-    print_message("Syntax error in WHILE statement");
-    release_stack_from(0);
-    return 0;
-  }
-  if (stack_at(0).type != kInt) {
-    print_message("Expression in WHILE statement must be of type INT");
-    release_stack_from(0);
-    return 0;
-  }
-  bool truth = stack_at(0).value.i != 0;
-  release_stack_from(0);
-  if (!truth) {
+  std::int32_t value = 0;
+  if (!int_header(second, "WHILE", value)) return 0;
+  if (value == 0) {
     vm().loop_skip = 1;
     vm().loop_skip_depth = vm().loop_depth + 1;
   }
@@ -384,7 +390,7 @@ int exec_end_loop(bool is_do) {
     vm().loop_skip = 0;
     vm().loop_exit_mode = 0;
     recompute_skip();
-    if (exit_mode == 2) {
+    if (exit_mode == kLoopBreak) {
       end_loop();
       return 0;
     }
@@ -431,23 +437,7 @@ int exec_switch(int second) {
     ++vm().switch_depth;
     return 0;
   }
-  if (second != '(') {
-    print_message("Syntax error - expected '('");
-    return 0;
-  }
-  parse_expression(0);
-  if (stack_count() != 1) {
-    print_message("Syntax error in SWITCH statement");
-    release_stack_from(0);
-    return 0;
-  }
-  if (stack_at(0).type != kInt) {
-    print_message("Expression in SWITCH statement must be of type INT");
-    release_stack_from(0);
-    return 0;
-  }
-  rec.case_value = stack_at(0).value.i;
-  release_stack_from(0);
+  if (!int_header(second, "SWITCH", rec.case_value)) return 0;
   rec.inactive = false;
   ++vm().switch_depth;
   vm().switch_search = 1;
@@ -539,6 +529,12 @@ bool labels_at_or_below(int level) {
   return false;
 }
 
+bool is_control_word(const char* word) {
+  static const char* const kWords[] = {"IF", "ELSEIF", "ELSE", "ENDIF", "END", "DO", "WHILE", "SWITCH", "CASE", "DEFAULT"};
+  static const NameIndex index(static_cast<int>(std::size(kWords)), [](int i) { return kWords[i]; });
+  return index.find(word) >= 0;
+}
+
 int exec_if_statement(int second, const char* first) {
   if (std::strcmp(first, "IF") == 0) return exec_if(first);
   if (std::strcmp(first, "ELSEIF") == 0) return exec_elseif();
@@ -612,7 +608,7 @@ int exec_break() {
     vm().switch_break_depth = vm().switch_depth;
     vm().switch_break = 1;
   } else {
-    vm().loop_exit_mode = 2;
+    vm().loop_exit_mode = kLoopBreak;
     vm().loop_skip_depth = vm().loop_depth;
     vm().loop_skip = 1;
   }
@@ -625,7 +621,7 @@ int exec_continue() {
     print_message("CONTINUE must be used in a loop construct");
     return 0;
   }
-  vm().loop_exit_mode = 1;
+  vm().loop_exit_mode = kLoopContinue;
   vm().loop_skip_depth = vm().loop_depth;
   vm().loop_skip = 1;
   recompute_skip();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "files.h"
@@ -43,9 +44,7 @@ bool starts_upper(const std::string& line, const char* word) {
   std::size_t n = std::strlen(word);
   if (line.size() < n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    char c = line[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
+    if (vk::upper_ascii(line[i]) != word[i]) return false;
   }
   return true;
 }
@@ -217,8 +216,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
     return Found::kNo;
   }
   while (i < s.size() && (is_letter(s[i]) || is_digit(s[i]) || s[i] == '_')) {
-    char c = s[i++];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    char c = vk::upper_ascii(s[i++]);
     if (name.size() < kNameSize - 1) name += c;
   }
   if (i >= s.size() || s[i] != '=') {
@@ -259,9 +257,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
 int datvar(int base) {
   std::string wanted;
   argument_text(base, wanted);
-  for (char& c : wanted) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::upper_ascii(wanted);
   auto keep_upper = [&] { place_text(base, wanted.data(), wanted.size()); };
   if (missing_file()) {
     keep_upper();
@@ -331,9 +327,7 @@ int datcnt(int base) {
   argument_text(base, key);
   if (missing_file()) return 0;
   std::string k = key.substr(0, 3);
-  for (char& c : k) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::upper_ascii(k);
   if (k == "ROW") return data_file().rows;
   if (k == "COL") return data_file().columns;
   if (k == "FUL") return static_cast<int>(data_file().values > 0x7fffffff ? 0x7fffffff : data_file().values);

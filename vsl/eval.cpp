@@ -101,6 +101,113 @@ bool top_is_int(int base) { return E().count > base && E().stack[E().count - 1].
 
 void next() { E().token = next_token(); }
 
+// A variable as the argument mode pushes it: a reference or its value.
+void push_variable(int index) {
+  const ValueRecord& v = variable(index);
+  if (E().mode == kAllByName || (E().mode == kArraysByName && owns_data(v.type))) push_reference(index);
+  else push_value(v);
+}
+
+// ---- expression tapes ----------------------------------------------------
+
+constexpr int kMaxTapeMarks = 32;
+
+// Appends a step to the tape being recorded; null when none is.
+TapeStep* tape(TapeOp op) {
+  EvalState& e = E();
+  if (!e.recording || e.recording_broken) return nullptr;
+  TapeStep step{};
+  step.op = op;
+  e.recording->push_back(step);
+  return &e.recording->back();
+}
+
+// The parse took a path a tape cannot repeat.
+void tape_broken() { E().recording_broken = true; }
+
+// What the lexer does to the current token when it cuts a name.
+void set_token_name(const char* name) { std::memcpy(current_token().name, name, kNameSize); }
+
+// Runs a tape: the same calls, in the same order, as the parse that
+// recorded it; names are looked up again, since variables come and go.
+void run_tape(const ExpressionTape& t) {
+  int marks[kMaxTapeMarks];
+  int modes[kMaxTapeMarks];
+  int n_marks = 0, n_modes = 0;
+  for (const TapeStep& s : t.steps) {
+    switch (s.op) {
+      case kTapeNumber: {
+        ValueRecord& token = current_token();
+        token.name[0] = '\0';
+        token.count = 1;
+        token.type = s.type;
+        token.value = s.value;
+        push_value(token);
+        break;
+      }
+      case kTapeName: {
+        set_token_name(s.name);
+        int index = find_variable(s.name);
+        if (index >= 0) {
+          push_variable(index);
+        } else if (E().mode != kByValue) {
+          push_reference(-1);
+          copy_name(E().stack[E().count - 1].name, s.name);
+        } else {
+          print_message_text("Undefined identifier", s.name);
+        }
+        break;
+      }
+      case kTapeMark:
+        if (s.name[0]) set_token_name(s.name);
+        marks[n_marks++] = E().count;
+        break;
+      case kTapeNegate: {
+        int base = marks[--n_marks];
+        if (E().count > base) negate_value(E().count - 1);
+        break;
+      }
+      case kTapeNot: {
+        int base = marks[--n_marks];
+        if (E().count > base && materialize(E().count - 1) == 0) {
+          ValueRecord& r = E().stack[E().count - 1];
+          if (r.type == kInt) r.value.i = r.value.i == 0 ? 1 : 0;
+          else print_message("NOT operand must be of type integer");
+        }
+        break;
+      }
+      case kTapeBinary:
+        binary_operator(s.code);
+        break;
+      case kTapePower:
+        power_operator();
+        break;
+      case kTapeArguments:
+        modes[n_modes++] = E().mode;
+        E().mode = builtin_argument_mode(s.code);
+        break;
+      case kTapeCall: {
+        if (s.arguments) E().mode = modes[--n_modes];
+        exec_builtin(s.code, marks[--n_marks]);
+        break;
+      }
+    }
+  }
+  set_scan_state(t.end_position, t.end_start, t.end_previous);
+  E().token = t.end_token;
+}
+
+// The tape of the expression the scanner stands before, when the scanner
+// reads a stored statement and that statement has one.
+ExpressionTape* find_tape(int statement) {
+  StoredStatement& st = vm().stored[static_cast<std::size_t>(statement)];
+  int from = scan_position(), previous = previous_token();
+  for (ExpressionTape& t : st.tapes) {
+    if (t.from == from && t.previous_code == previous) return &t;
+  }
+  return nullptr;
+}
+
 void parse_level(int level) {
   if (level > kTightestBinary) {
     parse_unary();
@@ -111,15 +218,20 @@ void parse_level(int level) {
     int op = E().token;
     next();
     parse_level(level + 1);
+    if (TapeStep* s = tape(kTapeBinary)) s->code = static_cast<std::int16_t>(op);
     if (!E().failed) binary_operator(op);
   }
 }
 
 void parse_builtin_call(int row) {
+  if (TapeStep* s = tape(kTapeMark)) std::memcpy(s->name, current_token().name, kNameSize);
   next();
+  if (E().token != '(') tape_broken();
   expect_token('(');
   int base = E().count;
-  if (E().token != ')') {
+  bool arguments = E().token != ')';
+  if (arguments) {
+    if (TapeStep* s = tape(kTapeArguments)) s->code = static_cast<std::int16_t>(row);
     int saved = E().mode;
     E().mode = builtin_argument_mode(row);
     parse_logical();
@@ -129,16 +241,22 @@ void parse_builtin_call(int row) {
     }
     E().mode = saved;
   }
+  if (E().token != ')') tape_broken();
   expect_token(')');
+  if (TapeStep* s = tape(kTapeCall)) {
+    s->code = static_cast<std::int16_t>(row);
+    s->arguments = arguments;
+  }
+  const char* text = scan_text();
   exec_builtin(row, base);
+  if (scan_text() != text) tape_broken();  // the built-in read another text
 }
 
 void parse_variable(int index) {
   next();
+  if (E().token == '[') tape_broken();
   if (E().token != '[') {
-    const ValueRecord& v = variable(index);
-    if (E().mode == 2 || (E().mode == 1 && owns_data(v.type))) push_reference(index);
-    else push_value(v);
+    push_variable(index);
     return;
   }
   // Each subscripted primary has its own list, so subscripts may nest.
@@ -297,16 +415,81 @@ int negate_value(int index) {
 
 // ---- parser --------------------------------------------------------------
 
+namespace {
+
+// Whether the marks and argument modes of a tape stay within the fixed
+// stacks run_tape keeps.
+bool tape_fits(const std::vector<TapeStep>& steps) {
+  int marks = 0, modes = 0;
+  for (const TapeStep& s : steps) {
+    if (s.op == kTapeMark) ++marks;
+    else if (s.op == kTapeNegate || s.op == kTapeNot || s.op == kTapeCall) --marks;
+    if (s.op == kTapeArguments) ++modes;
+    else if (s.op == kTapeCall && s.arguments) --modes;
+    if (marks > kMaxTapeMarks || modes > kMaxTapeMarks || marks < 0 || modes < 0) return false;
+  }
+  return true;
+}
+
+ValueRecord* parse_expression_now(int list_mode);
+
+}  // namespace
+
+// An expression of a stored statement is parsed once: that parse records
+// its tape, and later passes run the tape.
 ValueRecord* parse_expression(int list_mode) {
+  EvalState& e = E();
+  if (e.recording) {
+    // A parse within a recorded one (a built-in that parses) is not taped.
+    tape_broken();
+    std::vector<TapeStep>* outer = e.recording;
+    e.recording = nullptr;
+    ValueRecord* result = parse_expression_now(list_mode);
+    E().recording = outer;
+    return result;
+  }
+  int statement = list_mode == kValues ? scanned_statement() : -1;
+  if (statement < 0) return parse_expression_now(list_mode);
+  if (const ExpressionTape* t = find_tape(statement)) {
+    if (!t->usable) return parse_expression_now(list_mode);
+    release_stack_from(0);
+    e.mode = kByValue;
+    run_tape(*t);
+    return E().count > 0 ? &E().stack[0] : nullptr;
+  }
+  const std::uint64_t serial = vm().stored[static_cast<std::size_t>(statement)].serial;
+  ExpressionTape t{};
+  t.from = static_cast<std::int16_t>(scan_position());
+  t.previous_code = static_cast<std::int16_t>(previous_token());
+  e.recording = &t.steps;
+  e.recording_broken = false;
+  ValueRecord* result = parse_expression_now(list_mode);
+  E().recording = nullptr;
+  t.usable = !E().recording_broken && result && tape_fits(t.steps);
+  if (!t.usable) t.steps.clear();
+  t.end_position = static_cast<std::int16_t>(scan_position());
+  t.end_start = static_cast<std::int16_t>(token_start());
+  t.end_previous = static_cast<std::int16_t>(previous_token());
+  t.end_token = E().token;
+  Interpreter& in = vm();
+  if (statement < in.stored_count() && in.stored[static_cast<std::size_t>(statement)].serial == serial) {
+    in.stored[static_cast<std::size_t>(statement)].tapes.push_back(std::move(t));
+  }
+  return result;
+}
+
+namespace {
+
+ValueRecord* parse_expression_now(int list_mode) {
   release_stack_from(0);
-  E().mode = 0;
+  E().mode = kByValue;
   next();
   if (E().token == kTokEnd) return nullptr;
   const bool outer = E().failed;
   E().failed = false;
   for (;;) {
     bool bare_name = false;
-    if (list_mode == 1 && E().token == kTokName) {
+    if (list_mode == kNamesByReference && E().token == kTokName) {
       char c = peek_char();
       bare_name = c == '\0' || c == ',' || c == ')' || c == ':';
     }
@@ -334,14 +517,18 @@ ValueRecord* parse_expression(int list_mode) {
   return E().count > 0 ? &E().stack[0] : nullptr;
 }
 
+}  // namespace
+
 void parse_logical() { parse_level(1); }
 
 void parse_unary() {
   int base = E().count;
   switch (E().token) {
     case '!':
+      tape(kTapeMark);
       next();
       parse_unary();
+      tape(kTapeNot);
       if (E().count > base && materialize(E().count - 1) == 0) {
         ValueRecord& r = E().stack[E().count - 1];
         if (r.type == kInt) r.value.i = r.value.i == 0 ? 1 : 0;
@@ -349,8 +536,10 @@ void parse_unary() {
       }
       return;
     case kTokUnaryMinus:
+      tape(kTapeMark);
       next();
       parse_unary();
+      tape(kTapeNegate);
       if (E().count > base) negate_value(E().count - 1);
       return;
     case kTokUnaryPlus:
@@ -367,11 +556,18 @@ void parse_primary() {
     case '(':
       next();
       parse_logical();
+      if (E().token != ')') tape_broken();
       expect_token(')');
       break;
     case kTokInt:
     case kTokDouble:
     case kTokString:
+      if (E().token == kTokString) {
+        tape_broken();
+      } else if (TapeStep* s = tape(kTapeNumber)) {
+        s->type = current_token().type;
+        s->value = current_token().value;
+      }
       push_value(current_token());
       next();
       break;
@@ -381,10 +577,11 @@ void parse_primary() {
         parse_builtin_call(row);
         break;
       }
+      if (TapeStep* s = tape(kTapeName)) std::memcpy(s->name, current_token().name, kNameSize);
       int index = find_variable(current_token().name);
       if (index >= 0) {
         parse_variable(index);
-      } else if (E().mode != 0) {
+      } else if (E().mode != kByValue) {
         push_reference(-1);
         copy_name(E().stack[E().count - 1].name, current_token().name);
         next();
@@ -395,6 +592,7 @@ void parse_primary() {
       break;
     }
     default:
+      tape_broken();
       print_message("Syntax error");
       E().failed = true;
       return;
@@ -402,6 +600,7 @@ void parse_primary() {
   if (E().token == kTokPower) {
     next();
     parse_unary();
+    tape(kTapePower);
     if (!E().failed) power_operator();
   }
 }
@@ -446,7 +645,7 @@ int parse_subscript(SubscriptList& list, int position) {
 }
 
 SubscriptList* parse_target_subscripts() {
-  E().mode = 0;
+  E().mode = kByValue;
   next();
   if (E().token == kTokEnd) return nullptr;
   int position = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii.h"
 #include "eval.h"
 #include "program.h"
 #include "state.h"
@@ -22,7 +23,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 bool is_hex_letter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Reads letters, digits and "_" into the token's name, upper-cased; the
 // first `keep` characters are kept. `prefix` is already in the name.
@@ -30,7 +30,7 @@ void read_name(int prefix) {
   const char* t = S().text;
   int n = prefix;
   while (is_name_char(t[S().position])) {
-    if (n < kNameSize - 1) S().token.name[n++] = upper(t[S().position]);
+    if (n < kNameSize - 1) S().token.name[n++] = vk::upper_ascii(t[S().position]);
     ++S().position;
   }
   S().token.name[n] = '\0';
@@ -178,6 +178,66 @@ int scan() {
   }
 }
 
+// The token list of the stored statement the scanner reads, or null when
+// it reads live text (or that statement has left the store meanwhile).
+std::vector<CachedToken>* cached_tokens() {
+  ScanState& s = S();
+  if (s.cached < 0) return nullptr;
+  Interpreter& in = vm();
+  if (s.cached >= in.stored_count() || in.stored[static_cast<std::size_t>(s.cached)].serial != s.cached_serial) {
+    s.cached = -1;
+    return nullptr;
+  }
+  return &in.stored[static_cast<std::size_t>(s.cached)].tokens;
+}
+
+// Keeps what a scan from `from` after `previous` gave.
+CachedToken cut_token(int from, int previous, int code) {
+  const ScanState& s = S();
+  CachedToken t{};
+  t.from = static_cast<std::int16_t>(from);
+  t.previous_code = static_cast<std::int16_t>(previous);
+  t.start = static_cast<std::int16_t>(s.start);
+  t.end = static_cast<std::int16_t>(s.position);
+  t.code = static_cast<std::int16_t>(code);
+  if (code == kTokName) std::memcpy(t.name, s.token.name, sizeof t.name);
+  else if (code == kTokInt || code == kTokDouble) t.value = s.token.value;
+  else if (code == kTokString) t.length = static_cast<std::int16_t>(s.token.count);
+  return t;
+}
+
+// Sets the scanner and the current token as the scan that cut t did.
+int replay_token(const CachedToken& t) {
+  ScanState& s = S();
+  s.start = t.start;
+  s.position = t.end;
+  ValueRecord& token = s.token;
+  switch (t.code) {
+    case kTokName:
+      std::memcpy(token.name, t.name, sizeof token.name);
+      break;
+    case kTokInt:
+    case kTokDouble:
+      token.name[0] = '\0';
+      token.count = 1;
+      token.type = static_cast<std::int8_t>(t.code == kTokInt ? kInt : kDouble);
+      token.value = t.value;
+      break;
+    case kTokString:
+      std::memcpy(s.string_literal_buffer, s.text + t.start + 1, static_cast<std::size_t>(t.length));
+      s.string_literal_buffer[t.length] = '\0';
+      token.name[0] = '\0';
+      token.type = kString;
+      token.count = t.length;
+      token.ndim = 1;
+      token.value.p = s.string_literal_buffer;
+      break;
+    default:
+      break;
+  }
+  return t.code;
+}
+
 }  // namespace
 
 void set_scanner(const char* text) {
@@ -185,6 +245,15 @@ void set_scanner(const char* text) {
   S().position = 0;
   S().previous = -1;
   S().start = 0;
+  S().cached = -1;
+  // The statement being replayed has its tokens cut once; a handler that
+  // re-aims the scanner at it uses them too.
+  Interpreter& in = vm();
+  if (text == in.current_statement.c_str() && in.current_stored >= 0 && in.current_stored < in.stored_count()) {
+    S().cached = in.current_stored;
+    S().cached_serial = in.stored[static_cast<std::size_t>(in.current_stored)].serial;
+    S().cursor = 0;
+  }
 }
 
 char peek_char() {
@@ -194,8 +263,43 @@ char peek_char() {
 }
 
 int next_token() {
-  int code = scan();
-  if (code != kTokEnd) S().previous = code;
+  ScanState& s = S();
+  std::vector<CachedToken>* tokens = cached_tokens();
+  if (!tokens) {
+    int code = scan();
+    if (code != kTokEnd) s.previous = code;
+    return code;
+  }
+  // The next token is most often the one after the last; a scanner re-aimed
+  // at another place finds its token by a walk over the few there are.
+  std::size_t n = tokens->size();
+  const CachedToken* hit = nullptr;
+  if (s.cursor < n && (*tokens)[s.cursor].from == s.position && (*tokens)[s.cursor].previous_code == s.previous) {
+    hit = &(*tokens)[s.cursor];
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      const CachedToken& t = (*tokens)[k];
+      if (t.from == s.position && t.previous_code == s.previous) {
+        hit = &t;
+        s.cursor = k;
+        break;
+      }
+    }
+  }
+  int code;
+  if (hit) {
+    code = replay_token(*hit);
+    ++s.cursor;
+  } else {
+    int from = s.position, previous = s.previous;
+    code = scan();
+    // An erroneous token is scanned each time, so its message comes each time.
+    if (code != kTokError && n < static_cast<std::size_t>(kMaxCachedTokens)) {
+      tokens->push_back(cut_token(from, previous, code));
+      s.cursor = n + 1;
+    }
+  }
+  if (code != kTokEnd) s.previous = code;
   return code;
 }
 
@@ -214,6 +318,14 @@ int scan_position() { return S().position; }
 void set_scan_position(int position) { S().position = position; }
 int previous_token() { return S().previous; }
 int token_start() { return S().start; }
+
+void set_scan_state(int position, int start, int previous) {
+  S().position = position;
+  S().start = start;
+  S().previous = previous;
+}
+
+int scanned_statement() { return cached_tokens() ? S().cached : -1; }
 ValueRecord& current_token() { return S().token; }
 
 }  // namespace vsl

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "bridge.h"
 #include "files.h"
 #include "reader.h"
@@ -25,9 +26,7 @@ constexpr const char* kVersion = VELKOR_VERSION;
 
 std::string upper_copy(const std::string& s, std::size_t n) {
   std::string u = s.substr(0, n);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::upper_ascii(u);
   return u;
 }
 

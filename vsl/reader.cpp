@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "assign.h"
 #include "bridge.h"
 #include "control.h"
 #include "files.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "program.h"
 #include "routines.h"
 #include "state.h"
@@ -94,8 +96,9 @@ namespace {
 
 void replay_stored() {
   while (vm().replay_index < vm().stored_count()) {
-    std::string text = vm().stored[static_cast<std::size_t>(vm().replay_index)];
-    exec_statement(text);
+    // The text is copied into the current statement before anything can
+    // change the store.
+    exec_statement(vm().stored[static_cast<std::size_t>(vm().replay_index)].text, vm().replay_index);
     ++vm().replay_index;
   }
   if (vm().replay_index > vm().stored_count()) vm().replay_index = vm().stored_count();
@@ -128,7 +131,7 @@ int store_statement(const std::string& text) {
     print_message("Too many statements in the statement buffer");
     return 1;
   }
-  vm().stored.push_back(text);
+  vm().stored.push_back(StoredStatement{text, ++vm().stored_serial, {}, {}, -1});
   ++vm().replay_index;
   return 0;
 }
@@ -185,19 +188,20 @@ void read_statements() {
 
 void set_statement_hook(StatementHook hook) { vm().hooks.statement = hook; }
 
-int exec_statement(const std::string& text) {
+int exec_statement(const std::string& text, int stored_index) {
   if (text.empty()) return 0;
   if (StatementHook hook = vm().hooks.statement) hook();
   vm().current_statement = text;
+  vm().current_stored = stored_index;
   set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first == kTokEnd) return 0;
-  if (first == kTokName && std::strcmp(current_token().name, "INCLUDE") == 0) {
+  if (first == kTokName && same_name(current_token().name, "INCLUDE")) {
     // Include files are read in place and never stored.
     if (vm().skip_sum == 0) exec_include();
     return 0;
   }
-  if (vm().recording && vm().live()) store_statement(text);
+  if (vm().recording && vm().live()) store_statement(vm().current_statement);
   if (first != kTokName) {
     if (vm().skip_sum == 0) {
       std::string word(vm().current_statement, static_cast<std::size_t>(token_start()),
@@ -209,8 +213,16 @@ int exec_statement(const std::string& text) {
   char word[kNameSize];
   copy_name(word, current_token().name);
   int second = next_token();
-  if (exec_if_statement(second, word) == 1 && exec_loop_statement(second, word) == 1 &&
-      exec_switch_statement(second, word) == 1 && exec_end(second, word) == 1) {
+  bool control;
+  if (stored_index >= 0 && stored_index < vm().stored_count()) {
+    std::int8_t& known = vm().stored[static_cast<std::size_t>(stored_index)].control_word;
+    if (known < 0) known = is_control_word(word) ? 1 : 0;
+    control = known == 1;
+  } else {
+    control = is_control_word(word);
+  }
+  if (!control || (exec_if_statement(second, word) == 1 && exec_loop_statement(second, word) == 1 &&
+                                 exec_switch_statement(second, word) == 1 && exec_end(second, word) == 1)) {
     dispatch_statement(second, word);
   }
   return 0;
@@ -251,9 +263,7 @@ int push_input_file(const std::string& name) {
   std::string header;
   bool too_long = false;
   bool ok = read_line(f, header, too_long);
-  for (char& c : header) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::upper_ascii(header);
   if (!ok || header.compare(0, 4, "%VSL") != 0 || header.compare(0, 5, "%VSL-") == 0) {
     print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);

@@ -221,7 +221,7 @@ int call_user_routine(int mode, const char* name, int result_index) {
       v.value.i = find_variable(arg_name);
     } else {
       set_scanner(argument.c_str());
-      parse_expression(0);
+      parse_expression(kValues);
       if (stack_count() == 0) {
         print_message("Syntax error - Expected variable");
         failed = true;
@@ -254,7 +254,7 @@ int call_user_routine(int mode, const char* name, int result_index) {
     release_arguments(new_level);
     return 1;
   }
-  level.kind = mode == 1 ? 0 : 1;
+  level.kind = mode == 1 ? kSubroutineLevel : kFunctionLevel;
   level.argument_count = argument_count;
   level.keyword_count = keyword_count;
   level.saved_count = vm().stored_count();
@@ -336,10 +336,10 @@ int exec_return() {
     return 1;
   }
   const RoutineLevel& lv = vm().levels.back();
-  if (lv.kind == 1 || lv.kind == 3) {
-    if (!parse_expression(0)) {
+  if (lv.kind == kFunctionLevel || lv.kind == kCallbackFunctionLevel) {
+    if (!parse_expression(kValues)) {
       print_message("RETURN statement must return a value");
-    } else if (lv.kind == 1) {
+    } else if (lv.kind == kFunctionLevel) {
       if (lv.result_index >= 0) {
         release_value(variable(lv.result_index));
         assign_variable(&stack_at(0), lv.result_index);
@@ -371,8 +371,8 @@ int exec_end(int second, const char* first) {
 void end_routine_level() {
   if (vm().routine_level == 0) return;
   RoutineLevel lv = vm().levels.back();
-  bool callback = lv.kind >= 2;
-  if (lv.kind == 1 && !vm().return_seen) print_message("Functions must have a RETURN statement");
+  bool callback = lv.kind == kCallbackRoutineLevel || lv.kind == kCallbackFunctionLevel;
+  if (lv.kind == kFunctionLevel && !vm().return_seen) print_message("Functions must have a RETURN statement");
   if (callback) vm().keep_reading = false;
   free_level_variables(vm().routine_level);
   bool outer_labels = labels_at_or_below(vm().routine_level - 1);
@@ -442,7 +442,7 @@ int exec_include() {
     name = o.include_file_name;
     o.include_file_used = true;
   } else {
-    if (!parse_expression(0)) {
+    if (!parse_expression(kValues)) {
       print_message("Missing parameter in INCLUDE statement");
       return 1;
     }

@@ -52,6 +52,10 @@ struct IfLevel {
   bool taken, active;
 };
 
+// How a loop is left before its end statement.
+constexpr int kLoopContinue = 1;
+constexpr int kLoopBreak = 2;
+
 struct LoopRecord {
   std::int32_t variable_index;
   std::int32_t start_index;
@@ -67,8 +71,11 @@ struct SwitchRecord {
   bool inactive;
 };
 
+// What opened a routine level.
+enum RoutineKind : int { kSubroutineLevel = 0, kFunctionLevel = 1, kCallbackRoutineLevel = 2, kCallbackFunctionLevel = 3 };
+
 struct RoutineLevel {
-  int kind = 0;  // 0 subroutine, 1 function, 2 callback routine, 3 callback function
+  int kind = kSubroutineLevel;
   int argument_count = 0;
   int keyword_count = 0;
   int saved_count = 0;
@@ -76,6 +83,8 @@ struct RoutineLevel {
   bool labels_defined = false;
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
 };
+
+struct TapeStep;
 
 // The evaluation stack and the parser's position in an expression.
 struct EvalState {
@@ -88,9 +97,75 @@ struct EvalState {
   bool failed = false;
   SubscriptList target_list;
   std::int64_t section_counters[kMaxDimensions];
+  // The tape being recorded while an expression of a stored statement is
+  // parsed for the first time (null otherwise); broken when the parse took
+  // a path a tape cannot repeat.
+  std::vector<TapeStep>* recording = nullptr;
+  bool recording_broken = false;
+};
+
+// A token as the lexer cut it from a stored statement: where the scan
+// began and the token before (the key), and what the scan gave. Numbers
+// keep their converted value; a string keeps its place in the text.
+struct CachedToken {
+  std::int16_t from, previous_code;
+  std::int16_t start, end;
+  std::int16_t code;
+  std::int16_t length;  // string literal: characters kept
+  char name[kNameSize];
+  Scalar value;
+};
+constexpr int kMaxCachedTokens = 256;
+
+// One step of an expression as its parse evaluated it: the operands,
+// operators and built-in calls in the order the parser ran them.
+enum TapeOp : std::int8_t {
+  kTapeNumber,     // a number token: set as the current token and pushed
+  kTapeName,       // a name token naming a variable (or nothing)
+  kTapeMark,       // keep the stack height for the next negate, NOT or call
+  kTapeNegate,     // unary minus of what was pushed since the mark
+  kTapeNot,        // "!" of what was pushed since the mark
+  kTapeBinary,     // a binary operator
+  kTapePower,      // "**"
+  kTapeArguments,  // a built-in's arguments begin: their argument mode
+  kTapeCall,       // a built-in runs on what was pushed since the mark
+};
+struct TapeStep {
+  TapeOp op;
+  std::int8_t type;     // kTapeNumber: kInt or kDouble
+  std::int16_t code;    // operator token, built-in row
+  bool arguments;       // kTapeCall: the call had arguments (the mode was changed)
+  char name[kNameSize];
+  Scalar value;
+};
+
+// The steps of one expression of a stored statement, found by where its
+// parse began. A tape is kept only for expressions whose parse takes the
+// same path on every pass (no subscripts, strings or messages); any other
+// expression is parsed each time.
+struct ExpressionTape {
+  std::int16_t from, previous_code;
+  bool usable;
+  std::vector<TapeStep> steps;
+  // Scanner and parser as the parse left them.
+  std::int16_t end_position, end_start, end_previous;
+  int end_token;
+};
+
+// A statement kept for replay (loop bodies, routines, labels) with the
+// tokens its passes have cut and the tapes of its expressions, so that
+// later passes neither lex nor parse it again.
+struct StoredStatement {
+  std::string text;
+  std::uint64_t serial;  // tells a statement from a later one stored in its place
+  std::vector<CachedToken> tokens;
+  std::vector<ExpressionTape> tapes;
+  std::int8_t control_word = -1;  // whether the first word begins a control statement; -1 not yet known
 };
 
 // The lexer's scanner (text, position, previous token) and current token.
+// While it reads the statement being replayed, tokens come from that
+// statement's cache (cached is the stored index, -1 when reading live).
 struct ScanState {
   const char* text = "";
   int position = 0;
@@ -98,6 +173,9 @@ struct ScanState {
   int start = 0;
   ValueRecord token;
   char string_literal_buffer[kMaxStringLiteral + 1];
+  int cached = -1;
+  std::uint64_t cached_serial = 0;
+  std::size_t cursor = 0;
 };
 
 // Statement being built by the reader; quote state and parenthesis count
@@ -184,11 +262,15 @@ struct Interpreter {
 
   // Reader: input files, statement store.
   std::vector<InputFileEntry> inputs;
-  std::vector<std::string> stored;  // stored.size() is stored_count
+  std::vector<StoredStatement> stored;  // stored.size() is stored_count
   int replay_index = 0;
+  std::uint64_t stored_serial = 0;
   bool recording = false;
   bool keep_reading = true;
   std::string current_statement;
+  // Stored index of the text in current_statement, -1 when it was read live
+  // or is not a whole stored statement; set wherever current_statement is.
+  int current_stored = -1;
 
   // Control statements.
   int if_inactive = 0, goto_search = 0, loop_skip = 0;
@@ -198,7 +280,7 @@ struct Interpreter {
   int if_depth = 0;
   LoopRecord loops[kMaxNesting];
   int loop_depth = 0;
-  int loop_exit_mode = 0;
+  int loop_exit_mode = 0;  // a kLoopContinue or kLoopBreak waits for the loop's end
   int loop_skip_depth = 0;
   SwitchRecord switches[kMaxNesting];
   int switch_depth = 0;

@@ -17,6 +17,7 @@
 #include "lexer.h"
 #include "program.h"
 #include "routines.h"
+#include "name_index.h"
 #include "state.h"
 #include "value.h"
 
@@ -46,7 +47,7 @@ void declare(int type) {
       copy_name(variable(index).name, name);
       variable(index).level = static_cast<std::int8_t>(vm().routine_level);
     }
-    parse_expression(0);
+    parse_expression(kValues);
     int failed = create_array(type, index);
     release_stack_from(0);
     if (failed) return;
@@ -122,7 +123,7 @@ std::string char_array_text(const ValueRecord& r) {
 }
 
 void exec_print() {
-  parse_expression(0);
+  parse_expression(kValues);
   int scalars = 0;
   auto end_line = [&] {
     if (scalars % 4 != 0) std::printf("\n");
@@ -158,7 +159,7 @@ void exec_print() {
 }
 
 void exec_printl() {
-  parse_expression(0);
+  parse_expression(kValues);
   for (int k = 0; k < stack_count(); ++k) {
     const ValueRecord& r = stack_at(k);
     switch (r.type) {
@@ -288,7 +289,7 @@ void close_log() {
 
 void exec_logon() {
   if (!vm().interactive) return;
-  if (!parse_expression(0)) {
+  if (!parse_expression(kValues)) {
     print_message("Missing file parameter in LOGON");
     return;
   }
@@ -331,7 +332,7 @@ void exec_logoff() {
 enum Action : int { kDeclare, kCall, kQuickPlot, kOther };
 
 void quick_plot(const char* word) {
-  parse_expression(1);
+  parse_expression(kNamesByReference);
   exec_quick_plot(word);
 }
 
@@ -388,11 +389,9 @@ constexpr KeywordRow kKeywords[] = {
 }  // namespace
 
 int find_keyword(const char* word) {
-  int n = static_cast<int>(sizeof kKeywords / sizeof kKeywords[0]);
-  for (int row = 0; row < n; ++row) {
-    if (std::strcmp(kKeywords[row].word, word) == 0) return row;
-  }
-  return -1;
+  static const NameIndex index(static_cast<int>(sizeof kKeywords / sizeof kKeywords[0]),
+                               [](int row) { return kKeywords[row].word; });
+  return index.find(word);
 }
 
 int exec_keyword_statement(int second, const char* first) {

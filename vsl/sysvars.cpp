@@ -7,6 +7,7 @@
 
 #include "bridge.h"
 #include "program.h"
+#include "name_index.h"
 #include "state.h"
 #include "tables_gen.h"
 
@@ -153,10 +154,9 @@ void apply(const SystemVariable& s, const ValueRecord& v) {
 }  // namespace
 
 int find_system_variable(const char* name) {
-  for (int i = 0; i < static_cast<int>(sizeof kSystemVariables / sizeof kSystemVariables[0]); ++i) {
-    if (std::strcmp(kSystemVariables[i].name, name) == 0) return i;
-  }
-  return -1;
+  static const NameIndex index(static_cast<int>(sizeof kSystemVariables / sizeof kSystemVariables[0]),
+                               [](int i) { return kSystemVariables[i].name; });
+  return index.find(name);
 }
 
 int check_system_variable(int index, int type) {

@@ -11,6 +11,7 @@
 #include "eval.h"
 #include "files.h"
 #include "program.h"
+#include "name_index.h"
 #include "state.h"
 
 namespace vsl {
@@ -47,6 +48,52 @@ void release_value(ValueRecord& record) {
   record.type = kFree;
 }
 
+void store_int(int index, std::int32_t value) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  release_value(v);
+  v.type = kInt;
+  v.count = 1;
+  v.ndim = 0;
+  v.value.i = value;
+}
+
+void store_double(int index, double value) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  release_value(v);
+  v.type = kDouble;
+  v.count = 1;
+  v.ndim = 0;
+  v.value.d = value;
+}
+
+void store_text(int index, const char* text) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  ValueRecord fresh{};
+  if (set_string_value(&fresh, text ? text : "") != 0) return;
+  release_value(v);
+  v.type = fresh.type;
+  v.count = fresh.count;
+  v.ndim = fresh.ndim;
+  v.dims = nullptr;
+  v.value = fresh.value;
+}
+
+// Stores the output cells of an ordinary call into their variables.
+int reuse_or_new_variable(int index, const char* name) {
+  if (index >= 0) {
+    free_variable(index);
+    return index;
+  }
+  index = new_variable();
+  if (index < 0) return -1;
+  copy_name(variable(index).name, name);
+  variable(index).level = static_cast<std::int8_t>(vm().routine_level);
+  return index;
+}
+
 // ---- variable table ------------------------------------------------------
 
 void clear_variables() {
@@ -59,8 +106,8 @@ int find_variable(const char* name) {
   for (int i = 0; i < kMaxVariables; ++i) {
     const ValueRecord& v = vm().variables[i];
     if (v.type == kFree) continue;
+    if (!same_name(v.name, name)) continue;
     if (v.level != vm().routine_level && v.name[0] != '%') continue;
-    if (std::strcmp(v.name, name) != 0) continue;
     return v.type == kRef ? v.value.i : i;
   }
   return -1;

@@ -121,6 +121,12 @@ const Damage kDamage[] = {
     {"png_idat_damaged", "png/rgb8_37x23.png",
      [](Bytes& b) { const std::size_t at = png_chunk(b, "IDAT") + 8; for (int i = 2; i < 40; ++i) b[at + i] ^= 0x5A; },
      -4},
+    {"png_empty_first_idat", "png/rgb8_37x23.png",
+     [](Bytes& b) {
+       const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+       b.insert(b.begin() + static_cast<std::ptrdiff_t>(png_chunk(b, "IDAT")), empty.begin(), empty.end());
+     },
+     0},
     {"png_no_idat", "png/rgb8_37x23.png", [](Bytes& b) { std::memcpy(&b[png_chunk(b, "IDAT") + 4], "xDAT", 4); }, -4},
     {"png_plte_not_multiple_of_3", "png/pal8_37x23.png", [](Bytes& b) { put32be(b, png_chunk(b, "PLTE"), 5); }, -3},
     {"png_palette_too_short", "png/pal4_37x23.png",
