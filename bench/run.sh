@@ -72,8 +72,8 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
 load=$(cut -d' ' -f1 /proc/loadavg)
 declare -A times mems
 for run in $(seq "$RUNS"); do
-  for spec in "${jobs[@]}"; do
-    IFS='|' read -r name cmd ext peer <<< "$spec"
+  for entry in "${jobs[@]}"; do
+    IFS='|' read -r name cmd ext peer <<< "$entry"
     read -r t m < <(measure ${cmd//OUT/$work/ours_$name.$ext})
     times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"
     [ $have_peers = 1 ] || continue
@@ -101,8 +101,8 @@ echo "velkor $(git -C "$repo" describe --always --dirty 2>/dev/null), $(date -u 
 header=$(printf "%-10s %9s %9s" job "ours_s" "ours_MiB")
 [ $have_peers = 1 ] && header+=$(printf " %9s %9s %7s" "peer_s" "peer_MiB" ratio) && for tool in $PEERS; do [ "$tool" = plplot ] || header+=$(printf " %9s" "${tool}_s"); done
 echo "$header"
-for spec in "${jobs[@]}"; do
-  IFS='|' read -r name cmd ext peer <<< "$spec"
+for entry in "${jobs[@]}"; do
+  IFS='|' read -r name cmd ext peer <<< "$entry"
   ot=$(echo "${times[ours,$name]:-}" | median); om=$(echo "${mems[ours,$name]:-}" | median)
   line=$(printf "%-10s %9s %9s" "$name" "$(secs "$ot")" "$(mib "$om")")
   if [ $have_peers = 1 ]; then
