@@ -1,18 +1,25 @@
-// vsl_loop.cpp: the interpreter's speed on a DO loop of 1,000,000 passes
-// (S = S + I*0.5) and on a whole-array expression over 1,000,000 elements,
-// each beside the same job in gnuplot, awk and Python where they are
-// installed, measured in the same run and printed as ratios.
+// vsl_loop.cpp: the interpreter's speed, each job beside a peer measured in
+// the same run (whole process, median of five runs taken alternately):
+//   bench/loop.vsl   a DO loop of 1,000,000 passes (X = X + I*0.5), beside
+//                    the same loop in Python 3;
+//   bench/fill.vsl   two arrays of 1,000,000 points filled in a DO loop and
+//                    plotted to PNG, beside the C program that does the
+//                    same (bench_fill_png);
+//   and a whole-array expression over 1,000,000 elements beside Python.
+// Prints the times and the ratios ours / peer, with the machine's cores.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -41,10 +48,16 @@ double time_program(const std::vector<std::string>& args) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 struct Job {
   const char* title;
-  std::string vsl;
-  std::string gnuplot, awk, python;
+  std::vector<std::string> ours, peer;
+  const char* peer_name;
 };
 
 }  // namespace
@@ -52,37 +65,39 @@ struct Job {
 int main() {
   fs::path dir = fs::temp_directory_path() / ("bench_vsl_" + std::to_string(getpid()));
   fs::create_directories(dir);
+  fs::current_path(dir);  // the plot files land here
+  const fs::path bench = VELKOR_BENCH_DIR;
+  std::ofstream("loop.py") << "x = 0.0\nfor i in range(1, 1000001):\n    x = x + i*0.5\nprint(x)\n";
+  std::ofstream("array.vsl") << "%VSL\nFLOAT A[1000000]\nB = A * 2.5 + 1.0\nPRINT B[999999]\n";
+  std::ofstream("array.py") << "a = [0.0] * 1000000\nb = [x*2.5 + 1.0 for x in a]\nprint(b[-1])\n";
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   const Job jobs[] = {
-      {"DO loop, 1e6 passes",
-       "%VSL\nS = 0.0\nDO I = 1, 1000000\n  S = S + I*0.5\nEND DO\nPRINT S\n",
-       "s = 0.0; do for [i=1:1000000] { s = s + i*0.5 }; print s",
-       "BEGIN { s = 0; for (i = 1; i <= 1000000; i++) s = s + i*0.5; print s }",
-       "s = 0.0\nfor i in range(1, 1000001):\n    s = s + i*0.5\nprint(s)"},
-      {"array expression, 1e6 elements",
-       "%VSL\nFLOAT A[1000000]\nB = A * 2.5 + 1.0\nPRINT B[999999]\n",
-       "array a[1000000]; array b[1000000]; do for [i=1:1000000] { a[i] = 0 }; "
-       "do for [i=1:1000000] { b[i] = a[i]*2.5 + 1.0 }; print b[1000000]",
-       "BEGIN { for (i = 0; i < 1000000; i++) a[i] = 0; for (i = 0; i < 1000000; i++) b[i] = a[i]*2.5 + 1.0; "
-       "print b[999999] }",
-       "a = [0.0] * 1000000\nb = [x*2.5 + 1.0 for x in a]\nprint(b[-1])"},
+      {"DO loop, 1e6 passes", {VELVSL_PATH, (bench / "loop.vsl").string()}, {python, "loop.py"}, "Python 3"},
+      {"fill 2 x 1e6 points, PNG", {VELVSL_PATH, (bench / "fill.vsl").string()}, {FILL_PNG_PATH}, "C program"},
+      {"array expression, 1e6", {VELVSL_PATH, "array.vsl"}, {python, "array.py"}, "Python 3"},
   };
-  std::printf("%-32s %10s %12s %12s %12s\n", "job", "velvsl [s]", "/ gnuplot", "/ awk", "/ python");
-  int n = 0;
+  char day[16];
+  std::time_t now = std::time(nullptr);
+  std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
+  std::printf("velvsl beside its peers, %s, %u cores (median of 5, whole process)\n", day,
+              std::thread::hardware_concurrency());
+  std::printf("%-28s %10s %10s %10s  %s\n", "job", "velvsl [s]", "peer [s]", "ratio", "peer");
   for (const Job& job : jobs) {
-    fs::path script = dir / ("job" + std::to_string(n++) + ".vsl");
-    std::ofstream(script) << job.vsl;
-    fs::path py = dir / "job.py";
-    std::ofstream(py) << job.python;
-    double vsl = time_program({VELVSL_PATH, "-F", script.string()});
-    double peers[] = {time_program({"gnuplot", "-e", job.gnuplot}), time_program({"awk", job.awk}),
-                      time_program({"python3", py.string()})};
-    std::printf("%-32s %10.3f", job.title, vsl);
-    for (double t : peers) {
-      if (t > 0 && vsl > 0) std::printf(" %12.2f", vsl / t);
-      else std::printf(" %12s", "-");
+    std::vector<double> ours, peer;
+    for (int run = 0; run < 5; ++run) {
+      fs::remove("fill.png");
+      double a = time_program(job.ours);
+      fs::remove("fill.png");
+      double b = time_program(job.peer);
+      if (a > 0) ours.push_back(a);
+      if (b > 0) peer.push_back(b);
     }
-    std::printf("\n");
+    double a = median(ours), b = median(peer);
+    std::printf("%-28s %10.3f", job.title, a);
+    if (b > 0 && a > 0) std::printf(" %10.3f %10.2f  %s\n", b, a / b, job.peer_name);
+    else std::printf(" %10s %10s  %s (did not run)\n", "-", "-", job.peer_name);
   }
+  fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
   return 0;
 }

@@ -86,6 +86,17 @@ VK_API void erase(void);
 VK_API int nxpixl(int ix, int iy);
 VK_API int nypixl(int ix, int iy);
 VK_API void incfil(const char *cfil);
+VK_API void wtiff(const char *cfil);
+
+/* fits */
+VK_API int fitsopn(const char *cfl);
+VK_API void fitscls(void);
+VK_API int fitshdu(int n);
+VK_API int fitsval(const char *ckey);
+VK_API float fitsflt(const char *ckey);
+VK_API int fitstyp(const char *ckey);
+VK_API int fitsstr(const char *ckey, char *cval, int nmax);
+VK_API int fitsimg(unsigned char *iray, int nmax);
 
 /* imagefiles */
 VK_API void rimage(const char *cfl);
@@ -236,6 +247,21 @@ VK_API void rlrnd(float x, float y, float width, float height, int iopt);
 VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
+
+/* plot2d_periphery */
+VK_API void grafp(float xe, float xor_, float xstep, float yor, float ystep);
+VK_API void polar(float xe, float xor_, float xstep, float yor, float ystep);
+VK_API void ypolar(float a, float e, float or_, float step, const char *cname, int ndist);
+VK_API void grafr(const float *zre, int nre, const float *zimg, int nimg);
+VK_API void getrco(float xr, float xi, float *xu, float *xv);
+VK_API void getico(float xu, float xv, float *xr, float *xi);
+VK_API void graf3(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep, float za, float ze, float zor, float zstep);
+VK_API void grid(int igrid, int jgrid);
+VK_API void grdpol(int ncirc, int nsect);
+VK_API void gridre(float zre, float zimg1, float zimg2, int n);
+VK_API void gridim(float zimg, float zre1, float zre2, int n);
+VK_API void errbar(const float *xray, const float *yray, const float *e1ray, const float *e2ray, int n);
+VK_API void linfit(const float *xray, const float *yray, int n, float *a, float *b, float *r, const char *copt);
 
 /* plot3d */
 VK_API void axis3d(float x3axis, float y3axis, float z3axis);
@@ -500,6 +526,20 @@ VK_API void wmfmod(const char *cmode, const char *copt);
 VK_API void pngmod(const char *cmode, const char *copt);
 VK_API void tiforg(int nx, int ny);
 
+/* shield */
+VK_API void shlrec(int nx, int ny, int nw, int nh);
+VK_API void shlrct(int nx, int ny, int nw, int nh, float angle);
+VK_API void shlcir(int nx, int ny, int nr);
+VK_API void shlell(int nx, int ny, int na, int nb, float angle);
+VK_API void shlpie(int nx, int ny, int nr, float alpha, float beta);
+VK_API void shlpol(const int *nxray, const int *nyray, int n);
+VK_API void shldel(int id);
+VK_API void shlres(int n);
+VK_API void shlvis(int id, const char *cvis);
+VK_API int shlind(void);
+VK_API void shield(const char *carea, const char *cmode);
+VK_API void sortr2(float *xray, float *yray, int n, const char *copt);
+
 /* text */
 VK_API void messag(const char *cstr, int nx, int ny);
 VK_API int nlmess(const char *cstr);
@@ -533,12 +573,38 @@ VK_API void numode(const char *cdec, const char *cgrp, const char *cpos, const c
 VK_API int utfint(const char *cstr, int *iray, int n);
 VK_API int intutf(const int *iray, int nray, char *cstr, int nmax);
 
+/* userprim */
+VK_API void rlarc(float xm, float ym, float a, float b, float alpha, float beta, float theta);
+VK_API void rlcirc(float xm, float ym, float r);
+VK_API void rlell(float xm, float ym, float a, float b);
+VK_API void rlpie(float xm, float ym, float r, float alpha, float beta);
+VK_API void rlrec(float x, float y, float width, float height);
+VK_API void rlsec(float xm, float ym, float r1, float r2, float alpha, float beta, int ncol);
+VK_API void rline(float x1, float y1, float x2, float y2);
+VK_API void rlstrt(float x, float y);
+VK_API void rlconn(float x, float y);
+VK_API void rlarea(const float *xray, const float *yray, int n);
+VK_API void rlpoin(float x, float y, int nw, int nh, int ncol);
+VK_API void rlmess(const char *cstr, float x, float y);
+VK_API void rlnumb(float z, int ndig, float x, float y);
+VK_API void bezier(const float *xray, const float *yray, int nray, float *x, float *y, int n);
+VK_API void circ3p(float x1, float y1, float x2, float y2, float x3, float y3, float *xm, float *ym, float *r);
+VK_API int polclp(const float *xray, const float *yray, int n, float *xout, float *yout, int nmax, float xv, const char *cedge);
+
 /* vector */
 VK_API void psfont(const char *cfont);
 VK_API void psmode(const char *cmode);
 VK_API void psmeta(const char *cinfo, const char *copt);
 VK_API void pdfmrk(const char *ctext, const char *copt);
 VK_API int pdfbuf(char *cbuf, int n);
+
+/* vectors */
+VK_API void vecclr(int nclr);
+VK_API void vecopt(float x, const char *copt);
+VK_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+VK_API void vecfld(const float *xv, const float *yv, const float *xp, const float *yp, int n, int ivec);
+VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const float *xp, const float *yp, int ivec);
+VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
 
 #ifdef __cplusplus
 }

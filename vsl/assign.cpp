@@ -113,14 +113,8 @@ int exec_assignment(const char* name) {
     }
     if (find_builtin(function) < 0) {
       // A user function: its RETURN stores the result into this variable.
-      if (index >= 0) {
-        free_variable(index);
-      } else {
-        index = new_variable();
-        if (index < 0) return 0;
-        copy_name(variable(index).name, name);
-        variable(index).level = static_cast<std::int8_t>(g.routine_level);
-      }
+      index = reuse_or_new_variable(index, name);
+      if (index < 0) return 0;
       ValueRecord& v = variable(index);
       v.type = kInt;
       v.count = 1;
@@ -130,10 +124,10 @@ int exec_assignment(const char* name) {
       return 0;
     }
   }
-  std::size_t eq = g.current_statement.find('=');
-  set_scanner(g.current_statement.c_str());
+  std::size_t eq = vm().current_statement.find('=');
+  set_scanner(vm().current_statement.c_str());
   set_scan_position(static_cast<int>(eq) + 1);
-  if (!parse_expression(0)) return 0;
+  if (!parse_expression(kValues)) return 0;
   if (index < 0) copy_name(stack_at(0).name, name);
   else free_variable(index);
   int result = assign_variable(&stack_at(0), index);
@@ -167,16 +161,12 @@ int assign_array_constant(const char* name, int index) {
     return -1;
   }
   int type = any_double ? kFloatArray : kIntArray;
-  if (index < 0) {
-    index = new_variable();
-    if (index < 0) return -1;
-    copy_name(variable(index).name, name);
-    variable(index).level = static_cast<std::int8_t>(g.routine_level);
-  }
+  index = reuse_or_new_variable(index, name);  // a variable of the name was emptied before
+  if (index < 0) return -1;
   void* block = checked_calloc(static_cast<std::size_t>(count), 4);
   if (!block) return -1;
   // Second pass: store the elements.
-  set_scanner(g.current_statement.c_str());
+  set_scanner(vm().current_statement.c_str());
   next_token();  // name
   next_token();  // "="
   next_token();  // "{"
@@ -217,7 +207,7 @@ int assign_element(const char* name) {
     return 1;
   }
   if (check_subscripts(v, *list) != 0) return 1;
-  if (!parse_expression(0)) return 1;
+  if (!parse_expression(kValues)) return 1;
   const ValueRecord& value = stack_at(0);
   int status = 0;
   if (list->element_count == 1) {

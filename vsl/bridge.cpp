@@ -7,12 +7,15 @@
 //   function  -> VAR "=" NAME "(" [ arg { "," arg } ] ")"
 #include "bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builtins.h"
+#include "name_index.h"
 #include "eval.h"
 #include "lexer.h"
 #include "program.h"
@@ -27,10 +30,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result);
 
 namespace {
 
-ArgumentLists lists;
-BridgeState state;
-const AnyFn* routine_binding = kLibraryRoutines;
-const AnyFn* function_binding = kLibraryFunctions;
+ArgumentLists& lists() { return vm().bridge.lists; }
 
 const char* code_of(int type) {
   switch (type) {
@@ -50,6 +50,32 @@ const char* code_of(int type) {
     default: return "?";
   }
 }
+
+// The codes of a signature ("I,F,U"), without copies. Signatures are
+// bounded (kMaxSignatureLength), so a few dozen codes is the most there are.
+class CodeList {
+ public:
+  explicit CodeList(const char* sig) {
+    if (!sig || !*sig) return;
+    const char* start = sig;
+    for (const char* p = sig;; ++p) {
+      if (*p == ',' || *p == '\0') {
+        if (n_ < kMaxCodes) codes_[n_++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        else overflow_ = true;
+        if (*p == '\0') break;
+        start = p + 1;
+      }
+    }
+  }
+  std::size_t size() const { return overflow_ ? kMaxCodes + 1 : n_; }
+  std::string_view operator[](std::size_t k) const { return k < n_ ? codes_[k] : std::string_view(); }
+
+ private:
+  static constexpr std::size_t kMaxCodes = 64;
+  std::string_view codes_[kMaxCodes];
+  std::size_t n_ = 0;
+  bool overflow_ = false;
+};
 
 std::vector<std::string> split_codes(const char* sig) {
   std::vector<std::string> codes;
@@ -98,16 +124,22 @@ struct HeldArguments {
 
 }  // namespace
 
-ArgumentLists& argument_lists() { return lists; }
-BridgeState& bridge_state() { return state; }
+ArgumentLists& argument_lists() { return vm().bridge.lists; }
+BridgeState& bridge_state() { return vm().bridge.state; }
 
 void set_library_binding(const AnyFn* routines, const AnyFn* functions) {
-  routine_binding = routines ? routines : kLibraryRoutines;
-  function_binding = functions ? functions : kLibraryFunctions;
+  vm().bridge.routines = routines;
+  vm().bridge.functions = functions;
 }
 
-AnyFn routine_fn(int index) { return routine_binding[index]; }
-AnyFn function_fn(int index) { return function_binding[index]; }
+AnyFn routine_fn(int index) {
+  const AnyFn* bound = vm().bridge.routines;
+  return bound ? bound[index] : kLibraryRoutines[index];
+}
+AnyFn function_fn(int index) {
+  const AnyFn* bound = vm().bridge.functions;
+  return bound ? bound[index] : kLibraryFunctions[index];
+}
 
 int bound_routine_count() {
   int n = 0;
@@ -117,27 +149,25 @@ int bound_routine_count() {
 }
 
 void report_not_built(const char* name, int table) {
-  const std::string text = std::string(table == 2 ? "Function " : "Routine ") + name + " is not available in this version";
+  const std::string text = std::string(table == kTableFunctions ? "Function " : "Routine ") + name + " is not available in this version";
   print_message(text.c_str());
 }
 
 // ---- lookup ------------------------------------------------------------
 
 int find_routine(const char* name, int table) {
-  const TableEntry* entries = table == 1 ? kRoutineTable : table == 2 ? kFunctionTable : nullptr;
-  int count = table == 1 ? kRoutineCount : kFunctionCount;
-  if (!entries) return -1;
-  for (int i = 0; i < count; ++i) {
-    if (std::strcmp(entries[i].name, name) == 0) return i;
-  }
+  static const NameIndex routines(kRoutineCount, [](int i) { return kRoutineTable[i].name; });
+  static const NameIndex functions(kFunctionCount, [](int i) { return kFunctionTable[i].name; });
+  if (table == kTableRoutines) return routines.find(name);
+  if (table == kTableFunctions) return functions.find(name);
   return -1;
 }
 
 const char* table_signature(int index, int table) {
   if (index < 0) return nullptr;
-  if (table == 1) return index < kRoutineCount ? kRoutineTable[index].signature : nullptr;
-  if (table == 2) return index < kFunctionCount ? kFunctionTable[index].signature : nullptr;
-  if (table == 3) return builtin_name(index) ? builtin_signature(index) : nullptr;
+  if (table == kTableRoutines) return index < kRoutineCount ? kRoutineTable[index].signature : nullptr;
+  if (table == kTableFunctions) return index < kFunctionCount ? kFunctionTable[index].signature : nullptr;
+  if (table == kTableBuiltins) return builtin_name(index) ? builtin_signature(index) : nullptr;
   return nullptr;
 }
 
@@ -149,13 +179,13 @@ const char* caller_signature(int first) {
   for (int k = 0; first + k < top; ++k) {
     ValueRecord& r = stack_at(first + k);
     if (k < kMaxCallArguments) {
-      lists.int_args[k] = 0;
-      lists.arg_variables[k] = -1;
+      lists().int_args[k] = 0;
+      lists().arg_variables[k] = -1;
     }
     int type = r.type;
     if (type == kRef) {
       if (r.value.i >= 0) {
-        if (k < kMaxCallArguments) lists.arg_variables[k] = r.value.i;
+        if (k < kMaxCallArguments) lists().arg_variables[k] = r.value.i;
         type = variable(r.value.i).type;
       } else {
         type = -1;
@@ -169,23 +199,26 @@ const char* caller_signature(int first) {
   if (top - first > kMaxCallArguments || sig.size() > kMaxSignatureLength) {
     sig = sig.substr(0, kMaxSignatureLength - 3) + "...";
   }
-  std::snprintf(lists.caller_signature, sizeof lists.caller_signature, "%s", sig.c_str());
-  return lists.caller_signature;
+  char* out = lists().caller_signature;
+  std::size_t n = std::min(sig.size(), sizeof lists().caller_signature - 1);
+  std::memcpy(out, sig.data(), n);
+  out[n] = '\0';
+  return out;
 }
 
 int check_signature(const char* table_sig, const char* caller_sig, const char* name) {
-  std::vector<std::string> want = split_codes(table_sig);
-  std::vector<std::string> have = split_codes(caller_sig);
+  CodeList want(table_sig);
+  CodeList have(caller_sig);
   bool match = std::strlen(caller_sig) <= kMaxSignatureLength && have.size() <= kMaxCallArguments &&
                std::strstr(caller_sig, "...") == nullptr;
   for (std::size_t k = 0; match && k < want.size(); ++k) {
-    const std::string& t = want[k];
+    std::string_view t = want[k];
     if (t == ".") break;
     if (k >= have.size()) {
       match = false;
       break;
     }
-    const std::string& c = have[k];
+    std::string_view c = have[k];
     int position = static_cast<int>(k);
     if (t == "X") {
       match = c == "F" || c == "D" || c == "I";
@@ -199,16 +232,16 @@ int check_signature(const char* table_sig, const char* caller_sig, const char* n
         s.count = 1;
         s.ndim = 0;
         s.value.d = v;
-        lists.arg_variables[k] = -1;
+        lists().arg_variables[k] = -1;
       }
     } else if (t == "U") {
       // An existing variable is an output only: it takes no list slot, so
       // the arguments after it stay in their places.
-      match = c == "U" || lists.arg_variables[k] >= 0;
-      if (match && lists.arg_variables[k] >= 0) lists.int_args[k] = -1;
+      match = c == "U" || lists().arg_variables[k] >= 0;
+      if (match && lists().arg_variables[k] >= 0) lists().int_args[k] = -1;
     } else if (t == "V") {
-      match = lists.arg_variables[k] >= 0;
-      if (match) lists.int_args[k] = -1;
+      match = lists().arg_variables[k] >= 0;
+      if (match) lists().int_args[k] = -1;
     } else if (t == "AR") {
       match = c.size() == 2 && c[1] == 'R';
     } else if (t == "*") {
@@ -225,10 +258,10 @@ int check_signature(const char* table_sig, const char* caller_sig, const char* n
 }
 
 int marshal_arguments() {
-  lists.int_count = lists.float_count = lists.pointer_count = 0;
+  lists().int_count = lists().float_count = lists().pointer_count = 0;
   int n = stack_count();
   for (int k = 0; k < n && k < kMaxCallArguments; ++k) {
-    if (lists.int_args[k] == -1 && lists.arg_variables[k] >= 0 && stack_at(k).type == kRef) continue;
+    if (lists().int_args[k] == -1 && lists().arg_variables[k] >= 0 && stack_at(k).type == kRef) continue;
     ValueRecord& r = stack_at(k);
     if (r.type == kRef && r.value.i < 0) {
       int slot = new_variable();
@@ -239,18 +272,18 @@ int marshal_arguments() {
       v.count = 1;
       v.ndim = 0;
       v.value.i = 0;
-      v.level = static_cast<std::int8_t>(g.routine_level);
-      lists.arg_variables[k] = slot;
+      v.level = static_cast<std::int8_t>(vm().routine_level);
+      lists().arg_variables[k] = slot;
       r.value.i = slot;  // later arguments naming it see the new variable
       continue;
     }
     ValueRecord* v = argument_record(k);
     switch (v->type) {
-      case kByte: lists.int_args[lists.int_count++] = v->value.b; break;
-      case kShort: lists.int_args[lists.int_count++] = v->value.s; break;
-      case kInt: lists.int_args[lists.int_count++] = v->value.i; break;
-      case kFloat: lists.float_args[lists.float_count++] = v->value.f; break;
-      case kDouble: lists.float_args[lists.float_count++] = static_cast<float>(v->value.d); break;
+      case kByte: lists().int_args[lists().int_count++] = v->value.b; break;
+      case kShort: lists().int_args[lists().int_count++] = v->value.s; break;
+      case kInt: lists().int_args[lists().int_count++] = v->value.i; break;
+      case kFloat: lists().float_args[lists().float_count++] = v->value.f; break;
+      case kDouble: lists().float_args[lists().float_count++] = static_cast<float>(v->value.d); break;
       case kString:
       case kCharArray:
       case kByteArray:
@@ -258,7 +291,7 @@ int marshal_arguments() {
       case kIntArray:
       case kFloatArray:
       case kDoubleArray:
-        lists.pointer_args[lists.pointer_count++] = v->value.p;
+        lists().pointer_args[lists().pointer_count++] = v->value.p;
         break;
       default: break;
     }
@@ -274,24 +307,24 @@ int parse_arguments(const char* name, int index, int table) {
   if (*rest == ')') {
     // No arguments: nothing is marshalled, whatever the stack still holds.
     release_stack_from(0);
-    lists.caller_signature[0] = '\0';
+    lists().caller_signature[0] = '\0';
     if (check_signature(sig, "", name) != 0) return 1;
-    lists.int_count = lists.float_count = lists.pointer_count = 0;
+    lists().int_count = lists().float_count = lists().pointer_count = 0;
     return 0;
   }
   // Reference mode: a bare name is pushed as a name reference.
-  parse_expression(1);
+  parse_expression(kNamesByReference);
   caller_signature(0);
-  if (check_signature(sig, lists.caller_signature, name) != 0) return 1;
+  if (check_signature(sig, lists().caller_signature, name) != 0) return 1;
   return marshal_arguments();
 }
 
 // ---- routine calls -----------------------------------------------------
 
 int call_routine(const char* name) {
-  int index = find_routine(name, 1);
+  int index = find_routine(name, kTableRoutines);
   if (index >= 0) {
-    if (parse_arguments(name, index, 1) == 0) exec_routine(name, index);
+    if (parse_arguments(name, index, kTableRoutines) == 0) exec_routine(name, index);
     release_stack_from(0);
     return 0;
   }
@@ -301,8 +334,8 @@ int call_routine(const char* name) {
     return 1;
   }
   // A built-in used as a statement runs for its effect.
-  set_scanner(g.current_statement.c_str());
-  parse_expression(0);
+  set_scanner(vm().current_statement.c_str());
+  parse_expression(kValues);
   release_stack_from(0);
   return 0;
 }
@@ -311,7 +344,7 @@ int call_routine(const char* name) {
 // at their positions, and the integer arguments by position for the size
 // rules. Returns 1 after a message when an array is too small.
 static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldArguments& held) {
-  frame.args = lists;
+  frame.args = lists();
   std::vector<std::string> codes = split_codes(entry.signature);
   int out = 0;
   int ni = 0;
@@ -371,40 +404,6 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
   return 0;
 }
 
-void store_int(int index, std::int32_t value) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kInt;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.i = value;
-}
-
-void store_double(int index, double value) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kDouble;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.d = value;
-}
-
-void store_text(int index, const char* text) {
-  if (index < 0) return;
-  ValueRecord& v = variable(index);
-  ValueRecord fresh{};
-  if (set_string_value(&fresh, text ? text : "") != 0) return;
-  release_value(v);
-  v.type = fresh.type;
-  v.count = fresh.count;
-  v.ndim = fresh.ndim;
-  v.dims = nullptr;
-  v.value = fresh.value;
-}
-
-// Stores the output cells of an ordinary call into their variables.
 static void store_outputs(const TableEntry& entry, const CallFrame& frame) {
   std::vector<std::string> codes = split_codes(entry.signature);
   int out = 0;
@@ -439,7 +438,7 @@ int exec_routine(const char* name, int index) {
   if (entry.call_case == kCaseSpecial) return run_routine_case(index, frame);
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   call_shim(entry, fn, frame);
@@ -449,13 +448,13 @@ int exec_routine(const char* name, int index) {
 
 // ---- library functions -------------------------------------------------
 
-int find_library_function(const char* name) { return find_routine(name, 2); }
+int find_library_function(const char* name) { return find_routine(name, kTableFunctions); }
 
 int assign_library_function(int function_index, const char* target) {
   const char* name = kFunctionTable[function_index].name;
   // The scanner stands on the function's name; its "(" follows.
   next_token();
-  if (parse_arguments(name, function_index, 2) != 0) {
+  if (parse_arguments(name, function_index, kTableFunctions) != 0) {
     release_stack_from(0);
     return 1;
   }
@@ -471,7 +470,7 @@ int assign_library_function(int function_index, const char* target) {
     copy_name(variable(index).name, target);
   }
   ValueRecord& v = variable(index);
-  v.level = static_cast<std::int8_t>(g.routine_level);
+  v.level = static_cast<std::int8_t>(vm().routine_level);
   v.type = kInt;
   v.count = 1;
   v.ndim = 0;
@@ -494,7 +493,7 @@ int exec_function(const char* name, int index, ValueRecord& result) {
     return 0;
   }
   if (entry.call_case == kCaseOrdinary && !fn) {
-    report_not_built(name, 2);
+    report_not_built(name, kTableFunctions);
     return 0;
   }
   if (entry.call_case == kCaseSpecial) return run_function_case(index, frame, variable(target));

@@ -34,7 +34,10 @@ void finish_open_plot();
 // The display type of the library: "NONE", "XWIN" or "WIND".
 const char* display_type();
 
-// Signatures: table 1 routines, 2 functions, 3 built-ins.
+// The tables a name is looked up in.
+enum Table : int { kTableRoutines = 1, kTableFunctions = 2, kTableBuiltins = 3 };
+
+// Signatures of the entries of a table.
 int find_routine(const char* name, int table);
 const char* table_signature(int index, int table);
 const char* caller_signature(int first);
@@ -53,7 +56,7 @@ AnyFn routine_fn(int index);
 AnyFn function_fn(int index);
 int bound_routine_count();
 // Reports a call of a table entry that this version of the library does not
-// have (table 1 routines, 2 functions); a misspelt name is reported apart.
+// have (kTableRoutines or kTableFunctions); a misspelt name is reported apart.
 void report_not_built(const char* name, int table);
 
 // State of the routine cases that lives for the whole run.
@@ -67,10 +70,6 @@ struct BridgeState {
 };
 BridgeState& bridge_state();
 
-// Stores an output into a variable (its old blocks are released).
-void store_int(int index, std::int32_t value);
-void store_double(int index, double value);
-void store_text(int index, const char* text);
 
 // Callback registrations (a case of exec_routine).
 int register_callback(int index, CallFrame& frame);

@@ -2,7 +2,6 @@
 // their library routine: the plot start, output arrays the interpreter
 // allocates, texts kept in variables, arrays the library writes into, and
 // functions that fill text buffers.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "bridge.h"
+#include "core/strutil.h"
 #include "program.h"
 #include "reader.h"
 #include "state.h"
@@ -119,7 +119,7 @@ int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
   if (failed || !fn) {
     for (void* b : blocks) std::free(b);
     if (failed) print_message("Not enough memory");
-    else report_not_built(entry.name, 1);
+    else report_not_built(entry.name, kTableRoutines);
     return failed ? 1 : 0;
   }
   // Where the outputs go: taken before the call, which may call back.
@@ -187,7 +187,7 @@ int run_legini(int index, CallFrame& frame) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(kRoutineTable[index].name, 1);
+    report_not_built(kRoutineTable[index].name, kTableRoutines);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -224,7 +224,7 @@ int run_itmcat(int index, CallFrame& frame, bool bounded) {
   frame.slot[0] = block;
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   call_shim(kRoutineTable[index], fn, frame);
@@ -256,7 +256,7 @@ int ordinary(int index, CallFrame& frame) {
   const TableEntry& entry = kRoutineTable[index];
   AnyFn fn = routine_fn(index);
   if (!fn) {
-    report_not_built(entry.name, 1);
+    report_not_built(entry.name, kTableRoutines);
     return 0;
   }
   std::int32_t targets[kMaxCallArguments];
@@ -307,9 +307,9 @@ int run_routine_case(int index, CallFrame& frame) {
   }
   switch (index) {
     case kR_VELINI: {
-      if (g.options.device_given) {
+      if (vm().options.device_given) {
         auto metafl = reinterpret_cast<R_METAFL>(routine_fn(kR_METAFL));
-        if (metafl) metafl(g.options.device_keyword.c_str());
+        if (metafl) metafl(vm().options.device_keyword.c_str());
         s.metafl_called = true;
       }
       int status = ordinary(index, frame);
@@ -357,7 +357,7 @@ int run_routine_case(int index, CallFrame& frame) {
       const char* mode = static_cast<const char*>(frame.args.pointer_args[0]);
       if (mode && std::strlen(mode) >= 3) {
         char key[3];
-        for (int k = 0; k < 3; ++k) key[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(mode[k])));
+        for (int k = 0; k < 3; ++k) key[k] = vk::qqupper(mode[k]);
         if (std::memcmp(key, "RGB", 3) == 0) s.pixel_bytes = 3;
         if (std::memcmp(key, "IND", 3) == 0) s.pixel_bytes = 1;
       }
@@ -395,7 +395,7 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
   const char* name = kFunctionTable[index].name;
   AnyFn fn = function_fn(index);
   if (!fn) {
-    report_not_built(name, 2);
+    report_not_built(name, kTableFunctions);
     return 0;
   }
   char buffer[258] = {};

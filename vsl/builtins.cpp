@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bridge.h"
+#include "name_index.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "program.h"
@@ -178,10 +179,8 @@ void settle_references(int base) {
 }  // namespace
 
 int find_builtin(const char* name) {
-  for (int row = 0; row < kBuiltinCount; ++row) {
-    if (std::strcmp(kBuiltins[row].name, name) == 0) return row;
-  }
-  return -1;
+  static const NameIndex index(kBuiltinCount, [](int row) { return kBuiltins[row].name; });
+  return index.find(name);
 }
 
 int builtin_argument_mode(int row) { return kBuiltins[row].mode; }
@@ -264,24 +263,6 @@ void place_text(int base, const char* text, std::size_t length) {
   r.ndim = 1;
   r.value.p = copy;
   place_result(base, r);
-}
-
-void store_variable_int(int index, std::int32_t value) {
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kInt;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.i = value;
-}
-
-void store_variable_double(int index, double value) {
-  ValueRecord& v = variable(index);
-  release_value(v);
-  v.type = kDouble;
-  v.count = 1;
-  v.ndim = 0;
-  v.value.d = value;
 }
 
 bool make_array(ValueRecord& record, int type, std::int32_t count) {

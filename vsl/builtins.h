@@ -6,7 +6,7 @@
 namespace vsl {
 
 int find_builtin(const char* name);          // row, or -1
-int builtin_argument_mode(int row);          // 0 values, 1 texts/arrays by name, 2 all by name
+int builtin_argument_mode(int row);          // kByValue, kArraysByName or kAllByName
 const char* builtin_name(int row);
 const char* builtin_signature(int row);
 void exec_builtin(int row, int base);

@@ -30,8 +30,6 @@ void place_double(int base, double value);
 void place_text(int base, const char* text, std::size_t length);
 
 // Stores a value into a variable, releasing its former blocks.
-void store_variable_int(int index, std::int32_t value);
-void store_variable_double(int index, double value);
 
 // A fresh array record of `type` with `count` zeroed elements, one dimension.
 bool make_array(ValueRecord& record, int type, std::int32_t count);

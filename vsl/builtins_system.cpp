@@ -19,23 +19,17 @@
 #include "files.h"
 #include "eval.h"
 #include "program.h"
+#include "state.h"
 
 namespace vsl {
 namespace {
 
-struct ClockState {
-  bool called = false;
-  double last = 0.0;
-};
-ClockState clock_state;
-
 // The generator of RAND: the same sequence for a seed on every platform,
 // numbers 0 to 32767.
-std::uint32_t random_state = 1;
 
 int next_random() {
-  random_state = random_state * 1103515245u + 12345u;
-  return static_cast<int>((random_state / 65536u) % 32768u);
+  vm().system.random_state = vm().system.random_state * 1103515245u + 12345u;
+  return static_cast<int>((vm().system.random_state / 65536u) % 32768u);
 }
 
 }  // namespace
@@ -43,9 +37,9 @@ int next_random() {
 int clock_builtin(int base) {
   using namespace std::chrono;
   double t = static_cast<double>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0;
-  double result = clock_state.called ? t - clock_state.last : 0.0;
-  clock_state.called = true;
-  clock_state.last = t;
+  double result = vm().system.clock_called ? t - vm().system.clock_last : 0.0;
+  vm().system.clock_called = true;
+  vm().system.clock_last = t;
   place_double(base, result);
   return 0;
 }
@@ -68,7 +62,7 @@ int rand_builtin(int base) {
 }
 
 int srand_builtin(int base) {
-  random_state = static_cast<std::uint32_t>(argument_int(base));
+  vm().system.random_state = static_cast<std::uint32_t>(argument_int(base));
   release_stack_from(base);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "bridge.h"
 #include "program.h"
 #include "reader.h"
@@ -15,15 +16,9 @@
 namespace vsl {
 namespace {
 
-constexpr int kMaxWidgets = 200;
 constexpr std::size_t kCallbackNameLength = 40;
 
-struct CallbackNames {
-  std::string widget[kMaxWidgets + 1];
-  int widget_array[kMaxWidgets + 1] = {};
-  std::string surface, pie, projection, window;
-};
-CallbackNames names;
+CallbackNames& names() { return vm().callbacks; }
 
 struct CallbackArgument {
   int type;  // kInt, kFloat or kRef
@@ -54,23 +49,21 @@ bool run_callback(const std::string& routine, int kind, const CallbackArgument* 
                   bool write_back = false, int* kept = nullptr) {
   if (routine.empty()) return false;
   std::string upper = routine.substr(0, kNameSize - 1);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  copy_name(g.called_routine_name, upper.c_str());
+  vk::qqupstr(upper);
+  copy_name(vm().called_routine_name, upper.c_str());
   std::string file = routine.substr(0, kNameSize - 1) + ".vsl";
 
-  int level = g.routine_level + 1;
+  int level = vm().routine_level + 1;
   int made[kMaxCallArguments];
   int count = 0;
   bool ok = true;
-  g.first_parameter = g.last_parameter = -1;
+  vm().first_parameter = vm().last_parameter = -1;
   for (int k = 0; k < n && ok; ++k) {
     char name[kNameSize];
     std::snprintf(name, sizeof name, "$%d", k + 1);
     CallbackArgument a = args[k];
     if (write_back) {
-      kept[k] = make_variable(g.routine_level, "$", args[k]);
+      kept[k] = make_variable(vm().routine_level, "$", args[k]);
       if (kept[k] < 0) {
         ok = false;
         break;
@@ -82,34 +75,34 @@ bool run_callback(const std::string& routine, int kind, const CallbackArgument* 
       ok = false;
       break;
     }
-    if (g.first_parameter < 0) g.first_parameter = made[count];
-    g.last_parameter = made[count];
+    if (vm().first_parameter < 0) vm().first_parameter = made[count];
+    vm().last_parameter = made[count];
     ++count;
   }
   // The routine's statements run once and leave the statement buffer as it
   // was, also when the call came while stored statements were replayed.
-  int saved_replay = g.replay_index;
-  int saved_count = g.stored_count();
+  int saved_replay = vm().replay_index;
+  int saved_count = vm().stored_count();
   if (ok) {
-    g.replay_index = saved_count;
+    vm().replay_index = saved_count;
     if (push_input_file(file) != 0) ok = false;
   }
   if (!ok) {
     for (int k = 0; k < count; ++k) free_variable(made[k]);
-    g.replay_index = saved_replay;
+    vm().replay_index = saved_replay;
     return false;
   }
   RoutineLevel lv;
   lv.kind = kind;
   lv.argument_count = count;
   lv.saved_count = saved_count;
-  lv.input_depth = static_cast<int>(g.inputs.size());
-  g.levels.resize(static_cast<std::size_t>(level));
-  g.levels.push_back(lv);
-  g.routine_level = level;
+  lv.input_depth = static_cast<int>(vm().inputs.size());
+  vm().levels.resize(static_cast<std::size_t>(level));
+  vm().levels.push_back(lv);
+  vm().routine_level = level;
   read_statements();
-  if (g.stored_count() > saved_count) g.stored.resize(static_cast<std::size_t>(saved_count));
-  g.replay_index = saved_replay;
+  if (vm().stored_count() > saved_count) vm().stored.resize(static_cast<std::size_t>(saved_count));
+  vm().replay_index = saved_replay;
   return true;
 }
 
@@ -124,55 +117,55 @@ double kept_value(int index) {
 // ---- the functions the library calls ----------------------------------
 
 const std::string* widget_name(int id) {
-  if (id < 1 || id > kMaxWidgets || names.widget[id].empty()) return nullptr;
-  return &names.widget[id];
+  if (id < 1 || id > kMaxWidgets || names().widget[id].empty()) return nullptr;
+  return &names().widget[id];
 }
 
 void widget_with_array(int id, int*) {
   const std::string* r = widget_name(id);
   if (!r) return;
-  int array = names.widget_array[id];
+  int array = names().widget_array[id];
   if (array >= 0 && variable(array).type == kFree) array = -1;
   CallbackArgument args[2] = {{kInt, id, 0.0f}, {kRef, array, 0.0f}};
-  run_callback(*r, 2, args, 2);
+  run_callback(*r, kCallbackRoutineLevel, args, 2);
 }
 
 void widget_plain(int id) {
   const std::string* r = widget_name(id);
   CallbackArgument args[1] = {{kInt, id, 0.0f}};
-  if (r) run_callback(*r, 2, args, 1);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 1);
 }
 
 void widget_two(int id, int a, int b) {
   const std::string* r = widget_name(id);
   CallbackArgument args[3] = {{kInt, id, 0.0f}, {kInt, a, 0.0f}, {kInt, b, 0.0f}};
-  if (r) run_callback(*r, 2, args, 3);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 3);
 }
 
 void widget_one(int id, int a) {
   const std::string* r = widget_name(id);
   CallbackArgument args[2] = {{kInt, id, 0.0f}, {kInt, a, 0.0f}};
-  if (r) run_callback(*r, 2, args, 2);
+  if (r) run_callback(*r, kCallbackRoutineLevel, args, 2);
 }
 
 float surface_function(float x, float y) {
   CallbackArgument args[2] = {{kFloat, 0, x}, {kFloat, 0, y}};
-  g.callback_result = 1.0;
-  if (!run_callback(names.surface, 3, args, 2)) return 1.0f;
-  return static_cast<float>(g.callback_result);
+  vm().callback_result = 1.0;
+  if (!run_callback(names().surface, kCallbackFunctionLevel, args, 2)) return 1.0f;
+  return static_cast<float>(vm().callback_result);
 }
 
 float parametric_function(float x, float y, int option) {
   CallbackArgument args[3] = {{kFloat, 0, x}, {kFloat, 0, y}, {kInt, option, 0.0f}};
-  g.callback_result = 1.0;
-  if (!run_callback(names.surface, 3, args, 3)) return 1.0f;
-  return static_cast<float>(g.callback_result);
+  vm().callback_result = 1.0;
+  if (!run_callback(names().surface, kCallbackFunctionLevel, args, 3)) return 1.0f;
+  return static_cast<float>(vm().callback_result);
 }
 
 void projection(float* x, float* y) {
   CallbackArgument args[2] = {{kFloat, 0, *x}, {kFloat, 0, *y}};
   int kept[2] = {-1, -1};
-  bool ran = run_callback(names.projection, 2, args, 2, true, kept);
+  bool ran = run_callback(names().projection, kCallbackRoutineLevel, args, 2, true, kept);
   double vx = kept_value(kept[0]), vy = kept_value(kept[1]);
   if (ran) {
     *x = static_cast<float>(vx);
@@ -188,7 +181,7 @@ void pie_segment(int segment, float value, float percentage, int* radius, int* o
                                {kInt, *label, 0.0f}};
   int kept[10];
   for (int& k : kept) k = -1;
-  bool ran = run_callback(names.pie, 2, args, 10, true, kept);
+  bool ran = run_callback(names().pie, kCallbackRoutineLevel, args, 10, true, kept);
   double v[10];
   for (int k = 0; k < 10; ++k) v[k] = kept_value(kept[k]);
   if (!ran) return;
@@ -203,7 +196,7 @@ void pie_segment(int segment, float value, float percentage, int* radius, int* o
 
 void window_report(int id, int x, int y, int w, int h) {
   CallbackArgument args[5] = {{kInt, id, 0.0f}, {kInt, x, 0.0f}, {kInt, y, 0.0f}, {kInt, w, 0.0f}, {kInt, h, 0.0f}};
-  run_callback(names.window, 2, args, 5);
+  run_callback(names().window, kCallbackRoutineLevel, args, 5);
 }
 
 void keep_name(std::string& slot, const void* text) {
@@ -220,19 +213,19 @@ int register_callback(int index, CallFrame& frame) {
   void* const* ptrs = frame.args.pointer_args;
   bool widget = index == kR_SWGCB || index == kR_SWGCBK || index == kR_SWGCB2 || index == kR_SWGCB3;
   if (widget && ints[0] >= 1 && ints[0] <= kMaxWidgets) {
-    names.widget[ints[0]] = static_cast<const char*>(ptrs[0]);
-    if (index == kR_SWGCB) names.widget_array[ints[0]] = frame.args.arg_variables[2];
+    names().widget[ints[0]] = static_cast<const char*>(ptrs[0]);
+    if (index == kR_SWGCB) names().widget_array[ints[0]] = frame.args.arg_variables[2];
   }
   switch (index) {
     case kR_SURFUN:
-    case kR_SURFCP: keep_name(names.surface, ptrs[0]); break;
-    case kR_PIECBK: keep_name(names.pie, ptrs[0]); break;
-    case kR_SETCBK: keep_name(names.projection, ptrs[0]); break;
-    case kR_WINCBK: keep_name(names.window, ptrs[0]); break;
+    case kR_SURFCP: keep_name(names().surface, ptrs[0]); break;
+    case kR_PIECBK: keep_name(names().pie, ptrs[0]); break;
+    case kR_SETCBK: keep_name(names().projection, ptrs[0]); break;
+    case kR_WINCBK: keep_name(names().window, ptrs[0]); break;
     default: break;
   }
   if (!fn) {
-    report_not_built(name, 1);
+    report_not_built(name, kTableRoutines);
     return 0;
   }
   switch (index) {

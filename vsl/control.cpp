@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <string>
 
 #include "eval.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "program.h"
 #include "reader.h"
 #include "state.h"
@@ -59,7 +61,7 @@ bool blank_after(const std::string& s, std::size_t from) {
 // false after "Non integer value of logical expression".
 bool condition(bool& truth) {
   scan_behind_first_paren();
-  parse_expression(0);
+  parse_expression(kValues);
   bool ok = stack_count() > 0 && stack_at(0).type == kInt;
   if (ok) truth = stack_at(0).value.i != 0;
   else print_message("Non integer value of logical expression");
@@ -69,26 +71,26 @@ bool condition(bool& truth) {
 
 void update_if_state() {
   int active = 0;
-  for (int i = 0; i < g.if_depth; ++i) active += g.if_levels[i].active ? 1 : 0;
-  g.if_inactive = active < g.if_depth ? 1 : 0;
+  for (int i = 0; i < vm().if_depth; ++i) active += vm().if_levels[i].active ? 1 : 0;
+  vm().if_inactive = active < vm().if_depth ? 1 : 0;
   recompute_skip();
 }
 
 void check_if_overlap(const IfLevel& level) {
-  if (level.loop_depth_at_if != g.loop_depth) print_message("Overlapping IF and Loop constructs");
-  if (level.switch_depth_at_if != g.switch_depth) print_message("Overlapping IF and SWITCH constructs");
+  if (level.loop_depth_at_if != vm().loop_depth) print_message("Overlapping IF and Loop constructs");
+  if (level.switch_depth_at_if != vm().switch_depth) print_message("Overlapping IF and SWITCH constructs");
 }
 
 void open_if_level(bool taken, bool active) {
-  IfLevel& level = g.if_levels[g.if_depth++];
-  level.loop_depth_at_if = static_cast<std::int8_t>(g.loop_depth);
-  level.switch_depth_at_if = static_cast<std::int8_t>(g.switch_depth);
+  IfLevel& level = vm().if_levels[vm().if_depth++];
+  level.loop_depth_at_if = static_cast<std::int8_t>(vm().loop_depth);
+  level.switch_depth_at_if = static_cast<std::int8_t>(vm().switch_depth);
   level.taken = taken;
   level.active = active;
 }
 
 int exec_if(const char*) {
-  const std::string& st = g.current_statement;
+  const std::string& st = vm().current_statement;
   std::size_t open = st.find('(');
   std::size_t close = open == std::string::npos ? std::string::npos : matching_paren(st, open);
   if (close == std::string::npos) {
@@ -96,11 +98,11 @@ int exec_if(const char*) {
     return 0;
   }
   bool block = blank_after(st, close + 1);
-  if (block && g.if_depth >= kMaxNesting) {
+  if (block && vm().if_depth >= kMaxNesting) {
     print_message("Max. number of nested IF statements is reached");
     return 0;
   }
-  if (g.skip_sum != 0) {
+  if (vm().skip_sum != 0) {
     if (block) {
       open_if_level(true, true);  // no branch of it ever runs
       update_if_state();
@@ -117,11 +119,12 @@ int exec_if(const char*) {
   if (!truth) return 0;
   // Single-line IF: the text behind ")" runs as a statement of its own.
   std::string rest = st.substr(close + 1);
-  g.current_statement = rest;
-  set_scanner(g.current_statement.c_str());
+  vm().current_statement = rest;
+  vm().current_stored = -1;
+  set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first != kTokName) {
-    print_message_text("Undefined command", g.current_statement.c_str());
+    print_message_text("Undefined command", vm().current_statement.c_str());
     return 0;
   }
   char word[kNameSize];
@@ -131,16 +134,16 @@ int exec_if(const char*) {
 }
 
 int exec_elseif() {
-  if (g.if_depth == 0) {
+  if (vm().if_depth == 0) {
     print_message("Missing IF statement before ELSEIF");
     return 0;
   }
-  IfLevel& level = g.if_levels[g.if_depth - 1];
+  IfLevel& level = vm().if_levels[vm().if_depth - 1];
   check_if_overlap(level);
   if (level.taken) {
     level.active = false;
   } else {
-    const std::string& st = g.current_statement;
+    const std::string& st = vm().current_statement;
     std::size_t open = st.find('(');
     std::size_t close = open == std::string::npos ? std::string::npos : matching_paren(st, open);
     if (close == std::string::npos) {
@@ -158,11 +161,11 @@ int exec_elseif() {
 }
 
 int exec_else() {
-  if (g.if_depth == 0) {
+  if (vm().if_depth == 0) {
     print_message("Missing IF statement before ELSE");
     return 0;
   }
-  IfLevel& level = g.if_levels[g.if_depth - 1];
+  IfLevel& level = vm().if_levels[vm().if_depth - 1];
   check_if_overlap(level);
   level.active = !level.taken;
   update_if_state();
@@ -170,12 +173,12 @@ int exec_else() {
 }
 
 int exec_endif() {
-  if (g.if_depth == 0) {
+  if (vm().if_depth == 0) {
     print_message("Missing IF statement before END IF");
     return 0;
   }
-  check_if_overlap(g.if_levels[g.if_depth - 1]);
-  --g.if_depth;
+  check_if_overlap(vm().if_levels[vm().if_depth - 1]);
+  --vm().if_depth;
   update_if_state();
   return 0;
 }
@@ -185,36 +188,36 @@ int exec_endif() {
 // Closes the innermost loop; the store is cut back after the outermost one
 // when no label needs the stored statements.
 void end_loop() {
-  LoopRecord& rec = g.loops[g.loop_depth - 1];
-  if (rec.if_depth != g.if_depth) print_message("Overlapping IF and Loop contructs");
-  if (rec.switch_depth != g.switch_depth) print_message("Overlapping SWITCH and Loop contructs");
-  --g.loop_depth;
-  if (g.loop_depth == 0 && g.recording && !labels_at_or_below(g.routine_level)) {
-    bool replaying = !g.live();
+  LoopRecord& rec = vm().loops[vm().loop_depth - 1];
+  if (rec.if_depth != vm().if_depth) print_message("Overlapping IF and Loop contructs");
+  if (rec.switch_depth != vm().switch_depth) print_message("Overlapping SWITCH and Loop contructs");
+  --vm().loop_depth;
+  if (vm().loop_depth == 0 && vm().recording && !labels_at_or_below(vm().routine_level)) {
+    bool replaying = !vm().live();
     int start = rec.start_index;
-    if (start < g.stored_count()) g.stored.resize(static_cast<std::size_t>(start));
-    g.replay_index = replaying ? start - 1 : start;
-    g.recording = false;
+    if (start < vm().stored_count()) vm().stored.resize(static_cast<std::size_t>(start));
+    vm().replay_index = replaying ? start - 1 : start;
+    vm().recording = false;
   }
 }
 
 LoopRecord& open_loop_record() {
-  LoopRecord& rec = g.loops[g.loop_depth];
+  LoopRecord& rec = vm().loops[vm().loop_depth];
   std::memset(&rec, 0, sizeof rec);
-  rec.if_depth = static_cast<std::int8_t>(g.if_depth);
-  rec.switch_depth = static_cast<std::int8_t>(g.switch_depth);
+  rec.if_depth = static_cast<std::int8_t>(vm().if_depth);
+  rec.switch_depth = static_cast<std::int8_t>(vm().switch_depth);
   return rec;
 }
 
 int exec_do(int second) {
-  if (g.loop_depth >= kMaxNesting) {
+  if (vm().loop_depth >= kMaxNesting) {
     print_message("Max. number of nested loops is reached");
     return 0;
   }
   LoopRecord& rec = open_loop_record();
-  if (g.skip_sum != 0) {
+  if (vm().skip_sum != 0) {
     rec.inactive = true;
-    ++g.loop_depth;
+    ++vm().loop_depth;
     return 0;
   }
   if (second != kTokName) {
@@ -223,14 +226,14 @@ int exec_do(int second) {
   }
   char name[kNameSize];
   copy_name(name, current_token().name);
-  std::size_t eq = g.current_statement.find('=');
+  std::size_t eq = vm().current_statement.find('=');
   if (eq == std::string::npos) {
     print_message("Missing '=' in DO loop");
     return 0;
   }
-  set_scanner(g.current_statement.c_str());
+  set_scanner(vm().current_statement.c_str());
   set_scan_position(static_cast<int>(eq) + 1);
-  parse_expression(0);
+  parse_expression(kValues);
   int n = stack_count();
   if (n < 2 || n > 3) {
     print_message("Syntax error in DO statement");
@@ -268,15 +271,8 @@ int exec_do(int second) {
       return 0;
     }
   }
-  int index = find_variable(name);
-  if (index >= 0) {
-    free_variable(index);
-  } else {
-    index = new_variable();
-    if (index < 0) return 0;
-    copy_name(variable(index).name, name);
-    variable(index).level = static_cast<std::int8_t>(g.routine_level);
-  }
+  int index = reuse_or_new_variable(find_variable(name), name);
+  if (index < 0) return 0;
   ValueRecord& v = variable(index);
   v.count = 1;
   v.ndim = 0;
@@ -294,56 +290,66 @@ int exec_do(int second) {
   rec.double_step = dv[2];
   bool beyond = dv[2] > 0 ? dv[0] > dv[1] : dv[0] < dv[1];
   if (beyond) {
-    g.loop_skip = 1;
-    g.loop_skip_depth = g.loop_depth + 1;
+    vm().loop_skip = 1;
+    vm().loop_skip_depth = vm().loop_depth + 1;
   }
-  rec.start_index = g.replay_index + (g.live() ? 0 : 1);
+  rec.start_index = vm().replay_index + (vm().live() ? 0 : 1);
   rec.inactive = false;
-  g.recording = true;
-  ++g.loop_depth;
+  vm().recording = true;
+  ++vm().loop_depth;
   recompute_skip();
   return 0;
 }
 
+// The header "(expression)" of WHILE and SWITCH: one INT value, or false
+// after the statement's message.
+bool int_header(int second, const char* statement, std::int32_t& value) {
+  if (second != '(') {
+    print_message("Syntax error - expected '('");
+    return false;
+  }
+  parse_expression(kValues);
+  if (stack_count() != 1) {
+    std::string text = std::string("Syntax error in ") + statement + " statement";
+    print_message(text.c_str());
+    release_stack_from(0);
+    return false;
+  }
+  if (stack_at(0).type != kInt) {
+    std::string text = std::string("Expression in ") + statement + " statement must be of type INT";
+    print_message(text.c_str());
+    release_stack_from(0);
+    return false;
+  }
+  value = stack_at(0).value.i;
+  release_stack_from(0);
+  return true;
+}
+
 int exec_while(int second) {
-  if (g.loop_depth >= kMaxNesting) {
+  if (vm().loop_depth >= kMaxNesting) {
     print_message("Max. number of nested loops is reached");
     return 0;
   }
   LoopRecord& rec = open_loop_record();
-  if (g.skip_sum != 0) {
+  if (vm().skip_sum != 0) {
     rec.inactive = true;
-    ++g.loop_depth;
+    ++vm().loop_depth;
     return 0;
   }
-  if (second != '(') {
-    print_message("Syntax error - expected '('");
-    return 0;
+  std::int32_t value = 0;
+  if (!int_header(second, "WHILE", value)) return 0;
+  if (value == 0) {
+    vm().loop_skip = 1;
+    vm().loop_skip_depth = vm().loop_depth + 1;
   }
-  parse_expression(0);
-  if (stack_count() != 1) {
-    print_message("Syntax error in WHILE statement");
-    release_stack_from(0);
-    return 0;
+  if (!vm().recording) {
+    vm().recording = true;
+    if (vm().live()) store_statement(vm().current_statement);
   }
-  if (stack_at(0).type != kInt) {
-    print_message("Expression in WHILE statement must be of type INT");
-    release_stack_from(0);
-    return 0;
-  }
-  bool truth = stack_at(0).value.i != 0;
-  release_stack_from(0);
-  if (!truth) {
-    g.loop_skip = 1;
-    g.loop_skip_depth = g.loop_depth + 1;
-  }
-  if (!g.recording) {
-    g.recording = true;
-    if (g.live()) store_statement(g.current_statement);
-  }
-  rec.start_index = g.live() ? g.replay_index - 1 : g.replay_index;
+  rec.start_index = vm().live() ? vm().replay_index - 1 : vm().replay_index;
   rec.inactive = false;
-  ++g.loop_depth;
+  ++vm().loop_depth;
   recompute_skip();
   return 0;
 }
@@ -369,48 +375,48 @@ bool step_do(LoopRecord& rec) {
 }
 
 int exec_end_loop(bool is_do) {
-  if (g.loop_depth == 0) {
+  if (vm().loop_depth == 0) {
     print_message(is_do ? "Missing DO statement before END DO" : "Missing WHILE statement before END WHILE");
     return 0;
   }
-  LoopRecord& rec = g.loops[g.loop_depth - 1];
-  int depth = g.loop_depth;
-  if (g.loop_exit_mode != 0) {
-    if (g.loop_skip_depth != depth) {
+  LoopRecord& rec = vm().loops[vm().loop_depth - 1];
+  int depth = vm().loop_depth;
+  if (vm().loop_exit_mode != 0) {
+    if (vm().loop_skip_depth != depth) {
       end_loop();
       return 0;
     }
-    int exit_mode = g.loop_exit_mode;
-    g.loop_skip = 0;
-    g.loop_exit_mode = 0;
+    int exit_mode = vm().loop_exit_mode;
+    vm().loop_skip = 0;
+    vm().loop_exit_mode = 0;
     recompute_skip();
-    if (exit_mode == 2) {
+    if (exit_mode == kLoopBreak) {
       end_loop();
       return 0;
     }
   } else if (rec.inactive) {
-    --g.loop_depth;
+    --vm().loop_depth;
     return 0;
-  } else if (g.loop_skip) {
-    if (g.loop_skip_depth == depth) {
-      g.loop_skip = 0;
+  } else if (vm().loop_skip) {
+    if (vm().loop_skip_depth == depth) {
+      vm().loop_skip = 0;
       recompute_skip();
     }
     end_loop();
     return 0;
   }
-  if (g.skip_sum != 0) {
+  if (vm().skip_sum != 0) {
     end_loop();
     return 0;
   }
-  int back = g.live() ? rec.start_index : rec.start_index - 1;
+  int back = vm().live() ? rec.start_index : rec.start_index - 1;
   if (!is_do) {
     // The WHILE statement runs again and reopens the loop.
-    --g.loop_depth;
-    g.replay_index = back;
+    --vm().loop_depth;
+    vm().replay_index = back;
     return 0;
   }
-  if (step_do(rec)) g.replay_index = back;
+  if (step_do(rec)) vm().replay_index = back;
   else end_loop();
   return 0;
 }
@@ -418,39 +424,23 @@ int exec_end_loop(bool is_do) {
 // ---- SWITCH ---------------------------------------------------------------
 
 int exec_switch(int second) {
-  if (g.switch_depth >= kMaxNesting) {
+  if (vm().switch_depth >= kMaxNesting) {
     print_message("Max. number of nested SWITCH statements is reached");
     return 0;
   }
-  SwitchRecord& rec = g.switches[g.switch_depth];
-  rec.if_depth = static_cast<std::int8_t>(g.if_depth);
-  rec.loop_depth = static_cast<std::int8_t>(g.loop_depth);
+  SwitchRecord& rec = vm().switches[vm().switch_depth];
+  rec.if_depth = static_cast<std::int8_t>(vm().if_depth);
+  rec.loop_depth = static_cast<std::int8_t>(vm().loop_depth);
   rec.case_value = 0;
-  if (g.skip_sum != 0) {
+  if (vm().skip_sum != 0) {
     rec.inactive = true;
-    ++g.switch_depth;
+    ++vm().switch_depth;
     return 0;
   }
-  if (second != '(') {
-    print_message("Syntax error - expected '('");
-    return 0;
-  }
-  parse_expression(0);
-  if (stack_count() != 1) {
-    print_message("Syntax error in SWITCH statement");
-    release_stack_from(0);
-    return 0;
-  }
-  if (stack_at(0).type != kInt) {
-    print_message("Expression in SWITCH statement must be of type INT");
-    release_stack_from(0);
-    return 0;
-  }
-  rec.case_value = stack_at(0).value.i;
-  release_stack_from(0);
+  if (!int_header(second, "SWITCH", rec.case_value)) return 0;
   rec.inactive = false;
-  ++g.switch_depth;
-  g.switch_search = 1;
+  ++vm().switch_depth;
+  vm().switch_search = 1;
   recompute_skip();
   return 0;
 }
@@ -468,13 +458,13 @@ int exec_case(int second) {
   }
   std::int32_t n = current_token().value.i;
   if (negative) n = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(n));
-  if (g.switch_depth == 0) {
+  if (vm().switch_depth == 0) {
     print_message("CASE must be used in a SWITCH construct");
     return 0;
   }
-  const SwitchRecord& rec = g.switches[g.switch_depth - 1];
+  const SwitchRecord& rec = vm().switches[vm().switch_depth - 1];
   if (!rec.inactive && n == rec.case_value) {
-    g.switch_search = 0;
+    vm().switch_search = 0;
     recompute_skip();
   }
   if (next_token() != ':') print_message("Expected ':' in CASE statement");
@@ -483,12 +473,12 @@ int exec_case(int second) {
 }
 
 int exec_default(int second) {
-  if (g.switch_depth == 0) {
+  if (vm().switch_depth == 0) {
     print_message("DEFAULT must be used in a SWITCH construct");
     return 0;
   }
-  if (!g.switches[g.switch_depth - 1].inactive) {
-    g.switch_search = 0;
+  if (!vm().switches[vm().switch_depth - 1].inactive) {
+    vm().switch_search = 0;
     recompute_skip();
   }
   if (second != ':') print_message("Expected ':' in DEFAULT statement");
@@ -497,19 +487,19 @@ int exec_default(int second) {
 }
 
 int exec_end_switch() {
-  if (g.switch_depth == 0) {
+  if (vm().switch_depth == 0) {
     print_message("Missing SWITCH statement before END SWITCH");
     return 0;
   }
-  const SwitchRecord& rec = g.switches[g.switch_depth - 1];
-  int depth = g.switch_depth--;
+  const SwitchRecord& rec = vm().switches[vm().switch_depth - 1];
+  int depth = vm().switch_depth--;
   if (!rec.inactive) {
-    g.switch_search = 0;
-    if (g.switch_break_depth == depth) g.switch_break = 0;
+    vm().switch_search = 0;
+    if (vm().switch_break_depth == depth) vm().switch_break = 0;
   }
   recompute_skip();
-  if (rec.if_depth != g.if_depth) print_message("Overlapping SWITCH and IF contructs");
-  if (rec.loop_depth != g.loop_depth) print_message("Overlapping SWITCH and Loop contructs");
+  if (rec.if_depth != vm().if_depth) print_message("Overlapping SWITCH and IF contructs");
+  if (rec.loop_depth != vm().loop_depth) print_message("Overlapping SWITCH and Loop contructs");
   return 0;
 }
 
@@ -526,17 +516,23 @@ bool jump_allowed(int from_if, int from_loop, int from_switch, int to_if, int to
 
 }  // namespace
 
-int skip_sum() { return g.skip_sum; }
+int skip_sum() { return vm().skip_sum; }
 
 void recompute_skip() {
-  g.skip_sum = g.if_inactive + g.goto_search + g.loop_skip + g.switch_search + g.switch_break + g.return_seen;
+  vm().skip_sum = vm().if_inactive + vm().goto_search + vm().loop_skip + vm().switch_search + vm().switch_break + vm().return_seen;
 }
 
 bool labels_at_or_below(int level) {
-  for (int i = 0; i <= level && i < static_cast<int>(g.levels.size()); ++i) {
-    if (g.levels[static_cast<std::size_t>(i)].labels_defined) return true;
+  for (int i = 0; i <= level && i < static_cast<int>(vm().levels.size()); ++i) {
+    if (vm().levels[static_cast<std::size_t>(i)].labels_defined) return true;
   }
   return false;
+}
+
+bool is_control_word(const char* word) {
+  static const char* const kWords[] = {"IF", "ELSEIF", "ELSE", "ENDIF", "END", "DO", "WHILE", "SWITCH", "CASE", "DEFAULT"};
+  static const NameIndex index(static_cast<int>(std::size(kWords)), [](int i) { return kWords[i]; });
+  return index.find(word) >= 0;
 }
 
 int exec_if_statement(int second, const char* first) {
@@ -575,7 +571,7 @@ int exec_switch_statement(int second, const char* first) {
 }
 
 int exec_label(const char* name) {
-  bool live = g.live();
+  bool live = vm().live();
   int index = find_label(name);
   if (live && index >= 0) {
     print_message_text("Multiple defined label", name);
@@ -583,51 +579,51 @@ int exec_label(const char* name) {
   }
   if (index < 0) index = new_label(name);
   if (index < 0) return 0;
-  g.levels[static_cast<std::size_t>(g.routine_level)].labels_defined = true;
-  if (!g.recording) {
-    g.recording = true;
-    if (live) store_statement(g.current_statement);
+  vm().levels[static_cast<std::size_t>(vm().routine_level)].labels_defined = true;
+  if (!vm().recording) {
+    vm().recording = true;
+    if (live) store_statement(vm().current_statement);
   }
-  if (g.goto_search && std::strcmp(g.search_label, name) == 0) {
-    g.goto_search = 0;
+  if (vm().goto_search && std::strcmp(vm().search_label, name) == 0) {
+    vm().goto_search = 0;
     recompute_skip();
     // A warning; the jump stands.
-    jump_allowed(g.goto_if_depth, g.goto_loop_depth, g.goto_switch_depth, g.if_depth, g.loop_depth, g.switch_depth);
+    jump_allowed(vm().goto_if_depth, vm().goto_loop_depth, vm().goto_switch_depth, vm().if_depth, vm().loop_depth, vm().switch_depth);
   }
   LabelRecord& l = label(index);
-  l.statement_index = live ? g.replay_index - 1 : g.replay_index;
-  l.if_depth = static_cast<std::int8_t>(g.if_depth);
-  l.loop_depth = static_cast<std::int8_t>(g.loop_depth);
-  l.switch_depth = static_cast<std::int8_t>(g.switch_depth);
-  l.skip_state = static_cast<std::uint8_t>(g.skip_sum);
+  l.statement_index = live ? vm().replay_index - 1 : vm().replay_index;
+  l.if_depth = static_cast<std::int8_t>(vm().if_depth);
+  l.loop_depth = static_cast<std::int8_t>(vm().loop_depth);
+  l.switch_depth = static_cast<std::int8_t>(vm().switch_depth);
+  l.skip_state = static_cast<std::uint8_t>(vm().skip_sum);
   return 0;
 }
 
 int exec_break() {
-  if (g.loop_depth == 0 && g.switch_depth == 0) {
+  if (vm().loop_depth == 0 && vm().switch_depth == 0) {
     print_message("BREAK must be used in a loop or SWITCH construct");
     return 0;
   }
-  if (g.switch_depth > 0 && g.switches[g.switch_depth - 1].loop_depth == g.loop_depth) {
-    g.switch_break_depth = g.switch_depth;
-    g.switch_break = 1;
+  if (vm().switch_depth > 0 && vm().switches[vm().switch_depth - 1].loop_depth == vm().loop_depth) {
+    vm().switch_break_depth = vm().switch_depth;
+    vm().switch_break = 1;
   } else {
-    g.loop_exit_mode = 2;
-    g.loop_skip_depth = g.loop_depth;
-    g.loop_skip = 1;
+    vm().loop_exit_mode = kLoopBreak;
+    vm().loop_skip_depth = vm().loop_depth;
+    vm().loop_skip = 1;
   }
   recompute_skip();
   return 0;
 }
 
 int exec_continue() {
-  if (g.loop_depth == 0) {
+  if (vm().loop_depth == 0) {
     print_message("CONTINUE must be used in a loop construct");
     return 0;
   }
-  g.loop_exit_mode = 1;
-  g.loop_skip_depth = g.loop_depth;
-  g.loop_skip = 1;
+  vm().loop_exit_mode = kLoopContinue;
+  vm().loop_skip_depth = vm().loop_depth;
+  vm().loop_skip = 1;
   recompute_skip();
   return 0;
 }
@@ -646,21 +642,21 @@ int exec_goto() {
   int index = find_label(name);
   if (index < 0) {
     // Forward jump: skip until the label line is read.
-    g.goto_search = 1;
+    vm().goto_search = 1;
     recompute_skip();
-    copy_name(g.search_label, name);
-    g.goto_if_depth = g.if_depth;
-    g.goto_loop_depth = g.loop_depth;
-    g.goto_switch_depth = g.switch_depth;
+    copy_name(vm().search_label, name);
+    vm().goto_if_depth = vm().if_depth;
+    vm().goto_loop_depth = vm().loop_depth;
+    vm().goto_switch_depth = vm().switch_depth;
     return 0;
   }
   const LabelRecord& l = label(index);
-  if (!jump_allowed(g.if_depth, g.loop_depth, g.switch_depth, l.if_depth, l.loop_depth, l.switch_depth)) return 0;
-  g.replay_index = g.live() ? l.statement_index : l.statement_index - 1;
-  g.if_depth = l.if_depth;
-  g.loop_depth = l.loop_depth;
-  g.switch_depth = l.switch_depth;
-  g.skip_sum = l.skip_state;
+  if (!jump_allowed(vm().if_depth, vm().loop_depth, vm().switch_depth, l.if_depth, l.loop_depth, l.switch_depth)) return 0;
+  vm().replay_index = vm().live() ? l.statement_index : l.statement_index - 1;
+  vm().if_depth = l.if_depth;
+  vm().loop_depth = l.loop_depth;
+  vm().switch_depth = l.switch_depth;
+  vm().skip_sum = l.skip_state;
   return 0;
 }
 

@@ -6,6 +6,8 @@
 namespace vsl {
 
 // Each handler returns 1 when the statement is not its own.
+// Whether a statement's first word begins one of the statements below.
+bool is_control_word(const char* word);
 int exec_if_statement(int second_token, const char* first_word);
 int exec_loop_statement(int second_token, const char* first_word);
 int exec_switch_statement(int second_token, const char* first_word);

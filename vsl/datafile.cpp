@@ -10,27 +10,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "files.h"
 #include "program.h"
+#include "state.h"
 
 namespace vsl {
 namespace {
 
 constexpr std::size_t kMaxDataName = 255;
 
-struct DataFile {
-  std::FILE* stream = nullptr;
-  bool open = false;
-  bool from_command_line = false;
-  std::string name;
-  std::int32_t block = 1;
-  std::int32_t columns = 0, rows = 0;
-  std::int64_t values = 0;
-};
-
-DataFile data;
+DataFile& data_file() { return vm().data; }
 
 // One line without its line end and a carriage return before it; false at
 // the end of the file. A last line without a line end is a line too.
@@ -52,9 +44,7 @@ bool starts_upper(const std::string& line, const char* word) {
   std::size_t n = std::strlen(word);
   if (line.size() < n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    char c = line[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
+    if (vk::qqupper(line[i]) != word[i]) return false;
   }
   return true;
 }
@@ -95,17 +85,17 @@ bool scan_numbers(const std::string& line, Take take) {
 // Positions the stream at the first line of the selected block (the line
 // after its "%DATA"); the record number of that "%DATA" line in `record`.
 int seek_block(std::int32_t& record) {
-  std::rewind(data.stream);
+  std::rewind(data_file().stream);
   std::string line;
   record = 0;
   std::int32_t seen = 0;
-  while (next_line(data.stream, line)) {
+  while (next_line(data_file().stream, line)) {
     ++record;
     if (record == 1) continue;
-    if (starts_upper(line, "%DATA") && ++seen == data.block) return 0;
+    if (starts_upper(line, "%DATA") && ++seen == data_file().block) return 0;
   }
-  if (seen == 0) print_error(" >>>> Missing '%s' in data file %s\n", "%DATA", data.name.c_str());
-  else print_error(" >>>> Cannot find block %d in data file %s\n", data.block, data.name.c_str());
+  if (seen == 0) print_error(" >>>> Missing '%s' in data file %s\n", "%DATA", data_file().name.c_str());
+  else print_error(" >>>> Cannot find block %d in data file %s\n", data_file().block, data_file().name.c_str());
   return 1;
 }
 
@@ -113,19 +103,19 @@ bool is_comment(const std::string& line) { return line.size() >= 2 && line[0] ==
 bool is_blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
 
 int scan_data_block() {
-  data.values = 0;
+  data_file().values = 0;
   std::int32_t record;
   if (seek_block(record) != 0) return 1;
   std::string line;
   std::int32_t columns = 0;
   bool have_columns = false;
   std::int64_t values = 0;
-  while (next_line(data.stream, line)) {
+  while (next_line(data_file().stream, line)) {
     ++record;
     if (is_comment(line)) continue;
     if (!line.empty() && line[0] == '%') {
       if (starts_upper(line, "%END") || starts_upper(line, "%DATA")) break;
-      print_error(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      print_error(" >>>> Syntax error in data file %s in record %d\n", data_file().name.c_str(), record);
       return 1;
     }
     if (!have_columns) {
@@ -135,7 +125,7 @@ int scan_data_block() {
       continue;
     }
     if (!scan_numbers(line, [&](const char*, const char*) { ++values; })) {
-      print_error(" >>>> Syntax error in data file %s in record %d\n", data.name.c_str(), record);
+      print_error(" >>>> Syntax error in data file %s in record %d\n", data_file().name.c_str(), record);
       return 1;
     }
   }
@@ -143,9 +133,9 @@ int scan_data_block() {
     print_error(" >>>> Count error\n");
     return 1;
   }
-  data.columns = columns;
-  data.values = values;
-  data.rows = static_cast<std::int32_t>(values / columns);
+  data_file().columns = columns;
+  data_file().values = values;
+  data_file().rows = static_cast<std::int32_t>(values / columns);
   return 0;
 }
 
@@ -157,7 +147,7 @@ void add_extension(std::string& name) {
 }
 
 bool missing_file() {
-  if (data.open) return false;
+  if (data_file().open) return false;
   print_error(" >>>> Missing routine DATFIL\n");
   return true;
 }
@@ -166,11 +156,11 @@ bool missing_file() {
 // "%" line goes to `take` with its record number. False without a header.
 template <class Take>
 bool walk_header(Take take) {
-  std::rewind(data.stream);
+  std::rewind(data_file().stream);
   std::string line;
   std::int32_t record = 0;
   bool in_header = false, seen = false;
-  while (next_line(data.stream, line)) {
+  while (next_line(data_file().stream, line)) {
     ++record;
     if (record == 1) continue;
     if (starts_upper(line, "%DATA")) break;
@@ -222,16 +212,15 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
   std::string name;
   if (s.empty()) return Found::kNo;
   if (!is_letter(s[0])) {
-    print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Syntax error in record %d (%s)\n", record, data_file().name.c_str());
     return Found::kNo;
   }
   while (i < s.size() && (is_letter(s[i]) || is_digit(s[i]) || s[i] == '_')) {
-    char c = s[i++];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    char c = vk::qqupper(s[i++]);
     if (name.size() < kNameSize - 1) name += c;
   }
   if (i >= s.size() || s[i] != '=') {
-    print_error(" >>>> Expected '=' in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Expected '=' in record %d (%s)\n", record, data_file().name.c_str());
     return Found::kNo;
   }
   if (name != wanted) return Found::kNo;
@@ -251,7 +240,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
     ++i;
   }
   if (i == start || (!is_digit(s[start]) && s[start] != '.')) {
-    print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+    print_error(" >>>> Syntax error in record %d (%s)\n", record, data_file().name.c_str());
     return Found::kError;
   }
   std::string number = s.substr(start, i - start);
@@ -268,9 +257,7 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
 int datvar(int base) {
   std::string wanted;
   argument_text(base, wanted);
-  for (char& c : wanted) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::qqupstr(wanted);
   auto keep_upper = [&] { place_text(base, wanted.data(), wanted.size()); };
   if (missing_file()) {
     keep_upper();
@@ -283,7 +270,7 @@ int datvar(int base) {
     if (is_comment(line)) return true;
     std::string s;
     if (!compact(line, s)) {
-      print_error(" >>>> Syntax error in record %d (%s)\n", record, data.name.c_str());
+      print_error(" >>>> Syntax error in record %d (%s)\n", record, data_file().name.c_str());
       return true;
     }
     found = header_value(s, wanted, record, value, text);
@@ -296,8 +283,8 @@ int datvar(int base) {
     case Found::kError: keep_upper(); return 1;
     default: break;
   }
-  if (header) print_error(" >>>> %s is not defined in %s\n", wanted.c_str(), data.name.c_str());
-  else print_error(" >>>> No header found in %s\n", data.name.c_str());
+  if (header) print_error(" >>>> %s is not defined in %s\n", wanted.c_str(), data_file().name.c_str());
+  else print_error(" >>>> No header found in %s\n", data_file().name.c_str());
   keep_upper();
   return 1;
 }
@@ -306,7 +293,7 @@ int datvar(int base) {
 // or one column. Null after a message.
 float* read_block(std::int32_t column) {
   if (missing_file()) return nullptr;
-  std::int64_t n = column == 0 ? static_cast<std::int64_t>(data.rows) * data.columns : data.rows;
+  std::int64_t n = column == 0 ? static_cast<std::int64_t>(data_file().rows) * data_file().columns : data_file().rows;
   auto* out = static_cast<float*>(checked_calloc(static_cast<std::size_t>(n), sizeof(float)));
   if (!out) return nullptr;
   std::int32_t record;
@@ -314,8 +301,8 @@ float* read_block(std::int32_t column) {
   std::string line;
   bool have_columns = false;
   std::int64_t index = 0;
-  const std::int64_t limit = static_cast<std::int64_t>(data.rows) * data.columns;
-  while (next_line(data.stream, line)) {
+  const std::int64_t limit = static_cast<std::int64_t>(data_file().rows) * data_file().columns;
+  while (next_line(data_file().stream, line)) {
     if (is_comment(line)) continue;
     if (!line.empty() && line[0] == '%') break;
     if (!have_columns) {
@@ -326,8 +313,8 @@ float* read_block(std::int32_t column) {
       if (index >= limit) return;
       if (column == 0) {
         out[index] = number_value(first, last);
-      } else if (index % data.columns == column - 1) {
-        out[index / data.columns] = number_value(first, last);
+      } else if (index % data_file().columns == column - 1) {
+        out[index / data_file().columns] = number_value(first, last);
       }
       ++index;
     });
@@ -340,17 +327,15 @@ int datcnt(int base) {
   argument_text(base, key);
   if (missing_file()) return 0;
   std::string k = key.substr(0, 3);
-  for (char& c : k) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (k == "ROW") return data.rows;
-  if (k == "COL") return data.columns;
-  if (k == "FUL") return static_cast<int>(data.values > 0x7fffffff ? 0x7fffffff : data.values);
+  vk::qqupstr(k);
+  if (k == "ROW") return data_file().rows;
+  if (k == "COL") return data_file().columns;
+  if (k == "FUL") return static_cast<int>(data_file().values > 0x7fffffff ? 0x7fffffff : data_file().values);
   if (k == "BLO") {
-    std::rewind(data.stream);
+    std::rewind(data_file().stream);
     std::string line;
     int blocks = 0;
-    while (next_line(data.stream, line)) blocks += starts_upper(line, "%DATA");
+    while (next_line(data_file().stream, line)) blocks += starts_upper(line, "%DATA");
     return blocks;
   }
   print_error(" >>>> Undefined parameter %s in datcnt\n", key.c_str());
@@ -364,20 +349,20 @@ int dathdr() {
     return true;
   });
   if (header) return 0;
-  print_error(" >>>> No header found in %s\n", data.name.c_str());
+  print_error(" >>>> No header found in %s\n", data_file().name.c_str());
   return -1;
 }
 
 int datblk(std::int32_t n) {
-  if (n == data.block) return 0;
+  if (n == data_file().block) return 0;
   if (n < 1) {
     print_error(" >>>> Not allowed parameter %d in DATBLK\n", n);
     return -1;
   }
-  std::int32_t previous = data.block;
-  data.block = n;
-  if (data.open && scan_data_block() != 0) {
-    data.block = previous;
+  std::int32_t previous = data_file().block;
+  data_file().block = n;
+  if (data_file().open && scan_data_block() != 0) {
+    data_file().block = previous;
     scan_data_block();
     return -1;
   }
@@ -402,30 +387,30 @@ int DATFIL(const char* given, int mode) {
     print_error(" >>>> Open error in file %s\n", name.c_str());
     return -1;
   }
-  data.stream = f;
-  data.name = name;
+  data_file().stream = f;
+  data_file().name = name;
   std::string first;
   if (!next_line(f, first) || !starts_upper(first, "%VSL-ASC")) {
     print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
-    data.stream = nullptr;
+    data_file().stream = nullptr;
     return -1;
   }
   if (scan_data_block() != 0) {
     std::fclose(f);
-    data.stream = nullptr;
+    data_file().stream = nullptr;
     return -1;
   }
-  data.from_command_line = mode == 0;
-  data.open = true;
+  data_file().from_command_line = mode == 0;
+  data_file().open = true;
   return 0;
 }
 
 int DATCLS() {
-  if (!data.open) return -1;
-  std::fclose(data.stream);
-  data.stream = nullptr;
-  data.open = false;
+  if (!data_file().open) return -1;
+  std::fclose(data_file().stream);
+  data_file().stream = nullptr;
+  data_file().open = false;
   return 0;
 }
 
@@ -447,15 +432,15 @@ int datafile_builtin(int op, int base) {
       if (!block) return 1;
       ValueRecord r{};
       r.type = kFloatArray;
-      r.count = data.rows * data.columns;
+      r.count = data_file().rows * data_file().columns;
       r.ndim = 2;
       r.dims = static_cast<std::int32_t*>(checked_malloc(2 * sizeof(std::int32_t)));
       if (!r.dims) {
         std::free(block);
         return 1;
       }
-      r.dims[0] = data.rows;
-      r.dims[1] = data.columns;
+      r.dims[0] = data_file().rows;
+      r.dims[1] = data_file().columns;
       r.value.p = block;
       place_result(base, r);
       return 0;
@@ -465,7 +450,7 @@ int datafile_builtin(int op, int base) {
       if (!block) return 1;
       ValueRecord r{};
       r.type = kFloatArray;
-      r.count = data.rows;
+      r.count = data_file().rows;
       r.ndim = 1;
       r.value.p = block;
       place_result(base, r);

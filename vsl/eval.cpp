@@ -20,15 +20,7 @@
 namespace vsl {
 namespace {
 
-std::vector<ValueRecord> stack;
-int count = 0;
-int token = kTokEnd;
-int mode = 0;
-// A missing operand was reported: no operator of the expression is applied
-// any more, and the expression gives no value.
-bool failed = false;
-SubscriptList target_list;
-std::int64_t section_counters[kMaxDimensions];
+EvalState& E() { return vm().eval; }
 
 // Priority of each binary operator token; 0 for every other token.
 int priority(int tok) {
@@ -48,8 +40,8 @@ int priority(int tok) {
 constexpr int kTightestBinary = 4;
 
 ValueRecord& slot() {
-  if (count >= static_cast<int>(stack.size())) stack.resize(stack.size() + 64);
-  ValueRecord& r = stack[count];
+  if (E().count >= static_cast<int>(E().stack.size())) E().stack.resize(E().stack.size() + 64);
+  ValueRecord& r = E().stack[E().count];
   std::memset(&r, 0, sizeof r);
   return r;
 }
@@ -105,9 +97,116 @@ int copy_value(ValueRecord& dst, const ValueRecord& src) {
   return 0;
 }
 
-bool top_is_int(int base) { return count > base && stack[count - 1].type == kInt; }
+bool top_is_int(int base) { return E().count > base && E().stack[E().count - 1].type == kInt; }
 
-void next() { token = next_token(); }
+void next() { E().token = next_token(); }
+
+// A variable as the argument mode pushes it: a reference or its value.
+void push_variable(int index) {
+  const ValueRecord& v = variable(index);
+  if (E().mode == kAllByName || (E().mode == kArraysByName && owns_data(v.type))) push_reference(index);
+  else push_value(v);
+}
+
+// ---- expression tapes ----------------------------------------------------
+
+constexpr int kMaxTapeMarks = 32;
+
+// Appends a step to the tape being recorded; null when none is.
+TapeStep* tape(TapeOp op) {
+  EvalState& e = E();
+  if (!e.recording || e.recording_broken) return nullptr;
+  TapeStep step{};
+  step.op = op;
+  e.recording->push_back(step);
+  return &e.recording->back();
+}
+
+// The parse took a path a tape cannot repeat.
+void tape_broken() { E().recording_broken = true; }
+
+// What the lexer does to the current token when it cuts a name.
+void set_token_name(const char* name) { std::memcpy(current_token().name, name, kNameSize); }
+
+// Runs a tape: the same calls, in the same order, as the parse that
+// recorded it; names are looked up again, since variables come and go.
+void run_tape(const ExpressionTape& t) {
+  int marks[kMaxTapeMarks];
+  int modes[kMaxTapeMarks];
+  int n_marks = 0, n_modes = 0;
+  for (const TapeStep& s : t.steps) {
+    switch (s.op) {
+      case kTapeNumber: {
+        ValueRecord& token = current_token();
+        token.name[0] = '\0';
+        token.count = 1;
+        token.type = s.type;
+        token.value = s.value;
+        push_value(token);
+        break;
+      }
+      case kTapeName: {
+        set_token_name(s.name);
+        int index = find_variable(s.name);
+        if (index >= 0) {
+          push_variable(index);
+        } else if (E().mode != kByValue) {
+          push_reference(-1);
+          copy_name(E().stack[E().count - 1].name, s.name);
+        } else {
+          print_message_text("Undefined identifier", s.name);
+        }
+        break;
+      }
+      case kTapeMark:
+        if (s.name[0]) set_token_name(s.name);
+        marks[n_marks++] = E().count;
+        break;
+      case kTapeNegate: {
+        int base = marks[--n_marks];
+        if (E().count > base) negate_value(E().count - 1);
+        break;
+      }
+      case kTapeNot: {
+        int base = marks[--n_marks];
+        if (E().count > base && materialize(E().count - 1) == 0) {
+          ValueRecord& r = E().stack[E().count - 1];
+          if (r.type == kInt) r.value.i = r.value.i == 0 ? 1 : 0;
+          else print_message("NOT operand must be of type integer");
+        }
+        break;
+      }
+      case kTapeBinary:
+        binary_operator(s.code);
+        break;
+      case kTapePower:
+        power_operator();
+        break;
+      case kTapeArguments:
+        modes[n_modes++] = E().mode;
+        E().mode = builtin_argument_mode(s.code);
+        break;
+      case kTapeCall: {
+        if (s.arguments) E().mode = modes[--n_modes];
+        exec_builtin(s.code, marks[--n_marks]);
+        break;
+      }
+    }
+  }
+  set_scan_state(t.end_position, t.end_start, t.end_previous);
+  E().token = t.end_token;
+}
+
+// The tape of the expression the scanner stands before, when the scanner
+// reads a stored statement and that statement has one.
+ExpressionTape* find_tape(int statement) {
+  StoredStatement& st = vm().stored[static_cast<std::size_t>(statement)];
+  int from = scan_position(), previous = previous_token();
+  for (ExpressionTape& t : st.tapes) {
+    if (t.from == from && t.previous_code == previous) return &t;
+  }
+  return nullptr;
+}
 
 void parse_level(int level) {
   if (level > kTightestBinary) {
@@ -115,43 +214,54 @@ void parse_level(int level) {
     return;
   }
   parse_level(level + 1);
-  while (priority(token) == level) {
-    int op = token;
+  while (priority(E().token) == level) {
+    int op = E().token;
     next();
     parse_level(level + 1);
-    if (!failed) binary_operator(op);
+    if (TapeStep* s = tape(kTapeBinary)) s->code = static_cast<std::int16_t>(op);
+    if (!E().failed) binary_operator(op);
   }
 }
 
 void parse_builtin_call(int row) {
+  if (TapeStep* s = tape(kTapeMark)) std::memcpy(s->name, current_token().name, kNameSize);
   next();
+  if (E().token != '(') tape_broken();
   expect_token('(');
-  int base = count;
-  if (token != ')') {
-    int saved = mode;
-    mode = builtin_argument_mode(row);
+  int base = E().count;
+  bool arguments = E().token != ')';
+  if (arguments) {
+    if (TapeStep* s = tape(kTapeArguments)) s->code = static_cast<std::int16_t>(row);
+    int saved = E().mode;
+    E().mode = builtin_argument_mode(row);
     parse_logical();
-    while (token == ',') {
+    while (E().token == ',') {
       next();
       parse_logical();
     }
-    mode = saved;
+    E().mode = saved;
   }
+  if (E().token != ')') tape_broken();
   expect_token(')');
+  if (TapeStep* s = tape(kTapeCall)) {
+    s->code = static_cast<std::int16_t>(row);
+    s->arguments = arguments;
+  }
+  const char* text = scan_text();
   exec_builtin(row, base);
+  if (scan_text() != text) tape_broken();  // the built-in read another text
 }
 
 void parse_variable(int index) {
   next();
-  if (token != '[') {
-    const ValueRecord& v = variable(index);
-    if (mode == 2 || (mode == 1 && owns_data(v.type))) push_reference(index);
-    else push_value(v);
+  if (E().token == '[') tape_broken();
+  if (E().token != '[') {
+    push_variable(index);
     return;
   }
   // Each subscripted primary has its own list, so subscripts may nest.
   SubscriptList list{};
-  int base = count;
+  int base = E().count;
   int position = 0;
   do {
     next();
@@ -167,7 +277,7 @@ void parse_variable(int index) {
     }
     release_stack_from(base);
     ++position;
-  } while (token == ',');
+  } while (E().token == ',');
   expect_token(']');
   list.subscript_count = static_cast<std::int8_t>(position);
   extract_section(variable(index), list);
@@ -177,16 +287,16 @@ void parse_variable(int index) {
 
 // ---- stack ---------------------------------------------------------------
 
-int stack_count() { return count; }
-ValueRecord& stack_at(int index) { return stack[index]; }
-ValueRecord& stack_top() { return stack[count - 1]; }
-int& parser_token() { return token; }
-int& argument_mode() { return mode; }
+int stack_count() { return E().count; }
+ValueRecord& stack_at(int index) { return E().stack[index]; }
+ValueRecord& stack_top() { return E().stack[E().count - 1]; }
+int& parser_token() { return E().token; }
+int& argument_mode() { return E().mode; }
 
 int push_value(const ValueRecord& record) {
   ValueRecord& r = slot();
   if (copy_value(r, record) != 0) return 1;
-  ++count;
+  ++E().count;
   return 0;
 }
 
@@ -194,7 +304,7 @@ int push_record(const ValueRecord& record) {
   ValueRecord& r = slot();
   r = record;
   r.name[0] = '\0';
-  ++count;
+  ++E().count;
   return 0;
 }
 
@@ -203,14 +313,14 @@ int push_reference(int index) {
   r.type = kRef;
   r.count = 1;
   r.value.i = index;
-  ++count;
+  ++E().count;
   return 0;
 }
 
 int push_text(const char* text) {
   ValueRecord& r = slot();
   if (set_string_value(&r, text) != 0) return 1;
-  ++count;
+  ++E().count;
   return 0;
 }
 
@@ -219,7 +329,7 @@ int push_double(double number) {
   r.type = kDouble;
   r.count = 1;
   r.value.d = number;
-  ++count;
+  ++E().count;
   return 0;
 }
 
@@ -228,27 +338,27 @@ int push_int(std::int32_t number) {
   r.type = kInt;
   r.count = 1;
   r.value.i = number;
-  ++count;
+  ++E().count;
   return 0;
 }
 
 void release_stack_from(int index) {
   if (index < 0) index = 0;
-  for (int k = index; k < count; ++k) release_value(stack[k]);
-  if (index < count) count = index;
+  for (int k = index; k < E().count; ++k) release_value(E().stack[k]);
+  if (index < E().count) E().count = index;
 }
 
 void pop_value() {
-  if (count <= 0) {
+  if (E().count <= 0) {
     print_message("Negative stack counter");
-    count = 0;
+    E().count = 0;
     return;
   }
-  release_value(stack[--count]);
+  release_value(E().stack[--E().count]);
 }
 
 ValueRecord* operand_value(int index, int& type) {
-  ValueRecord& r = stack[index];
+  ValueRecord& r = E().stack[index];
   if (type != kRef) return &r;
   if (r.value.i >= 0) {
     ValueRecord& v = variable(r.value.i);
@@ -260,14 +370,14 @@ ValueRecord* operand_value(int index, int& type) {
 }
 
 int materialize(int index) {
-  ValueRecord& r = stack[index];
+  ValueRecord& r = E().stack[index];
   if (r.type != kRef) return 0;
   int type = kRef;
   ValueRecord* v = operand_value(index, type);
   if (!v) return 1;
   ValueRecord copy;
   if (copy_value(copy, *v) != 0) return 1;
-  stack[index] = copy;
+  E().stack[index] = copy;
   return 0;
 }
 
@@ -279,7 +389,7 @@ static void negate_elements(void* p, std::int32_t n) {
 
 int negate_value(int index) {
   if (materialize(index) != 0) return 1;
-  ValueRecord& r = stack[index];
+  ValueRecord& r = E().stack[index];
   switch (r.type) {
     case kByte: r.value.b = static_cast<std::uint8_t>(-r.value.b); return 0;
     case kShort: r.value.s = static_cast<std::int16_t>(-r.value.s); return 0;
@@ -305,61 +415,132 @@ int negate_value(int index) {
 
 // ---- parser --------------------------------------------------------------
 
+namespace {
+
+// Whether the marks and argument modes of a tape stay within the fixed
+// stacks run_tape keeps.
+bool tape_fits(const std::vector<TapeStep>& steps) {
+  int marks = 0, modes = 0;
+  for (const TapeStep& s : steps) {
+    if (s.op == kTapeMark) ++marks;
+    else if (s.op == kTapeNegate || s.op == kTapeNot || s.op == kTapeCall) --marks;
+    if (s.op == kTapeArguments) ++modes;
+    else if (s.op == kTapeCall && s.arguments) --modes;
+    if (marks > kMaxTapeMarks || modes > kMaxTapeMarks || marks < 0 || modes < 0) return false;
+  }
+  return true;
+}
+
+ValueRecord* parse_expression_now(int list_mode);
+
+}  // namespace
+
+// An expression of a stored statement is parsed once: that parse records
+// its tape, and later passes run the tape.
 ValueRecord* parse_expression(int list_mode) {
+  EvalState& e = E();
+  if (e.recording) {
+    // A parse within a recorded one (a built-in that parses) is not taped.
+    tape_broken();
+    std::vector<TapeStep>* outer = e.recording;
+    e.recording = nullptr;
+    ValueRecord* result = parse_expression_now(list_mode);
+    E().recording = outer;
+    return result;
+  }
+  int statement = list_mode == kValues ? scanned_statement() : -1;
+  if (statement < 0) return parse_expression_now(list_mode);
+  if (const ExpressionTape* t = find_tape(statement)) {
+    if (!t->usable) return parse_expression_now(list_mode);
+    release_stack_from(0);
+    e.mode = kByValue;
+    run_tape(*t);
+    return E().count > 0 ? &E().stack[0] : nullptr;
+  }
+  const std::uint64_t serial = vm().stored[static_cast<std::size_t>(statement)].serial;
+  ExpressionTape t{};
+  t.from = static_cast<std::int16_t>(scan_position());
+  t.previous_code = static_cast<std::int16_t>(previous_token());
+  e.recording = &t.steps;
+  e.recording_broken = false;
+  ValueRecord* result = parse_expression_now(list_mode);
+  E().recording = nullptr;
+  t.usable = !E().recording_broken && result && tape_fits(t.steps);
+  if (!t.usable) t.steps.clear();
+  t.end_position = static_cast<std::int16_t>(scan_position());
+  t.end_start = static_cast<std::int16_t>(token_start());
+  t.end_previous = static_cast<std::int16_t>(previous_token());
+  t.end_token = E().token;
+  Interpreter& in = vm();
+  if (statement < in.stored_count() && in.stored[static_cast<std::size_t>(statement)].serial == serial) {
+    in.stored[static_cast<std::size_t>(statement)].tapes.push_back(std::move(t));
+  }
+  return result;
+}
+
+namespace {
+
+ValueRecord* parse_expression_now(int list_mode) {
   release_stack_from(0);
-  mode = 0;
+  E().mode = kByValue;
   next();
-  if (token == kTokEnd) return nullptr;
-  const bool outer = failed;
-  failed = false;
+  if (E().token == kTokEnd) return nullptr;
+  const bool outer = E().failed;
+  E().failed = false;
   for (;;) {
     bool bare_name = false;
-    if (list_mode == 1 && token == kTokName) {
+    if (list_mode == kNamesByReference && E().token == kTokName) {
       char c = peek_char();
       bare_name = c == '\0' || c == ',' || c == ')' || c == ':';
     }
     if (bare_name) {
       push_reference(find_variable(current_token().name));
-      copy_name(stack[count - 1].name, current_token().name);
+      copy_name(E().stack[E().count - 1].name, current_token().name);
       next();
     } else {
       parse_logical();
     }
-    if (token != ',') break;
+    if (E().token != ',') break;
     next();
   }
-  if (token != ')' && token != ']' && token != ':' && token != kTokEnd && !failed) {
+  if (E().token != ')' && E().token != ']' && E().token != ':' && E().token != kTokEnd && !E().failed) {
     print_message("Syntax error - Expected end of line");
   }
   // An expression with a missing operand gives nothing: a partial value
   // would be assigned or printed as if it were the whole one.
-  const bool mine = failed;
-  failed = outer;
+  const bool mine = E().failed;
+  E().failed = outer;
   if (mine) {
     release_stack_from(0);
     return nullptr;
   }
-  return count > 0 ? &stack[0] : nullptr;
+  return E().count > 0 ? &E().stack[0] : nullptr;
 }
+
+}  // namespace
 
 void parse_logical() { parse_level(1); }
 
 void parse_unary() {
-  int base = count;
-  switch (token) {
+  int base = E().count;
+  switch (E().token) {
     case '!':
+      tape(kTapeMark);
       next();
       parse_unary();
-      if (count > base && materialize(count - 1) == 0) {
-        ValueRecord& r = stack[count - 1];
+      tape(kTapeNot);
+      if (E().count > base && materialize(E().count - 1) == 0) {
+        ValueRecord& r = E().stack[E().count - 1];
         if (r.type == kInt) r.value.i = r.value.i == 0 ? 1 : 0;
         else print_message("NOT operand must be of type integer");
       }
       return;
     case kTokUnaryMinus:
+      tape(kTapeMark);
       next();
       parse_unary();
-      if (count > base) negate_value(count - 1);
+      tape(kTapeNegate);
+      if (E().count > base) negate_value(E().count - 1);
       return;
     case kTokUnaryPlus:
       next();
@@ -371,15 +552,22 @@ void parse_unary() {
 }
 
 void parse_primary() {
-  switch (token) {
+  switch (E().token) {
     case '(':
       next();
       parse_logical();
+      if (E().token != ')') tape_broken();
       expect_token(')');
       break;
     case kTokInt:
     case kTokDouble:
     case kTokString:
+      if (E().token == kTokString) {
+        tape_broken();
+      } else if (TapeStep* s = tape(kTapeNumber)) {
+        s->type = current_token().type;
+        s->value = current_token().value;
+      }
       push_value(current_token());
       next();
       break;
@@ -389,12 +577,13 @@ void parse_primary() {
         parse_builtin_call(row);
         break;
       }
+      if (TapeStep* s = tape(kTapeName)) std::memcpy(s->name, current_token().name, kNameSize);
       int index = find_variable(current_token().name);
       if (index >= 0) {
         parse_variable(index);
-      } else if (mode != 0) {
+      } else if (E().mode != kByValue) {
         push_reference(-1);
-        copy_name(stack[count - 1].name, current_token().name);
+        copy_name(E().stack[E().count - 1].name, current_token().name);
         next();
       } else {
         print_message_text("Undefined identifier", current_token().name);
@@ -403,60 +592,62 @@ void parse_primary() {
       break;
     }
     default:
+      tape_broken();
       print_message("Syntax error");
-      failed = true;
+      E().failed = true;
       return;
   }
-  if (token == kTokPower) {
+  if (E().token == kTokPower) {
     next();
     parse_unary();
-    if (!failed) power_operator();
+    tape(kTapePower);
+    if (!E().failed) power_operator();
   }
 }
 
 int parse_subscript(SubscriptList& list, int position) {
-  if (token == '*') {
+  if (E().token == '*') {
     list.kinds[position] = kSubAll;
     next();
     return 0;
   }
-  int base = count;
-  if (token == ':') {
+  int base = E().count;
+  if (E().token == ':') {
     list.kinds[position] = kSubRange;
     list.lower[position] = 0;
     next();
-    if (token == ',' || token == ']') {
+    if (E().token == ',' || E().token == ']') {
       list.kinds[position] = kSubFrom;
       return 0;
     }
     parse_logical();
     if (!top_is_int(base)) return 1;
-    list.upper[position] = stack[count - 1].value.i;
+    list.upper[position] = E().stack[E().count - 1].value.i;
     return 0;
   }
   parse_logical();
   if (!top_is_int(base)) return 1;
   list.kinds[position] = kSubIndex;
-  list.lower[position] = stack[count - 1].value.i;
-  if (token == ':') {
+  list.lower[position] = E().stack[E().count - 1].value.i;
+  if (E().token == ':') {
     next();
-    if (token == ',' || token == ']') {
+    if (E().token == ',' || E().token == ']') {
       list.kinds[position] = kSubFrom;
       return 0;
     }
-    base = count;
+    base = E().count;
     parse_logical();
     if (!top_is_int(base)) return 1;
     list.kinds[position] = kSubRange;
-    list.upper[position] = stack[count - 1].value.i;
+    list.upper[position] = E().stack[E().count - 1].value.i;
   }
   return 0;
 }
 
 SubscriptList* parse_target_subscripts() {
-  mode = 0;
+  E().mode = kByValue;
   next();
-  if (token == kTokEnd) return nullptr;
+  if (E().token == kTokEnd) return nullptr;
   int position = 0;
   for (;;) {
     release_stack_from(0);
@@ -464,24 +655,24 @@ SubscriptList* parse_target_subscripts() {
       print_message("Too many subscripts");
       return nullptr;
     }
-    if (parse_subscript(target_list, position) != 0) {
+    if (parse_subscript(E().target_list, position) != 0) {
       release_stack_from(0);
       print_message("Subscripts must be of type integer");
       return nullptr;
     }
     ++position;
-    if (token != ',') break;
+    if (E().token != ',') break;
     next();
   }
   release_stack_from(0);
-  if (token == ']') next();
+  if (E().token == ']') next();
   else print_message_char("Syntax error - Expected", ']');
-  if (token != '=') {
+  if (E().token != '=') {
     print_message_char("Syntax error - Expected", '=');
     return nullptr;
   }
-  target_list.subscript_count = static_cast<std::int8_t>(position);
-  return &target_list;
+  E().target_list.subscript_count = static_cast<std::int8_t>(position);
+  return &E().target_list;
 }
 
 int check_subscripts(const ValueRecord& v, SubscriptList& list) {
@@ -537,15 +728,15 @@ std::int64_t section_offset(const ValueRecord& v, const SubscriptList& list, std
   int n = list.subscript_count;
   if (n == 1) return list.lower[0] + k;
   if (k == 0) {
-    for (int i = 0; i < n; ++i) section_counters[i] = list.lower[i];
+    for (int i = 0; i < n; ++i) E().section_counters[i] = list.lower[i];
   } else {
     for (int i = n - 1; i >= 0; --i) {
-      if (++section_counters[i] <= list.upper[i]) break;
-      section_counters[i] = list.lower[i];
+      if (++E().section_counters[i] <= list.upper[i]) break;
+      E().section_counters[i] = list.lower[i];
     }
   }
   std::int64_t offset = 0;
-  for (int i = 0; i < n; ++i) offset = offset * dimension_length(v, i) + section_counters[i];
+  for (int i = 0; i < n; ++i) offset = offset * dimension_length(v, i) + E().section_counters[i];
   return offset;
 }
 

@@ -36,10 +36,19 @@ void release_stack_from(int index);
 void pop_value();
 int negate_value(int index);
 
-// Parser.
+// Parser. The argument mode says how a name is pushed: its value, or a
+// reference to the variable (texts and arrays only, or every variable).
+constexpr int kByValue = 0;
+constexpr int kArraysByName = 1;
+constexpr int kAllByName = 2;
 int& parser_token();
 int& argument_mode();
-ValueRecord* parse_expression(int mode);
+// A list of expressions (the stack holds one value each); kNamesByReference
+// pushes a bare name (one that is a whole item) as a reference to its
+// variable, as routine arguments pass them.
+constexpr int kValues = 0;
+constexpr int kNamesByReference = 1;
+ValueRecord* parse_expression(int list_mode);
 void parse_logical();
 void parse_unary();
 void parse_primary();

@@ -25,14 +25,7 @@ namespace {
 // Access kinds fixed by the mode of FOPEN.
 enum Access { kReadText = 0, kWriteText = 1, kReadBinary = 2, kWriteBinary = 3, kUpdateText = 4, kUpdateBinary = 5 };
 
-struct FileSlot {
-  std::FILE* stream = nullptr;
-  bool in_use = false;
-  bool console = false;
-  int access = 0;
-};
-
-FileSlot slots[kFileSlots];
+FileSlot* slots() { return vm().files; }
 
 struct ModeRow {
   const char* mode;
@@ -64,7 +57,7 @@ std::string lower4(const std::string& s) {
 
 int open_file(const std::string& name, const std::string& mode) {
   int slot = 0;
-  while (slot < kFileSlots && slots[slot].in_use) ++slot;
+  while (slot < kFileSlots && slots()[slot].in_use) ++slot;
   if (slot == kFileSlots) {
     print_message("Maximal number of open files is reachend");
     return -1;
@@ -78,9 +71,9 @@ int open_file(const std::string& name, const std::string& mode) {
     print_message_text("Undefined file mode in FOPEN", mode.c_str());
     return -1;
   }
-  FileSlot& s = slots[slot];
+  FileSlot& s = slots()[slot];
   if (lower4(name) == "con:") {
-    if (g.interactive && row->access != kWriteText) {
+    if (vm().interactive && row->access != kWriteText) {
       print_message_text("Not allowed file mode in FOPEN", mode.c_str());
       return -1;
     }
@@ -100,7 +93,7 @@ int open_file(const std::string& name, const std::string& mode) {
 }
 
 bool access_ok(int number, int op) {
-  int a = slots[number].access;
+  int a = slots()[number].access;
   bool ok = true;
   switch (op) {
     case kFgetc: case kFgets: ok = a == kReadText; break;
@@ -145,7 +138,7 @@ int read_line_into(ValueRecord& array, int count, std::FILE* stream) {
 }
 
 int gets_line(ValueRecord& array) {
-  if (g.interactive) {
+  if (vm().interactive) {
     print_message("GETS cannot be used in interactive mode");
     return -1;
   }
@@ -182,24 +175,24 @@ int binary_transfer(int op, int base, int number) {
   }
   std::size_t size = static_cast<std::size_t>(element_size(type));
   if (op == kFread) {
-    std::size_t got = std::fread(a->value.p, size, static_cast<std::size_t>(n), slots[number].stream);
+    std::size_t got = std::fread(a->value.p, size, static_cast<std::size_t>(n), slots()[number].stream);
     return got > 0 ? static_cast<int>(got) : -1;
   }
-  std::size_t put = std::fwrite(a->value.p, size, static_cast<std::size_t>(n), slots[number].stream);
+  std::size_t put = std::fwrite(a->value.p, size, static_cast<std::size_t>(n), slots()[number].stream);
   return put > 0 ? 0 : -1;
 }
 
 }  // namespace
 
-std::FILE* file_slot_stream(int number) { return slots[number].stream; }
-int file_slot_access(int number) { return slots[number].access; }
+std::FILE* file_slot_stream(int number) { return slots()[number].stream; }
+int file_slot_access(int number) { return slots()[number].access; }
 
 int check_file_number(int number, const char* name) {
   if (number < 0 || number >= kFileSlots) {
     print_message_text("Undefined file number in", name);
     return -1;
   }
-  if (!slots[number].in_use) {
+  if (!slots()[number].in_use) {
     print_message_text("File is not open in", name);
     return -1;
   }
@@ -207,11 +200,11 @@ int check_file_number(int number, const char* name) {
 }
 
 void init_file_table() {
-  for (FileSlot& s : slots) s = FileSlot{};
+  for (FileSlot& s : vm().files) s = FileSlot{};
 }
 
 void close_all_files() {
-  for (FileSlot& s : slots) {
+  for (FileSlot& s : vm().files) {
     if (s.in_use && !s.console && s.stream) std::fclose(s.stream);
     if (s.in_use && s.console && s.stream) std::fflush(s.stream);
     s = FileSlot{};
@@ -243,7 +236,7 @@ int file_builtin(int op, int base) {
       }
       int number = argument_int(base + 2);
       if (check_file_number(number, "FGETS") != 0 || !access_ok(number, op)) break;
-      result = read_line_into(*a, count, slots[number].stream);
+      result = read_line_into(*a, count, slots()[number].stream);
       break;
     }
     case kFread:
@@ -257,7 +250,7 @@ int file_builtin(int op, int base) {
     case kFputs: {
       int number = argument_int(base + 1);
       if (check_file_number(number, op_name(op)) != 0 || !access_ok(number, op)) break;
-      std::FILE* f = slots[number].stream;
+      std::FILE* f = slots()[number].stream;
       if (op == kFputc) {
         result = std::fputc(argument_int(base) & 0xff, f) == EOF ? -1 : 0;
       } else {
@@ -270,7 +263,7 @@ int file_builtin(int op, int base) {
     default: {
       int number = argument_int(base);
       if (check_file_number(number, op_name(op)) != 0) break;
-      FileSlot& s = slots[number];
+      FileSlot& s = slots()[number];
       switch (op) {
         case kFclose:
           if (!s.console) std::fclose(s.stream);
@@ -309,23 +302,18 @@ int file_builtin(int op, int base) {
   return 0;
 }
 
-namespace {
-CommandHook command_hook = nullptr;
-ExitHook exit_hook = nullptr;
-}  // namespace
-
-void set_command_hook(CommandHook hook) { command_hook = hook; }
-void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+void set_command_hook(CommandHook hook) { vm().hooks.command = hook; }
+void set_exit_hook(ExitHook hook) { vm().hooks.exit = hook; }
 
 int command_status(const char* text) {
   std::fflush(stdout);
-  if (command_hook) return command_hook(text) << 8;
+  if (CommandHook hook = vm().hooks.command) return hook(text) << 8;
   return std::system(text);
 }
 
 void exit_program(int status) {
   std::fflush(stdout);
-  if (exit_hook) exit_hook(status);
+  if (ExitHook hook = vm().hooks.exit) hook(status);
   std::exit(status);
 }
 
@@ -333,8 +321,8 @@ void run_command(const char* text) { (void)command_status(text); }
 
 bool run_program_argv(const char* const* argv) {
   std::fflush(stdout);
-  if (command_hook) {
-    command_hook(argv[0]);
+  if (CommandHook hook = vm().hooks.command) {
+    hook(argv[0]);
     return true;
   }
   pid_t pid;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "files.h"
@@ -57,7 +58,6 @@ bool parse_conversion(const std::string& format, std::size_t& pos, Conversion& c
   return false;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The format argument: a STRING or a terminated CHAR array.
 bool format_text(int index, const char* name, std::string& format) {
@@ -76,7 +76,7 @@ bool format_text(int index, const char* name, std::string& format) {
 bool format_value(const Conversion& c, const ValueRecord& v, int type, std::string& out, std::size_t& estimate) {
   char conv_text[32];
   char buffer[2 * kMaxFieldWidth + 400];
-  char letter = upper(c.letter);
+  char letter = vk::qqupper(c.letter);
   bool integer = type == kByte || type == kShort || type == kInt || type == kChar;
   bool real = integer || type == kFloat || type == kDouble;
   std::int32_t iv = 0;
@@ -158,7 +158,7 @@ bool run_format(const std::string& format, int first_value, int top, const char*
     ValueRecord* v = operand_value(next_value, type);
     if (!v) return false;
     if (!format_value(c, *v, type, out, estimate)) {
-      char l = upper(c.letter);
+      char l = vk::qqupper(c.letter);
       if (l == 'C' || l == 'D' || l == 'I' || l == 'O' || l == 'X' || l == 'E' || l == 'F' || l == 'S')
         print_message_text("Parameter mismatch in", name);
       else
@@ -240,7 +240,7 @@ int scan_target(int index, bool* created) {
   if (slot < 0) return -1;
   ValueRecord& v = variable(slot);
   copy_name(v.name, r.name);
-  v.level = static_cast<std::int8_t>(g.routine_level);
+  v.level = static_cast<std::int8_t>(vm().routine_level);
   v.type = kInt;
   v.count = 1;
   v.ndim = 0;
@@ -283,7 +283,7 @@ bool scan_letters(const std::string& format, const char* name, std::vector<Conve
       print_message_text("Syntax error in format specification in", name);
       return false;
     }
-    char l = upper(c.letter);
+    char l = vk::qqupper(c.letter);
     if (l != 'C' && l != 'D' && l != 'I' && l != 'E' && l != 'F' && l != 'S') {
       print_message_text("Syntax error in format specification in", name);
       return false;
@@ -295,7 +295,7 @@ bool scan_letters(const std::string& format, const char* name, std::vector<Conve
 
 // One conversion's scanf format and the maximal text length of an S.
 std::string scan_spec(const Conversion& c, int text_room) {
-  char l = upper(c.letter);
+  char l = vk::qqupper(c.letter);
   int width = c.width;
   if (l == 'S' && (width == 0 || width > text_room)) width = text_room;
   std::string conv_text = "%";
@@ -312,7 +312,7 @@ std::string scan_spec(const Conversion& c, int text_room) {
 
 // Reads one conversion from a stream or a text; 1 read, 0 no match, -1 end.
 int scan_one(const Conversion& c, int slot, std::FILE* stream, const char* text) {
-  char l = upper(c.letter);
+  char l = vk::qqupper(c.letter);
   int room = 0;
   if (l == 'S') {
     const ValueRecord& v = variable(slot);
@@ -328,15 +328,15 @@ int scan_one(const Conversion& c, int slot, std::FILE* stream, const char* text)
   } else if (l == 'E' || l == 'F') {
     double x = 0.0;
     got = stream ? std::fscanf(stream, conv_text.c_str(), &x) : std::sscanf(text, conv_text.c_str(), &x);
-    if (got == 1) store_variable_double(slot, x);
+    if (got == 1) store_double(slot, x);
   } else if (l == 'C') {
     char ch = 0;
     got = stream ? std::fscanf(stream, conv_text.c_str(), &ch) : std::sscanf(text, conv_text.c_str(), &ch);
-    if (got == 1) store_variable_int(slot, static_cast<unsigned char>(ch));
+    if (got == 1) store_int(slot, static_cast<unsigned char>(ch));
   } else {
     int x = 0;
     got = stream ? std::fscanf(stream, conv_text.c_str(), &x) : std::sscanf(text, conv_text.c_str(), &x);
-    if (got == 1) store_variable_int(slot, x);
+    if (got == 1) store_int(slot, x);
   }
   if (got == EOF) return -1;
   return got == 1 ? 1 : 0;
@@ -353,7 +353,7 @@ int formatted_input(int which, int base) {
   }
   std::FILE* stream = stdin;
   std::string input;
-  if (which == 0 && g.interactive) {
+  if (which == 0 && vm().interactive) {
     print_message("SCANF cannot be used in interactive mode");
     return -1;
   }
@@ -411,7 +411,7 @@ int formatted_input(int which, int base) {
       const int target = format_index + 1 + k;
       int slot = scan_target(target, &created);
       if (slot < 0) return 0;
-      if (upper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
+      if (vk::qqupper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
         drop_unread(target, slot, created);
         print_message_text("A character array must be used in", name);
         if (position >= 0) std::fseek(stream, position, SEEK_SET);
@@ -448,7 +448,7 @@ int formatted_input(int which, int base) {
     const int target = format_index + 1 + k;
     int slot = scan_target(target, &created);
     if (slot < 0) return 0;
-    if (upper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
+    if (vk::qqupper(conversions[k].letter) == 'S' && variable(slot).type != kCharArray) {
       drop_unread(target, slot, created);
       print_message("A character array must be used in SSCANF");
       return 0;

@@ -8,40 +8,32 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "eval.h"
 #include "program.h"
+#include "state.h"
 
 namespace vsl {
 namespace {
 
-struct Scanner {
-  const char* text = "";
-  int position = 0;
-  int previous = -1;
-  int start = 0;
-};
-
-Scanner scanner;
-ValueRecord token;
-char string_literal_buffer[kMaxStringLiteral + 1];
+ScanState& S() { return vm().scan; }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 bool is_hex_letter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Reads letters, digits and "_" into the token's name, upper-cased; the
 // first `keep` characters are kept. `prefix` is already in the name.
 void read_name(int prefix) {
-  const char* t = scanner.text;
+  const char* t = S().text;
   int n = prefix;
-  while (is_name_char(t[scanner.position])) {
-    if (n < kNameSize - 1) token.name[n++] = upper(t[scanner.position]);
-    ++scanner.position;
+  while (is_name_char(t[S().position])) {
+    if (n < kNameSize - 1) S().token.name[n++] = vk::qqupper(t[S().position]);
+    ++S().position;
   }
-  token.name[n] = '\0';
+  S().token.name[n] = '\0';
 }
 
 // The value of a hexadecimal text with an optional "0x"; wraps at 32 bits.
@@ -72,39 +64,39 @@ std::int32_t decimal_value(const std::string& s) {
 }
 
 int read_number() {
-  const char* t = scanner.text;
+  const char* t = S().text;
   std::string s;
   int points = 0;
   bool hex = false, exponent = false;
   for (;;) {
-    char c = t[scanner.position];
+    char c = t[S().position];
     if (is_digit(c) || is_hex_letter(c) || c == '.' || c == 'x' || c == 'X') {
       s += c;
-      ++scanner.position;
+      ++S().position;
       if (c == '.') ++points;
       else if (c == 'x' || c == 'X') hex = true;
       else if ((c == 'e' || c == 'E') && !hex) {
         exponent = true;
-        char n = t[scanner.position];
+        char n = t[S().position];
         if (n == '+' || n == '-') {
           s += n;
-          ++scanner.position;
+          ++S().position;
         }
       }
     } else {
       break;
     }
   }
-  token.name[0] = '\0';
-  token.count = 1;
+  S().token.name[0] = '\0';
+  S().token.count = 1;
   if (points == 0 && !exponent) {
-    token.type = kInt;
-    token.value.i = hex ? hex_value(s) : decimal_value(s);
+    S().token.type = kInt;
+    S().token.value.i = hex ? hex_value(s) : decimal_value(s);
     return kTokInt;
   }
   if ((points == 1 || exponent) && !hex) {
-    token.type = kDouble;
-    token.value.d = std::strtod(s.c_str(), nullptr);
+    S().token.type = kDouble;
+    S().token.value.d = std::strtod(s.c_str(), nullptr);
     return kTokDouble;
   }
   print_message("Syntax error");
@@ -112,35 +104,35 @@ int read_number() {
 }
 
 int read_string(char quote) {
-  const char* t = scanner.text;
+  const char* t = S().text;
   int n = 0;
-  while (t[scanner.position] != '\0' && t[scanner.position] != quote) {
-    if (n < kMaxStringLiteral) string_literal_buffer[n++] = t[scanner.position];
-    ++scanner.position;
+  while (t[S().position] != '\0' && t[S().position] != quote) {
+    if (n < kMaxStringLiteral) S().string_literal_buffer[n++] = t[S().position];
+    ++S().position;
   }
-  if (t[scanner.position] == quote) ++scanner.position;  // a missing quote ends at the text's end
-  string_literal_buffer[n] = '\0';
-  token.name[0] = '\0';
-  token.type = kString;
-  token.count = n;
-  token.ndim = 1;
-  token.value.p = string_literal_buffer;
+  if (t[S().position] == quote) ++S().position;  // a missing quote ends at the text's end
+  S().string_literal_buffer[n] = '\0';
+  S().token.name[0] = '\0';
+  S().token.type = kString;
+  S().token.count = n;
+  S().token.ndim = 1;
+  S().token.value.p = S().string_literal_buffer;
   return kTokString;
 }
 
 bool follows(char c) {
-  if (scanner.text[scanner.position] == c) {
-    ++scanner.position;
+  if (S().text[S().position] == c) {
+    ++S().position;
     return true;
   }
   return false;
 }
 
 int scan() {
-  const char* t = scanner.text;
-  while (t[scanner.position] == ' ') ++scanner.position;
-  scanner.start = scanner.position;
-  char c = t[scanner.position];
+  const char* t = S().text;
+  while (t[S().position] == ' ') ++S().position;
+  S().start = S().position;
+  char c = t[S().position];
   if (c == '\0') return kTokEnd;
   if (is_letter(c)) {
     read_name(0);
@@ -148,11 +140,11 @@ int scan() {
   }
   if (is_digit(c) || c == '.') return read_number();
   if (c == '\'' || c == '"') {
-    ++scanner.position;
+    ++S().position;
     return read_string(c);
   }
-  ++scanner.position;
-  int prev = scanner.previous;
+  ++S().position;
+  int prev = S().previous;
   switch (c) {
     case '!': return follows('=') ? kTokNe : '!';
     case '&': return follows('&') ? kTokAnd : '&';
@@ -171,8 +163,8 @@ int scan() {
                  ? '-'
                  : kTokUnaryMinus;
     case '%':
-      if (prev != kTokInt && prev != kTokName && is_letter(t[scanner.position])) {
-        token.name[0] = '%';
+      if (prev != kTokInt && prev != kTokName && is_letter(t[S().position])) {
+        S().token.name[0] = '%';
         read_name(1);
         return kTokName;
       }
@@ -186,24 +178,128 @@ int scan() {
   }
 }
 
+// The token list of the stored statement the scanner reads, or null when
+// it reads live text (or that statement has left the store meanwhile).
+std::vector<CachedToken>* cached_tokens() {
+  ScanState& s = S();
+  if (s.cached < 0) return nullptr;
+  Interpreter& in = vm();
+  if (s.cached >= in.stored_count() || in.stored[static_cast<std::size_t>(s.cached)].serial != s.cached_serial) {
+    s.cached = -1;
+    return nullptr;
+  }
+  return &in.stored[static_cast<std::size_t>(s.cached)].tokens;
+}
+
+// Keeps what a scan from `from` after `previous` gave.
+CachedToken cut_token(int from, int previous, int code) {
+  const ScanState& s = S();
+  CachedToken t{};
+  t.from = static_cast<std::int16_t>(from);
+  t.previous_code = static_cast<std::int16_t>(previous);
+  t.start = static_cast<std::int16_t>(s.start);
+  t.end = static_cast<std::int16_t>(s.position);
+  t.code = static_cast<std::int16_t>(code);
+  if (code == kTokName) std::memcpy(t.name, s.token.name, sizeof t.name);
+  else if (code == kTokInt || code == kTokDouble) t.value = s.token.value;
+  else if (code == kTokString) t.length = static_cast<std::int16_t>(s.token.count);
+  return t;
+}
+
+// Sets the scanner and the current token as the scan that cut t did.
+int replay_token(const CachedToken& t) {
+  ScanState& s = S();
+  s.start = t.start;
+  s.position = t.end;
+  ValueRecord& token = s.token;
+  switch (t.code) {
+    case kTokName:
+      std::memcpy(token.name, t.name, sizeof token.name);
+      break;
+    case kTokInt:
+    case kTokDouble:
+      token.name[0] = '\0';
+      token.count = 1;
+      token.type = static_cast<std::int8_t>(t.code == kTokInt ? kInt : kDouble);
+      token.value = t.value;
+      break;
+    case kTokString:
+      std::memcpy(s.string_literal_buffer, s.text + t.start + 1, static_cast<std::size_t>(t.length));
+      s.string_literal_buffer[t.length] = '\0';
+      token.name[0] = '\0';
+      token.type = kString;
+      token.count = t.length;
+      token.ndim = 1;
+      token.value.p = s.string_literal_buffer;
+      break;
+    default:
+      break;
+  }
+  return t.code;
+}
+
 }  // namespace
 
 void set_scanner(const char* text) {
-  scanner.text = text ? text : "";
-  scanner.position = 0;
-  scanner.previous = -1;
-  scanner.start = 0;
+  S().text = text ? text : "";
+  S().position = 0;
+  S().previous = -1;
+  S().start = 0;
+  S().cached = -1;
+  // The statement being replayed has its tokens cut once; a handler that
+  // re-aims the scanner at it uses them too.
+  Interpreter& in = vm();
+  if (text == in.current_statement.c_str() && in.current_stored >= 0 && in.current_stored < in.stored_count()) {
+    S().cached = in.current_stored;
+    S().cached_serial = in.stored[static_cast<std::size_t>(in.current_stored)].serial;
+    S().cursor = 0;
+  }
 }
 
 char peek_char() {
-  int p = scanner.position;
-  while (scanner.text[p] == ' ') ++p;
-  return scanner.text[p];
+  int p = S().position;
+  while (S().text[p] == ' ') ++p;
+  return S().text[p];
 }
 
 int next_token() {
-  int code = scan();
-  if (code != kTokEnd) scanner.previous = code;
+  ScanState& s = S();
+  std::vector<CachedToken>* tokens = cached_tokens();
+  if (!tokens) {
+    int code = scan();
+    if (code != kTokEnd) s.previous = code;
+    return code;
+  }
+  // The next token is most often the one after the last; a scanner re-aimed
+  // at another place finds its token by a walk over the few there are.
+  std::size_t n = tokens->size();
+  const CachedToken* hit = nullptr;
+  if (s.cursor < n && (*tokens)[s.cursor].from == s.position && (*tokens)[s.cursor].previous_code == s.previous) {
+    hit = &(*tokens)[s.cursor];
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      const CachedToken& t = (*tokens)[k];
+      if (t.from == s.position && t.previous_code == s.previous) {
+        hit = &t;
+        s.cursor = k;
+        break;
+      }
+    }
+  }
+  int code;
+  if (hit) {
+    code = replay_token(*hit);
+    ++s.cursor;
+  } else {
+    int from = s.position, previous = s.previous;
+    code = scan();
+    // An erroneous token is scanned each time, so its message comes each time.
+    if (code != kTokError && n < static_cast<std::size_t>(kMaxCachedTokens)) {
+      tokens->push_back(cut_token(from, previous, code));
+      s.cursor = n + 1;
+    }
+  }
+  if (code != kTokEnd) s.previous = code;
   return code;
 }
 
@@ -217,11 +313,19 @@ int expect_token(int code) {
   return 0;
 }
 
-const char* scan_text() { return scanner.text; }
-int scan_position() { return scanner.position; }
-void set_scan_position(int position) { scanner.position = position; }
-int previous_token() { return scanner.previous; }
-int token_start() { return scanner.start; }
-ValueRecord& current_token() { return token; }
+const char* scan_text() { return S().text; }
+int scan_position() { return S().position; }
+void set_scan_position(int position) { S().position = position; }
+int previous_token() { return S().previous; }
+int token_start() { return S().start; }
+
+void set_scan_state(int position, int start, int previous) {
+  S().position = position;
+  S().start = start;
+  S().previous = previous;
+}
+
+int scanned_statement() { return cached_tokens() ? S().cached : -1; }
+ValueRecord& current_token() { return S().token; }
 
 }  // namespace vsl

@@ -38,6 +38,12 @@ int scan_position();
 void set_scan_position(int position);
 int previous_token();
 int token_start();  // position where the last token began
+// Puts the scanner where a parse of the current text left it.
+void set_scan_state(int position, int start, int previous);
+
+// The stored statement the scanner reads (its index in the store), or -1
+// when it reads live text.
+int scanned_statement();
 
 ValueRecord& current_token();
 

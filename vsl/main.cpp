@@ -1,4 +1,10 @@
 // main.cpp: the velvsl program.
-#include "program.h"
+#include <memory>
 
-int main(int argc, char** argv) { return vsl::run_program(argc, argv); }
+#include "program.h"
+#include "state.h"
+
+int main(int argc, char** argv) {
+  auto interpreter = std::make_unique<vsl::Interpreter>();
+  return vsl::run_program(*interpreter, argc, argv);
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/strutil.h"
 #include "bridge.h"
 #include "files.h"
 #include "reader.h"
@@ -25,9 +26,7 @@ constexpr const char* kVersion = VELKOR_VERSION;
 
 std::string upper_copy(const std::string& s, std::size_t n) {
   std::string u = s.substr(0, n);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  vk::qqupstr(u);
   return u;
 }
 
@@ -36,21 +35,21 @@ bool starts_with(const std::string& s, const char* prefix) { return s.compare(0,
 // One message line: the text, an optional word or quoted character, and in
 // script mode the record number and file name of the current input.
 void emit(const char* text, const char* word, char c) {
-  ++g.errors_reported;
+  ++vm().errors_reported;
   const char* prefix = " >>>> ";
   std::string body = text;
   if (word) body += std::string(" ") + word;
   if (c) body += std::string(" '") + c + "'";
-  if (g.interactive) {
+  if (vm().interactive) {
     std::printf("%s%s\n", prefix, body.c_str());
-    if (g.log_on && g.log_file) std::fprintf(g.log_file, " // >>>> %s\n", body.c_str());
+    if (vm().log_on && vm().log_file) std::fprintf(vm().log_file, " // >>>> %s\n", body.c_str());
     return;
   }
   int record = 1;
-  const char* name = g.options.script_name.c_str();
-  if (!g.inputs.empty()) {
-    record = g.inputs.back().record_counter + 1;
-    name = g.inputs.back().file_name.c_str();
+  const char* name = vm().options.script_name.c_str();
+  if (!vm().inputs.empty()) {
+    record = vm().inputs.back().record_counter + 1;
+    name = vm().inputs.back().file_name.c_str();
   }
   std::printf("%s%s in record %d (%s)\n", prefix, body.c_str(), record, name);
 }
@@ -69,7 +68,7 @@ void create_argument_variable(int number, const char* word) {
 // ---- messages ------------------------------------------------------------
 
 int print_error(const char* format, ...) {
-  ++g.errors_reported;
+  ++vm().errors_reported;
   va_list args;
   va_start(args, format);
   std::vprintf(format, args);
@@ -77,7 +76,7 @@ int print_error(const char* format, ...) {
   return 0;
 }
 
-int exit_status() { return !g.saved_interactive && g.errors_reported > 0 ? 1 : 0; }
+int exit_status() { return !vm().saved_interactive && vm().errors_reported > 0 ? 1 : 0; }
 
 int print_message(const char* text) {
   emit(text, nullptr, 0);
@@ -183,7 +182,7 @@ std::FILE* open_script(const std::string& name, int& records_skipped) {
 // ---- options ---------------------------------------------------------------
 
 int parse_options(int argc, char** argv) {
-  CommandOptions& o = g.options;
+  CommandOptions& o = vm().options;
   bool keep_name = false;
   int nargs = 0;
   for (int i = 1; i < argc; ++i) {
@@ -238,45 +237,46 @@ void print_version_box() {
   std::printf("%s\n", border);
 }
 
-int run_program(int argc, char** argv) {
+int run_program(Interpreter& interpreter, int argc, char** argv) {
+  UseInterpreter use(interpreter);
   clear_variables();
   std::FILE* input = stdin;
   int records_skipped = 0;
   if (argc <= 1) {
-    g.interactive = g.saved_interactive = true;
+    vm().interactive = vm().saved_interactive = true;
   } else {
     parse_options(argc, argv);
-    if (!g.options.script_given && g.options.version_box) {
+    if (!vm().options.script_given && vm().options.version_box) {
       print_version_box();
       return 0;
     }
   }
-  if (g.options.data_file_given && DATFIL(g.options.data_file_name.c_str(), 0) != 0) {
+  if (vm().options.data_file_given && DATFIL(vm().options.data_file_name.c_str(), 0) != 0) {
     std::fflush(stdout);
     return 1;
   }
-  if (g.interactive) {
+  if (vm().interactive) {
     std::printf("VELVSL %s, VSL interpreter; EXIT ends the session\n", kVersion);
   } else {
-    input = open_script(g.options.script_name, records_skipped);
+    input = open_script(vm().options.script_name, records_skipped);
   }
   if (input) {
     clear_labels();
     init_file_table();
-    for (RoutineLevel& level : g.levels) level.labels_defined = false;
+    for (RoutineLevel& level : vm().levels) level.labels_defined = false;
     InputFileEntry entry;
     entry.file = input;
-    entry.file_name = g.interactive ? std::string("stdin") : g.options.script_name;
+    entry.file_name = vm().interactive ? std::string("stdin") : vm().options.script_name;
     entry.record_counter = records_skipped;
-    g.inputs.push_back(entry);
+    vm().inputs.push_back(entry);
     read_statements();
-    if (!g.saved_interactive && !g.inputs.empty()) {
-      std::fclose(g.inputs.front().file);
-      g.inputs.clear();
+    if (!vm().saved_interactive && !vm().inputs.empty()) {
+      std::fclose(vm().inputs.front().file);
+      vm().inputs.clear();
     }
   }
   finish_open_plot();
-  if (g.options.version_box) print_version_box();
+  if (vm().options.version_box) print_version_box();
   std::fflush(stdout);
   return exit_status();
 }

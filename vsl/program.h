@@ -39,7 +39,9 @@ std::FILE* open_regular(const std::string& name);
 constexpr std::size_t kMaxLineLength = 65536;
 bool read_line(std::FILE* file, std::string& line, bool& too_long);
 
-// Runs the interpreter; the program entry calls only this.
-int run_program(int argc, char** argv);
+// Runs the interpreter on a command line; the program entry calls only
+// this. The interpreter is new (value-initialised) for a program's run.
+struct Interpreter;
+int run_program(Interpreter& interpreter, int argc, char** argv);
 
 }  // namespace vsl

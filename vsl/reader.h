@@ -7,7 +7,9 @@
 namespace vsl {
 
 void read_statements();
-int exec_statement(const std::string& text);
+// Runs one statement; stored_index is its place in the statement store when
+// it is replayed (its tokens are then cut once and kept), -1 otherwise.
+int exec_statement(const std::string& text, int stored_index = -1);
 int dispatch_statement(int second_token, const char* first_word);
 int store_statement(const std::string& text);
 

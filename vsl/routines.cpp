@@ -73,8 +73,8 @@ int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, st
 
 // Frees the argument variables made for a level that was not entered.
 void release_arguments(int level) {
-  if (g.first_parameter < 0) return;
-  for (int i = g.first_parameter; i <= g.last_parameter; ++i) {
+  if (vm().first_parameter < 0) return;
+  for (int i = vm().first_parameter; i <= vm().last_parameter; ++i) {
     if (variable(i).type != kFree && variable(i).level == level) free_variable(i);
   }
 }
@@ -122,12 +122,12 @@ bool parse_parameter(const std::vector<std::pair<int, std::string>>& toks, Param
 // Binds the n-th parameter to its argument variable; the text of an error
 // that must be printed after the level has ended is left in deferred.
 bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
-  int level = g.routine_level;
+  int level = vm().routine_level;
   char keyname[kNameSize];
   copy_name(keyname, ("!" + p.name).c_str());
   int bound = -1;
-  if (g.first_parameter >= 0) {
-    for (int j = g.first_parameter; j <= g.last_parameter && bound < 0; ++j) {
+  if (vm().first_parameter >= 0) {
+    for (int j = vm().first_parameter; j <= vm().last_parameter && bound < 0; ++j) {
       const ValueRecord& v = variable(j);
       if (v.type == kFree || v.level != level) continue;
       if (!p.keyword && v.name[0] == '$') bound = j;
@@ -139,7 +139,7 @@ bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
   copy_name(v.name, p.name.c_str());
   if (p.type >= 0 && type_of_argument(v) != p.type) {
     char text[96];
-    std::snprintf(text, sizeof text, "Mismatch of parameter %d in CALL to %s", n, g.called_routine_name);
+    std::snprintf(text, sizeof text, "Mismatch of parameter %d in CALL to %s", n, vm().called_routine_name);
     deferred = text;
     return false;
   }
@@ -148,8 +148,8 @@ bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
 
 }  // namespace
 
-int ARGCNT() { return g.routine_level > 0 ? g.levels.back().argument_count : 0; }
-int KEYCNT() { return g.routine_level > 0 ? g.levels.back().keyword_count : 0; }
+int ARGCNT() { return vm().routine_level > 0 ? vm().levels.back().argument_count : 0; }
+int KEYCNT() { return vm().routine_level > 0 ? vm().levels.back().keyword_count : 0; }
 
 int call_user_routine(int mode, const char* name, int result_index) {
   std::string routine;
@@ -160,23 +160,23 @@ int call_user_routine(int mode, const char* name, int result_index) {
       return 1;
     }
     routine = current_token().name;
-    text = g.current_statement;
+    text = vm().current_statement;
   } else {
     routine = name;
-    std::size_t eq = g.current_statement.find('=');
-    text = eq == std::string::npos ? std::string() : g.current_statement.substr(eq + 1);
+    std::size_t eq = vm().current_statement.find('=');
+    text = eq == std::string::npos ? std::string() : vm().current_statement.substr(eq + 1);
   }
-  if (g.routine_level >= kMaxRoutineLevels) {
+  if (vm().routine_level >= kMaxRoutineLevels) {
     print_message("Too many opened files");
     return 1;
   }
-  copy_name(g.called_routine_name, routine.c_str());
+  copy_name(vm().called_routine_name, routine.c_str());
   std::string file_name = routine;
   STRLWR(file_name.data());
   file_name += ".vsl";
 
-  int new_level = g.routine_level + 1;
-  g.first_parameter = g.last_parameter = -1;
+  int new_level = vm().routine_level + 1;
+  vm().first_parameter = vm().last_parameter = -1;
   int argument_count = 0, keyword_count = 0;
   ArgumentScan scan{text};
   std::string argument, keyword;
@@ -221,7 +221,7 @@ int call_user_routine(int mode, const char* name, int result_index) {
       v.value.i = find_variable(arg_name);
     } else {
       set_scanner(argument.c_str());
-      parse_expression(0);
+      parse_expression(kValues);
       if (stack_count() == 0) {
         print_message("Syntax error - Expected variable");
         failed = true;
@@ -241,27 +241,27 @@ int call_user_routine(int mode, const char* name, int result_index) {
       std::snprintf(v.name, sizeof v.name, "$%d", k);
     }
     v.level = static_cast<std::int8_t>(new_level);
-    if (g.first_parameter < 0) g.first_parameter = slot;
-    g.last_parameter = slot;
+    if (vm().first_parameter < 0) vm().first_parameter = slot;
+    vm().last_parameter = slot;
     ++argument_count;
   }
   RoutineLevel level;
-  if (!failed && g.live()) {
+  if (!failed && vm().live()) {
     if (push_input_file(file_name) != 0) failed = true;
-    else level.input_depth = static_cast<int>(g.inputs.size());
+    else level.input_depth = static_cast<int>(vm().inputs.size());
   }
   if (failed) {
     release_arguments(new_level);
     return 1;
   }
-  level.kind = mode == 1 ? 0 : 1;
+  level.kind = mode == 1 ? kSubroutineLevel : kFunctionLevel;
   level.argument_count = argument_count;
   level.keyword_count = keyword_count;
-  level.saved_count = g.stored_count();
+  level.saved_count = vm().stored_count();
   level.result_index = result_index;
-  g.levels.resize(static_cast<std::size_t>(new_level));
-  g.levels.push_back(level);
-  g.routine_level = new_level;
+  vm().levels.resize(static_cast<std::size_t>(new_level));
+  vm().levels.push_back(level);
+  vm().routine_level = new_level;
   return 0;
 }
 
@@ -271,8 +271,8 @@ int parse_routine_header(int mode) {
     end_routine_level();
     return 1;
   }
-  if (std::strcmp(current_token().name, g.called_routine_name) != 0) {
-    print_message_text("Expected routine name", g.called_routine_name);
+  if (std::strcmp(current_token().name, vm().called_routine_name) != 0) {
+    print_message_text("Expected routine name", vm().called_routine_name);
     end_routine_level();
     return 1;
   }
@@ -304,17 +304,17 @@ int parse_routine_header(int mode) {
       }
     }
   }
-  if (ok && g.routine_level > 0) {
-    const RoutineLevel& lv = g.levels.back();
+  if (ok && vm().routine_level > 0) {
+    const RoutineLevel& lv = vm().levels.back();
     if (lv.argument_count > parameters) {
       char text[96];
-      std::snprintf(text, sizeof text, "Too many parameters in CALL to %s", g.called_routine_name);
+      std::snprintf(text, sizeof text, "Too many parameters in CALL to %s", vm().called_routine_name);
       deferred = text;
       ok = false;
-    } else if (lv.keyword_count != 0 && g.first_parameter >= 0) {
-      for (int j = g.first_parameter; j <= g.last_parameter; ++j) {
+    } else if (lv.keyword_count != 0 && vm().first_parameter >= 0) {
+      for (int j = vm().first_parameter; j <= vm().last_parameter; ++j) {
         const ValueRecord& v = variable(j);
-        if (v.type != kFree && v.level == g.routine_level && v.name[0] == '!') {
+        if (v.type != kFree && v.level == vm().routine_level && v.name[0] == '!') {
           char text[96];
           std::snprintf(text, sizeof text, "Undefined keyword %s", v.name + 1);
           print_message(text);
@@ -331,21 +331,21 @@ int parse_routine_header(int mode) {
 }
 
 int exec_return() {
-  if (g.routine_level == 0) {
+  if (vm().routine_level == 0) {
     print_message("RETURN statement outside of subroutine or function");
     return 1;
   }
-  const RoutineLevel& lv = g.levels.back();
-  if (lv.kind == 1 || lv.kind == 3) {
-    if (!parse_expression(0)) {
+  const RoutineLevel& lv = vm().levels.back();
+  if (lv.kind == kFunctionLevel || lv.kind == kCallbackFunctionLevel) {
+    if (!parse_expression(kValues)) {
       print_message("RETURN statement must return a value");
-    } else if (lv.kind == 1) {
+    } else if (lv.kind == kFunctionLevel) {
       if (lv.result_index >= 0) {
         release_value(variable(lv.result_index));
         assign_variable(&stack_at(0), lv.result_index);
       }
     } else if (stack_at(0).type == kInt || stack_at(0).type == kDouble) {
-      g.callback_result = stack_at(0).type == kInt ? stack_at(0).value.i : stack_at(0).value.d;
+      vm().callback_result = stack_at(0).type == kInt ? stack_at(0).value.i : stack_at(0).value.d;
     } else {
       print_message("RETURN statement must return a floatingpoint value");
     }
@@ -353,7 +353,7 @@ int exec_return() {
   } else if (peek_char() != '\0') {
     print_message("RETURN statement cannot return a value");
   }
-  g.return_seen = 1;
+  vm().return_seen = 1;
   recompute_skip();
   return 0;
 }
@@ -361,44 +361,44 @@ int exec_return() {
 int exec_end(int second, const char* first) {
   if (std::strcmp(first, "END") != 0 || second != kTokEnd) return 1;
   end_routine_level();
-  if (g.return_seen) {
-    g.return_seen = 0;
+  if (vm().return_seen) {
+    vm().return_seen = 0;
     recompute_skip();
   }
   return 0;
 }
 
 void end_routine_level() {
-  if (g.routine_level == 0) return;
-  RoutineLevel lv = g.levels.back();
-  bool callback = lv.kind >= 2;
-  if (lv.kind == 1 && !g.return_seen) print_message("Functions must have a RETURN statement");
-  if (callback) g.keep_reading = false;
-  free_level_variables(g.routine_level);
-  bool outer_labels = labels_at_or_below(g.routine_level - 1);
+  if (vm().routine_level == 0) return;
+  RoutineLevel lv = vm().levels.back();
+  bool callback = lv.kind == kCallbackRoutineLevel || lv.kind == kCallbackFunctionLevel;
+  if (lv.kind == kFunctionLevel && !vm().return_seen) print_message("Functions must have a RETURN statement");
+  if (callback) vm().keep_reading = false;
+  free_level_variables(vm().routine_level);
+  bool outer_labels = labels_at_or_below(vm().routine_level - 1);
   auto release_stored = [&] {
-    bool replaying = !g.live();
-    if (lv.saved_count < g.stored_count()) g.stored.resize(static_cast<std::size_t>(lv.saved_count));
-    g.replay_index = replaying ? lv.saved_count - 1 : lv.saved_count;
+    bool replaying = !vm().live();
+    if (lv.saved_count < vm().stored_count()) vm().stored.resize(static_cast<std::size_t>(lv.saved_count));
+    vm().replay_index = replaying ? lv.saved_count - 1 : lv.saved_count;
   };
   if (lv.labels_defined) {
-    free_level_labels(g.routine_level);
-    if (g.loop_depth == 0 && (!outer_labels || callback)) {
+    free_level_labels(vm().routine_level);
+    if (vm().loop_depth == 0 && (!outer_labels || callback)) {
       release_stored();
-      if (!outer_labels) g.recording = false;
+      if (!outer_labels) vm().recording = false;
     }
   } else if (callback) {
     release_stored();
   }
   // The routine's file is closed when this level opened it and it is
   // still the current input (a replayed call opened none).
-  if (lv.input_depth > 0 && static_cast<int>(g.inputs.size()) == lv.input_depth) pop_input_file();
-  g.levels.pop_back();
-  --g.routine_level;
+  if (lv.input_depth > 0 && static_cast<int>(vm().inputs.size()) == lv.input_depth) pop_input_file();
+  vm().levels.pop_back();
+  --vm().routine_level;
 }
 
 int exec_extern() {
-  if (g.routine_level == 0) {
+  if (vm().routine_level == 0) {
     print_message("EXTERN statement must be used in a subroutine of function");
     return 1;
   }
@@ -409,10 +409,10 @@ int exec_extern() {
     }
     char name[kNameSize];
     copy_name(name, current_token().name);
-    int level = g.routine_level;
-    g.routine_level = 0;
+    int level = vm().routine_level;
+    vm().routine_level = 0;
     int target = find_variable(name);
-    g.routine_level = level;
+    vm().routine_level = level;
     if (target >= 0) {
       int slot = new_variable();
       if (slot < 0) return 1;
@@ -437,12 +437,12 @@ int exec_extern() {
 
 int exec_include() {
   std::string name;
-  CommandOptions& o = g.options;
+  CommandOptions& o = vm().options;
   if (o.include_file_given && !o.include_file_used) {
     name = o.include_file_name;
     o.include_file_used = true;
   } else {
-    if (!parse_expression(0)) {
+    if (!parse_expression(kValues)) {
       print_message("Missing parameter in INCLUDE statement");
       return 1;
     }
@@ -458,7 +458,7 @@ int exec_include() {
   }
   add_default_extension(name, 256, ".vsl");
   if (push_input_file(name) != 0) return 1;
-  g.inputs.back().included = true;
+  vm().inputs.back().included = true;
   return 0;
 }
 

@@ -1,5 +1,9 @@
-// state.h: the interpreter's process-wide state. The interpreter runs on one
-// thread; each module reads and writes its own group of fields here.
+// state.h: the state of one interpreter, in one record. Each module reads
+// and writes its own group of fields here; nothing of a run lives at file
+// scope, so interpreters can live side by side and a test or a fuzz input
+// starts from a new one. The interpreter in use on a thread is reached
+// through one thread-local pointer, which the library's callbacks (they
+// carry no user data) need as well.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bridge.h"
+#include "eval.h"
+#include "files.h"
+#include "lexer.h"
+#include "reader.h"
+#include "tables.h"
 #include "value.h"
 
 namespace vsl {
@@ -42,6 +52,10 @@ struct IfLevel {
   bool taken, active;
 };
 
+// How a loop is left before its end statement.
+constexpr int kLoopContinue = 1;
+constexpr int kLoopBreak = 2;
+
 struct LoopRecord {
   std::int32_t variable_index;
   std::int32_t start_index;
@@ -57,14 +71,178 @@ struct SwitchRecord {
   bool inactive;
 };
 
+// What opened a routine level.
+enum RoutineKind : int { kSubroutineLevel = 0, kFunctionLevel = 1, kCallbackRoutineLevel = 2, kCallbackFunctionLevel = 3 };
+
 struct RoutineLevel {
-  int kind = 0;  // 0 subroutine, 1 function, 2 callback routine, 3 callback function
+  int kind = kSubroutineLevel;
   int argument_count = 0;
   int keyword_count = 0;
   int saved_count = 0;
   int result_index = -1;
   bool labels_defined = false;
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
+};
+
+struct TapeStep;
+
+// The evaluation stack and the parser's position in an expression.
+struct EvalState {
+  std::vector<ValueRecord> stack;
+  int count = 0;
+  int token = kTokEnd;
+  int mode = 0;
+  // A missing operand was reported: no operator of the expression is applied
+  // any more, and the expression gives no value.
+  bool failed = false;
+  SubscriptList target_list;
+  std::int64_t section_counters[kMaxDimensions];
+  // The tape being recorded while an expression of a stored statement is
+  // parsed for the first time (null otherwise); broken when the parse took
+  // a path a tape cannot repeat.
+  std::vector<TapeStep>* recording = nullptr;
+  bool recording_broken = false;
+};
+
+// A token as the lexer cut it from a stored statement: where the scan
+// began and the token before (the key), and what the scan gave. Numbers
+// keep their converted value; a string keeps its place in the text.
+struct CachedToken {
+  std::int16_t from, previous_code;
+  std::int16_t start, end;
+  std::int16_t code;
+  std::int16_t length;  // string literal: characters kept
+  char name[kNameSize];
+  Scalar value;
+};
+constexpr int kMaxCachedTokens = 256;
+
+// One step of an expression as its parse evaluated it: the operands,
+// operators and built-in calls in the order the parser ran them.
+enum TapeOp : std::int8_t {
+  kTapeNumber,     // a number token: set as the current token and pushed
+  kTapeName,       // a name token naming a variable (or nothing)
+  kTapeMark,       // keep the stack height for the next negate, NOT or call
+  kTapeNegate,     // unary minus of what was pushed since the mark
+  kTapeNot,        // "!" of what was pushed since the mark
+  kTapeBinary,     // a binary operator
+  kTapePower,      // "**"
+  kTapeArguments,  // a built-in's arguments begin: their argument mode
+  kTapeCall,       // a built-in runs on what was pushed since the mark
+};
+struct TapeStep {
+  TapeOp op;
+  std::int8_t type;     // kTapeNumber: kInt or kDouble
+  std::int16_t code;    // operator token, built-in row
+  bool arguments;       // kTapeCall: the call had arguments (the mode was changed)
+  char name[kNameSize];
+  Scalar value;
+};
+
+// The steps of one expression of a stored statement, found by where its
+// parse began. A tape is kept only for expressions whose parse takes the
+// same path on every pass (no subscripts, strings or messages); any other
+// expression is parsed each time.
+struct ExpressionTape {
+  std::int16_t from, previous_code;
+  bool usable;
+  std::vector<TapeStep> steps;
+  // Scanner and parser as the parse left them.
+  std::int16_t end_position, end_start, end_previous;
+  int end_token;
+};
+
+// A statement kept for replay (loop bodies, routines, labels) with the
+// tokens its passes have cut and the tapes of its expressions, so that
+// later passes neither lex nor parse it again.
+struct StoredStatement {
+  std::string text;
+  std::uint64_t serial;  // tells a statement from a later one stored in its place
+  std::vector<CachedToken> tokens;
+  std::vector<ExpressionTape> tapes;
+  std::int8_t control_word = -1;  // whether the first word begins a control statement; -1 not yet known
+};
+
+// The lexer's scanner (text, position, previous token) and current token.
+// While it reads the statement being replayed, tokens come from that
+// statement's cache (cached is the stored index, -1 when reading live).
+struct ScanState {
+  const char* text = "";
+  int position = 0;
+  int previous = -1;
+  int start = 0;
+  ValueRecord token;
+  char string_literal_buffer[kMaxStringLiteral + 1];
+  int cached = -1;
+  std::uint64_t cached_serial = 0;
+  std::size_t cursor = 0;
+};
+
+// Statement being built by the reader; quote state and parenthesis count
+// carry over continuation lines. The blank-run mark is not reset between
+// statements.
+struct StatementBuilder {
+  std::string text;
+  char quote = 0;
+  int parens = 0;
+  bool overflow = false;
+  bool continued = false;
+  bool blank_run = false;
+
+  void take(char c);
+  void add_line(const std::string& line);
+  bool check();  // checks a finished statement; false (after one message) drops it
+};
+
+// The library bridge: argument lists of the call being prepared, the
+// routine cases' state, and the library the tables call (null: the real one).
+struct BridgeRun {
+  ArgumentLists lists;
+  BridgeState state;
+  const AnyFn* routines = nullptr;
+  const AnyFn* functions = nullptr;
+};
+
+// The routine names scripts register for the library's callbacks.
+constexpr int kMaxWidgets = 200;
+struct CallbackNames {
+  std::string widget[kMaxWidgets + 1];
+  int widget_array[kMaxWidgets + 1] = {};
+  std::string surface, pie, projection, window;
+};
+
+// The FOPEN slots.
+struct FileSlot {
+  std::FILE* stream = nullptr;
+  bool in_use = false;
+  bool console = false;
+  int access = 0;
+};
+
+// The ".vdf" data file.
+struct DataFile {
+  std::FILE* stream = nullptr;
+  bool open = false;
+  bool from_command_line = false;
+  std::string name;
+  std::int32_t block = 1;
+  std::int32_t columns = 0, rows = 0;
+  std::int64_t values = 0;
+};
+
+// Built-ins with a memory: CLOCK's last reading and RAND's generator.
+struct SystemState {
+  bool clock_called = false;
+  double clock_last = 0.0;
+  std::uint32_t random_state = 1;  // numbers 0 to 32767, the same sequence for a seed everywhere
+};
+
+// Hooks a host installs: commands, EXIT and each statement (see files.h,
+// reader.h).
+struct Hooks {
+  CommandHook command = nullptr;
+  ExitHook exit = nullptr;
+  StatementHook statement = nullptr;
 };
 
 struct Interpreter {
@@ -84,11 +262,15 @@ struct Interpreter {
 
   // Reader: input files, statement store.
   std::vector<InputFileEntry> inputs;
-  std::vector<std::string> stored;  // stored.size() is stored_count
+  std::vector<StoredStatement> stored;  // stored.size() is stored_count
   int replay_index = 0;
+  std::uint64_t stored_serial = 0;
   bool recording = false;
   bool keep_reading = true;
   std::string current_statement;
+  // Stored index of the text in current_statement, -1 when it was read live
+  // or is not a whole stored statement; set wherever current_statement is.
+  int current_stored = -1;
 
   // Control statements.
   int if_inactive = 0, goto_search = 0, loop_skip = 0;
@@ -98,7 +280,7 @@ struct Interpreter {
   int if_depth = 0;
   LoopRecord loops[kMaxNesting];
   int loop_depth = 0;
-  int loop_exit_mode = 0;
+  int loop_exit_mode = 0;  // a kLoopContinue or kLoopBreak waits for the loop's end
   int loop_skip_depth = 0;
   SwitchRecord switches[kMaxNesting];
   int switch_depth = 0;
@@ -112,10 +294,43 @@ struct Interpreter {
   int first_parameter = -1, last_parameter = -1;
   double callback_result = 0.0;
 
+  // Modules.
+  EvalState eval;
+  ScanState scan;
+  StatementBuilder builder;
+  BridgeRun bridge;
+  CallbackNames callbacks;
+  FileSlot files[kFileSlots];
+  DataFile data;
+  SystemState system;
+  float kept_length[3] = {2.0f, 2.0f, 2.0f};  // 3-D axis lengths and view point the system variables keep
+  float kept_view[3] = {4.0f, -5.0f, 4.0f};
+  Hooks hooks;
+
   int stored_count() const { return static_cast<int>(stored.size()); }
   bool live() const { return replay_index >= stored_count(); }
+
+  // Closes what the run left open (input files, the log, FOPEN slots, the
+  // data file) and releases every variable and stack block.
+  ~Interpreter();
 };
 
-extern Interpreter g;
+// The interpreter in use on this thread.
+extern constinit thread_local Interpreter* current_interpreter;
+inline Interpreter& vm() { return *current_interpreter; }
+
+// Makes an interpreter the one in use on this thread for its lifetime and
+// puts back the one before. A new interpreter must be made value-initialised
+// (new Interpreter() or std::make_unique<Interpreter>()).
+class UseInterpreter {
+ public:
+  explicit UseInterpreter(Interpreter& in) : saved_(current_interpreter) { current_interpreter = &in; }
+  ~UseInterpreter() { current_interpreter = saved_; }
+  UseInterpreter(const UseInterpreter&) = delete;
+  UseInterpreter& operator=(const UseInterpreter&) = delete;
+
+ private:
+  Interpreter* saved_;
+};
 
 }  // namespace vsl

@@ -17,6 +17,7 @@
 #include "lexer.h"
 #include "program.h"
 #include "routines.h"
+#include "name_index.h"
 #include "state.h"
 #include "value.h"
 
@@ -44,9 +45,9 @@ void declare(int type) {
       index = new_variable();
       if (index < 0) return;
       copy_name(variable(index).name, name);
-      variable(index).level = static_cast<std::int8_t>(g.routine_level);
+      variable(index).level = static_cast<std::int8_t>(vm().routine_level);
     }
-    parse_expression(0);
+    parse_expression(kValues);
     int failed = create_array(type, index);
     release_stack_from(0);
     if (failed) return;
@@ -122,7 +123,7 @@ std::string char_array_text(const ValueRecord& r) {
 }
 
 void exec_print() {
-  parse_expression(0);
+  parse_expression(kValues);
   int scalars = 0;
   auto end_line = [&] {
     if (scalars % 4 != 0) std::printf("\n");
@@ -158,7 +159,7 @@ void exec_print() {
 }
 
 void exec_printl() {
-  parse_expression(0);
+  parse_expression(kValues);
   for (int k = 0; k < stack_count(); ++k) {
     const ValueRecord& r = stack_at(k);
     switch (r.type) {
@@ -246,7 +247,7 @@ void exec_list() {
 // ---- interactive statements -------------------------------------------------
 
 void exec_help() {
-  if (!g.interactive) return;
+  if (!vm().interactive) return;
   static const char* const kCommands[][3] = {
       {"velman", nullptr, nullptr}, {"vslman", nullptr, nullptr}, {"velhlp", "?", nullptr}, {"vslhlp", "?", nullptr}};
   if (std::strcmp(display_type(), "XWIN") == 0) {
@@ -281,14 +282,14 @@ void exec_help() {
 }
 
 void close_log() {
-  if (g.log_file) std::fclose(g.log_file);
-  g.log_file = nullptr;
-  g.log_on = false;
+  if (vm().log_file) std::fclose(vm().log_file);
+  vm().log_file = nullptr;
+  vm().log_on = false;
 }
 
 void exec_logon() {
-  if (!g.interactive) return;
-  if (!parse_expression(0)) {
+  if (!vm().interactive) return;
+  if (!parse_expression(kValues)) {
     print_message("Missing file parameter in LOGON");
     return;
   }
@@ -297,25 +298,25 @@ void exec_logon() {
     release_stack_from(0);
     return;
   }
-  g.log_name = std::string(stack_at(0).text()).substr(0, 256);
+  vm().log_name = std::string(stack_at(0).text()).substr(0, 256);
   release_stack_from(0);
   close_log();
-  g.log_file = std::fopen(g.log_name.c_str(), "w");
-  if (!g.log_file) {
-    print_message_text("Cannot open file", g.log_name.c_str());
+  vm().log_file = std::fopen(vm().log_name.c_str(), "w");
+  if (!vm().log_file) {
+    print_message_text("Cannot open file", vm().log_name.c_str());
     return;
   }
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  std::fprintf(g.log_file, "%%VSL\n");
-  std::fprintf(g.log_file, "// VSL Log File, %02d.%02d.%04d, %02d:%02d:%02d\n", t.tm_mday, t.tm_mon + 1,
+  std::fprintf(vm().log_file, "%%VSL\n");
+  std::fprintf(vm().log_file, "// VSL Log File, %02d.%02d.%04d, %02d:%02d:%02d\n", t.tm_mday, t.tm_mon + 1,
                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
-  g.log_on = true;
+  vm().log_on = true;
 }
 
 void exec_logoff() {
-  if (g.interactive) close_log();
+  if (vm().interactive) close_log();
 }
 
 [[noreturn]] void exec_exit() {
@@ -331,7 +332,7 @@ void exec_logoff() {
 enum Action : int { kDeclare, kCall, kQuickPlot, kOther };
 
 void quick_plot(const char* word) {
-  parse_expression(1);
+  parse_expression(kNamesByReference);
   exec_quick_plot(word);
 }
 
@@ -388,11 +389,9 @@ constexpr KeywordRow kKeywords[] = {
 }  // namespace
 
 int find_keyword(const char* word) {
-  int n = static_cast<int>(sizeof kKeywords / sizeof kKeywords[0]);
-  for (int row = 0; row < n; ++row) {
-    if (std::strcmp(kKeywords[row].word, word) == 0) return row;
-  }
-  return -1;
+  static const NameIndex index(static_cast<int>(sizeof kKeywords / sizeof kKeywords[0]),
+                               [](int row) { return kKeywords[row].word; });
+  return index.find(word);
 }
 
 int exec_keyword_statement(int second, const char* first) {
@@ -400,7 +399,7 @@ int exec_keyword_statement(int second, const char* first) {
   if (second != kTokEnd) {
     // The first argument begins behind the first blank that follows a
     // non-blank character.
-    const std::string& st = g.current_statement;
+    const std::string& st = vm().current_statement;
     std::size_t word = st.find_first_not_of(' ');
     std::size_t blank = word == std::string::npos ? std::string::npos : st.find(' ', word);
     if (blank != std::string::npos) {
@@ -425,7 +424,7 @@ int exec_keyword_statement(int second, const char* first) {
 void LIST(int selector) {
   for (int i = 0; i < kMaxVariables; ++i) {
     const ValueRecord& v = variable(i);
-    if (v.type == kFree || v.level != g.routine_level) continue;
+    if (v.type == kFree || v.level != vm().routine_level) continue;
     if (selector >= 0 && i != selector) continue;
     if (selector == -2 && v.name[0] != '%') continue;
     if (selector == -3 && v.name[0] == '%') continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "program.h"
@@ -76,7 +77,7 @@ int strcase_builtin(bool upper, int base) {
   std::int32_t n = r.count;
   for (std::int32_t k = 0; p && k < n && p[k] != '\0'; ++k) {
     char& c = p[k];
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper) c = vk::qqupper(c);
     if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "bridge.h"
 #include "program.h"
+#include "name_index.h"
 #include "state.h"
 #include "tables_gen.h"
 
@@ -64,11 +65,8 @@ static_assert(sizeof kSystemVariables / sizeof kSystemVariables[0] == 66);
 
 #undef AXIS_ROWS
 
-// Kept 3-D axis lengths and view point.
-float kept_length[3] = {2.0f, 2.0f, 2.0f};
-float kept_view[3] = {4.0f, -5.0f, 4.0f};
 
-const char* kAxisNames[3] = {"x", "y", "z"};
+const char* const kAxisNames[3] = {"x", "y", "z"};
 
 // Calls a routine entry with integer, float and pointer arguments; output
 // cells come back in frame.cells.
@@ -121,15 +119,15 @@ void apply(const SystemVariable& s, const ValueRecord& v) {
     case kScale: call_entry(kR_SCALE, {}, {}, {text, axis}); break;
     case kTicks: call_entry(kR_TICKS, {n}, {}, {axis}); break;
     case kLen3: {
-      float l[3] = {kept_length[0], kept_length[1], kept_length[2]};
+      float l[3] = {vm().kept_length[0], vm().kept_length[1], vm().kept_length[2]};
       l[s.axis] = x;
       call_entry(kR_AXIS3D, {}, {l[0], l[1], l[2]}, {});
-      if (x > 0) kept_length[s.axis] = x;
+      if (x > 0) vm().kept_length[s.axis] = x;
       break;
     }
     case kView3: {
-      kept_view[s.axis] = x;
-      call_entry(kR_VIEW3D, {}, {kept_view[0], kept_view[1], kept_view[2]}, {"ABS"});
+      vm().kept_view[s.axis] = x;
+      call_entry(kR_VIEW3D, {}, {vm().kept_view[0], vm().kept_view[1], vm().kept_view[2]}, {"ABS"});
       break;
     }
     case kAxisLength: {
@@ -156,10 +154,9 @@ void apply(const SystemVariable& s, const ValueRecord& v) {
 }  // namespace
 
 int find_system_variable(const char* name) {
-  for (int i = 0; i < static_cast<int>(sizeof kSystemVariables / sizeof kSystemVariables[0]); ++i) {
-    if (std::strcmp(kSystemVariables[i].name, name) == 0) return i;
-  }
-  return -1;
+  static const NameIndex index(static_cast<int>(sizeof kSystemVariables / sizeof kSystemVariables[0]),
+                               [](int i) { return kSystemVariables[i].name; });
+  return index.find(name);
 }
 
 int check_system_variable(int index, int type) {

@@ -231,634 +231,638 @@ void shape_54(AnyFn fn, CallFrame& c) {
 }
 
 void shape_55(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(float*, float*, int, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_56(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
 }
 
 void shape_57(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_58(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_59(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_60(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_61(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_62(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_63(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_64(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_65(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_66(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_67(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_68(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_69(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_70(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_71(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_72(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_73(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_74(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_75(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_76(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_77(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_78(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_79(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_80(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_81(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_82(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
 }
 
 void shape_83(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_84(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_85(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_86(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_87(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_88(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_89(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
 }
 
 void shape_90(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_91(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_92(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_93(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_94(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
+  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
 }
 
 void shape_95(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_96(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_97(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_98(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_99(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, int, int*, int*)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_100(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(const int*, const int*, int, int*, int*)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_101(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
+  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_102(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
 }
 
 void shape_103(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_104(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
+  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
 }
 
 void shape_105(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
 }
 
 void shape_106(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_107(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
+  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_108(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
 }
 
 void shape_109(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_110(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_111(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_112(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_113(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(float*, float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_114(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_115(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_116(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_117(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
 }
 
 void shape_118(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
 }
 
 void shape_119(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
 }
 
 void shape_120(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_121(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
+  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_122(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
 }
 
 void shape_123(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
+  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_124(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
 }
 
 void shape_125(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_126(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_127(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_128(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_129(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_130(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
 }
 
 void shape_131(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_132(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_133(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_134(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_135(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_136(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_137(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_138(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_139(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
 }
 
 void shape_140(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_141(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
 }
 
 void shape_142(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_143(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_144(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_145(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
 }
 
 void shape_146(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_147(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
 }
 
 void shape_148(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_149(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_150(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_151(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
 }
 
 void shape_152(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_153(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
 }
 
 void shape_154(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_155(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
 }
 
 void shape_156(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_157(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_158(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
 }
 
 void shape_159(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_160(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_161(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_162(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_163(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_164(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
 }
 
 void shape_165(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_166(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
 }
 
 void shape_167(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
 }
 
 void shape_168(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)()>(fn)();
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
 }
 
 void shape_169(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
+  c.result.i = reinterpret_cast<int (*)()>(fn)();
 }
 
 void shape_170(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)()>(fn)();
+  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
 }
 
 void shape_171(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)()>(fn)();
 }
 
 void shape_172(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_173(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_174(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_175(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_176(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_177(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_178(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(void*, int)>(fn)(static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_179(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(unsigned char*, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_180(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_181(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_182(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_183(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
 }
 
 void shape_184(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_185(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_186(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_187(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
+  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_188(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_189(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_190(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, const void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_191(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_192(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_193(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_194(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_195(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_196(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_197(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_198(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_199(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_200(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_201(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_202(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_203(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_204(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_205(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_206(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_207(AnyFn fn, CallFrame& c) {
-  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.i = reinterpret_cast<int (*)(const char*, short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_208(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_209(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_210(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_211(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_212(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+}
+
+void shape_213(AnyFn fn, CallFrame& c) {
   c.result.i = reinterpret_cast<int (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
@@ -1345,322 +1349,322 @@ const TableEntry kRoutineTable[kRoutineCount] = {
     {"MYVLT", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 50, 3},
     {"ZBFTRI", "FR,FR,FR,IR", "", kCaseOrdinary, kResultNone, 53, 53, 4},
     {"QPLCRV", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 54, 57, 2},
-    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 54, 59, 2},
-    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 55, 61, 2},
-    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 56, 63, 0},
-    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 57, 63, 2},
-    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 58, 65, 1},
-    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 59, 66, 1},
-    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 60, 67, 1},
-    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 61, 68, 2},
-    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 62, 70, 0},
-    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 64, 70, 0},
-    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 65, 70, 0},
-    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 70, 0},
-    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 70, 0},
-    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 70, 0},
-    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 66, 70, 0},
-    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 70, 3},
-    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 73, 3},
-    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 76, 3},
-    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 79, 3},
-    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 82, 3},
-    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 85, 3},
-    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 67, 88, 3},
-    {"PIEGRF", "S,I,FR,I", "", kCaseOrdinary, kResultNone, 68, 91, 1},
-    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 69, 92, 0},
-    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 70, 92, 0},
-    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 71, 92, 0},
-    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 71, 92, 0},
-    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 72, 92, 0},
-    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 73, 92, 0},
-    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 92, 0},
-    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 92, 0},
-    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 92, 0},
-    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 74, 92, 0},
-    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 75, 92, 2},
-    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 76, 94, 0},
-    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 77, 94, 0},
-    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 94, 0},
-    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 94, 0},
-    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 94, 0},
-    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 78, 94, 0},
-    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 82, 94, 0},
-    {"WPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 83, 94, 0},
-    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 84, 94, 4},
-    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 84, 98, 4},
-    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 85, 102, 3},
-    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 86, 105, 2},
-    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 87, 107, 2},
-    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 88, 109, 3},
-    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 88, 112, 3},
-    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 115, 1},
-    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 89, 116, 1},
-    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 90, 117, 1},
-    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 118, 0},
-    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 118, 0},
-    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 118, 0},
-    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 118, 0},
-    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 92, 118, 0},
-    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 93, 118, 0},
-    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 93, 118, 0},
-    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
-    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
-    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 95, 118, 0},
-    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 96, 118, 0},
-    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 97, 118, 0},
-    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 97, 118, 0},
-    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 98, 118, 1},
-    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 119, 0},
-    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 119, 0},
-    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 99, 119, 0},
+    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 55, 59, 2},
+    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 56, 61, 2},
+    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 57, 63, 0},
+    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 58, 63, 2},
+    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 59, 65, 1},
+    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 60, 66, 1},
+    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 61, 67, 1},
+    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 62, 68, 2},
+    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
+    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 65, 70, 0},
+    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 66, 70, 0},
+    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
+    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
+    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
+    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
+    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 70, 3},
+    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 73, 3},
+    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 76, 3},
+    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 79, 3},
+    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 82, 3},
+    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 85, 3},
+    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 88, 3},
+    {"PIEGRF", "S,I,FR,I", "", kCaseOrdinary, kResultNone, 69, 91, 1},
+    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 70, 92, 0},
+    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 71, 92, 0},
+    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 72, 92, 0},
+    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 72, 92, 0},
+    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 73, 92, 0},
+    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 74, 92, 0},
+    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
+    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
+    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
+    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
+    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 76, 92, 2},
+    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 77, 94, 0},
+    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 78, 94, 0},
+    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
+    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
+    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
+    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
+    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 83, 94, 0},
+    {"WPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 84, 94, 0},
+    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 85, 94, 4},
+    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 85, 98, 4},
+    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 86, 102, 3},
+    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 87, 105, 2},
+    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 88, 107, 2},
+    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 89, 109, 3},
+    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 89, 112, 3},
+    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 90, 115, 1},
+    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 90, 116, 1},
+    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 91, 117, 1},
+    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
+    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
+    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
+    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
+    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 93, 118, 0},
+    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
+    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
+    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
+    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
+    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 96, 118, 0},
+    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 97, 118, 0},
+    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 98, 118, 0},
+    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 98, 118, 0},
+    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 99, 118, 1},
+    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
+    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
+    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
     {"SURFUN", "S,I,X,I,X", "", kCaseSpecial, kResultNone, -1, 119, 0},
-    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 100, 119, 0},
-    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 101, 119, 0},
-    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 102, 119, 0},
-    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 103, 119, 0},
-    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 104, 119, 0},
-    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 104, 119, 0},
-    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 105, 119, 0},
-    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 105, 119, 0},
-    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 106, 119, 0},
-    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 106, 119, 0},
-    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 107, 119, 0},
-    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 107, 119, 0},
-    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 108, 119, 5},
-    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 109, 124, 4},
-    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 109, 128, 4},
-    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 110, 132, 5},
-    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 111, 137, 3},
-    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 112, 140, 3},
-    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 113, 143, 4},
-    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 114, 147, 4},
-    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 115, 151, 2},
-    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 116, 153, 2},
-    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 117, 155, 4},
-    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 118, 159, 3},
-    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 119, 162, 1},
-    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 120, 163, 0},
-    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 121, 163, 0},
-    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 122, 163, 0},
-    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 163, 0},
-    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 163, 0},
-    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 123, 163, 0},
-    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 124, 163, 0},
-    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 125, 163, 0},
-    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 126, 163, 0},
-    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 126, 163, 0},
-    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 127, 163, 4},
-    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 128, 167, 4},
-    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 129, 171, 3},
-    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 130, 174, 2},
-    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 131, 176, 4},
-    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 131, 180, 4},
-    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 132, 184, 0},
-    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 133, 184, 0},
-    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 134, 184, 0},
+    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 101, 119, 0},
+    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 102, 119, 0},
+    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 103, 119, 0},
+    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 104, 119, 0},
+    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 105, 119, 0},
+    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 105, 119, 0},
+    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 106, 119, 0},
+    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 106, 119, 0},
+    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 107, 119, 0},
+    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 107, 119, 0},
+    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 108, 119, 0},
+    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 108, 119, 0},
+    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 109, 119, 5},
+    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 110, 124, 4},
+    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 110, 128, 4},
+    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 111, 132, 5},
+    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 112, 137, 3},
+    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 113, 140, 3},
+    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 114, 143, 4},
+    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 115, 147, 4},
+    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 116, 151, 2},
+    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 117, 153, 2},
+    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 118, 155, 4},
+    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 119, 159, 3},
+    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 120, 162, 1},
+    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 121, 163, 0},
+    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 122, 163, 0},
+    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 123, 163, 0},
+    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
+    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
+    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
+    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 125, 163, 0},
+    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 126, 163, 0},
+    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 127, 163, 0},
+    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 127, 163, 0},
+    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 128, 163, 4},
+    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 129, 167, 4},
+    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 130, 171, 3},
+    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 131, 174, 2},
+    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 132, 176, 4},
+    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 132, 180, 4},
+    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 133, 184, 0},
+    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 134, 184, 0},
+    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 135, 184, 0},
     {"SURFCP", "S,X,X,X,X,X,X", "", kCaseSpecial, kResultNone, -1, 184, 0},
-    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 135, 184, 0},
-    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 135, 184, 0},
-    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
-    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
-    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
-    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
-    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 138, 184, 0},
-    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 139, 184, 6},
-    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 139, 190, 6},
-    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 140, 196, 6},
-    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 141, 202, 7},
-    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 142, 209, 6},
-    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 142, 215, 6},
-    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 143, 221, 2},
-    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 144, 223, 4},
-    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 145, 227, 0},
-    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 146, 227, 0},
-    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 146, 227, 0},
-    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 147, 227, 6},
-    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 148, 233, 0},
-    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 149, 233, 2},
-    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 150, 235, 0},
-    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 235, 0},
-    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 235, 0},
-    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 235, 0},
-    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 151, 235, 0},
-    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 152, 235, 0},
-    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
-    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
-    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 154, 235, 0},
-    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 155, 235, 0},
-    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 156, 235, 0},
-    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 157, 235, 3},
-    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 158, 238, 0},
-    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 158, 238, 0},
-    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 159, 238, 0},
-    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 160, 238, 0},
-    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 161, 238, 4},
-    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 162, 242, 3},
-    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 163, 245, 0},
-    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 163, 245, 0},
-    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 164, 245, 0},
-    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 165, 245, 4},
-    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 166, 249, 6},
-    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 167, 255, 0},
+    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
+    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
+    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
+    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
+    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
+    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
+    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 139, 184, 0},
+    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 140, 184, 6},
+    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 140, 190, 6},
+    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 141, 196, 6},
+    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 142, 202, 7},
+    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 143, 209, 6},
+    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 143, 215, 6},
+    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 144, 221, 2},
+    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 145, 223, 4},
+    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 146, 227, 0},
+    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 147, 227, 0},
+    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 147, 227, 0},
+    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 148, 227, 6},
+    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
+    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 150, 233, 2},
+    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 151, 235, 0},
+    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
+    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
+    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
+    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
+    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 153, 235, 0},
+    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 154, 235, 0},
+    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 154, 235, 0},
+    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 155, 235, 0},
+    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 156, 235, 0},
+    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 157, 235, 0},
+    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 158, 235, 3},
+    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 159, 238, 0},
+    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 159, 238, 0},
+    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 160, 238, 0},
+    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 161, 238, 0},
+    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 162, 238, 4},
+    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 163, 242, 3},
+    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 164, 245, 0},
+    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 164, 245, 0},
+    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 165, 245, 0},
+    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 166, 245, 4},
+    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 167, 249, 6},
+    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 168, 255, 0},
 };
 
 const TableEntry kFunctionTable[kFunctionCount] = {
-    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETALF", "", "", kCaseOrdinary, kResultString, 169, 255, 0},
-    {"GETANG", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETBLK", "", "", kCaseMissing, kResultInt, 168, 255, 0},
-    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETDFL", "", "", kCaseMissing, kResultInt, 168, 255, 0},
-    {"GETDSP", "", "", kCaseOrdinary, kResultString, 169, 255, 0},
-    {"GETFIL", "", "", kCaseOrdinary, kResultString, 169, 255, 0},
-    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETMFL", "", "", kCaseOrdinary, kResultString, 169, 255, 0},
-    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GETUNI", "", "", kCaseSpecial, kResultInt, 168, 255, 0},
-    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 170, 255, 0},
-    {"GETVLT", "", "", kCaseOrdinary, kResultString, 169, 255, 0},
-    {"GETWID", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"WINID", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 168, 255, 0},
-    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
+    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETALF", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
+    {"GETANG", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETBLK", "", "", kCaseMissing, kResultInt, 169, 255, 0},
+    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETDFL", "", "", kCaseMissing, kResultInt, 169, 255, 0},
+    {"GETDSP", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
+    {"GETFIL", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
+    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETMFL", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
+    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GETUNI", "", "", kCaseSpecial, kResultInt, 169, 255, 0},
+    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 171, 255, 0},
+    {"GETVLT", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
+    {"GETWID", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"WINID", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
+    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
     {"GWGFIL", "I", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 172, 255, 0},
-    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 172, 255, 0},
+    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
+    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
     {"GWGTXT", "I", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 171, 255, 0},
-    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 172, 255, 0},
-    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 172, 255, 0},
-    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 174, 255, 0},
-    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
+    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
+    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 175, 255, 0},
+    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
     {"FITSSTR", "S", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 175, 255, 0},
-    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 175, 255, 0},
-    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"NXLEGN", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"NYLEGN", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 173, 255, 0},
-    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 255, 0},
-    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 255, 0},
-    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 176, 255, 0},
-    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 177, 255, 0},
-    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 177, 255, 0},
-    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 178, 255, 0},
-    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 179, 255, 0},
-    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 179, 255, 0},
+    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 176, 255, 0},
+    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 176, 255, 0},
+    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"NXLEGN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"NYLEGN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
+    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
+    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
+    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 178, 255, 0},
+    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 178, 255, 0},
+    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 179, 255, 0},
+    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
+    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
     {"CSRPOS", "I,I", "", kCaseSpecial, kResultInt, -1, 255, 0},
-    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
-    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
-    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
-    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 180, 255, 0},
-    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 181, 255, 0},
-    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 182, 255, 0},
-    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 183, 255, 0},
-    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 184, 255, 0},
-    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 185, 255, 0},
-    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 186, 255, 0},
-    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 186, 255, 0},
-    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 187, 255, 0},
-    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 187, 255, 0},
-    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 188, 255, 1},
-    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 189, 256, 1},
-    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 190, 257, 0},
-    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 257, 0},
+    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 181, 255, 0},
+    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 181, 255, 0},
+    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 181, 255, 0},
+    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 181, 255, 0},
+    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 182, 255, 0},
+    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 183, 255, 0},
+    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 184, 255, 0},
+    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 185, 255, 0},
+    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 186, 255, 0},
+    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 187, 255, 0},
+    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 187, 255, 0},
+    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 188, 255, 0},
+    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 188, 255, 0},
+    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 189, 255, 1},
+    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 190, 256, 1},
+    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 191, 257, 0},
+    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
     {"GWGTBS", "I,I,I", "", kCaseSpecial, kResultString, -1, 257, 0},
-    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 257, 0},
-    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 257, 0},
-    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 257, 0},
-    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 191, 257, 0},
-    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
-    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
-    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
-    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
-    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 193, 257, 0},
-    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 194, 257, 0},
-    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 195, 257, 0},
-    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 196, 257, 0},
-    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 197, 257, 0},
-    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 198, 257, 0},
-    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 199, 257, 0},
-    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 200, 257, 0},
-    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 200, 257, 0},
-    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 201, 257, 0},
-    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 202, 257, 0},
-    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 202, 257, 0},
-    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 203, 257, 0},
-    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 204, 257, 0},
-    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 205, 257, 0},
-    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 206, 257, 0},
-    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 207, 257, 0},
-    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 208, 257, 0},
-    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 209, 257, 0},
-    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 209, 257, 0},
-    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 210, 257, 0},
-    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 210, 257, 0},
-    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 211, 257, 0},
-    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 212, 257, 0},
+    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
+    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
+    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
+    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 257, 0},
+    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 257, 0},
+    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 257, 0},
+    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 257, 0},
+    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 257, 0},
+    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 194, 257, 0},
+    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 195, 257, 0},
+    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 196, 257, 0},
+    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 197, 257, 0},
+    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 198, 257, 0},
+    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 199, 257, 0},
+    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 200, 257, 0},
+    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 201, 257, 0},
+    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 201, 257, 0},
+    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 257, 0},
+    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 203, 257, 0},
+    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 203, 257, 0},
+    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 204, 257, 0},
+    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 205, 257, 0},
+    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 206, 257, 0},
+    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 207, 257, 0},
+    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 208, 257, 0},
+    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 209, 257, 0},
+    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 210, 257, 0},
+    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 210, 257, 0},
+    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 211, 257, 0},
+    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 211, 257, 0},
+    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 212, 257, 0},
+    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 213, 257, 0},
 };
 
 const SizeRule kSizeRules[] = {
@@ -2137,6 +2141,7 @@ const ShapeShim kShapes[kShapeCount] = {
     shape_210,
     shape_211,
     shape_212,
+    shape_213,
 };
 
 const AnyFn kLibraryRoutines[kRoutineCount] = {
@@ -2165,7 +2170,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_DUPLX>(&::duplx)),
     reinterpret_cast<AnyFn>(static_cast<R_ENDGRF>(&::endgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_ERASE>(&::erase)),
-    kNotBuilt,  // fitscls
+    reinterpret_cast<AnyFn>(static_cast<R_FITSCLS>(&::fitscls)),
     reinterpret_cast<AnyFn>(static_cast<R_FLAB3D>(&::flab3d)),
     reinterpret_cast<AnyFn>(static_cast<R_FREEPTR>(&::freeptr)),
     reinterpret_cast<AnyFn>(static_cast<R_GOTHIC>(&::gothic)),
@@ -2255,14 +2260,14 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SELWIN>(&::selwin)),
     reinterpret_cast<AnyFn>(static_cast<R_SETCLR>(&::setclr)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDPAT>(&::shdpat)),
-    kNotBuilt,  // shldel
+    reinterpret_cast<AnyFn>(static_cast<R_SHLDEL>(&::shldel)),
     reinterpret_cast<AnyFn>(static_cast<R_SPCBAR>(&::spcbar)),
     kNotBuilt,  // swgfoc
     kNotBuilt,  // swgwth
     reinterpret_cast<AnyFn>(static_cast<R_THKCRV>(&::thkcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_UNIT>(&::unit)),
-    kNotBuilt,  // vecclr
+    reinterpret_cast<AnyFn>(static_cast<R_VECCLR>(&::vecclr)),
     reinterpret_cast<AnyFn>(static_cast<R_VKXBAR>(&::vkxbar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYBAR>(&::vkybar)),
     reinterpret_cast<AnyFn>(static_cast<R_VKYTIT>(&::vkytit)),
@@ -2361,7 +2366,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WINMOD>(&::winmod)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTIT>(&::wintit)),
     reinterpret_cast<AnyFn>(static_cast<R_WINTYP>(&::wintyp)),
-    kNotBuilt,  // wtiff
+    reinterpret_cast<AnyFn>(static_cast<R_WTIFF>(&::wtiff)),
     reinterpret_cast<AnyFn>(static_cast<R_X11MOD>(&::x11mod)),
     reinterpret_cast<AnyFn>(static_cast<R_ZBFMOD>(&::zbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BARWTH>(&::barwth)),
@@ -2404,8 +2409,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_AXSPOS>(&::axspos)),
     reinterpret_cast<AnyFn>(static_cast<R_CLRCYC>(&::clrcyc)),
     reinterpret_cast<AnyFn>(static_cast<R_COLRAN>(&::colran)),
-    kNotBuilt,  // grdpol
-    kNotBuilt,  // grid
+    reinterpret_cast<AnyFn>(static_cast<R_GRDPOL>(&::grdpol)),
+    reinterpret_cast<AnyFn>(static_cast<R_GRID>(&::grid)),
     kNotBuilt,  // gridmp
     reinterpret_cast<AnyFn>(static_cast<R_HWORIG>(&::hworig)),
     reinterpret_cast<AnyFn>(static_cast<R_HWPAGE>(&::hwpage)),
@@ -2441,7 +2446,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NAMDIS>(&::namdis)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEVEC>(&::pievec)),
     reinterpret_cast<AnyFn>(static_cast<R_SETXID>(&::setxid)),
-    kNotBuilt,  // shlvis
+    reinterpret_cast<AnyFn>(static_cast<R_SHLVIS>(&::shlvis)),
     kNotBuilt,  // stmopt
     kNotBuilt,  // swgcb2
     kNotBuilt,  // swgcb3
@@ -2496,7 +2501,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETCBK>(&::setcbk)),
     reinterpret_cast<AnyFn>(static_cast<R_SETMIX>(&::setmix)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDMOD>(&::shdmod)),
-    kNotBuilt,  // shield
+    reinterpret_cast<AnyFn>(static_cast<R_SHIELD>(&::shield)),
     kNotBuilt,  // stmmod
     kNotBuilt,  // swgjus
     kNotBuilt,  // swgmix
@@ -2528,15 +2533,15 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // matopt
     reinterpret_cast<AnyFn>(static_cast<R_PIEVAL>(&::pieval)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
-    kNotBuilt,  // vecopt
+    reinterpret_cast<AnyFn>(static_cast<R_VECOPT>(&::vecopt)),
     reinterpret_cast<AnyFn>(static_cast<R_BAROPT>(&::baropt)),
     reinterpret_cast<AnyFn>(static_cast<R_CONMOD>(&::conmod)),
     reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
     kNotBuilt,  // mappol
     kNotBuilt,  // mapref
     reinterpret_cast<AnyFn>(static_cast<R_PIEOPT>(&::pieopt)),
-    kNotBuilt,  // rlconn
-    kNotBuilt,  // rlstrt
+    reinterpret_cast<AnyFn>(static_cast<R_RLCONN>(&::rlconn)),
+    reinterpret_cast<AnyFn>(static_cast<R_RLSTRT>(&::rlstrt)),
     kNotBuilt,  // strtpt
     kNotBuilt,  // swgspc
     reinterpret_cast<AnyFn>(static_cast<R_TRFSCL>(&::trfscl)),
@@ -2549,7 +2554,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // curvmp
     kNotBuilt,  // qplot
     kNotBuilt,  // qplsca
-    kNotBuilt,  // rlarea
+    reinterpret_cast<AnyFn>(static_cast<R_RLAREA>(&::rlarea)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFREL>(&::trfrel)),
     kNotBuilt,  // qplclr
     kNotBuilt,  // qplsur
@@ -2562,7 +2567,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_BARCLR>(&::barclr)),
     reinterpret_cast<AnyFn>(static_cast<R_BASDAT>(&::basdat)),
     reinterpret_cast<AnyFn>(static_cast<R_CIRCLE>(&::circle)),
-    kNotBuilt,  // shlcir
+    reinterpret_cast<AnyFn>(static_cast<R_SHLCIR>(&::shlcir)),
     reinterpret_cast<AnyFn>(static_cast<R_SYMBOL>(&::symbol)),
     reinterpret_cast<AnyFn>(static_cast<R_WPIXEL>(&::wpixel)),
     kNotBuilt,  // grid3d
@@ -2579,11 +2584,11 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
     reinterpret_cast<AnyFn>(static_cast<R_AREAF>(&::areaf)),
     reinterpret_cast<AnyFn>(static_cast<R_PIECLR>(&::pieclr)),
-    kNotBuilt,  // shlpol
+    reinterpret_cast<AnyFn>(static_cast<R_SHLPOL>(&::shlpol)),
     reinterpret_cast<AnyFn>(static_cast<R_MESSAG>(&::messag)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLAB>(&::mylab)),
     reinterpret_cast<AnyFn>(static_cast<R_LABMOD>(&::labmod)),
-    kNotBuilt,  // rlmess
+    reinterpret_cast<AnyFn>(static_cast<R_RLMESS>(&::rlmess)),
     kNotBuilt,  // legini
     reinterpret_cast<AnyFn>(static_cast<R_TXTURE>(&::txture)),
     reinterpret_cast<AnyFn>(static_cast<R_GETDIG>(&::getdig)),
@@ -2603,7 +2608,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CGMBGD>(&::cgmbgd)),
     kNotBuilt,  // conn3d
     reinterpret_cast<AnyFn>(static_cast<R_LEGOPT>(&::legopt)),
-    kNotBuilt,  // rlcirc
+    reinterpret_cast<AnyFn>(static_cast<R_RLCIRC>(&::rlcirc)),
     kNotBuilt,  // rot3d
     reinterpret_cast<AnyFn>(static_cast<R_SETRES3D>(&::setres3d)),
     reinterpret_cast<AnyFn>(static_cast<R_SETRGB>(&::setrgb)),
@@ -2620,10 +2625,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_MYVLT>(&::myvlt)),
     kNotBuilt,  // zbftri
     kNotBuilt,  // qplcrv
-    kNotBuilt,  // sortr2
+    reinterpret_cast<AnyFn>(static_cast<R_SORTR2>(&::sortr2)),
     kNotBuilt,  // concrv
     kNotBuilt,  // triflc
-    kNotBuilt,  // grafr
+    reinterpret_cast<AnyFn>(static_cast<R_GRAFR>(&::grafr)),
     kNotBuilt,  // qplcon
     kNotBuilt,  // conmat
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO1>(&::trfco1)),
@@ -2637,7 +2642,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINE>(&::line)),
     reinterpret_cast<AnyFn>(static_cast<R_MYPAT>(&::mypat)),
     reinterpret_cast<AnyFn>(static_cast<R_RECTAN>(&::rectan)),
-    kNotBuilt,  // shlrec
+    reinterpret_cast<AnyFn>(static_cast<R_SHLREC>(&::shlrec)),
     kNotBuilt,  // swgwin
     reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
@@ -2668,26 +2673,26 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETWIN>(&::getwin)),
     kNotBuilt,  // curvy3
     reinterpret_cast<AnyFn>(static_cast<R_NUMBER>(&::number)),
-    kNotBuilt,  // rlnumb
-    kNotBuilt,  // getico
-    kNotBuilt,  // getrco
+    reinterpret_cast<AnyFn>(static_cast<R_RLNUMB>(&::rlnumb)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETICO>(&::getico)),
+    reinterpret_cast<AnyFn>(static_cast<R_GETRCO>(&::getrco)),
     reinterpret_cast<AnyFn>(static_cast<R_POS2PT>(&::pos2pt)),
     reinterpret_cast<AnyFn>(static_cast<R_PT2POS>(&::pt2pos)),
-    kNotBuilt,  // gridim
-    kNotBuilt,  // gridre
+    reinterpret_cast<AnyFn>(static_cast<R_GRIDIM>(&::gridim)),
+    reinterpret_cast<AnyFn>(static_cast<R_GRIDRE>(&::gridre)),
     kNotBuilt,  // matop3
     kNotBuilt,  // swgclr
     kNotBuilt,  // vfoc3d
     kNotBuilt,  // view3d
-    kNotBuilt,  // rlell
-    kNotBuilt,  // rline
-    kNotBuilt,  // rlrec
+    reinterpret_cast<AnyFn>(static_cast<R_RLELL>(&::rlell)),
+    reinterpret_cast<AnyFn>(static_cast<R_RLINE>(&::rline)),
+    reinterpret_cast<AnyFn>(static_cast<R_RLREC>(&::rlrec)),
     reinterpret_cast<AnyFn>(static_cast<R_SURSZE>(&::sursze)),
     kNotBuilt,  // tr3axs
     reinterpret_cast<AnyFn>(static_cast<R_RPIXLS>(&::rpixls)),
     reinterpret_cast<AnyFn>(static_cast<R_WPIXLS>(&::wpixls)),
     kNotBuilt,  // curv4d
-    kNotBuilt,  // errbar
+    reinterpret_cast<AnyFn>(static_cast<R_ERRBAR>(&::errbar)),
     kNotBuilt,  // vtx3d
     reinterpret_cast<AnyFn>(static_cast<R_MYSYMB>(&::mysymb)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
@@ -2699,12 +2704,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
     reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
     reinterpret_cast<AnyFn>(static_cast<R_RNDREC>(&::rndrec)),
-    kNotBuilt,  // vector
+    reinterpret_cast<AnyFn>(static_cast<R_VECTOR>(&::vector)),
     kNotBuilt,  // swgtbi
-    kNotBuilt,  // shlell
-    kNotBuilt,  // shlrct
+    reinterpret_cast<AnyFn>(static_cast<R_SHLELL>(&::shlell)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHLRCT>(&::shlrct)),
     reinterpret_cast<AnyFn>(static_cast<R_PIE>(&::pie)),
-    kNotBuilt,  // shlpie
+    reinterpret_cast<AnyFn>(static_cast<R_SHLPIE>(&::shlpie)),
     kNotBuilt,  // swgtbs
     kNotBuilt,  // gwgtbl
     kNotBuilt,  // litop3
@@ -2716,7 +2721,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // surfun
     reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
-    kNotBuilt,  // rlpoin
+    reinterpret_cast<AnyFn>(static_cast<R_RLPOIN>(&::rlpoin)),
     reinterpret_cast<AnyFn>(static_cast<R_RLWIND>(&::rlwind)),
     kNotBuilt,  // abs3pt
     kNotBuilt,  // rel3pt
@@ -2724,17 +2729,17 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLVEC>(&::rlvec)),
     kNotBuilt,  // plat3d
     kNotBuilt,  // qplscl
-    kNotBuilt,  // grafp
-    kNotBuilt,  // polar
+    reinterpret_cast<AnyFn>(static_cast<R_GRAFP>(&::grafp)),
+    reinterpret_cast<AnyFn>(static_cast<R_POLAR>(&::polar)),
     kNotBuilt,  // fbars
-    kNotBuilt,  // field
-    kNotBuilt,  // vecfld
+    reinterpret_cast<AnyFn>(static_cast<R_FIELD>(&::field)),
+    reinterpret_cast<AnyFn>(static_cast<R_VECFLD>(&::vecfld)),
     kNotBuilt,  // crvt3d
     kNotBuilt,  // contur2
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO3>(&::trfco3)),
     kNotBuilt,  // vtxc3d
     reinterpret_cast<AnyFn>(static_cast<R_SHDCRV>(&::shdcrv)),
-    kNotBuilt,  // bezier
+    reinterpret_cast<AnyFn>(static_cast<R_BEZIER>(&::bezier)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLINE>(&::spline)),
     kNotBuilt,  // surshc
     kNotBuilt,  // contur
@@ -2746,13 +2751,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // pos3pt
     reinterpret_cast<AnyFn>(static_cast<R_RGBHSV>(&::rgbhsv)),
     kNotBuilt,  // sphe3d
-    kNotBuilt,  // ypolar
+    reinterpret_cast<AnyFn>(static_cast<R_YPOLAR>(&::ypolar)),
     kNotBuilt,  // quad3d
     kNotBuilt,  // zbflin
     kNotBuilt,  // conshd2
-    kNotBuilt,  // vecmat
+    reinterpret_cast<AnyFn>(static_cast<R_VECMAT>(&::vecmat)),
     kNotBuilt,  // licpts
-    kNotBuilt,  // linfit
+    reinterpret_cast<AnyFn>(static_cast<R_LINFIT>(&::linfit)),
     kNotBuilt,  // conshd
     kNotBuilt,  // conshd3d
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
@@ -2764,8 +2769,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // cyli3d
     kNotBuilt,  // disk3d
     kNotBuilt,  // pyra3d
-    kNotBuilt,  // rlsec
-    kNotBuilt,  // rlarc
+    reinterpret_cast<AnyFn>(static_cast<R_RLSEC>(&::rlsec)),
+    reinterpret_cast<AnyFn>(static_cast<R_RLARC>(&::rlarc)),
     kNotBuilt,  // field3d
     kNotBuilt,  // vecf3d
     kNotBuilt,  // vtxn3d
@@ -2779,13 +2784,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // grafmp
     kNotBuilt,  // contri
     kNotBuilt,  // stream
-    kNotBuilt,  // polclp
+    reinterpret_cast<AnyFn>(static_cast<R_POLCLP>(&::polclp)),
     reinterpret_cast<AnyFn>(static_cast<R_GAXPAR>(&::gaxpar)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXIS>(&::xaxis)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXLG>(&::xaxlg)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXIS>(&::yaxis)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXLG>(&::yaxlg)),
-    kNotBuilt,  // circ3p
+    reinterpret_cast<AnyFn>(static_cast<R_CIRC3P>(&::circ3p)),
     kNotBuilt,  // pike3d
     kNotBuilt,  // tube3d
     kNotBuilt,  // grfini
@@ -2798,7 +2803,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // stmtri
     kNotBuilt,  // stmpts
     kNotBuilt,  // conpts
-    kNotBuilt,  // graf3
+    reinterpret_cast<AnyFn>(static_cast<R_GRAF3>(&::graf3)),
     kNotBuilt,  // graf3d
     kNotBuilt,  // stream3d
     kNotBuilt,  // isopts
@@ -2833,7 +2838,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     kNotBuilt,  // zbfini
     reinterpret_cast<AnyFn>(static_cast<F_CLOSFL>(&::closfl)),
-    kNotBuilt,  // fitshdu
+    reinterpret_cast<AnyFn>(static_cast<F_FITSHDU>(&::fitshdu)),
     kNotBuilt,  // gwgbox
     kNotBuilt,  // gwgbut
     kNotBuilt,  // gwgfil
@@ -2852,11 +2857,11 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_XINVRS>(&::xinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_YINVRS>(&::yinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_FILTYP>(&::filtyp)),
-    kNotBuilt,  // fitsflt
-    kNotBuilt,  // fitsopn
-    kNotBuilt,  // fitsstr
-    kNotBuilt,  // fitstyp
-    kNotBuilt,  // fitsval
+    reinterpret_cast<AnyFn>(static_cast<F_FITSFLT>(&::fitsflt)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSOPN>(&::fitsopn)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSSTR>(&::fitsstr)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSTYP>(&::fitstyp)),
+    reinterpret_cast<AnyFn>(static_cast<F_FITSVAL>(&::fitsval)),
     reinterpret_cast<AnyFn>(static_cast<F_GETMIX>(&::getmix)),
     reinterpret_cast<AnyFn>(static_cast<F_GETSHF>(&::getshf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
@@ -2870,7 +2875,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // nzposn
     reinterpret_cast<AnyFn>(static_cast<F_XPOSN>(&::xposn)),
     reinterpret_cast<AnyFn>(static_cast<F_YPOSN>(&::yposn)),
-    kNotBuilt,  // fitsimg
+    reinterpret_cast<AnyFn>(static_cast<F_FITSIMG>(&::fitsimg)),
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
     reinterpret_cast<AnyFn>(static_cast<F_RBFPNG>(&::rbfpng)),
     kNotBuilt,  // csrpos

@@ -8,7 +8,7 @@ namespace vsl {
 
 constexpr int kRoutineCount = 664;
 constexpr int kFunctionCount = 129;
-constexpr int kShapeCount = 213;
+constexpr int kShapeCount = 214;
 
 // Entry indices.
 constexpr int kR_AX2GRF = 0;
@@ -1286,7 +1286,7 @@ using R_CURVE3 = void (*)(const float*, const float*, const float*, int);
 using R_MYVLT = void (*)(const float*, const float*, const float*, int);
 using R_ZBFTRI = void (*)(const float*, const float*, const float*, const int*);
 using R_QPLCRV = void (*)(const float*, const float*, int, const char*);
-using R_SORTR2 = void (*)(const float*, const float*, int, const char*);
+using R_SORTR2 = void (*)(float*, float*, int, const char*);
 using R_CONCRV = void (*)(const float*, const float*, int, float);
 using R_TRIFLC = void (*)(const float*, const float*, const int*, int);
 using R_GRAFR = void (*)(const float*, int, const float*, int);
@@ -1533,7 +1533,7 @@ using F_NYPOSN = int (*)(float);
 using F_NZPOSN = int (*)(float);
 using F_XPOSN = float (*)(float);
 using F_YPOSN = float (*)(float);
-using F_FITSIMG = int (*)(void*, int);
+using F_FITSIMG = int (*)(unsigned char*, int);
 using F_PDFBUF = int (*)(char*, int);
 using F_RBFPNG = int (*)(char*, int);
 using F_CSRPOS = int (*)(int*, int*);

@@ -9,12 +9,25 @@
 
 #include "builtins.h"
 #include "eval.h"
+#include "files.h"
 #include "program.h"
+#include "name_index.h"
 #include "state.h"
 
 namespace vsl {
 
-Interpreter g;
+constinit thread_local Interpreter* current_interpreter = nullptr;
+
+Interpreter::~Interpreter() {
+  UseInterpreter use(*this);
+  close_all_files();
+  DATCLS();
+  release_stack_from(0);
+  for (ValueRecord& v : variables) release_value(v);
+  for (InputFileEntry& in : inputs)
+    if (in.file && in.file != stdin) std::fclose(in.file);
+  if (log_file) std::fclose(log_file);
+}
 
 void copy_name(char* dest, const char* src) {
   std::size_t n = std::strlen(src);
@@ -23,7 +36,7 @@ void copy_name(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-ValueRecord& variable(int index) { return g.variables[index]; }
+ValueRecord& variable(int index) { return vm().variables[index]; }
 
 void release_value(ValueRecord& record) {
   if (owns_data(record.type)) {
@@ -35,20 +48,66 @@ void release_value(ValueRecord& record) {
   record.type = kFree;
 }
 
+void store_int(int index, std::int32_t value) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  release_value(v);
+  v.type = kInt;
+  v.count = 1;
+  v.ndim = 0;
+  v.value.i = value;
+}
+
+void store_double(int index, double value) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  release_value(v);
+  v.type = kDouble;
+  v.count = 1;
+  v.ndim = 0;
+  v.value.d = value;
+}
+
+void store_text(int index, const char* text) {
+  if (index < 0) return;
+  ValueRecord& v = variable(index);
+  ValueRecord fresh{};
+  if (set_string_value(&fresh, text ? text : "") != 0) return;
+  release_value(v);
+  v.type = fresh.type;
+  v.count = fresh.count;
+  v.ndim = fresh.ndim;
+  v.dims = nullptr;
+  v.value = fresh.value;
+}
+
+// Stores the output cells of an ordinary call into their variables.
+int reuse_or_new_variable(int index, const char* name) {
+  if (index >= 0) {
+    free_variable(index);
+    return index;
+  }
+  index = new_variable();
+  if (index < 0) return -1;
+  copy_name(variable(index).name, name);
+  variable(index).level = static_cast<std::int8_t>(vm().routine_level);
+  return index;
+}
+
 // ---- variable table ------------------------------------------------------
 
 void clear_variables() {
-  for (ValueRecord& v : g.variables) {
+  for (ValueRecord& v : vm().variables) {
     std::memset(&v, 0, sizeof v);
   }
 }
 
 int find_variable(const char* name) {
   for (int i = 0; i < kMaxVariables; ++i) {
-    const ValueRecord& v = g.variables[i];
+    const ValueRecord& v = vm().variables[i];
     if (v.type == kFree) continue;
-    if (v.level != g.routine_level && v.name[0] != '%') continue;
-    if (std::strcmp(v.name, name) != 0) continue;
+    if (!same_name(v.name, name)) continue;
+    if (v.level != vm().routine_level && v.name[0] != '%') continue;
     return v.type == kRef ? v.value.i : i;
   }
   return -1;
@@ -56,9 +115,9 @@ int find_variable(const char* name) {
 
 int new_variable() {
   for (int i = 0; i < kMaxVariables; ++i) {
-    if (g.variables[i].type == kFree) {
-      g.variables[i].dims = nullptr;
-      g.variables[i].value.p = nullptr;
+    if (vm().variables[i].type == kFree) {
+      vm().variables[i].dims = nullptr;
+      vm().variables[i].value.p = nullptr;
       return i;
     }
   }
@@ -66,10 +125,10 @@ int new_variable() {
   return -1;
 }
 
-void free_variable(int index) { release_value(g.variables[index]); }
+void free_variable(int index) { release_value(vm().variables[index]); }
 
 void free_level_variables(int level) {
-  for (ValueRecord& v : g.variables) {
+  for (ValueRecord& v : vm().variables) {
     if (v.type != kFree && v.level == level) release_value(v);
   }
 }
@@ -82,10 +141,10 @@ int assign_variable(ValueRecord* value, int index) {
     }
     index = new_variable();
     if (index < 0) return -1;
-    copy_name(g.variables[index].name, value->name);
-    g.variables[index].level = static_cast<std::int8_t>(g.routine_level);
+    copy_name(vm().variables[index].name, value->name);
+    vm().variables[index].level = static_cast<std::int8_t>(vm().routine_level);
   }
-  ValueRecord& v = g.variables[index];
+  ValueRecord& v = vm().variables[index];
   v.type = value->type;
   v.count = value->count;
   v.ndim = value->ndim;
@@ -141,15 +200,13 @@ int element_size(int type) {
 }
 
 const char* type_name(int type) {
-  static char buffer[8];
   static const char* const names[] = {"CHAR", "BYTE", "SHORT", "INT", "FLOAT", "DOUBLE", "COMPLEX"};
   const char* name = "NONE";
   if (type == kFree) name = "FREE";
   else if (type >= kChar && type <= kComplex) name = names[type - kChar];
   else if (type == kString) name = "STRING";
   else if (is_array(type)) name = names[type - kCharArray];
-  std::strcpy(buffer, name);
-  return buffer;
+  return name;
 }
 
 int type_keyword(const char* word, int array_flag) {
@@ -265,7 +322,7 @@ int create_array(int type, int index) {
     std::free(dims);
     return 1;
   }
-  ValueRecord& v = g.variables[index];
+  ValueRecord& v = vm().variables[index];
   v.dims = dims;
   v.value.p = block;
   v.count = static_cast<std::int32_t>(count);
@@ -276,26 +333,26 @@ int create_array(int type, int index) {
 
 // ---- labels --------------------------------------------------------------
 
-void clear_labels() { std::memset(g.labels, 0, sizeof g.labels); }
+void clear_labels() { std::memset(vm().labels, 0, sizeof vm().labels); }
 
-LabelRecord& label(int index) { return g.labels[index]; }
+LabelRecord& label(int index) { return vm().labels[index]; }
 
 int find_label(const char* name) {
   for (int i = 0; i < kMaxLabels; ++i) {
-    const LabelRecord& l = g.labels[i];
-    if (l.in_use && l.level == g.routine_level && std::strcmp(l.name, name) == 0) return i;
+    const LabelRecord& l = vm().labels[i];
+    if (l.in_use && l.level == vm().routine_level && std::strcmp(l.name, name) == 0) return i;
   }
   return -1;
 }
 
 int new_label(const char* name) {
   for (int i = 0; i < kMaxLabels; ++i) {
-    LabelRecord& l = g.labels[i];
+    LabelRecord& l = vm().labels[i];
     if (!l.in_use) {
       std::memset(&l, 0, sizeof l);
       copy_name(l.name, name);
       l.in_use = 1;
-      l.level = static_cast<std::int8_t>(g.routine_level);
+      l.level = static_cast<std::int8_t>(vm().routine_level);
       return i;
     }
   }
@@ -304,7 +361,7 @@ int new_label(const char* name) {
 }
 
 void free_level_labels(int level) {
-  for (LabelRecord& l : g.labels) {
+  for (LabelRecord& l : vm().labels) {
     if (l.in_use && l.level == level) l.in_use = 0;
   }
 }

@@ -81,6 +81,17 @@ int set_string_value(ValueRecord* record, const char* text);
 int check_terminated(const ValueRecord* record);
 ValueRecord& variable(int index);
 
+// Stores a value into a variable (its old blocks are released); nothing
+// for an index below 0.
+void store_int(int index, std::int32_t value);
+void store_double(int index, double value);
+void store_text(int index, const char* text);
+
+// The variable `index` emptied for a new value (its blocks released), or
+// when index < 0 a new variable `name` of the current routine level; -1
+// when no slot is left.
+int reuse_or_new_variable(int index, const char* name);
+
 // Releases the owned blocks of a record (text, elements, dimensions) and
 // leaves it FREE; the name and level stay.
 void release_value(ValueRecord& record);

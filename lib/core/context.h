@@ -61,8 +61,4 @@ class LibraryLock {
   LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
-// Free operations of the records that delglb and the finaliser release;
-// each is defined by the layer that owns the record.
-
-
 }  // namespace vk

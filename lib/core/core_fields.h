@@ -106,6 +106,7 @@ struct CoreFields {
   DeviceRecord* device_record;
   PdfState* pdf_state;
   void* image_memory;  // the image memory of the readers (raster/image_memory.h)
+  void* fits_state;    // the open FITS file (raster/fits.cpp)
 
   // Calls into the layers above core (core/hooks.h).
   LayerHooks hooks;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vk {
 
@@ -21,6 +22,9 @@ void qqrotxy(float* x, float* y, int count, float sine, float cosine);
 constexpr char qqupper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Upper-cases a zero-terminated text in place.
 void qqupstr(char* text);
+inline void qqupstr(std::string& text) {
+  for (char& c : text) c = qqupper(c);
+}
 
 // Upper-cases at most n characters of key into out[0..3] and pads with
 // blanks: the four-character form every keyword is compared in.

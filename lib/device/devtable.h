@@ -92,6 +92,8 @@ inline bool is_wmf_emf(int n) { return qqdevclass(n) == DeviceClass::kWmf || qqd
 inline bool is_hpgl(int n) { return qqdevclass(n) == DeviceClass::kHpgl; }
 inline bool is_postscript(int n) { return qqdevclass(n) == DeviceClass::kPostScript; }
 inline bool is_pdf(int n) { return qqdevclass(n) == DeviceClass::kPdf; }
+// PostScript or PDF.
+inline bool is_postscript_family(int n) { return is_postscript(n) || is_pdf(n); }
 inline bool is_raster(int n) { return qqdevclass(n) == DeviceClass::kRaster; }
 inline bool is_java(int n) { return qqdevclass(n) == DeviceClass::kJava; }
 inline bool is_svg(int n) { return qqdevclass(n) == DeviceClass::kSvg; }

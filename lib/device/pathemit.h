@@ -12,11 +12,14 @@ namespace vk {
 // A short text built in place (a line of operators); never allocates.
 class OpText {
  public:
+  OpText() { buf_[0] = '\0'; }
   OpText& put(const char* s);
   OpText& put(const char* s, int n);
   OpText& put(char c);
   OpText& num(std::int64_t v);
-  // Fixed-point with the given decimals; -0.00 is written as 0.00.
+  // Fixed-point with the given decimals, rounded exactly (halfway cases to
+  // even); a value that rounds to zero is written without a sign. Finite
+  // values only: others are written as 0, and magnitudes are held at 1e12.
   OpText& fix(double v, int decimals);
   // Zero-filled unsigned integer in a field of width digits.
   OpText& zero(std::int64_t v, int width);
@@ -25,8 +28,12 @@ class OpText {
   void clear() { len_ = 0; buf_[0] = '\0'; }
 
  private:
+  // fix through the general converter, for the values fix's own path does
+  // not take (many decimals, magnitudes near the limit).
+  OpText& fix_wide(double v, int decimals);
+
   static constexpr int kCap = 240;
-  char buf_[kCap + 1] = {};
+  char buf_[kCap + 1];  // terminated after every put
   int len_ = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "core/context.h"
 #include "device/pathemit.h"
+#include "device/pdfpipe.h"
 #include "device/ps.h"
 #include "device/svg.h"
 #include "platform/platform.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::size_t kStreamCapacity = 300000;
 constexpr std::size_t kMemoryStep = 512000;
+constexpr std::size_t kOutBlock = 1 << 18;          // bytes per write to the file
+constexpr std::size_t kPendingBytes = 16u << 20;    // stream bytes waiting for workers
 constexpr int kTableStep = 100;
 
 // The library's codes 127 to 187 in WinAnsi (Latin-1) encoding.
@@ -33,25 +36,89 @@ constexpr std::uint8_t kWinAnsi[61] = {
 
 void put(PdfState* st, const OpText& t) { qqpdfput(st, t.data(), t.size()); }
 
-// Deflates src into out in one call; false when zlib fails.
-bool deflate_all(const std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& out) {
-  z_stream zs{};
-  if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
-  try {
-    out.resize(deflateBound(&zs, static_cast<uLong>(src.size())) + 13);
-  } catch (const std::bad_alloc&) {
-    deflateEnd(&zs);
-    return false;
+void flush_out(PdfState* st) {
+  if (st->out_block.empty()) return;
+  if (st->file && std::fwrite(st->out_block.data(), 1, st->out_block.size(), st->file) != st->out_block.size())
+    st->write_error = true;
+  st->out_block.clear();
+}
+
+// Bytes in file order to the file (gathered into large writes) or the
+// memory copy.
+void sink(PdfState* st, const std::uint8_t* p, std::int64_t n) {
+  if (n <= 0) return;
+  if (st->to_memory) {
+    const std::int64_t need = st->written + n;
+    if (!st->memory_full && need > static_cast<std::int64_t>(st->memory_copy.size())) {
+      std::size_t grown = st->memory_copy.size() + kMemoryStep;
+      if (static_cast<std::int64_t>(grown) < need) grown = static_cast<std::size_t>(need) + kMemoryStep;
+      try {
+        st->memory_copy.resize(grown);
+      } catch (const std::bad_alloc&) {
+        st->memory_full = true;
+      }
+    }
+    if (!st->memory_full) std::memcpy(st->memory_copy.data() + st->written, p, static_cast<std::size_t>(n));
+  } else if (st->file) {
+    const auto k = static_cast<std::size_t>(n);
+    if (st->out_block.size() + k > kOutBlock) flush_out(st);
+    if (k >= kOutBlock) {
+      if (std::fwrite(p, 1, k, st->file) != k) st->write_error = true;
+    } else {
+      st->out_block.insert(st->out_block.end(), p, p + k);
+    }
   }
-  zs.next_in = const_cast<Bytef*>(src.data());
-  zs.avail_in = static_cast<uInt>(src.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&zs, Z_FINISH);
-  const uLong produced = zs.total_out;
-  if (deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END) return false;
-  out.resize(produced);
-  return true;
+  st->written += n;
+}
+
+void close_file(PdfState* st) {
+  if (!st->file) return;
+  flush_out(st);
+  if (std::fclose(st->file) != 0) st->write_error = true;
+  st->file = nullptr;
+}
+
+// Writes the oldest queued stream, once compressed, and the bytes after it.
+void write_front(PdfState* st) {
+  std::unique_ptr<PdfBlock> b = st->pipeline->finish_front();
+  if (!b) return;
+  st->block_lengths.push_back(static_cast<std::int64_t>(b->output_size));
+  if (b->output_size == 0) st->write_error = true;  // no memory to store it
+  sink(st, b->output.get(), static_cast<std::int64_t>(b->output_size));
+  sink(st, b->after.data(), static_cast<std::int64_t>(b->after.size()));
+  st->pipeline->give_back(std::move(b));
+}
+
+void drain(PdfState* st) {
+  while (st->pipeline && !st->pipeline->pending.empty()) write_front(st);
+}
+
+// Ends a compressed stream: its buffer is deflated, on a worker when there
+// are workers, and the object's rest is written.
+void end_packed_stream(PdfState* st, bool image) {
+  if (!st->pipeline) {
+    const int threads = st->deflate_threads < 0 ? qqpdfthreads() : st->deflate_threads;
+    st->pipeline.reset(new (std::nothrow) PdfPipeline(threads > 1 ? threads : 0));
+  }
+  std::unique_ptr<PdfBlock> b = st->pipeline ? st->pipeline->take() : nullptr;
+  if (!b) {
+    st->write_error = true;
+    st->stream_buffer.clear();
+    return;
+  }
+  b->image = image;
+  b->input.swap(st->stream_buffer);
+  PdfPipeline& pipe = *st->pipeline;
+  if (!pipe.threaded()) {
+    pipe.pack_here(*b);
+    if (b->output_size == 0) st->write_error = true;
+    qqpdfput(st, b->output.get(), static_cast<std::int64_t>(b->output_size));
+    pipe.give_back(std::move(b));
+    return;
+  }
+  pipe.submit(std::move(b));
+  ++st->blocks;
+  while (pipe.pending.size() > pipe.max_pending() || pipe.pending_bytes > kPendingBytes) write_front(st);
 }
 
 // Colour component: "0 ", "1 " or the fraction with three decimals.
@@ -253,6 +320,7 @@ int write_outlines(PdfState* st) {
 }
 
 void write_document_end(PdfState* st) {
+  drain(st);
   const std::vector<int> pages = page_objects(st);
   qqpdfnew(st, 2, kPdfOther);
   qqpdfputs(st, "<< /Type /Pages /Kids [\n");
@@ -286,14 +354,19 @@ void write_document_end(PdfState* st) {
   t.put("/Producer (VELKOR 10.5)\n>>\nendobj\n");
   put(st, t);
 
-  const std::int64_t xref = st->offset;
+  // File positions: the sizes of the compressed streams before each object
+  // are known now.
+  std::vector<std::int64_t> before(st->block_lengths.size() + 1, 0);
+  for (std::size_t i = 0; i < st->block_lengths.size(); ++i) before[i + 1] = before[i] + st->block_lengths[i];
+  const std::int64_t xref = st->written;
   const int count = st->next_object;
   t.clear();
   t.put("xref\n0 ").num(count).put("\n0000000000 65535 f \n");
   put(st, t);
   for (int i = 1; i < count; ++i) {
     t.clear();
-    t.zero(st->object_offsets[i], 10).put(" 00000 n \n");
+    const auto k = static_cast<std::size_t>(std::clamp<std::int32_t>(st->object_blocks[i], 0, st->blocks));
+    t.zero(st->object_offsets[i] + (k < before.size() ? before[k] : before.back()), 10).put(" 00000 n \n");
     put(st, t);
   }
   t.clear();
@@ -309,6 +382,11 @@ void reset_for_open(PdfState* st, int mode, int width, int height, bool rotate) 
   st->page_streams = 0;
   st->last_stream = 0;
   st->offset = 0;
+  st->written = 0;
+  st->blocks = 0;
+  st->block_lengths.clear();
+  st->pipeline.reset();
+  st->out_block.clear();
   st->next_object = 3;
   st->media_width = width;
   st->media_height = height;
@@ -325,6 +403,7 @@ void reset_for_open(PdfState* st, int mode, int width, int height, bool rotate) 
   st->clip_x1 = st->clip_y1 = st->clip_x2 = st->clip_y2 = 0;
   st->object_offsets.assign(kTableStep, 0);
   st->object_kinds.assign(kTableStep, 0);
+  st->object_blocks.assign(kTableStep, 0);
   std::memset(st->font_used, 0, sizeof st->font_used);
   st->path_open = st->stream_open = st->image_stream = st->fonts_on_page = false;
   st->compressing = false;
@@ -343,9 +422,7 @@ void reset_for_open(PdfState* st, int mode, int width, int height, bool rotate) 
 }  // namespace
 
 PdfState::PdfState() = default;
-PdfState::~PdfState() {
-  if (file) std::fclose(file);
-}
+PdfState::~PdfState() { close_file(this); }
 
 int qqwinansi(int code) { return code >= 127 && code <= 187 ? kWinAnsi[code - 127] : 0; }
 
@@ -392,21 +469,16 @@ void qqpdfput(PdfState* st, const void* bytes, std::int64_t n) {
     }
     return;
   }
-  if (st->to_memory) {
-    const std::int64_t need = st->offset + n;
-    if (!st->memory_full && need > static_cast<std::int64_t>(st->memory_copy.size())) {
-      std::size_t grown = st->memory_copy.size() + kMemoryStep;
-      if (static_cast<std::int64_t>(grown) < need) grown = static_cast<std::size_t>(need) + kMemoryStep;
-      try {
-        st->memory_copy.resize(grown);
-      } catch (const std::bad_alloc&) {
-        st->memory_full = true;
-      }
-    }
-    if (!st->memory_full) std::memcpy(st->memory_copy.data() + st->offset, p, static_cast<std::size_t>(n));
-  } else if (st->file) {
-    if (std::fwrite(p, 1, static_cast<std::size_t>(n), st->file) != static_cast<std::size_t>(n))
+  if (st->pipeline && !st->pipeline->pending.empty()) {
+    // Behind a stream still being compressed.
+    std::vector<std::uint8_t>& after = st->pipeline->pending.back()->after;
+    try {
+      after.insert(after.end(), p, p + n);
+    } catch (const std::bad_alloc&) {
       st->write_error = true;
+    }
+  } else {
+    sink(st, p, n);
   }
   st->offset += n;
 }
@@ -419,9 +491,11 @@ void qqpdfnew(PdfState* st, int number, int kind) {
     const std::size_t size = (static_cast<std::size_t>(number) / kTableStep + 1) * kTableStep;
     st->object_offsets.resize(size, 0);
     st->object_kinds.resize(size, 0);
+    st->object_blocks.resize(size, 0);
   }
   st->object_offsets[number] = st->offset;
   st->object_kinds[number] = static_cast<std::uint8_t>(kind);
+  st->object_blocks[number] = st->blocks;
   if (number >= st->next_object) st->next_object = number + 1;
   if (kind == kPdfContent) {
     ++st->page_streams;
@@ -458,18 +532,7 @@ void qqpdfobj(PdfState* st, int op, int sub) {
       } else if (st->stream_open) {
         st->stream_open = false;
         if (st->compressing) {
-          std::vector<std::uint8_t> packed;
-          if (deflate_all(st->stream_buffer, packed)) {
-            t.put("<< /Length ").num(static_cast<std::int64_t>(packed.size())).put("\n/Filter /FlateDecode\n>>\nstream\n");
-            put(st, t);
-            qqpdfput(st, packed.data(), static_cast<std::int64_t>(packed.size()));
-          } else {
-            t.put("<< /Length ").num(static_cast<std::int64_t>(st->stream_buffer.size())).put(" >>\nstream\n");
-            put(st, t);
-            qqpdfput(st, st->stream_buffer.data(), static_cast<std::int64_t>(st->stream_buffer.size()));
-          }
-          st->stream_buffer.clear();
-          qqpdfputs(st, "endstream\nendobj\n");
+          end_packed_stream(st, false);
         } else {
           const std::int64_t length = st->offset - st->stream_start;
           qqpdfputs(st, "endstream\nendobj\n");
@@ -528,20 +591,12 @@ void qqpdfobj(PdfState* st, int op, int sub) {
         st->stream_open = false;
         st->image_stream = false;
         if (st->compressing) {
-          std::vector<std::uint8_t> packed;
-          if (deflate_all(st->stream_buffer, packed)) {
-            t.put("   /Length ").num(static_cast<std::int64_t>(packed.size())).put("\n   /Filter /FlateDecode\n>>\nstream\n");
-            put(st, t);
-            qqpdfput(st, packed.data(), static_cast<std::int64_t>(packed.size()));
-          } else {
-            t.put("   /Length ").num(size).put(" >>\nstream\n");
-            put(st, t);
-            qqpdfput(st, st->stream_buffer.data(), static_cast<std::int64_t>(st->stream_buffer.size()));
-          }
+          end_packed_stream(st, true);
           st->stream_buffer.clear();
           st->stream_buffer.shrink_to_fit();
+        } else {
+          qqpdfputs(st, "endstream\nendobj\n");
         }
-        qqpdfputs(st, "endstream\nendobj\n");
       }
       return;
     }
@@ -556,10 +611,7 @@ int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode,
     if (file) std::fclose(file);
     return -2;
   }
-  if (st->file) {
-    std::fclose(st->file);
-    st->file = nullptr;
-  }
+  close_file(st);
   reset_for_open(st, mode, width, height, rotate != 0);
   st->memory_valid = false;
   if (st->to_memory) {
@@ -574,6 +626,10 @@ int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode,
   } else {
     st->file = file;
     if (!st->file) return -1;
+    try {
+      st->out_block.reserve(kOutBlock);
+    } catch (const std::bad_alloc&) {
+    }
   }
   qqpdfputs(st, "%PDF-1.3\n");
   qqpdfobj(st, 1, 1);
@@ -598,10 +654,10 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
       qqpdfobj(st, 2, 0);
       qqpdfobj(st, 3, 0);
       qqpdfobj(st, 4, 0);
-      if (st->file) {
-        if (std::fclose(st->file) != 0) st->write_error = true;
-        st->file = nullptr;
-      }
+      close_file(st);
+      st->pipeline.reset();
+      st->out_block.clear();
+      st->out_block.shrink_to_fit();
       st->memory_valid = st->to_memory;
       st->bookmarks.clear();
       st->object_offsets.clear();
@@ -797,17 +853,18 @@ int qqpdfmrk(PlotContext* ctx, const char* text, int level) {
 
 std::int64_t qqpdfget(PlotContext* ctx, std::uint8_t* buffer, std::int64_t n) {
   PdfState* st = ctx->pdf_state;
-  const bool have = st && st->memory_valid && st->offset > 0;
-  if (n == 0) return have ? st->offset : 0;
+  const bool have = st && st->memory_valid && st->written > 0;
+  if (n == 0) return have ? st->written : 0;
   if (st && st->memory_valid && st->memory_full) return -1;
   if (!have) return -2;
-  if (n < st->offset) return -3;
-  std::memcpy(buffer, st->memory_copy.data(), static_cast<std::size_t>(st->offset));
-  const std::int64_t length = st->offset;
+  if (n < st->written) return -3;
+  std::memcpy(buffer, st->memory_copy.data(), static_cast<std::size_t>(st->written));
+  const std::int64_t length = st->written;
   st->memory_copy.clear();
   st->memory_copy.shrink_to_fit();
   st->memory_valid = false;
   st->offset = 0;
+  st->written = 0;
   return length;
 }
 
@@ -845,6 +902,7 @@ int qqpdfimg(std::FILE* file, int width, int height, int paper_x, int paper_y, i
   qqpdfobj(st, 1, 2);
   qqpdfobj(st, 3, 0);
   qqpdfobj(st, 4, 0);
+  flush_out(st);
   const bool failed = st->write_error;
   st->file = nullptr;  // the caller closes its file
   return failed ? -1 : 0;

@@ -1,7 +1,8 @@
 // pdf.h: the PDF writer. All bytes pass through one writer that counts the
 // offset of every object, so the cross-reference table is written from a
-// list; content and image streams are deflated when compression is on; the
-// file goes to disk or into a memory copy that pdfbuf hands out.
+// list; content and image streams are deflated when compression is on, on
+// worker threads (device/pdfpipe.h); the file goes to disk in large writes
+// or into a memory copy that pdfbuf hands out.
 //
 // The record also holds the PostScript and SVG writers of the context and
 // its PostScript font settings: one vector-output record per context, made
@@ -20,6 +21,7 @@
 namespace vk {
 
 struct PlotContext;
+class PdfPipeline;
 struct PsWriter;
 struct SvgWriter;
 
@@ -40,7 +42,15 @@ struct PdfState {
   std::int32_t page_first_object = 1;
   std::int32_t page_streams = 0;
   std::int32_t last_stream = 0;
-  std::int64_t offset = 0;  // bytes written, also the length of the memory copy
+  // Bytes written outside compressed streams. While compressed streams
+  // wait for their worker, the file position of later bytes is not known
+  // yet: an object's position is its offset plus the sizes of the
+  // compressed streams queued before it (object_blocks), resolved when the
+  // cross-reference table is written.
+  std::int64_t offset = 0;
+  std::int64_t written = 0;  // bytes in the file, also the length of the memory copy
+  std::int32_t blocks = 0;   // compressed streams queued in this file
+  std::vector<std::int64_t> block_lengths;  // their sizes, as they reach the file
   std::int32_t next_object = 3;
   std::int32_t media_width = 0, media_height = 0;
   std::int32_t text_font = -1, text_size = 0;
@@ -55,6 +65,7 @@ struct PdfState {
   float clip_x1 = 0, clip_y1 = 0, clip_x2 = 0, clip_y2 = 0;
   std::vector<std::int64_t> object_offsets;
   std::vector<std::uint8_t> object_kinds;
+  std::vector<std::int32_t> object_blocks;
   std::uint8_t font_used[kPsFontCount] = {};
   bool path_open = false;
   bool stream_open = false;
@@ -70,7 +81,12 @@ struct PdfState {
   std::int32_t last_op = 3;
   std::vector<std::uint8_t> stream_buffer;
   std::size_t stream_limit = 0;  // bytes the compression buffer takes
-  std::vector<std::uint8_t> memory_copy;  // size() is the capacity; offset the length
+  std::vector<std::uint8_t> memory_copy;  // size() is the capacity; written the length
+  std::vector<std::uint8_t> out_block;    // file bytes gathered into large writes
+  // Threads that compress streams: -1 one per processor, 0 none (each
+  // stream is compressed where it ends). The file is the same either way.
+  std::int32_t deflate_threads = -1;
+  std::unique_ptr<PdfPipeline> pipeline;
   bool memory_valid = false;  // a finished PDF waits in memory_copy
   std::vector<PdfBookmark> bookmarks;
 

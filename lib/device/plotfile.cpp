@@ -3,6 +3,7 @@
 #include "device/plotfile.h"
 
 #include <fcntl.h>
+#include <string.h>  // memmem
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,6 +189,19 @@ int qqtbuf(PlotContext* ctx, const char* text, int n) {
   const int cap = line_capacity(ctx);
   int start = 0;
   while (start < n) {
+    // Whole pieces that fit on the line go in one copy, as long as no lone
+    // blank is among them; the piece-by-piece rule below gives the same.
+    int k = n - start;
+    if (k > cap - ctx->line_pos) {
+      k = cap - ctx->line_pos;
+      while (k > 0 && text[start + k - 1] != ' ') --k;
+    }
+    if (k > 1 && text[start] != ' ' && !::memmem(text + start, static_cast<std::size_t>(k), "  ", 2)) {
+      std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
+      ctx->line_pos += k;
+      start += k;
+      continue;
+    }
     int end = start;
     while (end < n - 1 && text[end] != ' ') ++end;
     const int piece = end - start + 1;  // a blank ends the piece and belongs to it

@@ -138,22 +138,26 @@ void padded(OpText& t, const OpText& number, int width) {
   t.put(number.data(), number.size());
 }
 
-void write_polyline(PlotContext* ctx, PsWriter* w) {
-  if (w->count <= 0) return;
-  int x0 = w->points_x[0];
-  int x1 = w->count > 1 ? w->points_x[1] : 0;
+void write_polyline(PlotContext* ctx, const std::int32_t* px, const std::int32_t* py, int n) {
+  if (n <= 0) return;
+  int x0 = px[0];
+  int x1 = n > 1 ? px[1] : 0;
   // A dot (two equal points) is written 4 units wide.
-  if (w->count == 2 && w->points_x[0] == w->points_x[1] && w->points_y[0] == w->points_y[1]) {
+  if (n == 2 && px[0] == px[1] && py[0] == py[1]) {
     x0 -= 2;
     x1 += 2;
   }
-  for (int i = 0; i < w->count; ++i) {
-    OpText t;
-    const int x = i == 0 ? x0 : (i == 1 ? x1 : w->points_x[i]);
-    qqpathpt(t, kPsPath, x, w->points_y[i], i == 0);
-    words(ctx, t);
+  OpText t;
+  for (int i = 0; i < n; ++i) {
+    const int x = i == 0 ? x0 : (i == 1 ? x1 : px[i]);
+    qqpathpt(t, kPsPath, x, py[i], i == 0);
+    if (t.size() > 180) {
+      words(ctx, t);
+      t.clear();
+    }
   }
-  words(ctx, "p ");
+  t.put("p ");
+  words(ctx, t);
 }
 
 }  // namespace
@@ -285,44 +289,21 @@ void qqpsline(PlotContext* ctx, float x, float y, int op) {
   PsWriter* w = writer(ctx);
   if (!w) return;
   if (op == 0) {
-    w->count = 0;
-    w->last_x = w->last_y = 0;
+    w->line.reset();
     w->active = true;
     return;
   }
   if (!w->active) return;
-  const int ix = round_unit(x), iy = round_unit(y);
+  auto write = [ctx](const std::int32_t* px, const std::int32_t* py, int n) { write_polyline(ctx, px, py, n); };
   if (op == 2) {
-    if (w->count == 0) {
-      w->points_x[0] = w->last_x;
-      w->points_y[0] = w->last_y;
-      w->count = 1;
-    }
-    if (w->count > 1 && ix == w->points_x[w->count - 1] && iy == w->points_y[w->count - 1]) return;
-    w->points_x[w->count] = ix;
-    w->points_y[w->count] = iy;
-    if (++w->count == 100) {
-      write_polyline(ctx, w);
-      w->points_x[0] = w->points_x[99];
-      w->points_y[0] = w->points_y[99];
-      w->count = 1;
-    }
-    return;
-  }
-  write_polyline(ctx, w);
-  if (op == 999) {
-    w->count = 0;
+    w->line.draw(round_unit(x), round_unit(y), true, write);
+  } else if (op == 999) {
+    w->line.close(write);
     w->active = false;
   } else if (op == 9) {
-    if (w->count > 0) {
-      w->last_x = w->points_x[w->count - 1];
-      w->last_y = w->points_y[w->count - 1];
-    }
-    w->count = 0;
+    w->line.end(write);
   } else {
-    w->points_x[0] = ix;
-    w->points_y[0] = iy;
-    w->count = 1;
+    w->line.move(round_unit(x), round_unit(y), write);
   }
 }
 

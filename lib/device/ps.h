@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
+#include "device/polyline.h"
+
 namespace vk {
 
 struct PlotContext;
 
 struct PsWriter {
-  std::int32_t points_x[100];
-  std::int32_t points_y[100];
-  std::int32_t count = 0;
-  std::int32_t last_x = 0, last_y = 0;
+  PathPoints<std::int32_t> line;
   std::int32_t clip[4] = {};  // corners of the next clip rectangle
   bool active = false;
 };

@@ -39,8 +39,19 @@ SvgWriter* writer(PlotContext* ctx) {
   return st->svg.get();
 }
 
-void out(SvgWriter* w, const OpText& t) { std::fwrite(t.data(), 1, static_cast<std::size_t>(t.size()), w->file); }
-void out(SvgWriter* w, const char* s) { std::fputs(s, w->file); }
+constexpr std::size_t kBlock = 1 << 18;
+
+void flush(SvgWriter* w) {
+  if (!w->block.empty() && w->file) std::fwrite(w->block.data(), 1, w->block.size(), w->file);
+  w->block.clear();
+}
+
+void out(SvgWriter* w, const char* s, std::size_t n) {
+  if (w->block.size() + n > kBlock) flush(w);
+  w->block.insert(w->block.end(), s, s + n);
+}
+void out(SvgWriter* w, const OpText& t) { out(w, t.data(), static_cast<std::size_t>(t.size())); }
+void out(SvgWriter* w, const char* s) { out(w, s, std::strlen(s)); }
 
 void colour(OpText& t, int r, int g, int b) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -50,26 +61,27 @@ void colour(OpText& t, int r, int g, int b) {
 
 // Points " x, y" with a line feed after every fifth unless it is the last.
 void point_list(SvgWriter* w, const float* x, const float* y, int n) {
+  OpText t;
   for (int i = 0; i < n; ++i) {
-    OpText t;
+    t.clear();
     t.put(' ').fix(x[i], 2).put(", ").fix(y[i], 2);
     if ((i + 1) % 5 == 0 && i + 1 < n) t.put('\n');
     out(w, t);
   }
 }
 
-void write_polyline(PlotContext* ctx, SvgWriter* w) {
-  if (w->count < 2) return;
+void write_polyline(PlotContext* ctx, SvgWriter* w, const float* x, const float* y, int n) {
+  if (n < 2) return;
   qqsvggrp(ctx, 1);
   OpText t;
-  if (w->count == 2) {
-    t.put("<line x1=\"").fix(w->points_x[0], 2).put("\" y1=\"").fix(w->points_y[0], 2);
-    t.put("\" x2=\"").fix(w->points_x[1], 2).put("\" y2=\"").fix(w->points_y[1], 2).put("\"/>\n");
+  if (n == 2) {
+    t.put("<line x1=\"").fix(x[0], 2).put("\" y1=\"").fix(y[0], 2);
+    t.put("\" x2=\"").fix(x[1], 2).put("\" y2=\"").fix(y[1], 2).put("\"/>\n");
     out(w, t);
     return;
   }
   out(w, "<polyline points=\"\n");
-  point_list(w, w->points_x, w->points_y, w->count);
+  point_list(w, x, y, n);
   out(w, "\"/>\n");
 }
 
@@ -107,6 +119,7 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     if (!w->file) return;
     const platform::LocalTime now = platform::local_time();
     OpText t;
+    w->block.clear();
     out(w, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n");
     out(w, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n");
     out(w, "  \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n");
@@ -122,50 +135,30 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     out(w, "  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n\n");
     w->group = 0;
     w->pen_width = 1.0f;
-    w->count = 0;
-    w->last_x = w->last_y = 0;
+    w->line.reset();
     w->red = w->green = w->blue = 0;
     w->group_font = -1;
     w->active = true;
     return;
   }
   if (!w->active || !w->file) return;
+  auto write = [ctx, w](const float* px, const float* py, int n) { write_polyline(ctx, w, px, py, n); };
   if (op == 2) {
-    if (w->count == 0) {
-      w->points_x[0] = w->last_x;
-      w->points_y[0] = w->last_y;
-      w->count = 1;
-    }
-    w->points_x[w->count] = x;
-    w->points_y[w->count] = y;
-    if (++w->count == 100) {
-      write_polyline(ctx, w);
-      w->points_x[0] = w->points_x[99];
-      w->points_y[0] = w->points_y[99];
-      w->count = 1;
-    }
-    return;
-  }
-  write_polyline(ctx, w);
-  if (op == 6 || op == 9) {
+    w->line.draw(x, y, false, write);
+  } else if (op == 6 || op == 9) {
+    w->line.end(write);
     if (op == 6) {
       qqsvggrp(ctx, 0);
       w->pen_width = x;
     }
-    if (w->count > 0) {
-      w->last_x = w->points_x[w->count - 1];
-      w->last_y = w->points_y[w->count - 1];
-    }
-    w->count = 0;
   } else if (op == 999) {
+    w->line.close(write);
     qqsvggrp(ctx, 0);
     out(w, "</svg>\n");
-    w->count = 0;
+    flush(w);
     w->active = false;
   } else {
-    w->points_x[0] = x;
-    w->points_y[0] = y;
-    w->count = 1;
+    w->line.move(x, y, write);
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "device/polyline.h"
 
 namespace vk {
 
@@ -12,10 +15,8 @@ struct PlotContext;
 
 struct SvgWriter {
   std::FILE* file = nullptr;
-  float points_x[100];
-  float points_y[100];
-  std::int32_t count = 0;
-  float last_x = 0, last_y = 0;
+  std::vector<char> block;  // text gathered for large writes to the file
+  PathPoints<float> line;
   std::uint8_t group = 0;  // 0 none, 1 stroke, 2 font
   float pen_width = 1.0f;
   std::uint8_t red = 0, green = 0, blue = 0;

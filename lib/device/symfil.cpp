@@ -5,6 +5,7 @@
 // in PATH or the working folder, and gets its arguments as a vector without
 // a command processor, so names with blanks or special characters reach it
 // as they are.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,13 +18,13 @@
 #include "core/strutil.h"
 #include "device/devtable.h"
 #include "platform/process.h"
+#include "raster/colour.h"
 #include "velorc.h"
 
 namespace vk {
 namespace {
 
 constexpr const char* kPrograms[] = {nullptr, "veldrv", "velhpj", "veldot"};
-constexpr const char* kTableNames[] = {"smal", "rain", "spec", "grey", "rrai", "rspe", "rgre", "vga", "temp"};
 
 // The first four characters, upper-cased.
 std::string key4(const char* text) {
@@ -67,7 +68,11 @@ extern "C" void symfil(const char* cdev, const char* cstat) {
   if (qqinspath(ctx, folder, sizeof folder) == 0) program = std::string(folder) + "/" + kPrograms[kind];
   std::vector<std::string> args = {program, ctx->plot_file_name, device, status};
   const int t = ctx->table_id;
-  args.emplace_back(t >= 0 && t <= 8 ? kTableNames[t] : kTableNames[1]);
+  // The driver takes the table's keyword in lower case, cut to four characters.
+  std::string table = kColourTableNames[t >= 0 && t <= 8 ? t : 1];
+  table.resize(std::min<std::size_t>(table.size(), 4));
+  for (char& c : table) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  args.emplace_back(table);
   if (ctx->background_mode == 2) args.emplace_back("REVERS");
   if (kind == 1) {
     args.emplace_back("-Q");

@@ -14,6 +14,7 @@
 #include "pen/pixels.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
+#include "raster/tiff_read.h"
 #include "velorc.h"
 
 namespace vk {
@@ -157,6 +158,19 @@ extern "C" int ldimg(const char* cfl, short* iray, int nmax, int nc) {
     return 0;
   }
   if (!iray) return 0;
+  if (type == kFileTiffSpecial) {
+    // The five-sample kind writes its samples straight into the array.
+    const int got = qqtif5rd(cfl, iray, nmax, nc);
+    if (got == kImageOverflow) {
+      qqwarn(ctx, 123, "Not enough space in array");
+      return 0;
+    }
+    if (got < 0) {
+      reader_warning(ctx, got);
+      return 0;
+    }
+    return got;
+  }
   const int status = reader(ctx, cfl, 0, w, h, 0, 0);
   if (status != kImageOk) {
     reader_warning(ctx, status);

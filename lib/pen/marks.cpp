@@ -281,6 +281,16 @@ void qqdsymb(PlotContext* ctx, int n, int x, int y) {
 
 void qqdcirc(PlotContext* ctx, int n, int x, int y) { qqdsymb(ctx, n, x, y); }
 
+void qqdpoint(PlotContext* ctx, int x, int y, std::int32_t colour) {
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (!d->point) return;
+  float fx = static_cast<float>(x) + ox(ctx), fy = static_cast<float>(y) + oy(ctx);
+  if (ctx->plane_projection == 1) qqpenprj(ctx, &fx, &fy);
+  int px, py;
+  qqdformi(ctx, CoordForm::kScreen, fx, fy, &px, &py);
+  d->point(ctx, px, py, colour);
+}
+
 }  // namespace vk
 
 extern "C" void erase(void) {

@@ -15,6 +15,7 @@ void qqdrfill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int
 void qqdrect(PlotContext* ctx, int x, int y, int w, int h, int n, float angle);
 void qqdsymb(PlotContext* ctx, int n, int x, int y);
 void qqdcirc(PlotContext* ctx, int n, int x, int y);  // same as qqdsymb
+void qqdpoint(PlotContext* ctx, int x, int y, std::int32_t colour);
 
 // The hatch of the software fill: the interior of the polygon in lines of
 // the current shading pattern through the pen layer.

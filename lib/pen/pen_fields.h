@@ -63,10 +63,25 @@ struct LineSettings {
 struct PenStages {
   std::int32_t plane_projection;    // 0 off, 1 on, 2/3 used by qqdrfill
   std::uint8_t transform_on;        // user 2-D transformation
-  std::int32_t shield_count;        // active shielded regions
+  std::int32_t shield_count;        // records in the shield buffer
 };
 
-struct PenFields : PolylineBuffer, DashState, LineSettings, PenStages {
+// The shielded regions: records of signed 16-bit words, one after the
+// other (header 100 * type + 10 * source + off, identifier, values).
+constexpr int kShieldWords = 1000;
+constexpr int kShieldCategories = 5;  // texts, symbols, bars, pies, legends
+
+struct ShieldBuffer {
+  std::int16_t shield_words[kShieldWords];
+  std::int32_t shield_used;         // words in use
+  std::int32_t shield_last_id;      // identifier of the last record
+  std::int32_t shield_user_count;   // records of the program's own (source 0)
+  std::int32_t shield_source;       // source stamped on new records
+  std::int32_t shield_auto[kShieldCategories];  // automatic shields per category
+  std::int32_t shield_saved_trf, shield_saved_proj;
+};
+
+struct PenFields : PolylineBuffer, DashState, LineSettings, PenStages, ShieldBuffer {
 };
 
 }  // namespace vk

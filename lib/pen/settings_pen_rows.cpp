@@ -11,6 +11,7 @@ void qqhidlin(PlotContext* ctx, const SettingRow& row);
 void qqlinmod(PlotContext* ctx, const SettingRow& row);
 bool qqpenflushpre(PlotContext* ctx, const SettingRow& row);
 void qqpenflushstep(PlotContext* ctx, const SettingRow& row);
+void qqshlreset(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr SettingRow kRows[] = {
      VK_NO_FIELD, VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kNone, 0, nullptr, "SHIE", nullptr, qqpenflushstep},
+     Default::kNone, 0, nullptr, "SHIE", nullptr, qqshlreset},
     {"shlsur", Levels::kAny, Shape::kStep,
      VK_NO_FIELD, VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,

@@ -480,4 +480,19 @@ void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int len
   ctx->name_spacing[i] = name_spacing;
 }
 
+void qqaxswap(PlotContext* ctx, int a1, int a2) {
+  if (a1 == a2 || a1 < 1 || a1 > 3 || a2 < 1 || a2 > 3) return;
+  const int p = a1 - 1, q = a2 - 1;
+  std::int32_t* fields[] = {ctx->label_class,  ctx->line_on,     ctx->label_kind,     ctx->label_spacing,
+                            ctx->name_spacing, ctx->label_digits, ctx->auto_digits,   ctx->tick_count,
+                            ctx->axis_log,     ctx->log_label_form, ctx->label_exp_form, ctx->tick_pos,
+                            ctx->label_pos,    ctx->label_orient, ctx->axis_ends,      ctx->name_just,
+                            ctx->label_just};
+  for (std::int32_t* f : fields) std::swap(f[p], f[q]);
+  const int labels = std::max(std::abs(ctx->user_label_count[p]), std::abs(ctx->user_label_count[q]));
+  for (int k = 0; k < std::min(labels, 100); ++k) std::swap(ctx->user_labels[p][k], ctx->user_labels[q][k]);
+  std::swap(ctx->user_label_count[p], ctx->user_label_count[q]);
+  for (int k = 0; k < 4; ++k) std::swap(ctx->axis_part_colour[p][k], ctx->axis_part_colour[q][k]);
+}
+
 }  // namespace vk

@@ -148,13 +148,22 @@ struct CurveAttributes {
   std::int32_t head_angle;          // half opening of the open head, degrees
   float head_length;                // open head: share of the arrow length
   float head_size;                  // factor on every head length
+  float vector_scale;               // vecfld/vecmat: user units per vector unit; 0 automatic
   // Pie charts.
   float pie_rotation;               // pierot: degrees
   float pie_gap;                    // pieval GAP
   float pie_distance[2];            // pieval DIST sets both
 };
 
-struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes {
+// The z-colour scale of colour-coded plots (qqzscale): z_start and z_end
+// of the scaling hold the range as passed (exponents on a logarithmic Z
+// axis); these hold it in data units, ascending, and the colours per unit.
+struct ZColourScale {
+  float z_range_min, z_range_max;
+  float colours_per_unit;           // negative for a descending range; 0 for an empty one
 };
+
+struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes,
+                    ZColourScale {};
 
 }  // namespace vk

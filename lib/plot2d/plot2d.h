@@ -27,6 +27,9 @@ void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, flo
               float yor, float ystep);
 void qqu2plot(PlotContext* ctx, float x, float y, float* px, float* py);
 void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
+// Reflection coefficient of the impedance (admittance on an admittance
+// chart) xr + i xi; the poles give (-1, 0) and (1, 0).
+void qqrefco(const PlotContext* ctx, float xr, float xi, float* u, float* v);
 // A radius in user units as plot units in polar and Smith systems; 0 in others.
 std::int32_t qqradius(PlotContext* ctx, float r);
 void qqclpwin(PlotContext* ctx, int width, int height);
@@ -56,6 +59,7 @@ void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, i
               int axis);
 int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis);
 void qqlabsel(int n, int mode, int* first, int* last, int* stride);
+void qqaxswap(PlotContext* ctx, int a1, int a2);
 // Number of label steps from or_ to e, capped at kMaxLabels (with warning).
 int qqlabcnt(PlotContext* ctx, float e, float or_, float step);
 
@@ -103,6 +107,19 @@ void qqrndrec(PlotContext* ctx, int x, int y, int w, int h, int iopt);
 // size_mode 0 head lengths in plot units, 1 scaled by 1 % of the arrow's
 // length, 2 no shaft and, for style -1, the symbol size as head length.
 void qqarrow(PlotContext* ctx, float x1, float y1, float x2, float y2, int style, int size_mode, int no_shaft);
+
+// The z-colour scale of colour-coded plots and the colour bar.
+void qqzscale(PlotContext* ctx, float za, float ze);
+std::int32_t qqzcolor(PlotContext* ctx, float z);
+int qqchkpt(PlotContext* ctx, float x, float y);
+void qqclrpnt(PlotContext* ctx, float x, float y, float z, int w, int h);
+void qqclrrec(PlotContext* ctx, float x1, float y1, float x2, float y2, float z);
+void qqbarrng(PlotContext* ctx, float* za, float* ze, float* zor, int mode);
+void qqclrbar(PlotContext* ctx, float za, float ze, float zor, float zstep, int len, int logz, int horizontal,
+              const char* name, int side, int x, int y);
+// Where graf3 puts the colour bar: its lower-left corner, orientation and
+// the side of its axis (1 left or top).
+void qqbarpos(PlotContext* ctx, int* x, int* y, int* horizontal, int* side);
 
 // Circles and ellipses.
 void qqellarc(PlotContext* ctx, int xm, int ym, int a, int b, float alpha, float beta, float theta,

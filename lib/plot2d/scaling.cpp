@@ -45,34 +45,36 @@ void polar(const PlotContext* ctx, float x, float y, float* px, float* py) {
   *py = static_cast<float>(ctx->axis_origin_y) - std::sin(a) * r;
 }
 
-// Reflection coefficient (z - 1) / (z + 1) of the point; on an admittance
-// chart the point is inverted first. The poles give fixed results.
 void smith(const PlotContext* ctx, float x, float y, float* px, float* py) {
-  constexpr float eps = 1e-35f;
-  float zr = x, zi = y, u, v;
-  bool done = false;
-  if (ctx->smith_kind == 1) {
-    const float s = x * x + y * y;
-    if (s < eps) {
-      u = 1, v = 0, done = true;
-    } else {
-      zr = x / s, zi = -y / s;
-    }
-  }
-  if (!done) {
-    const float d = (zr + 1) * (zr + 1) + zi * zi;
-    if (d < eps) {
-      u = -1, v = 0;
-    } else {
-      u = ((zr - 1) * (zr + 1) + zi * zi) / d;
-      v = ((zr + 1) * zi - zi * (zr - 1)) / d;
-    }
-  }
+  float u, v;
+  qqrefco(ctx, x, y, &u, &v);
   *px = (u + 1) * ctx->x_factor + ctx->plot_origin_x;
   *py = ctx->plot_origin_y - (v + 1) * ctx->y_factor;
 }
 
 }  // namespace
+
+// Reflection coefficient (z - 1) / (z + 1) of the point; on an admittance
+// chart the point is inverted first. The poles give fixed results.
+void qqrefco(const PlotContext* ctx, float x, float y, float* u, float* v) {
+  constexpr float eps = 1e-35f;
+  float zr = x, zi = y;
+  if (ctx->smith_kind == 1) {
+    const float s = x * x + y * y;
+    if (s < eps) {
+      *u = 1, *v = 0;
+      return;
+    }
+    zr = x / s, zi = -y / s;
+  }
+  const float d = (zr + 1) * (zr + 1) + zi * zi;
+  if (d < eps) {
+    *u = -1, *v = 0;
+    return;
+  }
+  *u = ((zr - 1) * (zr + 1) + zi * zi) / d;
+  *v = ((zr + 1) * zi - zi * (zr - 1)) / d;
+}
 
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
               float yor, float ystep) {

@@ -108,6 +108,7 @@ void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   ctx->head_angle = 20;
   ctx->head_length = 0.25f;
   ctx->head_size = 1.0f;
+  ctx->vector_scale = 0;
 }
 
 }  // namespace vk

@@ -158,14 +158,29 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
   } else {
     const int k = qqkeyidx(ctx, "X   +Y   +Z   ", 3, cax);
     if (k == 0) return;
-    if (k == 3) {
-      // The colour bar of graf3 is drawn by the 3-D layer, which places no
-      // extra labels along it yet.
-      if (!qqgetctx(3, 3, "addlab")) return;
-      return qqwarn(ctx, 101, "Additional labels for graf3d are not supported");
-    }
+    if (k == 3 && !qqgetctx(3, 3, "addlab")) return;
     axis = k;
     second = k == 2 ? 1 : 0;
+  }
+  // The colour bar of graf3 is drawn like an X axis when it lies across
+  // the page, like a Y axis when it stands; kind is that axis.
+  int kind = axis, px = 0, py = 0;
+  if (axis == 3) {
+    int bx, by, horizontal, side;
+    qqbarpos(ctx, &bx, &by, &horizontal, &side);
+    second = side;
+    kind = horizontal ? 1 : 2;
+    const double span = static_cast<double>(ctx->z_end) - ctx->z_start;
+    const double value = ctx->axis_log[2] == 1 ? std::log10(static_cast<double>(v)) : v;
+    const double along = std::fabs(span) >= 1e-35 ? (value - ctx->z_start) * (ctx->axis_length[2] - 1) / span : 0;
+    const int w = ctx->colour_bar_width;
+    if (horizontal) {
+      px = qqsatrnd(bx + along);
+      py = side == 0 ? by : qqsatint(static_cast<double>(by) - w + 1);
+    } else {
+      px = side == 0 ? qqsatint(static_cast<double>(bx) + w - 1) : bx;
+      py = qqsatrnd(by - along);
+    }
   }
   const int i = axis - 1;
   // The side as the axis drawing counts it: 1 where labels go up or left.
@@ -173,23 +188,25 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
   if (second) ctx->label_spacing[i] = -ctx->label_spacing[i], ctx->name_spacing[i] = -ctx->name_spacing[i];
   const int tpos = ctx->tick_pos[i];
   qqticdir(ctx, side, tpos);
-  float ux, uy;
-  if (axis == 1) {
-    const float yv = second ? ctx->y_end : ctx->y_start;
-    ux = v, uy = ctx->axis_log[1] == 1 ? std::pow(10.0f, yv) : yv;
-  } else {
-    const float xv = second ? ctx->x_start : ctx->x_end;
-    ux = ctx->axis_log[0] == 1 ? std::pow(10.0f, xv) : xv, uy = v;
+  if (axis != 3) {
+    float ux, uy;
+    if (axis == 1) {
+      const float yv = second ? ctx->y_end : ctx->y_start;
+      ux = v, uy = ctx->axis_log[1] == 1 ? std::pow(10.0f, yv) : yv;
+    } else {
+      const float xv = second ? ctx->x_start : ctx->x_end;
+      ux = ctx->axis_log[0] == 1 ? std::pow(10.0f, xv) : xv, uy = v;
+    }
+    float fx, fy;
+    qqpos2pt(ctx, ux, uy, &fx, &fy);
+    px = qqsatrnd(fx), py = qqsatrnd(fy);
   }
-  float fx, fy;
-  qqpos2pt(ctx, ux, uy, &fx, &fy);
-  const int px = qqsatrnd(fx), py = qqsatrnd(fy);
   const std::int32_t major = ctx->major_tick;
   if (itic != 0) {
     const int len = itic == 1 ? ctx->minor_tick : major;
     // Across the axis like the axis's own ticks; "CENT" starts half a
     // length earlier.
-    if (axis == 1) {
+    if (kind == 1) {
       const int base = tpos == 2 ? py - len / 2 : py;
       qqtick(ctx, px, base, px, base + len);
     } else {
@@ -207,7 +224,10 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
     const int just = ctx->label_just[i];
     const bool vertical = ctx->label_orient[i] != 0;
     int tx = px, ty = py, angle = 0;
-    if (axis == 2) {
+    const float label_end[3] = {ctx->x_end, ctx->y_end, ctx->z_end};
+    const float label_origin[3] = {ctx->x_label_origin, ctx->y_label_origin, ctx->z_label_origin};
+    const float label_step[3] = {ctx->x_label_step, ctx->y_label_step, ctx->z_label_step};
+    if (kind == 2) {
       if (vertical) {
         if (second) {
           tx = px + d - h, angle = 90;
@@ -218,7 +238,7 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
         }
         ty = angle == 90 ? py + w / 2 : py - w / 2;
       } else {
-        const int wide = qqlabwid(ctx, ctx->y_end, ctx->y_label_origin, ctx->y_label_step, 2);
+        const int wide = qqlabwid(ctx, label_end[i], label_origin[i], label_step[i], axis);
         if (second)
           tx = px + d - ((just == 1 || just == 3) ? wide : w);
         else
@@ -227,7 +247,7 @@ void addlab(const char* cstr, float v, int itic, const char* cax) {
       }
     } else {
       if (vertical) {
-        const int wide = qqlabwid(ctx, ctx->x_end, ctx->x_label_origin, ctx->x_label_step, 1);
+        const int wide = qqlabwid(ctx, label_end[i], label_origin[i], label_step[i], axis);
         tx = px - h / 2, angle = 90;
         if (!second)
           ty = py + d + ((just == 1 || just == 3) ? wide : w);

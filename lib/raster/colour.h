@@ -43,4 +43,9 @@ void qqclrbytes(const PlotContext* ctx, std::int32_t value, int* red, int* green
 // and VGA fill only their own entries. Used by setvlt and by the tests.
 void qqvltload(int table_id, bool paper, std::int32_t table[256]);
 
+// Keywords of the colour tables by table number, as setvlt takes them and
+// getvlt gives them back.
+inline constexpr const char* kColourTableNames[] = {"SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
+                                                    "RSPEC", "RGREY", "VGA", "TEMP"};
+
 }  // namespace vk

@@ -21,12 +21,10 @@ void getrgb(float* xr, float* xg, float* xb) {
 }
 
 const char* getvlt(void) {
-  static constexpr const char* kNames[] = {"SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
-                                           "RSPEC", "RGREY", "VGA",  "TEMP"};
   PlotContext* ctx = qqgetctx(1, 3, "getvlt");
   if (!ctx) return nullptr;
   const int k = ctx->table_id;
-  return k >= 0 && k <= 8 ? kNames[k] : kNames[1];
+  return k >= 0 && k <= 8 ? vk::kColourTableNames[k] : vk::kColourTableNames[1];
 }
 
 // Without lighting a point has the current colour. Lighting comes with the

@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"
+#include "raster/tiff_read.h"
 
 namespace vk {
 
@@ -359,6 +360,7 @@ int ImageFile::refill_byte() {
 std::size_t ImageFile::read(void* out, std::size_t n) {
   auto* o = static_cast<std::uint8_t*>(out);
   const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), left()));
+  if (want == 0) return 0;  // an empty chunk may come with no buffer at all
   if (memory_) {
     std::memcpy(o, memory_ + pos_, want);
     pos_ += static_cast<std::int64_t>(want);
@@ -418,6 +420,9 @@ ImageReader qqimgrdr(int file_type) {
       return qqgifrd;
     case 8:
       return qqpngrd;
+    case 9:
+    case 10:  // five samples a pixel: shown by their first three
+      return qqtifrd;
     default:
       return nullptr;
   }

@@ -92,6 +92,13 @@ class ImageRows {
   int begin(int width, int height, bool alpha);
   // n pixels of image row `row` from column `column`.
   void put(int row, int column, const std::uint8_t* rgb, const std::uint8_t* alpha, int n);
+  // Whether a put of image row `row` can change anything (a reader may
+  // skip the row's conversion otherwise).
+  bool visible(int row) const {
+    if (memory()) return true;
+    const std::int64_t y = static_cast<std::int64_t>(y_) + row;
+    return y >= 0 && y < limit_h_;
+  }
   // The image memory made by begin, or null in direct mode.
   ImageBuffer* image() const { return image_; }
   // The reader's status: a failure in memory mode frees the image memory.
@@ -161,7 +168,8 @@ int qqgifrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int dev
 int qqpngrdm(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int device, int width, int height, int x,
              int y);
 
-// The reader of a file type of qqftype (3 BMP, 4 GIF, 8 PNG), or null.
+// The reader of a file type of qqftype (3 BMP, 4 GIF, 8 PNG, 9 and 10
+// TIFF), or null.
 using ImageReader = int (*)(PlotContext*, const char*, int, int, int, int, int);
 ImageReader qqimgrdr(int file_type);
 

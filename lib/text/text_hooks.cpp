@@ -1,10 +1,13 @@
 // text_hooks.cpp: the forms of the text stages of other parts until their
 // own code lands (see text_hooks.h). Hardware glyphs draw nothing here, the
-// typesetter reports that it cannot set formulas, and no shield is made.
+// typesetter reports that it cannot set formulas. The box of a text is
+// shielded when shield "MESS" is on.
 #include "text/text_hooks.h"
 
 #include "core/context.h"
+#include "core/kernel.h"
 #include "core/messages.h"
+#include "pen/shield.h"
 
 namespace vk {
 
@@ -19,7 +22,15 @@ void qqtexext(PlotContext* ctx, float* height, float* depth) {
   *height = static_cast<float>(ctx->text_height);
   *depth = 0;
 }
-void qqshlmess(PlotContext*, int, int, int, int, float) {}
-int qqshlmon(PlotContext*) { return 0; }
+void qqshlmess(PlotContext* ctx, int x, int y, int w, int h, float angle) {
+  const float v[5] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x) + static_cast<float>(w) - 1,
+                      static_cast<float>(y) + static_cast<float>(h) - 1,
+                      qqangnrm(angle * 3.14159265f / 180.0f) * 1000.0f};
+  const std::int32_t kept = ctx->shield_source;
+  ctx->shield_source = kShieldByText;
+  qqshladd(ctx, kShieldRotRect, v, nullptr, 5);
+  ctx->shield_source = kept;
+}
+int qqshlmon(PlotContext* ctx) { return ctx->shield_auto[kShieldByText - 1]; }
 
 }  // namespace vk

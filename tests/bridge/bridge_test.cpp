@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bridge.h"
@@ -21,19 +22,23 @@ using vk::test::stdout_of;
 
 class Bridge : public ::testing::Test {
  protected:
+  // Each test runs in an interpreter of its own.
   void SetUp() override {
+    use_.reset();
+    interpreter_ = std::make_unique<vsl::Interpreter>();
+    use_ = std::make_unique<vsl::UseInterpreter>(*interpreter_);
     vsl::set_library_binding(vsl_test::kFakeRoutines, vsl_test::kFakeFunctions);
     vsl_test::fake_calls().clear();
-    for (int i = 0; i < vsl::kMaxVariables; ++i) vsl::free_variable(i);
     vsl::clear_variables();
-    vsl::g.options = vsl::CommandOptions{};
     dir_ = fs::temp_directory_path() / ("bridge_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    vsl::set_library_binding(nullptr, nullptr);
+    use_.reset();
+    interpreter_.reset();
     fs::remove_all(dir_);
   }
+  vsl::Interpreter& in() { return *interpreter_; }
 
   // Runs script lines (the "%VSL" header is added) and returns the output.
   std::string run(const std::string& body) {
@@ -46,14 +51,14 @@ class Bridge : public ::testing::Test {
       entry.file = f;
       entry.file_name = "main.vsl";
       entry.record_counter = 1;
-      vsl::g.inputs.push_back(entry);
+      vsl::vm().inputs.push_back(entry);
       auto cwd = fs::current_path();
       fs::current_path(dir_);
       vsl::read_statements();
       fs::current_path(cwd);
-      while (!vsl::g.inputs.empty()) {
-        std::fclose(vsl::g.inputs.back().file);
-        vsl::g.inputs.pop_back();
+      while (!vsl::vm().inputs.empty()) {
+        std::fclose(vsl::vm().inputs.back().file);
+        vsl::vm().inputs.pop_back();
       }
     });
   }
@@ -73,7 +78,30 @@ class Bridge : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::unique_ptr<vsl::Interpreter> interpreter_;
+  std::unique_ptr<vsl::UseInterpreter> use_;
 };
+
+// Interpreters live side by side: variables, routine state and the bound
+// library belong to the interpreter in use.
+TEST_F(Bridge, TwoInterpretersKeepTheirOwnState) {
+  run("X = 1\nFLOAT A[3]\nA[1] = 5\n");
+  auto other = std::make_unique<vsl::Interpreter>();
+  {
+    vsl::UseInterpreter use(*other);
+    vsl::clear_variables();
+    EXPECT_LT(vsl::find_variable("X"), 0);
+    run("X = 2\nY = 3\nVELFIN()\n");
+    EXPECT_EQ(var("X").value.i, 2);
+    EXPECT_EQ(calls(), "");  // the real library is bound here, not the fake
+  }
+  other.reset();
+  EXPECT_EQ(var("X").value.i, 1);
+  EXPECT_EQ(var("A").data<float>()[1], 5.0f);
+  EXPECT_LT(vsl::find_variable("Y"), 0);
+  run("CHAANG(1.5)\n");
+  EXPECT_EQ(calls(), "chaang(f:1.5)\n");
+}
 
 TEST_F(Bridge, CurvePassesTheScriptArraysAndTheCount) {
   std::string out = run("FLOAT X[100], Y[100]\nX[5] = 2.5\nCURVE(X, Y, 100)\n");
@@ -173,8 +201,8 @@ TEST_F(Bridge, LibraryFunctions) {
 }
 
 TEST_F(Bridge, VeliniAppliesTheDeviceAndSystemVariables) {
-  vsl::g.options.device_given = true;
-  vsl::g.options.device_keyword = "png";
+  in().options.device_given = true;
+  in().options.device_keyword = "png";
   std::string out = run("%XLEN = 1500\n%T1 = 5\n%XMIN = 0\nVELINI()\n");
   std::string log = calls();
   std::size_t start = log.find("metafl(s:png)\nvelini()\n");
@@ -201,7 +229,7 @@ TEST_F(Bridge, CallbacksRunScriptRoutines) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(x, 6.0f);
   EXPECT_EQ(y, 4.0f);
-  EXPECT_EQ(vsl::g.routine_level, 0);
+  EXPECT_EQ(in().routine_level, 0);
   EXPECT_EQ(vsl::find_variable("X"), -1);  // the routine's variables are gone
 }
 

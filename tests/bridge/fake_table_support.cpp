@@ -2637,10 +2637,10 @@ void fake_R_QPLCRV(const float* a0, const float* a1, int a2, const char* a3) {
   call.arg_text(a3);
 }
 
-void fake_R_SORTR2(const float* a0, const float* a1, int a2, const char* a3) {
+void fake_R_SORTR2(float* a0, float* a1, int a2, const char* a3) {
   FakeCall& call = begin_call("sortr2");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
   call.arg_text(a3);
 }
@@ -4825,7 +4825,7 @@ float fake_F_YPOSN(float a0) {
   return static_cast<float>(fake_number_result());
 }
 
-int fake_F_FITSIMG(void* a0, int a1) {
+int fake_F_FITSIMG(unsigned char* a0, int a1) {
   FakeCall& call = begin_call("fitsimg");
   call.arg_pointer(a0);
   call.arg_int(a1);

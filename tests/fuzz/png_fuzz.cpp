@@ -23,7 +23,9 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::int64_t w = size >= 24 ? be32(data + 16) : 0;
   const std::int64_t h = size >= 24 ? be32(data + 20) : 0;
-  if (w < 0 || h < 0 || w * h > (std::int64_t{1} << 22)) return 0;
+  // Each side first: the product of two 32-bit sizes can pass 63 bits.
+  constexpr std::int64_t kMaxPixels = std::int64_t{1} << 22;
+  if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return 0;
   vk::PlotContext* ctx = vk::qqgetctx(0, 3, "fuzz");
   if (!ctx) return 0;
   ctx->level = 1;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes BMP files that the common tools do not: RLE4 data with absolute
 runs of 1 to 4 pixels and encoded runs, RLE8 with deltas and absolute runs
-of 3, 4 and 5 pixels, and top-down (negative height) files. Colour 0 is
-black, so pixels that a delta skips read the same everywhere.
+of 3, 4 and 5 pixels, top-down (negative height) files, and 16 and 32-bit
+pixels without bit fields. Colour 0 is black, so pixels that a delta skips
+read the same everywhere.
 
 The run-length files come with the picture they encode (as a PPM file in
 tests/images/expected), since the decoders at hand mishandle deltas and odd
@@ -78,6 +79,27 @@ def top_down(path):
     return bytes(head) + b"".join(reversed(rows))
 
 
+def direct(path, bits):
+    """The 24-bit picture of a BMP file as uncompressed 16-bit (5-5-5) or
+    32-bit (blue, green, red, unused) pixels without bit fields."""
+    raw = open(path, "rb").read()
+    offset = struct.unpack_from("<I", raw, 10)[0]
+    width, height = struct.unpack_from("<ii", raw, 18)
+    row24 = (width * 24 + 31) // 32 * 4
+    row = (width * bits + 31) // 32 * 4
+    data = b""
+    for k in range(height):
+        line = b""
+        for x in range(width):
+            b, g, r = raw[offset + k * row24 + 3 * x: offset + k * row24 + 3 * x + 3]
+            if bits == 16:
+                line += struct.pack("<H", (r >> 3) << 10 | (g >> 3) << 5 | b >> 3)
+            else:
+                line += bytes((b, g, r, 0x5A))
+        data += line + bytes(row - len(line))
+    return bmp(width, height, bits, 0, [], data)
+
+
 def main(out):
     open(out + "/gen_rle4_9x4.bmp", "wb").write(rle4_9x4())
     open(out + "/gen_rle8_delta_11x3.bmp", "wb").write(rle8_11x3())
@@ -88,6 +110,8 @@ def main(out):
     open(expected + "/gen_rle8_delta_11x3.ppm", "wb").write(ppm(RLE8_PICTURE, RLE8_PAL))
     open(out + "/gen_topdown_rgb24_37x23.bmp", "wb").write(top_down(out + "/rgb24_37x23.bmp"))
     open(out + "/gen_topdown_pal8_37x23.bmp", "wb").write(top_down(out + "/pal8_37x23.bmp"))
+    open(out + "/gen_rgb555_37x23.bmp", "wb").write(direct(out + "/rgb24_37x23.bmp", 16))
+    open(out + "/gen_rgb32_37x23.bmp", "wb").write(direct(out + "/rgb24_37x23.bmp", 32))
 
 
 if __name__ == "__main__":

@@ -172,6 +172,20 @@ TEST_F(LoadImage, PlanesOfATwoByTwoImage) {
   EXPECT_EQ(std::memcmp(packed, bytes, 12), 0);
 }
 
+// An OS/2 header holds 16-bit sizes: the count and the values follow the
+// image, as PIL reads it.
+TEST_F(LoadImage, Os2HeaderGivesItsOwnSize) {
+  const std::string f = (kCorpus / "bmp/os2_rgb24_33x5.bmp").string();
+  const Expected e = pil_pixels(f);
+  ASSERT_EQ(e.width * e.height, 33 * 5);
+  std::vector<short> red(33 * 5, -1);
+  stdout_of([&] {
+    EXPECT_EQ(ldimg(f.c_str(), nullptr, 0, 1), 33 * 5);
+    EXPECT_EQ(ldimg(f.c_str(), red.data(), 33 * 5, 1), 33 * 5);
+  });
+  for (int k = 0; k < 33 * 5; ++k) ASSERT_EQ(red[k], e.rgb[3 * k]) << k;
+}
+
 TEST_F(LoadImage, RefusalsLeaveTheArray) {
   short a[4] = {-7, -7, -7, -7};
   const std::string png = (kCorpus / "png/rgb8_37x23.png").string();

@@ -4,12 +4,15 @@ height, the red-green-blue bytes in hexadecimal, and the alpha bytes (or
 "-" where the image memory keeps no alpha).
 
 PIL's values get the conversions the library's readers apply: 16-bit
-samples their high byte, 1, 2 and 4-bit grey scaled to 0..255, transparency
+samples their high byte, 1, 2 and 4-bit grey scaled to 0..255,
+floating-point grey scaled by its own value range (NaN and a missing range
+give 0), transparency
 values compared on the raw samples, and alpha blended into a PNG's own
 background colour (bKGD), with no alpha kept then. Files whose picture
 their generator wrote beside them (tests/images/expected/NAME.ppm: the
 run-length BMP files, whose deltas and odd RLE4 runs PIL mishandles) are
 compared with that picture."""
+import math
 import os
 import struct
 import sys
@@ -93,6 +96,22 @@ def png_pixels(path, raw, im):
     return rgb, alpha
 
 
+def tiff_pixels(im):
+    if im.mode in ("I;16", "I;16B", "I;16L"):
+        return [(v >> 8,) * 3 for v in im.getdata()]
+    if im.mode == "F":
+        values = list(im.getdata())
+        finite = [v for v in values if math.isfinite(v)]
+        lo, hi = (min(finite), max(finite)) if finite else (0.0, 0.0)
+
+        def scale(v):
+            if math.isnan(v) or not hi > lo:
+                return 0
+            return max(0, min(255, math.floor((v - lo) * 255.0 / (hi - lo) + 0.5)))
+        return [(scale(v),) * 3 for v in values]
+    return list(im.convert("RGB").getdata())
+
+
 def main(path):
     raw = open(path, "rb").read()
     alpha = None
@@ -105,6 +124,8 @@ def main(path):
         w, h = im.size
         if im.format == "PNG":
             rgb, alpha = png_pixels(path, raw, im)
+        elif im.format == "TIFF":
+            rgb = tiff_pixels(im)
         else:
             im.seek(0)
             rgb = list(im.convert("RGB").getdata())

@@ -1,5 +1,6 @@
-// readers_test.cpp: the BMP, GIF and PNG readers against PIL's decoding of
-// a fixture matrix made by ImageMagick, PIL and giflib (tests/fuzz/corpus),
+// readers_test.cpp: the BMP, GIF, PNG and TIFF readers against PIL's
+// decoding of a fixture matrix made by ImageMagick, PIL, giflib and libtiff
+// (tests/fuzz/corpus),
 // damaged copies of those files, and the readers' own edge cases.
 #include <cstring>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "device/filetype.h"
 #include "images/images_support.h"
 #include "raster/raster.h"
+#include "raster/tiff_read.h"
 
 namespace vk::test {
 namespace {
@@ -15,6 +17,7 @@ ImageReader reader_for(const fs::path& file) {
   const std::string ext = file.extension().string();
   if (ext == ".bmp") return qqbmprd;
   if (ext == ".gif") return qqgifrd;
+  if (ext == ".tif") return qqtifrd;
   return qqpngrd;
 }
 
@@ -53,6 +56,7 @@ std::string fixture_name(const ::testing::TestParamInfo<fs::path>& info) {
 INSTANTIATE_TEST_SUITE_P(Bmp, Matrix, ::testing::ValuesIn(fixtures("bmp")), fixture_name);
 INSTANTIATE_TEST_SUITE_P(Gif, Matrix, ::testing::ValuesIn(fixtures("gif")), fixture_name);
 INSTANTIATE_TEST_SUITE_P(Png, Matrix, ::testing::ValuesIn(fixtures("png")), fixture_name);
+INSTANTIATE_TEST_SUITE_P(Tiff, Matrix, ::testing::ValuesIn(fixtures("tiff")), fixture_name);
 
 // ---- damaged copies ----
 
@@ -117,6 +121,12 @@ const Damage kDamage[] = {
     {"png_idat_damaged", "png/rgb8_37x23.png",
      [](Bytes& b) { const std::size_t at = png_chunk(b, "IDAT") + 8; for (int i = 2; i < 40; ++i) b[at + i] ^= 0x5A; },
      -4},
+    {"png_empty_first_idat", "png/rgb8_37x23.png",
+     [](Bytes& b) {
+       const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+       b.insert(b.begin() + static_cast<std::ptrdiff_t>(png_chunk(b, "IDAT")), empty.begin(), empty.end());
+     },
+     0},
     {"png_no_idat", "png/rgb8_37x23.png", [](Bytes& b) { std::memcpy(&b[png_chunk(b, "IDAT") + 4], "xDAT", 4); }, -4},
     {"png_plte_not_multiple_of_3", "png/pal8_37x23.png", [](Bytes& b) { put32be(b, png_chunk(b, "PLTE"), 5); }, -3},
     {"png_palette_too_short", "png/pal4_37x23.png",
@@ -163,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, Damaged, ::testing::ValuesIn(kDamage),
 
 TEST_F(ImageReaders, MissingFileIsMinusOne) {
   PlotContext* ctx = reader_context();
-  for (ImageReader r : {qqbmprd, qqgifrd, qqpngrd}) {
+  for (ImageReader r : {qqbmprd, qqgifrd, qqpngrd, qqtifrd}) {
     EXPECT_EQ(r(ctx, "/nonexistent/file", 0, 10, 10, 0, 0), -1);
     EXPECT_EQ(r(ctx, "/tmp", 0, 10, 10, 0, 0), -1);  // a folder is no file
   }

@@ -124,6 +124,41 @@ TEST_F(Options, ChecksAndStoredValues) {
   EXPECT_EQ(stdout_of([] { tifwin(1, 2, 0, 4); }), " <<<< Warning 3: Incorrect level in tifwin!   ( 0)\n" + bad("tifwin", " 0"));
 }
 
+TEST_F(Options, KeysOriginsAndApplicationType) {
+  PlotContext* c = nullptr;
+  stdout_of([&] { c = qqctxany("test"); });
+  // Both act at every level: at level 0 they warn and store.
+  const auto level0 = [](const char* routine) { return std::string(" <<<< Warning 3: Incorrect level in ") + routine + "!   ( 0)\n"; };
+  EXPECT_EQ(stdout_of([] { winkey("ESCAPE"); }), level0("winkey"));
+  EXPECT_EQ(c->window_key, 2);
+  EXPECT_EQ(stdout_of([] { winkey("SPACE"); }), level0("winkey") + bad("winkey", "SPACE"));
+  EXPECT_EQ(c->window_key, 2);
+  EXPECT_EQ(stdout_of([] { tiforg(0, 40); }), level0("tiforg"));
+  EXPECT_EQ(c->tiff_origin[0], 0);
+  EXPECT_EQ(c->tiff_origin[1], 40);
+  EXPECT_EQ(stdout_of([] { tiforg(5, -1); }), level0("tiforg") + bad("tiforg", " -1"));
+  EXPECT_EQ(c->tiff_origin[1], 40);
+  EXPECT_EQ(c->app_type, 0);
+  winini();
+  EXPECT_EQ(c->app_type, 1);
+}
+
+// The page, device and window queries of an open plot file.
+TEST_F(Options, PageDepthAndWindowOfAnOpenPlot) {
+  stdout_of([] { qqctxany("test"); });
+  page(3000, 2000);
+  open("PNG");
+  int w = -1, h = -1;
+  getpag(&w, &h);
+  EXPECT_EQ(w, 3000);
+  EXPECT_EQ(h, 2000);
+  EXPECT_EQ(getbpp(), 8);
+  int win[4] = {-1, -1, -1, -1};
+  getwin(&win[0], &win[1], &win[2], &win[3]);
+  for (int v : win) EXPECT_EQ(v, 0);  // no screen window is open
+  finish();
+}
+
 TEST_F(Options, LevelsAndResetOfTheWindow) {
   PlotContext* c = open("GKSV");
   EXPECT_EQ(stdout_of([] { wintyp("POPUP"); }), " <<<< Warning 3: Incorrect level in wintyp!   ( 1)\n");

@@ -94,6 +94,14 @@ class Xvfb : public vk::test::FreshContext {
   vk::PlotContext* ctx_ = nullptr;
 };
 
+// The screen size query asks the display when no window is open.
+TEST_F(Xvfb, ScreenSizeIsTheServersScreen) {
+  int w = 0, h = 0;
+  getscr(&w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+}
+
 TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
   vk::PlotContext* ctx = ctx_;
   ctx->device_number = 72;

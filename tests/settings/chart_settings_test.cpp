@@ -274,6 +274,65 @@ TEST_F(Plot3dSettings, ShadingModesByKey) {
   EXPECT_EQ(c->contour_shading, 1);
 }
 
+// The plain settings: each stores its value, and a refused value leaves the
+// field as it was.
+TEST_F(Plot3dSettings, PlainSettingsStoreOrRefuse) {
+  PlotContext* c = test::plot_started();
+  struct {
+    const char* what;
+    void (*good)();
+    void (*refused)();
+    std::string warning;
+    bool (*stored)(const PlotContext*);
+  } cases[] = {
+      {"barbor", [] { barbor(4); }, [] { barbor(-2); }, bad("barbor", " -2"),
+       [](const PlotContext* p) { return p->bar_border_colour == 4; }},
+      {"piebor", [] { piebor(2); }, [] { piebor(-3); }, bad("piebor", " -3"),
+       [](const PlotContext* p) { return p->pie_border_colour == 2; }},
+      {"chnbar", [] { chnbar("PATTERN"); }, [] { chnbar("HATCH"); }, bad("chnbar", "HATCH"),
+       [](const PlotContext* p) { return p->bar_change == 2; }},
+      {"thkc3d", [] { thkc3d(0.25f); }, [] { thkc3d(0.0f); }, bad("thkc3d"),
+       [](const PlotContext* p) { return p->curve3d_thickness == 0.25f; }},
+      {"clip3d", [] { clip3d("EYE"); }, [] { clip3d("VIEW"); }, bad("clip3d", "VIEW"),
+       [](const PlotContext* p) { return p->clip3d_mode == 1; }},
+      {"surmsh", [] { surmsh("POINTS"); }, [] { surmsh("GRID"); }, bad("surmsh", "GRID"),
+       [](const PlotContext* p) { return p->mesh_mode == 4; }},
+      {"suropt", [] { suropt("YISO"); }, [] { suropt("ZISO"); }, bad("suropt", "ZISO"),
+       [](const PlotContext* p) { return p->surface_iso_mode == 2; }},
+      {"survis", [] { survis("BOTTOM"); }, [] { survis("SIDE"); }, bad("survis", "SIDE"),
+       [](const PlotContext* p) { return p->surface_visibility == 2; }},
+      {"surclr", [] { surclr(3, -1); }, [] { surclr(5, -2); }, bad("surclr", " -2"),
+       [](const PlotContext* p) {
+         return p->surface_colours[0] == 3 && p->surface_colours[1] == -1 && p->surface_colours_set == 1;
+       }},
+      {"dbfmod", [] { dbfmod("OFF"); }, [] { dbfmod("HALF"); }, bad("dbfmod", "HALF"),
+       [](const PlotContext* p) { return p->depth_buffer_on == 0; }},
+      {"jusbar", [] { jusbar("END"); }, [] { jusbar("LEFT"); }, bad("jusbar", "LEFT"),
+       [](const PlotContext* p) { return p->colour_bar_justify == 2; }},
+      {"congap", [] { congap(0.0f); }, [] { congap(-0.1f); }, bad("congap"),
+       [](const PlotContext* p) { return p->contour_gap == 0.0f; }},
+  };
+  for (const auto& k : cases) {
+    EXPECT_FALSE(k.stored(c)) << k.what;
+    EXPECT_EQ(stdout_of(k.good), "") << k.what;
+    EXPECT_TRUE(k.stored(c)) << k.what;
+    EXPECT_EQ(stdout_of(k.refused), k.warning) << k.what;
+    EXPECT_TRUE(k.stored(c)) << k.what;
+  }
+  // Unchecked values and the switches without arguments.
+  baropt(-5.5f, 1e6f);
+  EXPECT_FLOAT_EQ(c->bar_option1, -5.5f);
+  EXPECT_FLOAT_EQ(c->bar_option2, 1e6f);
+  frmbar(-7);
+  EXPECT_EQ(c->colour_bar_frame, -7);
+  EXPECT_EQ(c->pie_exploded + c->surface_shielded + c->no_hidden3d + c->skip_background_points, 0);
+  stdout_of([] { pieexp(); shlsur(); nohide(); nobgd(); });
+  EXPECT_EQ(c->pie_exploded, 1);
+  EXPECT_EQ(c->surface_shielded, 1);
+  EXPECT_EQ(c->no_hidden3d, 1);
+  EXPECT_EQ(c->skip_background_points, 1);
+}
+
 TEST_F(Plot3dSettings, VeliniAndResetGiveTheDefaults) {
   PlotContext* c = test::level0();
   // Settings made before velini are replaced by their defaults.

@@ -54,6 +54,9 @@ TEST_F(Queries, RoundTripsWithTheirSetters) {
       {"color", [] { color("RED"); }, [&] { float r, g, b; getrgb(&r, &g, &b); return ints(int(r * 255), int(g * 255), int(b * 255)); }, "255,0,0"},
       {"labels", [] { labels("LOG", "X"); labels("XEXP", "Z"); }, [&] { char a[8], b[8], c[8]; getlab(a, b, c); return std::string(a) + "," + b + "," + c; }, "LOG,FLOAT,XEXP"},
       {"smxalf", [] { smxalf("ITALIC", "<", ">", 2); }, [&] { char a[2], b[2]; int n = gmxalf("ITAL", a, b); return std::to_string(n) + a + b; }, "2<>"},
+      {"shdpat", [] { shdpat(5); }, [] { return std::to_string(getpat()); }, "5"},
+      {"setrgb, lighting off", [] { setrgb(1, 0, 0); }, [] { return std::to_string(getlit(1, 2, 3, 0, 0, 1)); }, "16777471"},
+      {"setscl", [] { const float v[2] = {1, 5}; setscl(v, 2, "Y"); }, [&] { int a, b, c; getscm(&a, &b, &c); return ints(a, b, c); }, "0,1,0"},
       {"clpwin", [] { clpwin(100, 200, 50, 60); }, [&] { int a, b, c, d; getclp(&a, &b, &c, &d); return ints(a, b, c) + "," + std::to_string(d); }, "100,200,50,60"},
   };
   for (const Case& k : cases) {

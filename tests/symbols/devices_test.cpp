@@ -1,5 +1,5 @@
-// Symbols, wind barbs, arrows and shaded areas drawn on the PNG and SVG
-// devices: the SVG file, drawn by an independent renderer, must put its ink
+// Symbols, wind barbs, arrows and shaded areas drawn on the PNG, SVG and PDF
+// devices: the SVG and PDF files, drawn by independent renderers, must put their ink
 // where the PNG has it (tests/symbols/ink_compare.py).
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ using SymbolDevices = PlotFileTest;
 TEST_F(SymbolDevices, InkLiesWhereThePngHasIt) {
   scene("PNG");
   scene("SVG");
-  const std::string command = "/usr/bin/python3 '" + kCompare.string() + "' velkor.png velkor.svg";
+  scene("PDF");
+  const std::string command = "/usr/bin/python3 '" + kCompare.string() + "' velkor.png velkor.svg velkor.pdf";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -100,6 +100,57 @@ TEST_F(Pdf, DotsRectanglesColoursAndEscapedCharacters) {
   validate("velkor.pdf");
 }
 
+// Content streams are compressed on worker threads; the file must be the
+// one written without them, byte for byte: many streams on two pages, an
+// image between them, into a file and into memory. (The file without
+// threads is the one the other tests check with the readers.)
+TEST_F(Pdf, ThreadedCompressionGivesTheSameBytes) {
+  auto plot = [this](int threads, bool memory) {
+    level0()->pdf_mode = memory ? 3 : 1;
+    qqpdfstate(level0())->deflate_threads = threads;
+    PlotContext* ctx = open("PDF");
+    for (int page = 0; page < 2; ++page) {
+      if (page) newpag();
+      qqpdfops(ctx, 0, 0, 3);
+      for (int i = 0; i < 150000; ++i) qqpdfops(ctx, (i * 13) % 800 * 0.7f, (i * 3 + page) % 500 * 1.1f, 2);
+      qqpdfops(ctx, 64, 32, 10);
+      std::vector<std::uint8_t> row(64 * 3);
+      for (int k = 0; k < 32; ++k) {
+        for (std::size_t j = 0; j < row.size(); ++j) row[j] = static_cast<std::uint8_t>(j * k + page);
+        qqpdfraw(ctx, row.data(), static_cast<std::int64_t>(row.size()));
+      }
+      qqpdfops(ctx, 0, 0, 11);
+      qqpdfops(ctx, 100, 100, 12);
+      qqpdfops(ctx, 200, 100, 14);
+      for (int i = 0; i < 50000; ++i) qqpdfops(ctx, (i * 11) % 800 * 0.3f, (i * 17) % 500 * 1.3f, 2);
+      draw_sample(ctx, "threads");
+    }
+    finish();
+    std::string bytes;
+    if (memory) {
+      bytes.resize(static_cast<std::size_t>(pdfbuf(nullptr, 0)));
+      EXPECT_EQ(pdfbuf(bytes.data(), static_cast<int>(bytes.size())),
+                static_cast<int>(bytes.size()));
+    } else {
+      bytes = slurp("velkor.pdf");
+    }
+    qqpdfstate(level0())->deflate_threads = -1;
+    return bytes;
+  };
+  for (bool memory : {false, true}) {
+    SCOPED_TRACE(memory);
+    const std::string alone = plot(0, memory);
+    ASSERT_GT(std::count(alone.begin(), alone.end(), '\n'), 0);
+    std::size_t streams = 0;
+    for (std::size_t at = 0; (at = alone.find("/FlateDecode", at)) != std::string::npos; ++at) ++streams;
+    EXPECT_GT(streams, 8u);
+    for (int threads : {2, 5}) {
+      const std::string threaded = plot(threads, memory);
+      EXPECT_TRUE(threaded == alone) << threads << " threads: " << threaded.size() << " bytes, " << alone.size() << " alone";
+    }
+  }
+}
+
 TEST_F(Pdf, MemoryCopyEqualsTheFileAndIsTakenOnce) {
   // Enough drawing to pass the first 512000 bytes of the memory copy and,
   // compressed, to fill several content streams of one page.

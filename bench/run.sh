@@ -1,0 +1,123 @@
+#!/bin/bash
+# bench/run.sh: velkor's standard jobs beside the peer plotting tools that
+# are installed, run alternately in one session, and one table of median
+# times, median peak memory and ratios to PLplot.
+#
+#   usage: bash bench/run.sh [BUILD_DIR]      (default: build, a release build)
+#   RUNS=5       runs of every job (the median is printed)
+#   PEERS="plplot cairo mathgl"   peer tools to run beside ours
+#   VELKOR_PEERS folder of the peers' programs and scripts; by default
+#                ../shared/bench/peers next to the repository. Without it
+#                our jobs run alone.
+#   taskset -c 0,1 bash bench/run.sh   measures on two processors.
+#
+# The line job: 1,000,000 points x = i, y = sin(0.001 i) with an axis
+# system and axis names (bench/line_job.cpp), to PNG (1200 x 900), PNG on an
+# RGB raster with smoothed lines, PostScript, EPS, SVG and PDF. Every
+# bench/*.vsl script is a job as well, run by velvsl; a line
+# "// peer: TOOL JOB" in a script names the peer job it is compared with
+# (TOOL python3: JOB is a Python file in bench/). The peer columns are
+# PLplot's, or the tool the ratio names.
+set -u
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build}" && pwd) || exit 1
+RUNS=${RUNS:-5}
+PEERS=${PEERS:-plplot cairo mathgl}
+peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
+
+cmake --build "$build" --target bench_line_job velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Peer programs, built by the peers' own script into a folder of ours.
+have_peers=0
+peer_bin="$build/peers/bin"
+if [ -f "$peers_dir/run_all.sh" ]; then
+  have_peers=1
+  for tool in $PEERS; do
+    [ -x "$peer_bin/${tool}_bench" ] || PEERS_WORK="$build/peers" RUNS=1 ONLY=$tool bash "$peers_dir/run_all.sh" >/dev/null 2>&1
+  done
+fi
+
+# Our jobs: name, command (OUT stands for the output file), extension, peer job.
+jobs=()
+for j in png png-aa ps eps svg pdf; do
+  case $j in png|png-aa) ext=png peer=line_png ;; ps|eps) ext=$j peer=line_eps ;; *) ext=$j peer=line_$j ;; esac
+  jobs+=("$j|$build/bench/bench_line_job $j OUT|$ext|$peer")
+done
+for s in "$repo"/bench/*.vsl; do
+  [ -f "$s" ] || continue
+  peer=$(sed -n 's|^ *// *peer: *||p' "$s" | head -1)
+  jobs+=("$(basename "$s" .vsl)|$build/vsl/velvsl $s|vsl|${peer:--}")
+done
+
+# One run: prints "seconds peak_KiB"; the output files stay in the work folder.
+measure() { # command...
+  local t0 t1
+  t0=$(date +%s%N)
+  (cd "$work" && /usr/bin/time -f "%M" -o "$work/.mem" "$@" >/dev/null 2>&1) || echo "run failed: $*" >&2
+  t1=$(date +%s%N)
+  echo "$(( (t1 - t0) / 1000 )) $(tail -1 "$work/.mem")"
+}
+peer_command() { # tool job -> command, or nothing when the peer cannot run it
+  local tool=$1 job=$2
+  case $tool in
+    python3) [ -f "$repo/bench/$job" ] && echo "/usr/bin/python3 $repo/bench/$job" ;;
+    cairo) [ -x "$peer_bin/cairo_bench" ] && [ "$job" != line_eps ] && echo "env CAIRO_CHUNK=0 $peer_bin/cairo_bench $job $work/cairo_$job.${job#line_}" ;;
+    *) [ -x "$peer_bin/${tool}_bench" ] && { [ "$tool" != mathgl ] || [ "$job" != line_pdf ]; } &&
+         echo "$peer_bin/${tool}_bench $job $work/${tool}_$job.${job#line_}" ;;
+  esac
+}
+
+load=$(cut -d' ' -f1 /proc/loadavg)
+declare -A times mems
+for run in $(seq "$RUNS"); do
+  for entry in "${jobs[@]}"; do
+    IFS='|' read -r name cmd ext peer <<< "$entry"
+    read -r t m < <(measure ${cmd//OUT/$work/ours_$name.$ext})
+    times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"
+    [ $have_peers = 1 ] || continue
+    if [ "$ext" = vsl ]; then
+      [ "$peer" = - ] && continue
+      read -r tool pjob <<< "$peer"
+      tools=$tool
+    else
+      tools=$PEERS pjob=$peer
+    fi
+    for tool in $tools; do
+      c=$(peer_command "$tool" "$pjob")
+      [ -n "$c" ] || continue
+      read -r t m < <(measure $c)
+      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"
+    done
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END { if (NR) print a[int((NR+1)/2)]; else print "" }'; }
+secs() { [ -n "$1" ] && awk -v u="$1" 'BEGIN { printf "%.3f", u / 1e6 }' || printf -- "-"; }
+mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || printf -- "-"; }
+
+echo "velkor $(git -C "$repo" describe --always --dirty 2>/dev/null), $(date -u +%F), $(nproc) cores ($(grep -c ^processor /proc/cpuinfo) in the machine, load average $load at the start), median of $RUNS"
+header=$(printf "%-10s %9s %9s" job "ours_s" "ours_MiB")
+[ $have_peers = 1 ] && header+=$(printf " %9s %9s %7s" "peer_s" "peer_MiB" ratio) && for tool in $PEERS; do [ "$tool" = plplot ] || header+=$(printf " %9s" "${tool}_s"); done
+echo "$header"
+for entry in "${jobs[@]}"; do
+  IFS='|' read -r name cmd ext peer <<< "$entry"
+  ot=$(echo "${times[ours,$name]:-}" | median); om=$(echo "${mems[ours,$name]:-}" | median)
+  line=$(printf "%-10s %9s %9s" "$name" "$(secs "$ot")" "$(mib "$om")")
+  if [ $have_peers = 1 ]; then
+    ref=plplot
+    [ "$ext" = vsl ] && [ "$peer" != - ] && ref=${peer%% *}
+    pt=$(echo "${times[$ref,$name]:-}" | median); pm=$(echo "${mems[$ref,$name]:-}" | median)
+    ratio=-
+    [ -n "$pt" ] && [ -n "$ot" ] && ratio=$(awk -v a="$ot" -v b="$pt" 'BEGIN { printf "%.2f", a / b }')
+    [ "$ref" = plplot ] || ratio="$ratio($ref)"
+    line+=$(printf " %9s %9s %7s" "$(secs "$pt")" "$(mib "$pm")" "$ratio")
+    for tool in $PEERS; do
+      [ "$tool" = plplot ] && continue
+      line+=$(printf " %9s" "$(secs "$(echo "${times[$tool,$name]:-}" | median)")")
+    done
+  fi
+  echo "$line"
+done
+[ $have_peers = 1 ] || echo "peers skipped: no peer folder at $peers_dir (set VELKOR_PEERS)"
