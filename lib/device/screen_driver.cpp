@@ -73,7 +73,7 @@ void screen_erase(PlotContext* ctx) {
 
 // winmod "NONE" and "NOHO" turn the wait at a new page off.
 void screen_new_page(PlotContext* ctx) {
-  if (ctx->window_mode_flags != 2 && ctx->window_mode_flags != 3) qqwnpage(ctx);
+  if (ctx->window_mode_flags != kWaitNone && ctx->window_mode_flags != kWaitNoHold) qqwnpage(ctx);
   screen_erase(ctx);
 }
 

@@ -38,6 +38,20 @@ struct WindowSlot {
   std::vector<float> gl_depth;      // depth buffer of the software OpenGL path
 };
 
+// How the screen page ends at velfin (winmod, code % 10 of qqwend):
+// FULL waits for MB2 and closes, NOER waits and keeps the windows, NONE
+// neither waits nor closes, NOHO closes at once, DELA closes after the
+// delay, NOMB waits for the key alone; kWaitIdle while no page is ending.
+enum WaitMode : std::uint8_t {
+  kWaitFull = 0,
+  kWaitNoErase = 1,
+  kWaitNone = 2,
+  kWaitNoHold = 3,
+  kWaitDelay = 4,
+  kWaitNoMouse = 5,
+  kWaitIdle = 10,
+};
+
 // Backing store kept for an outside window after velfin.
 struct ExternalBacking {
   WindowId window = 0;
@@ -83,7 +97,7 @@ struct ScreenState {
   std::int32_t delay_ms = 0;        // delay of the DELA page end
   std::uint8_t show_window = 1;
   std::uint8_t opened = 0;
-  std::uint8_t wait_mode = 10;
+  std::uint8_t wait_mode = kWaitIdle;
   std::uint8_t pen_only = 0;
   std::uint8_t external = 0;
   std::uint8_t external_pixmap = 0;

@@ -80,11 +80,11 @@ void end_wait(PlotContext* ctx, ScreenState* s, bool from_key) {
   if (s->cursor_mode != 0) return;  // the cursor routines take the event
   if (s->page_wait) {
     pf::post_quit(0);
-  } else if (s->wait_mode == 0 && !s->external) {
+  } else if (s->wait_mode == kWaitFull && !s->external) {
     qqwclose(ctx, ctx->device_record);
-  } else if (s->wait_mode == 1 && !s->external && s->waiting) {
+  } else if (s->wait_mode == kWaitNoErase && !s->external && s->waiting) {
     pf::post_quit(0);
-  } else if (s->wait_mode == 5 && !s->external && s->waiting && from_key) {
+  } else if (s->wait_mode == kWaitNoMouse && !s->external && s->waiting && from_key) {
     pf::post_quit(0);  // the windows stay, as after NOER
   }
 }
@@ -103,7 +103,7 @@ void qqwend(PlotContext* ctx, int code) {
   DeviceRecord* r = ctx->device_record;
   const int mode = ((code % 10) + 10) % 10;
   s->wait_mode = static_cast<std::uint8_t>(mode);
-  if (mode == 4) {
+  if (mode == kWaitDelay) {
     s->delay_ms = std::clamp(code / 10, 0, kMaxDelayMs);
   } else {
     s->wait_key = static_cast<std::uint8_t>(std::clamp(code / 10, 0, 2));
@@ -117,14 +117,14 @@ void qqwend(PlotContext* ctx, int code) {
   if (cur.open && !cur.has_own_title && !s->external) {
     std::string t = r->opengl ? "VELKOR GL " : "VELKOR ";
     t += std::to_string(s->current_slot + 1);
-    if (code != 2) {
-      if (mode == 4) {
+    if (code != kWaitNone) {
+      if (mode == kWaitDelay) {
         t += " / Delay time " + std::to_string(s->delay_ms / 1000) + " seconds";
       } else if (s->wait_key == 0) {
-        if (mode != 5) t += " / Click MB2 to continue ...";
+        if (mode != kWaitNoMouse) t += " / Click MB2 to continue ...";
       } else {
         const char* key = s->wait_key == 1 ? "RETURN" : "ESC";
-        t += mode == 5 ? std::string(" / Press ") + key + " to continue ..."
+        t += mode == kWaitNoMouse ? std::string(" / Press ") + key + " to continue ..."
                        : std::string(" / Click MB2 or ") + key + " to continue ...";
       }
     }
@@ -140,22 +140,22 @@ void qqwend(PlotContext* ctx, int code) {
   std::free(r->transparency_layer);
   r->transparency_layer = nullptr;
   s->opening = 0;
-  if (mode != 2 && !s->external) {
+  if (mode != kWaitNone && !s->external) {
     s->waiting = 1;
-    if (mode == 3 || !s->show_window || s->slots[s->current_slot].hidden) {
+    if (mode == kWaitNoHold || !s->show_window || s->slots[s->current_slot].hidden) {
       qqwclose(ctx, r);
-    } else if (mode == 4) {
+    } else if (mode == kWaitDelay) {
       pf::sleep_ms(s->delay_ms);
       qqwclose(ctx, r);
     }
     run_loop(s);
     s->waiting = 0;
-    s->wait_mode = 10;
+    s->wait_mode = kWaitIdle;
     return;
   }
   for (WindowSlot& slot : s->slots)
     if (slot.open && !slot.external) slot.kept = 1;
-  s->wait_mode = 10;
+  s->wait_mode = kWaitIdle;
 }
 
 int qqwnpage(PlotContext* ctx) {

@@ -61,7 +61,7 @@ std::intptr_t qqgetopt(PlotContext* ctx, int code) {
 
 int qqwaitcode(const PlotContext* ctx) {
   const int mode = ctx->window_mode_flags;
-  if (mode == 4) {
+  if (mode == kWaitDelay) {
     const std::int32_t delay = ctx->window_delay < kMaxDelayMs ? ctx->window_delay : kMaxDelayMs;
     return mode + 10 * delay;
   }

@@ -144,7 +144,7 @@ void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int leng
       decades = true;
     }
   }
-  const bool dates = ctx->label_class[i] == 3;
+  const bool dates = ctx->label_class[i] == kClassDates;
   if (dates) {
     if (ctx->date_step[i] == 0) n = 1;
     if (ctx->date_minor_ticks[i] == 1 || ctx->date_minor_ticks[i] == 7) {
@@ -225,7 +225,7 @@ int qqlabwid(PlotContext* ctx, float e, float or_, float step, int axis) {
   int first, last, stride;
   qqlabsel(n, ctx->axis_ends[i], &first, &last, &stride);
   LabelModes modes(ctx, axis);
-  if (exponent_labels(ctx, ctx->axis_log[i], i) || ctx->label_class[i] == 2) modes.mixing();
+  if (exponent_labels(ctx, ctx->axis_log[i], i) || ctx->label_class[i] == kClassMap) modes.mixing();
   int widest = 0;
   char text[81];
   for (int k = first; k <= last; k += stride) {
@@ -241,7 +241,7 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
              int log, int axis) {
   const int i = std::clamp(axis - 1, 0, 2);
   const int kind = ctx->label_kind[i];
-  if (kind == 0) return 0;
+  if (kind == kLabelNone) return 0;
   double at = static_cast<double>(axis == 1 ? y : x) + ctx->label_spacing[i];
   if (ctx->tick_count[i] > 0) {
     if (ctx->tick_pos[i] == 0) at += ctx->major_tick;
@@ -249,7 +249,7 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
   }
   const int p = qqsatint(at);
   auto shift = [](int v, double d) { return qqsatint(v + d); };
-  const bool date_steps = ctx->label_class[i] == 3 && ctx->date_step[i] != 0;
+  const bool date_steps = ctx->label_class[i] == kClassDates && ctx->date_step[i] != 0;
   int n = date_steps ? std::min(qqmonstp(ctx, or_, e, ctx->date_step[i]), kMaxLabels) : qqlabcnt(ctx, e, or_, step);
   if (ctx->label_pos[i] == 1) --n;
   const double f = (length - 1) / (static_cast<double>(e) - a);
@@ -266,18 +266,18 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
     w10 = qqtxtlen(ctx, "10");
     if (ctx->label_just[i] == 0) ctx->label_just[i] = 1;
   }
-  if (kind == 12) {
+  if (kind == kLabelMyLab) {
     if (ctx->label_just[i] == 0) ctx->label_just[i] = 1;
     if (ctx->right_user_labels == 1) ctx->label_just[i] = 2;
   }
-  if (ctx->label_class[i] == 2 || kind == 2 || kind == 16) modes.mixing();
-  if (kind == 16) {
+  if (ctx->label_class[i] == kClassMap || kind == kLabelExp || kind == kLabelXExp) modes.mixing();
+  if (kind == kLabelXExp) {
     ctx->mixed_alphabet[0][0] = 3;
     ctx->mixed_alphabet[0][1] = '{';
     ctx->mixed_alphabet[0][2] = '}';
     ctx->mixed_alphabets_on = 1;
   }
-  if (ctx->label_class[i] == 3 && (ctx->date_language[i] == 1 || ctx->date_language[i] == 2)) {
+  if (ctx->label_class[i] == kClassDates && (ctx->date_language[i] == 1 || ctx->date_language[i] == 2)) {
     ctx->shift_chars_on = 1;
     ctx->shift_chars[ctx->date_language[i] == 1 ? 0 : 2] = '!';
   }
@@ -331,10 +331,11 @@ int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int leng
     float days;
     double v = date_steps ? qqdatstp(ctx, or_, e, &days, k, ctx->date_step[i])
                           : k * static_cast<double>(step) + or_;
-    if ((kind == 2 || kind == 13 || kind == 16) && std::fabs(v) < 1e-7 && std::fabs(v) < std::fabs(step) / 2)
+    const bool exponent = kind == kLabelExp || kind == kLabelFExp || kind == kLabelXExp;
+    if (exponent && std::fabs(v) < 1e-7 && std::fabs(v) < std::fabs(step) / 2)
       v = 0;
     if (ctx->axis_style == 1 && std::fabs(v) < 1e-35) continue;
-    const int index = (kind == 12 && user_count < 0) ? n - k : k;
+    const int index = (kind == kLabelMyLab && user_count < 0) ? n - k : k;
     qqlabstr(ctx, static_cast<float>(v), index, log, axis, text, sizeof text);
     int w = qqtxtlen(ctx, text);
     if (expo && ((axis == 1 && orient == 0 && ctx->label_exp_form[i] == 0) ||
@@ -403,7 +404,7 @@ void qqaxname(PlotContext* ctx, const char* name, int length, int side, int x, i
     if (ctx->tick_pos[i] == 0) d += ctx->major_tick;
     else if (ctx->tick_pos[i] == 2) d += ctx->major_tick / 2;
   }
-  if (ctx->label_kind[i] != 0) d += ctx->label_spacing[i];
+  if (ctx->label_kind[i] != kLabelNone) d += ctx->label_spacing[i];
   const int nh = ctx->name_height;
   const std::int32_t kept_height = ctx->text_height;
   qqsetheight(ctx, nh);

@@ -55,11 +55,20 @@ struct ClipWindow {
 // tick lengths shared by all axes. Label selection (axends), the part
 // colours (axclrs), the frame, background and second-axes switches are in
 // the settings layer (core/settings_fields.h).
+// The label kinds of labels, in the order of its keywords (NONE, FLOA,
+// EXP, LOG, CLOG, ELOG, MAP, DMAP, LMAP, TIME, HOUR, SECO, MYLA, FEXP, DATE,
+// MAPN, XEXP), and the classes they fall into.
+enum LabelKind : std::int32_t {
+  kLabelNone, kLabelFloat, kLabelExp, kLabelLog, kLabelCLog, kLabelELog, kLabelMap, kLabelDMap, kLabelLMap,
+  kLabelTime, kLabelHour, kLabelSecond, kLabelMyLab, kLabelFExp, kLabelDate, kLabelMapN, kLabelXExp,
+};
+enum LabelClass : std::int32_t { kClassNumbers, kClassTimes, kClassMap, kClassDates };
+
 struct AxisSettings {
   std::int32_t line_on[3];          // 0 after noline
   std::int32_t tick_count[3];       // ticks: intervals per label step
-  std::int32_t label_kind[3];       // 0 NONE, 1 FLOA ... 16 XEXP
-  std::int32_t label_class[3];      // 0 numbers, 1 times, 2 map degrees, 3 dates
+  std::int32_t label_kind[3];       // LabelKind
+  std::int32_t label_class[3];      // LabelClass: numbers, times, map degrees, dates
   std::int32_t log_label_form[3];   // 1 LOG/CLOG, 3 ELOG, else 2
   std::int32_t label_exp_form[3];   // 1 after EXP, XEXP, CLOG
   std::int32_t label_digits[3];     // -1 integer, 0 point, n decimals

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kEps = 1e-35;
 
-bool is_exp_kind(int kind) { return kind == 2 || kind == 13 || kind == 16; }
+bool is_exp_kind(int kind) { return kind == kLabelExp || kind == kLabelFExp || kind == kLabelXExp; }
 
 // The first multiple of step at or above a; a itself when a / step does
 // not fit an integer or is one already.
@@ -216,9 +216,9 @@ void qqautscl(PlotContext* ctx, float* a, float* e, float* or_, float* step, int
   }
   *a = static_cast<float>(lo);
   *e = static_cast<float>(hi);
-  if (ctx->label_class[i] == 3)
+  if (ctx->label_class[i] == kClassDates)
     date_branch(ctx, lo, hi, or_, step, axis);
-  else if (ctx->label_class[i] == 1 && ctx->axis_log[i] == 0)
+  else if (ctx->label_class[i] == kClassTimes && ctx->axis_log[i] == 0)
     time_branch(lo, hi, or_, step);
   else
     number_branch(ctx, lo, hi, or_, step, axis);
@@ -274,7 +274,7 @@ int qqaxroom(PlotContext* ctx, int side) {
     if (ctx->tick_pos[i] == 0) r = major;
     else if (ctx->tick_pos[i] == 2) r = major / 2;
   }
-  if (ctx->label_kind[i] != 0 && mode >= 3) {
+  if (ctx->label_kind[i] != kLabelNone && mode >= 3) {
     const bool across = i == 0 ? ctx->label_orient[0] != 0 : ctx->label_orient[1] == 0;
     int h = ctx->text_height;
     if (across) {

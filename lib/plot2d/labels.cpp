@@ -156,23 +156,23 @@ void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char*
   const int kind = ctx->label_kind[i];
   const int d = ctx->label_digits[i];
   const float v = log == 1 ? std::pow(10.0f, value) : value;
-  if (kind == 12) {
+  if (kind == kLabelMyLab) {
     if (index >= 0 && index < std::min(std::abs(ctx->user_label_count[i]), 100))
       qqstrcpy(text, ctx->user_labels[i][index], size - 1);
     return;
   }
-  if (kind == 14) {
+  if (kind == kLabelDate) {
     int day, month, year;
     qqday2dat(ctx, qqnint(value), &day, &month, &year);
     qqdatlab(ctx, day, month, year, axis, text, size);
     return;
   }
-  if (kind == 13) {
+  if (kind == kLabelFExp) {
     qqexplab(ctx, v, d, text, size, 2);
     return;
   }
-  if (kind == 2 || kind == 16) {
-    qqexplab(ctx, v, d, text, size, kind == 2 ? 1 : 4);
+  if (kind == kLabelExp || kind == kLabelXExp) {
+    qqexplab(ctx, v, d, text, size, kind == kLabelExp ? 1 : 4);
     return;
   }
   const char ec[2] = {ctx->control_chars[0], 0}, rc[2] = {ctx->control_chars[2], 0};
@@ -186,7 +186,7 @@ void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char*
     return;
   }
   const int cls = ctx->label_class[i];
-  if (cls == 1) {
+  if (cls == kClassTimes) {
     const double tv = (log == 1 && ctx->log_label_form[i] == 2) ? v : value;
     double t = std::round(tv);
     if (!std::isfinite(t)) t = 0;
@@ -194,12 +194,12 @@ void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char*
     const int ti = static_cast<int>(t);
     int h = ti / 3600;
     const int r = ti - 3600 * h;
-    if (kind == 10) {
+    if (kind == kLabelHour) {
       std::snprintf(text, static_cast<std::size_t>(size), "%d", (static_cast<int>(std::round(t / 3600.0))) % 24);
       return;
     }
     int m, s = 0;
-    if (kind == 11) {
+    if (kind == kLabelSecond) {
       m = r / 60;
       s = r - 60 * m;
     } else {
@@ -208,14 +208,14 @@ void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char*
     if (m == 60) m = 0, ++h;
     h %= 24;
     const char* colon = ctx->time_colons == 1 ? ":" : "";
-    if (kind == 11)
+    if (kind == kLabelSecond)
       std::snprintf(text, static_cast<std::size_t>(size), "%02d%s%02d%s%02d", h, colon, m, colon, s);
     else
       std::snprintf(text, static_cast<std::size_t>(size), "%02d%s%02d", h, colon, m);
     return;
   }
-  if (cls == 2) {
-    const int mode = (kind == 6 || kind == 15) ? 2 : kind == 7 ? 1 : 3;
+  if (cls == kClassMap) {
+    const int mode = (kind == kLabelMap || kind == kLabelMapN) ? 2 : kind == kLabelDMap ? 1 : 3;
     float fv = value;
     if (mode != 1) {
       if (i == 0) {
@@ -229,7 +229,7 @@ void qqlabstr(PlotContext* ctx, float value, int index, int log, int axis, char*
     char num[40];
     number_text(mode == 1 ? fv : std::fabs(fv), d, num, sizeof num);
     append(text, size, num);
-    if (kind != 15) {
+    if (kind != kLabelMapN) {
       append(text, size, ec);
       append(text, size, "o");
       append(text, size, rc);

@@ -49,7 +49,7 @@ class LabelText {
   LabelText(PlotContext* ctx, int axis) : ctx_(ctx), mix_(ctx->mix_alphabets_on), tex_(ctx->tex_mode) {
     const int i = axis - 1;
     const int kind = ctx->label_kind[i];
-    if (ctx->label_class[i] == 2 || kind == 2 || kind == 13 || kind == 16) {
+    if (ctx->label_class[i] == kClassMap || kind == kLabelExp || kind == kLabelFExp || kind == kLabelXExp) {
       ctx->mix_alphabets_on = 1;
       ctx->tex_mode = 0;
     }
@@ -216,7 +216,7 @@ void qqpolnam(PlotContext* ctx, int cx, int cy, int r, int extent, const char* n
   PartColour colour(ctx, ctx->axis_part_colour[1][3]);
   const int w = qqtxtlen(ctx, name);
   double k = 0;
-  if (ctx->label_kind[1] != 0) {
+  if (ctx->label_kind[1] != kLabelNone) {
     const bool tangential = ctx->label_orient[1] == 0 && ctx->polar_labels_flat == 0;
     k = static_cast<double>(ctx->label_spacing[1]) + (tangential ? extent : ctx->text_height);
   }
@@ -250,7 +250,7 @@ void qqpolaxs(PlotContext* ctx, float a, float e, float or_, float step, int cx,
     }
   }
   int widest = 0;
-  if (ctx->label_kind[1] != 0) {
+  if (ctx->label_kind[1] != kLabelNone) {
     PartColour colour(ctx, ctx->axis_part_colour[1][2]);
     LabelText modes(ctx, 2);
     if (ctx->auto_digits[1] == 1 && ctx->auto_set[1] == 0)
@@ -310,7 +310,7 @@ void qqsmraxs(PlotContext* ctx, const char* name, const float* zre, int nre, int
   }
   const int h = ctx->text_height;
   int extent = 0;
-  if (ctx->label_kind[0] != 0) {
+  if (ctx->label_kind[0] != kLabelNone) {
     PartColour colour(ctx, ctx->axis_part_colour[0][2]);
     const double d = static_cast<double>(ctx->label_spacing[0]) + tick_room(ctx, 0);
     const bool horizontal = ctx->label_orient[0] == 0;
@@ -348,7 +348,7 @@ void qqsmiaxs(PlotContext* ctx, const float* zimg, int nimg, int cx, int cy, int
     for (int i = 0; i < nimg; ++i) qqpoltic(ctx, std::abs(ctx->major_tick), r, cx, cy, angle_of(zimg[i]));
   }
   int widest = 0;
-  if (ctx->label_kind[1] != 0) {
+  if (ctx->label_kind[1] != kLabelNone) {
     PartColour colour(ctx, ctx->axis_part_colour[1][2]);
     LabelText modes(ctx, 2);
     if (ctx->auto_digits[1] == 1) {

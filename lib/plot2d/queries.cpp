@@ -138,7 +138,7 @@ void getlab(char* cx, char* cy, char* cz) {
   for (int i = 0; i < 3; ++i) {
     if (!out[i]) continue;
     const int k = ctx->label_kind[i];
-    qqstrcpy(out[i], k >= 0 && k <= 16 ? kLabelNames[k] : "NONE", 7);
+    qqstrcpy(out[i], k >= kLabelNone && k <= kLabelXExp ? kLabelNames[k] : "NONE", 7);
   }
 }
 

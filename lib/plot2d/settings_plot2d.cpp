@@ -229,12 +229,16 @@ void labels(const char* ckey, const char* csel) {
   const int k = qqkeyidx(ctx, kLabelKinds, 17, ckey);
   if (k == 0) return;
   const int kind = k - 1;
-  const int cls = (kind >= 9 && kind <= 11) ? 1 : (kind >= 6 && kind <= 8) || kind == 15 ? 2 : kind == 14 ? 3 : 0;
+  const bool map = (kind >= kLabelMap && kind <= kLabelLMap) || kind == kLabelMapN;
+  const int cls = kind >= kLabelTime && kind <= kLabelSecond ? kClassTimes
+                  : map                                       ? kClassMap
+                  : kind == kLabelDate                        ? kClassDates
+                                                              : kClassNumbers;
   each_axis(csel, [&](int i) {
     ctx->label_kind[i] = kind;
     ctx->label_class[i] = cls;
-    ctx->log_label_form[i] = (kind == 3 || kind == 4) ? 1 : kind == 5 ? 3 : 2;
-    ctx->label_exp_form[i] = (kind == 2 || kind == 16 || kind == 4) ? 1 : 0;
+    ctx->log_label_form[i] = (kind == kLabelLog || kind == kLabelCLog) ? 1 : kind == kLabelELog ? 3 : 2;
+    ctx->label_exp_form[i] = (kind == kLabelExp || kind == kLabelXExp || kind == kLabelCLog) ? 1 : 0;
   });
 }
 

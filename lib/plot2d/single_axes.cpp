@@ -63,7 +63,7 @@ void qqcross(const char* routine, int which) {
     float px, py;
     qqu2plot(ctx, ctx->x_start, 0, &px, &py);
     const std::int32_t kind = ctx->label_kind[0];
-    ctx->label_kind[0] = 0;
+    ctx->label_kind[0] = kLabelNone;
     qqaxdraw(ctx, ctx->x_start, ctx->x_end, ctx->x_label_origin, ctx->x_label_step, ctx->axis_length[0], "", 0,
              ctx->axis_pos_x, qqsatrnd(py), 0, 1);
     ctx->label_kind[0] = kind;
@@ -72,7 +72,7 @@ void qqcross(const char* routine, int which) {
     float px, py;
     qqu2plot(ctx, 0, ctx->y_start, &px, &py);
     const std::int32_t kind = ctx->label_kind[1];
-    ctx->label_kind[1] = 0;
+    ctx->label_kind[1] = kLabelNone;
     qqaxdraw(ctx, ctx->y_start, ctx->y_end, ctx->y_label_origin, ctx->y_label_step, ctx->axis_length[1], "", 0,
              qqsatrnd(px), ctx->axis_pos_y, 0, 2);
     ctx->label_kind[1] = kind;

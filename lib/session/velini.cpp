@@ -28,6 +28,12 @@ namespace {
 constexpr char kVersion[] = VELKOR_VERSION_MAJOR_MINOR;
 constexpr int kPatchLevel = VELKOR_VERSION_PATCH;
 
+// The protocol's mode: 1 (kBannerPlotFile) when qqfepil reports a plot file
+// written, 0 when none, and kBannerErrorFile added while the error file is
+// open.
+constexpr int kBannerPlotFile = 1;
+constexpr int kBannerErrorFile = 10;
+
 int round_half(double v) { return qqsatrnd(v); }
 
 bool reversed_by_auto(int device) {
@@ -80,8 +86,9 @@ void qqbanner(PlotContext* ctx, int mode) {
     std::snprintf(nan, sizeof nan, "%d", ctx->nan_count);
     add("\n <<  NaN     : %-48s  <<", "", nan);
   }
-  if (mode != 10) add("\n <<  %-58s  <<", "Metafile: ", mode == 0 ? "" : ctx->plot_file_name);
-  if (mode >= 10) add("\n <<  %-58s  <<", "Err-file: ", ctx->error_file_name);
+  const bool plot_file = mode % kBannerErrorFile == kBannerPlotFile, error_file = mode >= kBannerErrorFile;
+  if (plot_file || !error_file) add("\n <<  %-58s  <<", "Metafile: ", plot_file ? ctx->plot_file_name : "");
+  if (error_file) add("\n <<  %-58s  <<", "Err-file: ", ctx->error_file_name);
   if (n >= 0 && n < static_cast<int>(sizeof text))
     std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "\n%s\n\n", rule);
   std::FILE* out = ctx->message_file ? ctx->message_file : stdout;
@@ -106,8 +113,8 @@ void qqbanbox(PlotContext* ctx, int mode) {
   if (ctx->nan_count != 0) add("\n NaN          : %d", ctx->nan_count);
   add("\n Warnings  : %.8d", ctx->warning_count);
   add("\n Fileformat  : %s", ctx->device_keyword);
-  if (mode == 1 || mode == 11) add("\n Metafile     : %.62s", ctx->plot_file_name);
-  if (mode >= 10) add("\n Error file    : %.62s", ctx->error_file_name);
+  if (mode % kBannerErrorFile == kBannerPlotFile) add("\n Metafile     : %.62s", ctx->plot_file_name);
+  if (mode >= kBannerErrorFile) add("\n Error file    : %.62s", ctx->error_file_name);
   platform::message_box(text, "velfin", 0);
 }
 
@@ -180,7 +187,7 @@ extern "C" void velfin(void) {
   ctx->plot_state = 1;
   bool written = false;
   if (ctx->app_type == 1 || ctx->message_device != 0) {
-    if (ctx->error_file_open) mode += 10;
+    if (ctx->error_file_open) mode += kBannerErrorFile;
     if (ctx->protocol_mode == 2) {
       if (!ctx->error_file_open) qqopnerr(ctx);
       std::FILE* before = ctx->message_file;
