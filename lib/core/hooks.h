@@ -1,7 +1,8 @@
 // hooks.h: the calls a lower layer makes into a higher one. A layer that
 // owns a hook sets it on the context when it first has work for it (the pen
-// layer when a polyline starts, the device layer when it makes a record) and
-// velini sets them all; a hook left null means its layer has nothing to do.
+// layer when a polyline starts, the device layer when it makes the device
+// record, the PDF writer and the FITS reader when they make their state); a
+// hook left null means its layer has nothing to do.
 #pragma once
 
 #include <cstdint>

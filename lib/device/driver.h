@@ -2,7 +2,7 @@
 //
 // How a device family plugs in
 // ----------------------------
-// Each family of devices (the screen windows, the memory raster, GKSVEL,
+// Each family of devices (the screen windows, the memory raster, GKSVEL, CGM,
 // HPGL, Java, PostScript, PDF, SVG) is one constant DeviceDriver object: a
 // few verbs plus capability flags. Each row of the device table
 // (devtable.cpp) names the driver of its device; qqdriver() returns it. A

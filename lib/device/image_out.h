@@ -35,6 +35,10 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job);
 // reports a failed status with its warning.
 void qqimgout(PlotContext* ctx, std::FILE* file, const char* name, int code);
 
+// Registers the pixel-row hooks through which the image readers and
+// writers reach the page of the screen or the raster.
+void qqrowhooks(PlotContext* ctx);
+
 // The page of the screen or the raster as a PNG in a buffer, as qqpngmem
 // (-2 also when there is no page to write or the window cannot be copied).
 long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity);

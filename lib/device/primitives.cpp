@@ -8,7 +8,7 @@
 
 namespace vk {
 
-// --- colour depth and background, for the raster layer ---------------------
+// --- colour depth and background, for the colour-table routines -----------
 
 int qqdevdepth(const PlotContext* ctx) { return ctx->colour_depth; }
 int qqbgmode(const PlotContext* ctx) { return ctx->background_mode; }

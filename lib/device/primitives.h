@@ -22,9 +22,6 @@ int qqbgmode(const PlotContext* ctx);
 // Prologue of the open file device (device_scale, colour depth, head of the
 // file); sets level 0 after its warning when it fails.
 void qqfhead(PlotContext* ctx);
-// Registers the pixel-row hooks through which the image readers and
-// writers reach the page of the screen or the raster.
-void qqrowhooks(PlotContext* ctx);
 // Epilogue at velfin; returns the protocol mode (1 a file was written, 0 none).
 int qqfepil(PlotContext* ctx);
 

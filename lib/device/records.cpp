@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "device/primitives.h"
+#include "device/image_out.h"
 #include "device/screen_state.h"
 
 namespace vk {

@@ -1,7 +1,9 @@
-// group.h: drawing groups. A group brackets a figure that is drawn into the
-// transparency layer of the memory raster and blended into the page when
-// the figure is complete (on the OpenGL screen with the z-buffer: blending
-// switched on and off). Groups nest; only the outermost begin and end act.
+// group.h: drawing groups. A group brackets a figure that the transparency
+// layer operation (qqtprlay) may draw into a layer of its own and blend into
+// the page when the figure is complete (on the OpenGL screen with the
+// z-buffer: blending switched on and off); its plain form in
+// group_layer.cpp draws the figure straight onto the page. Groups nest;
+// only the outermost begin and end act.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// group_layer.cpp: the transparency layer operation in its plain form until
-// the layer of the memory raster and the OpenGL blending exist: nothing is
-// diverted, so a group's figure is drawn straight onto the page, opaque.
-// The 3-D layer replaces this file with the real operation.
+// group_layer.cpp: the transparency layer operation in its plain form:
+// nothing is diverted, so a group's figure is drawn straight onto the page,
+// opaque; opening and blending only flush the pen layer.
 #include "pen/group.h"
 
 #include "core/context.h"

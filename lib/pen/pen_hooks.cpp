@@ -1,6 +1,5 @@
-// pen_hooks.cpp: the pipeline stages of pen_hooks.h in their plain forms:
-// the horizon drawing straight through, no thick line, no point
-// transformation. The drawing around shields is in shield_draw.cpp.
+// pen_hooks.cpp: the hidden-line horizon of the pen pipeline in its plain
+// form, which draws straight through.
 #include "pen/pen_hooks.h"
 
 #include "core/context.h"

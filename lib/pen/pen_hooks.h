@@ -1,12 +1,10 @@
-// pen_hooks.h: the stages of the pen pipeline that belong to other parts of
-// the line layer: the clip test and segment clipper, the hidden-line
-// horizon, the shield-aware drawer, the software thick line, and the plane
-// projection and user transformation applied to stored points.
-//
-// pen_hooks.cpp holds the forms these take until their own code lands: a
-// rectangle clip against the clip window, a plain draw for the horizon and
-// the shields, no thick line and no transformation. The owners of those
-// stages replace the bodies there (the declarations here stay).
+// pen_hooks.h: the stages of the pen pipeline that the flush calls and
+// other files of the pen layer hold: the clip test and segment clipper
+// (clip.cpp), the hidden-line horizon (pen_hooks.cpp, a plain draw), the
+// shield-aware drawer (shield_draw.cpp), the software thick line
+// (thick.cpp), the plane projection and user transformation applied to
+// stored points (plane.cpp), and the line style of the hatch lines
+// (linestyle.cpp).
 #pragma once
 
 namespace vk {
