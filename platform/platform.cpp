@@ -58,15 +58,22 @@ void exit_process(int status) {
   std::exit(status);
 }
 
-std::FILE* open_regular(const char* name, const char* mode) {
-  if (!name || !*name) return nullptr;
+int open_regular_fd(const char* name, std::uint64_t* size) {
+  if (!name || !*name) return -1;
   const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return nullptr;
+    return -1;
   }
+  if (size) *size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+std::FILE* open_regular(const char* name, const char* mode, std::uint64_t* size) {
+  const int fd = open_regular_fd(name, size);
+  if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, mode);
   if (!f) ::close(fd);
   return f;

@@ -49,8 +49,11 @@ bool store_write(const char* section, const char* key, const char* value);
 
 // Opens a file that a caller or a script names, for reading ("r" or "rb"),
 // when it is a regular file: a folder, a pipe or a device would read nothing
-// sensible or never end. Null otherwise.
-std::FILE* open_regular(const char* name, const char* mode);
+// sensible or never end. Null otherwise; size, when given, gets the file's
+// size in bytes.
+std::FILE* open_regular(const char* name, const char* mode, std::uint64_t* size = nullptr);
+// The same as a file descriptor opened read-only, or -1.
+int open_regular_fd(const char* name, std::uint64_t* size);
 
 // The installation folder used when nothing names another one.
 const char* default_install_dir();

@@ -133,13 +133,23 @@ int exec_if(const char*) {
   return 0;
 }
 
-int exec_elseif() {
+// The innermost IF block for ELSEIF, ELSE and END IF, checked against the
+// loops and SWITCH blocks opened inside it; null after the message when no
+// IF block is open.
+IfLevel* innermost_if(const char* missing) {
   if (vm().if_depth == 0) {
-    print_message("Missing IF statement before ELSEIF");
-    return 0;
+    print_message(missing);
+    return nullptr;
   }
   IfLevel& level = vm().if_levels[vm().if_depth - 1];
   check_if_overlap(level);
+  return &level;
+}
+
+int exec_elseif() {
+  IfLevel* found = innermost_if("Missing IF statement before ELSEIF");
+  if (!found) return 0;
+  IfLevel& level = *found;
   if (level.taken) {
     level.active = false;
   } else {
@@ -161,23 +171,16 @@ int exec_elseif() {
 }
 
 int exec_else() {
-  if (vm().if_depth == 0) {
-    print_message("Missing IF statement before ELSE");
-    return 0;
-  }
-  IfLevel& level = vm().if_levels[vm().if_depth - 1];
-  check_if_overlap(level);
+  IfLevel* found = innermost_if("Missing IF statement before ELSE");
+  if (!found) return 0;
+  IfLevel& level = *found;
   level.active = !level.taken;
   update_if_state();
   return 0;
 }
 
 int exec_endif() {
-  if (vm().if_depth == 0) {
-    print_message("Missing IF statement before END IF");
-    return 0;
-  }
-  check_if_overlap(vm().if_levels[vm().if_depth - 1]);
+  if (!innermost_if("Missing IF statement before END IF")) return 0;
   --vm().if_depth;
   update_if_state();
   return 0;
@@ -201,25 +204,36 @@ void end_loop() {
   }
 }
 
-LoopRecord& open_loop_record() {
+// The record of a DO or WHILE loop that begins: null after the message
+// when loops nest too deep, and null for a loop inside skipped lines, which
+// is counted as an inactive loop.
+LoopRecord* begin_loop() {
+  if (vm().loop_depth >= kMaxNesting) {
+    print_message("Max. number of nested loops is reached");
+    return nullptr;
+  }
   LoopRecord& rec = vm().loops[vm().loop_depth];
   std::memset(&rec, 0, sizeof rec);
   rec.if_depth = static_cast<std::int8_t>(vm().if_depth);
   rec.switch_depth = static_cast<std::int8_t>(vm().switch_depth);
-  return rec;
-}
-
-int exec_do(int second) {
-  if (vm().loop_depth >= kMaxNesting) {
-    print_message("Max. number of nested loops is reached");
-    return 0;
-  }
-  LoopRecord& rec = open_loop_record();
   if (vm().skip_sum != 0) {
     rec.inactive = true;
     ++vm().loop_depth;
-    return 0;
+    return nullptr;
   }
+  return &rec;
+}
+
+// A loop whose body is not run at all: its lines are skipped to its END.
+void skip_loop_body() {
+  vm().loop_skip = 1;
+  vm().loop_skip_depth = vm().loop_depth + 1;
+}
+
+int exec_do(int second) {
+  LoopRecord* loop = begin_loop();
+  if (!loop) return 0;
+  LoopRecord& rec = *loop;
   if (second != kTokName) {
     print_message("Syntax error - expected loop variable");
     return 0;
@@ -288,11 +302,8 @@ int exec_do(int second) {
   rec.int_step = is_double ? saturate_int(dv[2]) : iv[2];
   rec.double_limit = dv[1];
   rec.double_step = dv[2];
-  bool beyond = dv[2] > 0 ? dv[0] > dv[1] : dv[0] < dv[1];
-  if (beyond) {
-    vm().loop_skip = 1;
-    vm().loop_skip_depth = vm().loop_depth + 1;
-  }
+  const bool beyond = dv[2] > 0 ? dv[0] > dv[1] : dv[0] < dv[1];
+  if (beyond) skip_loop_body();
   rec.start_index = vm().replay_index + (vm().live() ? 0 : 1);
   rec.inactive = false;
   vm().recording = true;
@@ -327,22 +338,12 @@ bool int_header(int second, const char* statement, std::int32_t& value) {
 }
 
 int exec_while(int second) {
-  if (vm().loop_depth >= kMaxNesting) {
-    print_message("Max. number of nested loops is reached");
-    return 0;
-  }
-  LoopRecord& rec = open_loop_record();
-  if (vm().skip_sum != 0) {
-    rec.inactive = true;
-    ++vm().loop_depth;
-    return 0;
-  }
+  LoopRecord* loop = begin_loop();
+  if (!loop) return 0;
+  LoopRecord& rec = *loop;
   std::int32_t value = 0;
   if (!int_header(second, "WHILE", value)) return 0;
-  if (value == 0) {
-    vm().loop_skip = 1;
-    vm().loop_skip_depth = vm().loop_depth + 1;
-  }
+  if (value == 0) skip_loop_body();
   if (!vm().recording) {
     vm().recording = true;
     if (vm().live()) store_statement(vm().current_statement);

@@ -184,8 +184,6 @@ int binary_transfer(int op, int base, int number) {
 
 }  // namespace
 
-std::FILE* file_slot_stream(int number) { return slots()[number].stream; }
-int file_slot_access(int number) { return slots()[number].access; }
 
 int check_file_number(int number, const char* name) {
   if (number < 0 || number >= kFileSlots) {
@@ -197,6 +195,16 @@ int check_file_number(int number, const char* name) {
     return -1;
   }
   return 0;
+}
+
+std::FILE* text_stream(int number, const char* name, bool writing) {
+  if (check_file_number(number, name) != 0) return nullptr;
+  const int a = slots()[number].access;
+  if (writing ? a != kWriteText && a != kUpdateText : a != kReadText) {
+    print_message_text("Illegal file access in", name);
+    return nullptr;
+  }
+  return slots()[number].stream;
 }
 
 void init_file_table() {

@@ -15,8 +15,10 @@ void close_all_files();
 // 0 when the number is a slot in use; -1 after "Undefined file number in"
 // or "File is not open in" with the built-in's name.
 int check_file_number(int number, const char* name);
-std::FILE* file_slot_stream(int number);
-int file_slot_access(int number);  // 0 read text, 1 write text, 2/3 binary, 4/5 update
+// The stream of slot number for FPRINTF (writing: a text file opened for
+// writing or update) or FSCANF (a text file opened for reading); null after
+// the message when the number is no open file or its access does not fit.
+std::FILE* text_stream(int number, const char* name, bool writing);
 
 // The command processor and the end of the program can be taken over: a
 // command hook gets each command ("$" lines, SYSTEM, the help programs)

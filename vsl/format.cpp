@@ -174,33 +174,41 @@ bool run_format(const std::string& format, int first_value, int top, const char*
   return true;
 }
 
-int formatted_output(int which, int base) {
-  static const char* const names[] = {"PRINTF", "FPRINTF", "SPRINTF"};
-  const char* name = names[which];
-  int top = stack_count() - 1;
-  int needed = which == 0 ? 1 : 2;
+// The stack index of the last parameter of a call whose parameters begin at
+// base; -1 after the message when there are fewer than needed.
+int last_parameter(int base, int needed, const char* name) {
+  const int top = stack_count() - 1;
   if (top - base + 1 < needed) {
     print_message_text("Missing parameters in", name);
     return -1;
   }
+  return top;
+}
+
+// The stream of the file number at base for FPRINTF (writing) or FSCANF;
+// null after the message when it is no INT or no file of that direction.
+std::FILE* file_argument(int base, const char* name, bool writing) {
+  int type = stack_at(base).type;
+  ValueRecord* v = operand_value(base, type);
+  if (!v) return nullptr;
+  if (type != kInt) {
+    const std::string text = std::string("File number in ") + name + " must be an integer";
+    print_message(text.c_str());
+    return nullptr;
+  }
+  return text_stream(v->value.i, name, writing);
+}
+
+int formatted_output(int which, int base) {
+  static const char* const names[] = {"PRINTF", "FPRINTF", "SPRINTF"};
+  const char* name = names[which];
+  const int top = last_parameter(base, which == 0 ? 1 : 2, name);
+  if (top < 0) return -1;
   std::FILE* stream = stdout;
   ValueRecord* target = nullptr;
   if (which == 1) {
-    int type = stack_at(base).type;
-    ValueRecord* v = operand_value(base, type);
-    if (!v) return -1;
-    if (type != kInt) {
-      print_message("File number in FPRINTF must be an integer");
-      return -1;
-    }
-    int number = v->value.i;
-    if (check_file_number(number, name) != 0) return -1;
-    int access = file_slot_access(number);
-    if (access != 1 && access != 4) {
-      print_message_text("Illegal file access in", name);
-      return -1;
-    }
-    stream = file_slot_stream(number);
+    stream = file_argument(base, name, true);
+    if (!stream) return -1;
   } else if (which == 2) {
     int index = argument_variable(base);
     if (index < 0 || variable(index).type != kCharArray) {
@@ -345,12 +353,8 @@ int scan_one(const Conversion& c, int slot, std::FILE* stream, const char* text)
 int formatted_input(int which, int base) {
   static const char* const names[] = {"SCANF", "FSCANF", "SSCANF"};
   const char* name = names[which];
-  int top = stack_count() - 1;
-  int needed = which == 0 ? 2 : 3;
-  if (top - base + 1 < needed) {
-    print_message_text("Missing parameters in", name);
-    return -1;
-  }
+  const int top = last_parameter(base, which == 0 ? 2 : 3, name);
+  if (top < 0) return -1;
   std::FILE* stream = stdin;
   std::string input;
   if (which == 0 && vm().interactive) {
@@ -358,20 +362,8 @@ int formatted_input(int which, int base) {
     return -1;
   }
   if (which == 1) {
-    int type = stack_at(base).type;
-    ValueRecord* v = operand_value(base, type);
-    if (!v) return -1;
-    if (type != kInt) {
-      print_message("File number in FSCANF must be an integer");
-      return -1;
-    }
-    int number = v->value.i;
-    if (check_file_number(number, name) != 0) return -1;
-    if (file_slot_access(number) != 0) {
-      print_message_text("Illegal file access in", name);
-      return -1;
-    }
-    stream = file_slot_stream(number);
+    stream = file_argument(base, name, false);
+    if (!stream) return -1;
   } else if (which == 2) {
     int type = stack_at(base).type;
     ValueRecord* v = operand_value(base, type);

@@ -40,6 +40,18 @@ std::uint64_t file_size(std::FILE* f) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+// Rows of four bytes a pixel as red, green, blue triples: the kinds 4 and 7
+// hold blue, green, red, x, the others red, green, blue, x.
+void four_to_triples(const RawImageInfo& info, const std::uint8_t* row, std::uint8_t* triples) {
+  const bool swapped = info.kind == 4 || info.kind == 7;
+  for (int x = 0; x < info.width; ++x) {
+    const std::uint8_t* q = row + 4 * x;
+    triples[3 * x] = swapped ? q[2] : q[0];
+    triples[3 * x + 1] = q[1];
+    triples[3 * x + 2] = swapped ? q[0] : q[2];
+  }
+}
+
 // Reads the file into the page, row by row.
 int read_into_raster(PlotContext* ctx, std::FILE* f) {
   char header[kRawHeaderSize];
@@ -79,13 +91,7 @@ int read_into_raster(PlotContext* ctx, std::FILE* f) {
         qqrputrw(ctx, row.data(), 0, y, count, 1);
       }
     } else {
-      const bool swapped = info.kind == 4 || info.kind == 7;  // blue, green, red, x
-      for (int x = 0; x < info.width; ++x) {
-        const std::uint8_t* q = row.data() + 4 * x;
-        triples[3 * x] = swapped ? q[2] : q[0];
-        triples[3 * x + 1] = q[1];
-        triples[3 * x + 2] = swapped ? q[0] : q[2];
-      }
+      four_to_triples(info, row.data(), triples.data());
       qqrputrw(ctx, triples.data(), 0, y, count, 1);
     }
   }
@@ -119,13 +125,7 @@ int read_into_window(PlotContext* ctx, std::FILE* f) {
     } else if (info.bits == 24) {
       qqwputrw(ctx, row.data(), 0, y, count, 1);
     } else {
-      const bool swapped = info.kind == 4 || info.kind == 7;  // blue, green, red, x
-      for (int x = 0; x < info.width; ++x) {
-        const std::uint8_t* q = row.data() + 4 * x;
-        triples[3 * x] = swapped ? q[2] : q[0];
-        triples[3 * x + 1] = q[1];
-        triples[3 * x + 2] = swapped ? q[0] : q[2];
-      }
+      four_to_triples(info, row.data(), triples.data());
       qqwputrw(ctx, triples.data(), 0, y, count, 1);
     }
   }
@@ -246,14 +246,22 @@ int qqrawwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
   return status;
 }
 
+namespace {
+
+// The page of the device into the open file as a raw image: 0, 1 when
+// there is no page or a write failed, else the writer's status.
+int write_page(PlotContext* ctx, std::FILE* file) {
+  ImageJob job;
+  if (!page_job(ctx, &job)) return 1;
+  ImageSink sink = ImageSink::to_file(file);
+  const int status = qqrawwrt(ctx, sink, job);
+  return status == 0 && sink.failed() ? 1 : status;
+}
+
+}  // namespace
+
 int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
-  if (mode == 0) {
-    ImageJob job;
-    if (!page_job(ctx, &job)) return 1;
-    ImageSink sink = ImageSink::to_file(file);
-    const int status = qqrawwrt(ctx, sink, job);
-    return status == 0 && sink.failed() ? 1 : status;
-  }
+  if (mode == 0) return write_page(ctx, file);
   std::FILE* f = platform::open_regular(name, "rb");
   if (!f) return 1;
   const int status = read_into_raster(ctx, f);
@@ -262,13 +270,7 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
 }
 
 int qqwimgio(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
-  if (mode == 0) {
-    ImageJob job;
-    if (!page_job(ctx, &job)) return 1;
-    ImageSink sink = ImageSink::to_file(file);
-    const int status = qqrawwrt(ctx, sink, job);
-    return status == 0 && sink.failed() ? 1 : status;
-  }
+  if (mode == 0) return write_page(ctx, file);
   std::FILE* f = std::fopen(name, "rb");
   if (!f) return 1;
   const int status = read_into_window(ctx, f);

@@ -36,14 +36,7 @@ int round_half(float v) {
 }
 
 void make_pen(DeviceRecord* r, ScreenState* s) {
-  pf::Pen pen;
-  pen.colour = static_cast<std::uint32_t>(s->colour);
-  pen.width = std::max(r->pixel_line_width, 1);
-  pen.geometric = r->pixel_line_width != 1;
-  pen.cap = s->pen_style_cap;
-  pen.join = s->pen_style_join;
-  s->pen = pen;
-  s->draw_dc.set_pen(pen);
+  qqwpen(r, s, static_cast<std::uint32_t>(s->colour));
   // Palette indices on a true-colour bitmap resolve through the entries.
   std::uint32_t entries[256];
   for (int i = 0; i < 256; ++i)
@@ -80,6 +73,17 @@ std::uint32_t table_rgb(const DeviceRecord* r, int i) {
 }
 
 }  // namespace
+
+void qqwpen(DeviceRecord* r, ScreenState* s, std::uint32_t colour) {
+  pf::Pen pen;
+  pen.colour = colour;
+  pen.width = std::max(r->pixel_line_width, 1);
+  pen.geometric = r->pixel_line_width != 1;
+  pen.cap = s->pen_style_cap;
+  pen.join = s->pen_style_join;
+  s->pen = pen;
+  s->draw_dc.set_pen(pen);
+}
 
 void qqwcolour(PlotContext* ctx, std::int32_t value) {
   ScreenState* s = state_of(ctx);

@@ -23,17 +23,6 @@ bool needs_screen(int code) {
          code == kOptClipMode;
 }
 
-// A new pen after a width change (the colour stays).
-void remake_pen(DeviceRecord* r, ScreenState* s) {
-  pf::Pen pen = s->pen;
-  pen.width = std::max(r->pixel_line_width, 1);
-  pen.geometric = r->pixel_line_width != 1;
-  pen.cap = s->pen_style_cap;
-  pen.join = s->pen_style_join;
-  s->pen = pen;
-  s->draw_dc.set_pen(pen);
-}
-
 }  // namespace
 
 void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
@@ -87,7 +76,7 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       r->pixel_line_width = std::max(static_cast<int>(v), 1);
       if (screen && s && !r->opengl) {
         qqwflush(ctx, 1);
-        remake_pen(r, s);
+        qqwpen(r, s, s->pen.colour);  // a new width, the colour stays
       }
       break;
     case kOptPenCap:

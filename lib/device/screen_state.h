@@ -171,6 +171,9 @@ void qqwkeep(PlotContext* ctx, int n, float scale);
 // ---- drawing (pixel positions of the current window, y downwards)
 
 void qqwcolour(PlotContext* ctx, std::int32_t value);
+// Gives the drawing context a pen of the colour with the record's line
+// width, cap and join.
+void qqwpen(DeviceRecord* record, ScreenState* s, std::uint32_t colour);
 void qqwclear(PlotContext* ctx);
 void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value);
 void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value);

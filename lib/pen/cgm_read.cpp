@@ -5,8 +5,6 @@
 //
 // The whole file is checked in a first pass before anything is drawn: a
 // file that ends inside an element or before END METAFILE draws nothing.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "pen/cgm_read.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
+#include "platform/platform.h"
 
 namespace vk {
 
@@ -146,18 +145,6 @@ void set_colour(PlotContext* ctx, const Element& e, bool indexed) {
     qqdcolour(ctx, 0x01000000 | b << 16 | g << 8 | r);
 }
 
-bool open_regular(const char* name, int* fd_out, std::uint64_t* size) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  *fd_out = fd;
-  *size = static_cast<std::uint64_t>(st.st_size);
-  return true;
-}
 
 }  // namespace
 
@@ -208,9 +195,9 @@ int qqcgmmem(PlotContext* ctx, const std::uint8_t* bytes, std::size_t n, int x, 
 }
 
 int qqcgmrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
-  int fd;
-  std::uint64_t size;
-  if (!name || !open_regular(name, &fd, &size)) return kCgmCannotOpen;
+  std::uint64_t size = 0;
+  const int fd = platform::open_regular_fd(name, &size);
+  if (fd < 0) return kCgmCannotOpen;
   if (size > kMaxFile) {
     ::close(fd);
     return kCgmDamaged;

@@ -83,6 +83,18 @@ bool mitre_point(const PlotContext* ctx, const Offset& prev, float a, const Offs
   return true;
 }
 
+// The corner where two offset edges meet: their mitre point, else the end
+// of the one and the start of the other (a bevel).
+void corner(const PlotContext* ctx, Outline& o, const Offset& prev, float a, const Offset& next, float a2) {
+  float mx, my;
+  if (mitre_point(ctx, prev, a, next, a2, &mx, &my)) {
+    o.to(mx, my);
+  } else {
+    o.to(prev.x2, prev.y2);
+    o.to(next.x1, next.y1);
+  }
+}
+
 void single_segment(PlotContext* ctx, const float* x, const float* y, float d, float e, bool round) {
   const float a = direction(x[0], y[0], x[1], y[1]);
   const float a2 = direction(x[1], y[1], x[0], y[0]);
@@ -118,13 +130,7 @@ void open_pass(PlotContext* ctx, Outline& o, const Points& p, float d, float e, 
   for (int i = 1; i + 1 < p.n; ++i) {
     const float a2 = direction(p.px(i), p.py(i), p.px(i + 1), p.py(i + 1));
     const Offset next = offset(p.px(i), p.py(i), p.px(i + 1), p.py(i + 1), a2, d);
-    float mx, my;
-    if (mitre_point(ctx, prev, a, next, a2, &mx, &my)) {
-      o.to(mx, my);
-    } else {
-      o.to(prev.x2, prev.y2);
-      o.to(next.x1, next.y1);
-    }
+    corner(ctx, o, prev, a, next, a2);
     prev = next;
     a = a2;
   }
@@ -144,18 +150,15 @@ void closed_pass(PlotContext* ctx, const Points& p, float d) {
   for (int i = 0; i + 1 < n; ++i) {
     const float a2 = direction(p.px(i), p.py(i), p.px(i + 1), p.py(i + 1));
     const Offset next = offset(p.px(i), p.py(i), p.px(i + 1), p.py(i + 1), a2, d);
-    float mx, my;
-    const bool mitre = mitre_point(ctx, prev, a, next, a2, &mx, &my);
     if (i == 0) {
+      float mx, my;
+      const bool mitre = mitre_point(ctx, prev, a, next, a2, &mx, &my);
       fx = mitre ? mx : prev.x2;
       fy = mitre ? my : prev.y2;
       o.start(fx, fy);
       if (!mitre) o.to(next.x1, next.y1);
-    } else if (mitre) {
-      o.to(mx, my);
     } else {
-      o.to(prev.x2, prev.y2);
-      o.to(next.x1, next.y1);
+      corner(ctx, o, prev, a, next, a2);
     }
     prev = next;
     a = a2;

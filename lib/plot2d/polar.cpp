@@ -130,6 +130,19 @@ void place_square(PlotContext* ctx, const Square& q) {
   ctx->axis_length[0] = ctx->axis_length[1] = q.l;
 }
 
+// Scales the system on the square of the shorter axis length, then
+// centres and places the square.
+Square square_system(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
+                     float ystep) {
+  const std::int32_t w = ctx->axis_length[0], h = ctx->axis_length[1];
+  ctx->axis_length[0] = ctx->axis_length[1] = std::min(w, h);
+  qqsetscl(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep);
+  ctx->axis_length[0] = w, ctx->axis_length[1] = h;
+  const Square q = centre_square(ctx);
+  place_square(ctx, q);
+  return q;
+}
+
 void circle(PlotContext* ctx, int cx, int cy, int r) {
   if (r <= 0) return;
   qqellarc(ctx, cx, cy, r, r, 0, 360, 0, 1, 0);
@@ -397,11 +410,7 @@ void grafp(float xe, float xor_, float xstep, float yor, float ystep) {
     return;
   }
   const std::int32_t w = ctx->axis_length[0], h = ctx->axis_length[1];
-  ctx->axis_length[0] = ctx->axis_length[1] = std::min(w, h);
-  qqsetscl(ctx, -xe, xe, xor_, xstep, 0, 360, yor, ystep);
-  ctx->axis_length[0] = w, ctx->axis_length[1] = h;
-  const Square q = centre_square(ctx);
-  place_square(ctx, q);
+  const Square q = square_system(ctx, -xe, xe, xor_, xstep, 0, 360, yor, ystep);
   if (ctx->no_axis_draw == 0) {
     if (ctx->axis_background != -1) qqaxsbgd(ctx);
     qqaxside(ctx, 1, 0);
@@ -453,11 +462,7 @@ void grafr(const float* zre, int nre, const float* zimg, int nimg) {
   ctx->level = 2;
   ctx->axis_system_type = 4;
   const std::int32_t w = ctx->axis_length[0], h = ctx->axis_length[1];
-  ctx->axis_length[0] = ctx->axis_length[1] = std::min(w, h);
-  qqsetscl(ctx, -1, 1, -1, 0.5f, -1, 1, -1, 0.5f);
-  ctx->axis_length[0] = w, ctx->axis_length[1] = h;
-  const Square q = centre_square(ctx);
-  place_square(ctx, q);
+  const Square q = square_system(ctx, -1, 1, -1, 0.5f, -1, 1, -1, 0.5f);
   if (ctx->no_axis_draw == 0) {
     if (ctx->axis_background != -1) qqaxsbgd(ctx);
     qqaxside(ctx, 1, 0);

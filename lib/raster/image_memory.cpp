@@ -3,15 +3,12 @@
 // and the readers' byte source.
 #include "raster/image_memory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/context.h"
+#include "platform/platform.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
@@ -304,20 +301,10 @@ ImageFile::~ImageFile() {
 }
 
 bool ImageFile::open(const char* name) {
-  if (!name || !*name) return false;
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  file_ = ::fdopen(fd, "rb");
-  if (!file_) {
-    ::close(fd);
-    return false;
-  }
-  size_ = st.st_size;
+  std::uint64_t size = 0;
+  file_ = platform::open_regular(name, "rb", &size);
+  if (!file_) return false;
+  size_ = static_cast<std::int64_t>(size);
   return true;
 }
 
