@@ -109,21 +109,21 @@ int cgm_open(PlotContext* ctx) {
 }
 
 void cgm_close(PlotContext* ctx) {
-  qqcgmlin(ctx, 0, 0, 999);
+  qqcgmlin(ctx, 0, 0, kCgmEnd);
   put(ctx, {0x00, 0xA0, 0x00, 0x40});
 }
 
 void cgm_new_page(PlotContext* ctx) { qqcgmhdr(ctx, 2); }
 
 void cgm_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != 2 && pen != 3) return;
+  if (pen != kPenDraw && pen != kPenMove) return;
   float dx, dy;
   qqdform(ctx, CoordForm::kFlipped, x, y, &dx, &dy);
   qqcgmlin(ctx, to_vdc(dx), to_vdc(dy), pen);
 }
 
 void cgm_colour(PlotContext* ctx, const DevColour& c) {
-  qqcgmlin(ctx, 0, 0, 9);
+  qqcgmlin(ctx, 0, 0, kCgmKeep);
   put(ctx, {0x50, 0x83, static_cast<std::uint8_t>(c.red), static_cast<std::uint8_t>(c.green),
             static_cast<std::uint8_t>(c.blue), 0x00});
 }
@@ -157,12 +157,12 @@ void qqcgmhdr(PlotContext* ctx, int mode) {
     put(ctx, {0x11, 0x66, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x01});
     ctx->cgm_picture = 1;
   } else {
-    qqcgmlin(ctx, 0, 0, 9);
+    qqcgmlin(ctx, 0, 0, kCgmKeep);
     put(ctx, {0x00, 0xA0});
     ++ctx->cgm_picture;
   }
   picture_head(ctx);
-  if (mode == 1) qqcgmlin(ctx, 0, 0, 0);
+  if (mode == 1) qqcgmlin(ctx, 0, 0, kCgmEmpty);
   ctx->cgm_count = 0;
   ctx->cgm_last_x = ctx->cgm_last_y = 0;
 }
@@ -170,11 +170,11 @@ void qqcgmhdr(PlotContext* ctx, int mode) {
 void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
   const auto px = static_cast<std::int16_t>(x), py = static_cast<std::int16_t>(y);
   switch (mode) {
-    case 0:
+    case kCgmEmpty:
       ctx->cgm_count = 0;
       ctx->cgm_last_x = ctx->cgm_last_y = 0;
       return;
-    case 2:
+    case kCgmDraw:
       if (ctx->cgm_count == 0) start_with(ctx, ctx->cgm_last_x, ctx->cgm_last_y);
       ctx->cgm_x[ctx->cgm_count] = px;
       ctx->cgm_y[ctx->cgm_count] = py;
@@ -183,7 +183,7 @@ void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
         start_with(ctx, px, py);
       }
       return;
-    case 9:
+    case kCgmKeep:
       if (ctx->cgm_count > 0) {
         flush(ctx);
         ctx->cgm_last_x = ctx->cgm_x[ctx->cgm_count - 1];
@@ -191,7 +191,7 @@ void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
       }
       ctx->cgm_count = 0;
       return;
-    case 999:
+    case kCgmEnd:
       flush(ctx);
       ctx->cgm_count = 0;
       return;

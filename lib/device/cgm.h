@@ -13,8 +13,15 @@ void qqcgmstr(PlotContext* ctx, const char* text);
 // Metafile and picture header: mode 1 at velini, mode 2 at a new page (ends
 // the current picture first).
 void qqcgmhdr(PlotContext* ctx, int mode);
-// The polyline buffer in CGM units: mode 0 empty, 2 draw, 3 (and others)
-// move, 9 write out and keep the last point, 999 write out.
+// The polyline buffer in CGM units: the modes below; any other mode moves
+// as kCgmMove does.
+enum CgmLineMode : int {
+  kCgmEmpty = 0,   // forget the buffer and the last point
+  kCgmDraw = 2,    // a line to (x, y), as the line verb's kPenDraw
+  kCgmMove = 3,    // the pen to (x, y), as kPenMove
+  kCgmKeep = 9,    // write the buffer out, its last point starts the next
+  kCgmEnd = 999,   // write the buffer out
+};
 void qqcgmlin(PlotContext* ctx, int x, int y, int mode);
 
 }  // namespace vk

@@ -56,7 +56,7 @@ double coord(float v) {
 }
 
 void gks_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != 2 && pen != 3) return;
+  if (pen != kPenDraw && pen != kPenMove) return;
   float dx, dy;
   qqdform(ctx, CoordForm::kFlipped, x, y, &dx, &dy);
   put_field(ctx, coord(dx));

@@ -47,12 +47,12 @@ int hp_open(PlotContext* ctx) {
 void hp_close(PlotContext* ctx) { put(ctx, "PU0,0;", 6); }
 
 void hp_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != 2 && pen != 3) return;
+  if (pen != kPenDraw && pen != kPenMove) return;
   const CoordForm form = ctx->device_number == dev::kHpgl ? CoordForm::kFlipped : CoordForm::kPlotter;
   int px, py;
   qqdformi(ctx, form, x, y, &px, &py);
   char text[40];
-  const int n = std::snprintf(text, sizeof text, "%s%d,%d;", pen == 2 ? "PD" : "PU", px, py);
+  const int n = std::snprintf(text, sizeof text, "%s%d,%d;", pen == kPenDraw ? "PD" : "PU", px, py);
   put(ctx, text, n);
 }
 

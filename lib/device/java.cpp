@@ -79,10 +79,10 @@ void java_close(PlotContext* ctx) {
 }
 
 void java_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != 2 && pen != 3) return;
+  if (pen != kPenDraw && pen != kPenMove) return;
   int px, py;
   qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
-  if (pen == 2) out(ctx, "  g.drawLine (%d,%d,%d,%d);\n", ctx->java_last_x, ctx->java_last_y, px, py);
+  if (pen == kPenDraw) out(ctx, "  g.drawLine (%d,%d,%d,%d);\n", ctx->java_last_x, ctx->java_last_y, px, py);
   ctx->java_last_x = px;
   ctx->java_last_y = py;
 }

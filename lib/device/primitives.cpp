@@ -16,7 +16,7 @@ int qqbgmode(const PlotContext* ctx) { return ctx->background_mode; }
 // --- move and draw ----------------------------------------------------------
 
 void qqdline(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == 2) ++ctx->vector_count;
+  if (pen == kPenDraw) ++ctx->vector_count;
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->line) d->line(ctx, x, y, pen);
 }

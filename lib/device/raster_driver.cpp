@@ -45,7 +45,7 @@ void close(PlotContext* ctx) {
 }
 
 void line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != 2 && pen != 3) return;
+  if (pen != kPenDraw && pen != kPenMove) return;
   int px, py;
   qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
   qqrline(ctx, px, py, pen);

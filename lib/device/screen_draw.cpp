@@ -13,6 +13,7 @@
 
 #include "core/context.h"
 #include "raster/device_record.h"
+#include "device/driver.h"
 #include "device/screen_state.h"
 #include "raster/raster.h"
 
@@ -375,7 +376,7 @@ void qqwline(PlotContext* ctx, int x, int y, int pen) {
   ScreenState* s = state_of(ctx);
   if (!s || ctx->device_record->opengl) return;
   int& n = s->screen_count;
-  if (pen == 2) {
+  if (pen == kPenDraw) {
     if (n == 0) return;  // a draw without a move before it
     if (s->screen_points[n - 1][0] != x || s->screen_points[n - 1][1] != y) {
       s->screen_points[n][0] = x;
@@ -388,7 +389,7 @@ void qqwline(PlotContext* ctx, int x, int y, int pen) {
   const int lx = s->screen_points[n > 0 ? n - 1 : 0][0], ly = s->screen_points[n > 0 ? n - 1 : 0][1];
   const bool had_line = n > 1;
   draw_buffer(ctx->device_record, s);
-  if (pen == 999 && had_line) x = lx, y = ly;
+  if (pen == kScreenLineEnd && had_line) x = lx, y = ly;
   s->screen_points[0][0] = x;
   s->screen_points[0][1] = y;
   n = 1;

@@ -81,7 +81,7 @@ void screen_line(PlotContext* ctx, float x, float y, int pen) {
   if (ctx->device_record && ctx->device_record->opengl) {
     float fx, fy;
     qqdform(ctx, CoordForm::kScreen, x, y, &fx, &fy);
-    if (pen == 2) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, fx, fy);
+    if (pen == kPenDraw) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, fx, fy);
     ctx->gl_last_x = fx;
     ctx->gl_last_y = fy;
     return;
@@ -114,7 +114,7 @@ void screen_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, 
 
 void screen_pixel_line(PlotContext* ctx, int x, int y, int pen) {
   if (ctx->device_record && ctx->device_record->opengl) {
-    if (pen == 2) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, static_cast<float>(x), static_cast<float>(y));
+    if (pen == kPenDraw) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, static_cast<float>(x), static_cast<float>(y));
     ctx->gl_last_x = static_cast<float>(x);
     ctx->gl_last_y = static_cast<float>(y);
     return;

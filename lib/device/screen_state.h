@@ -182,6 +182,10 @@ int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n);
 void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size);
 void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value);
 void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]);
+// The screen polyline buffer: a move (kPenMove) or draw (kPenDraw) of the
+// line verb, or kScreenLineEnd, which draws the buffer out and starts the
+// next line at its last point.
+constexpr int kScreenLineEnd = 999;
 void qqwline(PlotContext* ctx, int x, int y, int pen);
 void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2);
 void qqwflush(PlotContext* ctx, int which);

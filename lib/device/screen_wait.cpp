@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "raster/device_record.h"
+#include "device/driver.h"
 #include "device/screen_state.h"
 #include "velorc.h"
 
@@ -108,7 +109,7 @@ void qqwend(PlotContext* ctx, int code) {
   } else {
     s->wait_key = static_cast<std::uint8_t>(std::clamp(code / 10, 0, 2));
   }
-  qqwline(ctx, 0, 0, 3);
+  qqwline(ctx, 0, 0, kPenMove);
   qqwflush(ctx, 1);
   if (s->backing) copy_open_slots(s);
   if (s->current_slot != s->main_slot) qqwselect(ctx, s->main_slot + 1);
