@@ -297,6 +297,30 @@ void qqdraw(PlotContext* ctx, float x, float y) {
   ctx->pen_y = ny;
 }
 
+void qqdrawn(PlotContext* ctx, const float* x, const float* y, int n) {
+  if (dashed(ctx) || ctx->parallel_offset != 0) {
+    for (int i = 0; i < n; ++i) qqdraw(ctx, x[i], y[i]);
+    return;
+  }
+  // A solid line without offset: qqdraw's first branch, the pen moving on
+  // from point to point.
+  const float ox = static_cast<float>(ctx->page_origin_x), oy = static_cast<float>(ctx->page_origin_y);
+  const bool plain = ctx->plane_projection != 1 && !ctx->transform_on;  // qqpentrf leaves points as they are
+  for (int i = 0; i < n; ++i) {
+    const float nx = x[i] + ox, ny = y[i] + oy;
+    if (!finite2(nx, ny) || !finite2(ctx->pen_x, ctx->pen_y)) {
+      qqdraw(ctx, x[i], y[i]);
+      continue;
+    }
+    ctx->pen_x = nx;
+    ctx->pen_y = ny;
+    if (plain)
+      put(ctx, nx, ny);
+    else
+      store(ctx, nx, ny);
+  }
+}
+
 void qqaddpt(PlotContext* ctx, float x, float y) {
   if (!finite2(x, y)) {
     lift(ctx);
@@ -338,7 +362,15 @@ void qqflush(PlotContext* ctx) {
   const float* py = ctx->poly_y;
   int out = qqinclip(ctx, px[0], py[0]);
   if (!out) qqdline(ctx, px[0], py[0], 3);
-  for (int i = 1; i < n; ++i) {
+  int i = 1;
+  if (!out && ctx->hidden_lines != 1 && ctx->shield_count <= 0) {
+    // The points inside the window, up to the first outside, are drawn
+    // straight by the device in one run.
+    const int inside = qqinsiden(ctx, px + 1, py + 1, n - 1);
+    qqdlines(ctx, px + 1, py + 1, inside);
+    i += inside;
+  }
+  for (; i < n; ++i) {
     if (!out) out = qqinclip(ctx, px[i], py[i]);
     if (out)
       qqclpcir(ctx, px[i - 1], py[i - 1], px[i], py[i]);

@@ -245,6 +245,28 @@ void qqrline(PlotContext* ctx, int x, int y, int pen) {
   r->raster_pen_only = 1;
 }
 
+void qqrlines(PlotContext* ctx, const int* x, const int* y, int n) {
+  DeviceRecord* r = ctx->device_record;
+  if (!r) return;
+  int& count = r->raster_count;
+  if (count == 0) return;  // draws without a start point
+  for (int i = 0; i < n; ++i) {
+    if (x[i] != r->raster_x[count - 1] || y[i] != r->raster_y[count - 1]) {
+      r->raster_x[count] = x[i];
+      r->raster_y[count] = y[i];
+      ++count;
+    }
+    r->raster_pen_only = 0;
+    if (count < 100) continue;
+    // A full buffer is drawn and continues from its last point.
+    if (r->raster_pixels) qqrpline(*r, r->raster_x, r->raster_y, count);
+    r->raster_x[0] = r->raster_x[count - 1];
+    r->raster_y[0] = r->raster_y[count - 1];
+    count = 1;
+    r->raster_pen_only = 1;
+  }
+}
+
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour) {
   DeviceRecord* r = open_raster(ctx);
   if (!r) return;
