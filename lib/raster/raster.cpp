@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/context.h"
+#include "core/system.h"
 #include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/raster_pen.h"
@@ -136,7 +137,7 @@ int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* 
   if (w > kMaxRow / bpp) return 1;
   const std::size_t row = w * bpp;
   if (h > std::numeric_limits<std::size_t>::max() / row) return 1;
-  auto* block = static_cast<std::uint8_t*>(std::malloc(row * h));
+  auto* block = static_cast<std::uint8_t*>(qqbigalloc(row * h));
   if (!block) return 1;
   r->raster_memory = r->raster_pixels = block;
   r->area_width = *width;
@@ -397,7 +398,7 @@ int qqrcrop(PlotContext* ctx, int x, int y, int width, int height) {
     return -3;
   const std::size_t bpp = r->raster_rgba ? 4 : 1;
   const std::size_t row = static_cast<std::size_t>(width) * bpp;
-  auto* block = static_cast<std::uint8_t*>(std::malloc(row * static_cast<std::size_t>(height)));
+  auto* block = static_cast<std::uint8_t*>(qqbigalloc(row * static_cast<std::size_t>(height)));
   if (!block) return -2;
   for (int k = 0; k < height; ++k)
     std::memcpy(block + row * k,
