@@ -125,7 +125,7 @@ struct DeviceDriver {
   // included), radii r1 <= r2, angles in degrees; null: drawn as a polygon.
   void (*sector)(PlotContext* ctx, float x, float y, int r1, int r2, float alpha, float beta,
                  std::int32_t colour);
-  // Draws (pen 2) to each of n points in turn, as n calls of line would;
+  // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
   // null: line is called for each.
   void (*lines)(PlotContext* ctx, const float* x, const float* y, int n);
 };

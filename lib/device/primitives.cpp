@@ -28,7 +28,7 @@ void qqdlines(PlotContext* ctx, const float* x, const float* y, int n) {
   if (d->lines)
     d->lines(ctx, x, y, n);
   else if (d->line)
-    for (int i = 0; i < n; ++i) d->line(ctx, x[i], y[i], 2);
+    for (int i = 0; i < n; ++i) d->line(ctx, x[i], y[i], kPenDraw);
 }
 
 // --- colours ----------------------------------------------------------------
