@@ -374,6 +374,8 @@ bool step_do(LoopRecord& rec) {
   return false;
 }
 
+}  // namespace
+
 int exec_end_loop(bool is_do) {
   if (vm().loop_depth == 0) {
     print_message(is_do ? "Missing DO statement before END DO" : "Missing WHILE statement before END WHILE");
@@ -420,6 +422,8 @@ int exec_end_loop(bool is_do) {
   else end_loop();
   return 0;
 }
+
+namespace {
 
 // ---- SWITCH ---------------------------------------------------------------
 

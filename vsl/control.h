@@ -15,6 +15,8 @@ int exec_label(const char* name);
 int exec_break();
 int exec_continue();
 int exec_goto();
+// END DO and END WHILE.
+int exec_end_loop(bool is_do);
 
 // Sum of the reasons to skip; stored in the interpreter state.
 int skip_sum();

@@ -1,0 +1,22 @@
+// quick.h: the numeric form of an expression tape (QuickExpression in
+// state.h) and the plans of stored statements built on it.
+#pragma once
+
+#include "state.h"
+
+namespace vsl {
+
+// The numeric form of a tape; false (q left empty) when the tape has a step
+// the form does not cover or does not leave exactly one value.
+bool compile_quick(const ExpressionTape& tape, QuickExpression& q);
+
+// Runs a numeric form; false, with no effect, where the tape would print a
+// message or meets a value that is not an INT, FLOAT or DOUBLE scalar.
+bool run_quick(QuickExpression& q, QuickValue& result);
+
+// Runs the plan of the stored statement `index` (the current statement);
+// false, with no effect, when the statement has none or its plan declines,
+// and the statement then takes the ordinary path.
+bool run_plan(int index);
+
+}  // namespace vsl
