@@ -13,6 +13,7 @@
 #include "control.h"
 #include "eval.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "operators.h"
 
 namespace vsl {
@@ -120,8 +121,37 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
   return true;
 }
 
+// The variable of a name: the slot found last time while it still holds
+// (as find_variable(NameCache&) decides), else a new lookup.
+inline const ValueRecord* quick_variable(Interpreter& in, NameCache& c) {
+  if (c.generation == in.variable_generation && c.level == in.routine_level && c.slot >= 0) {
+    const ValueRecord& v = in.variables[c.slot];
+    if (v.type != kFree && v.type != kRef && same_name(v.name, c.name)) return &v;
+  }
+  int index = find_variable(c);
+  return index >= 0 ? &in.variables[index] : nullptr;
+}
+
+// The plain cases of quick_binary: + - * of INT and DOUBLE values (an INT
+// beside a DOUBLE taken as a DOUBLE).
+inline bool plain_binary(int code, QuickValue& l, const QuickValue& r) {
+  if ((l.type != kDouble && l.type != kInt) || (r.type != kDouble && r.type != kInt)) return false;
+  if (code != '+' && code != '-' && code != '*') return false;
+  if (l.type == kDouble || r.type == kDouble) {
+    double a = l.type == kDouble ? l.value.d : static_cast<double>(l.value.i);
+    double b = r.type == kDouble ? r.value.d : static_cast<double>(r.value.i);
+    l.type = kDouble;
+    l.value.d = code == '+' ? a + b : code == '-' ? a - b : a * b;
+    return true;
+  }
+  auto a = static_cast<std::uint32_t>(l.value.i), b = static_cast<std::uint32_t>(r.value.i);
+  l.value.i = static_cast<std::int32_t>(code == '+' ? a + b : code == '-' ? a - b : a * b);
+  return true;
+}
+
 bool run_quick(QuickExpression& q, QuickValue& result) {
   if (q.ops.empty()) return false;
+  Interpreter& in = vm();
   QuickValue stack[kMaxQuickDepth];
   int n = 0;
   for (const QuickOp& op : q.ops) {
@@ -130,8 +160,8 @@ bool run_quick(QuickExpression& q, QuickValue& result) {
         stack[n++] = op.constant;
         break;
       case kQuickVariable: {
-        int index = find_variable(q.names[static_cast<std::size_t>(op.code)]);
-        if (index < 0 || !variable_value(variable(index), stack[n])) return false;
+        const ValueRecord* v = quick_variable(in, q.names[static_cast<std::size_t>(op.code)]);
+        if (!v || !variable_value(*v, stack[n])) return false;
         ++n;
         break;
       }
@@ -149,7 +179,9 @@ bool run_quick(QuickExpression& q, QuickValue& result) {
         break;
       }
       case kQuickBinary:
-        if (!quick_binary(op.code, stack[n - 2], stack[n - 1])) return false;
+        if (!plain_binary(op.code, stack[n - 2], stack[n - 1]) && !quick_binary(op.code, stack[n - 2], stack[n - 1])) {
+          return false;
+        }
         --n;
         break;
       case kQuickPower:
