@@ -90,31 +90,6 @@ void write_element(ValueRecord& v, std::int64_t index, const Element& e) {
   }
 }
 
-// The stored statement being run for the first time on the ordinary path
-// since it was stored, which may then get a plan.
-struct Planning {
-  int index = -1;
-  std::uint64_t serial = 0;
-  bool wanted() const { return index >= 0; }
-};
-
-Planning plan_wanted() {
-  Interpreter& in = vm();
-  int k = in.current_stored;
-  if (k < 0 || k >= in.stored_count() || scan_text() != in.current_statement.c_str()) return {};
-  const StoredStatement& st = in.stored[static_cast<std::size_t>(k)];
-  if (st.plan.tried) return {};
-  return {k, st.serial};
-}
-
-// The statement of `p`, when it is still stored and current after its run.
-StoredStatement* planned_statement(const Planning& p) {
-  Interpreter& in = vm();
-  if (!p.wanted() || in.current_stored != p.index || p.index >= in.stored_count()) return nullptr;
-  StoredStatement& st = in.stored[static_cast<std::size_t>(p.index)];
-  return st.serial == p.serial ? &st : nullptr;
-}
-
 void plan_element(StoredStatement& st, const char* name, const std::vector<ExpressionTape>& subscripts,
                   int value_from, int value_previous) {
   StatementPlan& plan = st.plan;

@@ -203,6 +203,22 @@ bool run_quick(QuickExpression& q, QuickValue& result) {
   return true;
 }
 
+Planning plan_wanted() {
+  Interpreter& in = vm();
+  int k = in.current_stored;
+  if (k < 0 || k >= in.stored_count() || scan_text() != in.current_statement.c_str()) return {};
+  const StoredStatement& st = in.stored[static_cast<std::size_t>(k)];
+  if (st.plan.tried) return {};
+  return {k, st.serial};
+}
+
+StoredStatement* planned_statement(const Planning& p) {
+  Interpreter& in = vm();
+  if (!p.wanted() || in.current_stored != p.index || p.index >= in.stored_count()) return nullptr;
+  StoredStatement& st = in.stored[static_cast<std::size_t>(p.index)];
+  return st.serial == p.serial ? &st : nullptr;
+}
+
 bool run_plan(int index) {
   Interpreter& in = vm();
   if (index >= in.stored_count() || in.live()) return false;
@@ -212,6 +228,9 @@ bool run_plan(int index) {
     case kPlanElement: return run_element_plan(plan);
     case kPlanEndDo: exec_end_loop(true); return true;
     case kPlanEndWhile: exec_end_loop(false); return true;
+    case kPlanIf: return run_if_plan(plan);
+    case kPlanElse: exec_else(); return true;
+    case kPlanEndIf: exec_endif(); return true;
     default: return false;
   }
 }

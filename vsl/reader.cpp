@@ -227,10 +227,16 @@ int exec_statement(const std::string& text, int stored_index) {
     control = is_control_word(word);
   }
   const bool skipping = vm().skip_sum != 0;  // a skipped statement tells nothing of its plan
-  PlanKind end_loop = kPlanNone;
+  // The control statements whose text alone says what they do.
+  PlanKind fixed = kPlanNone;
   if (control && same_name(word, "END") && second == kTokName) {
-    if (same_name(current_token().name, "DO")) end_loop = kPlanEndDo;
-    else if (same_name(current_token().name, "WHILE")) end_loop = kPlanEndWhile;
+    if (same_name(current_token().name, "DO")) fixed = kPlanEndDo;
+    else if (same_name(current_token().name, "WHILE")) fixed = kPlanEndWhile;
+    else if (same_name(current_token().name, "IF")) fixed = kPlanEndIf;
+  } else if (control && same_name(word, "ENDIF")) {
+    fixed = kPlanEndIf;
+  } else if (control && same_name(word, "ELSE") && second == kTokEnd) {
+    fixed = kPlanElse;
   }
   if (!control || (exec_if_statement(second, word) == 1 && exec_loop_statement(second, word) == 1 &&
                                  exec_switch_statement(second, word) == 1 && exec_end(second, word) == 1)) {
@@ -238,10 +244,10 @@ int exec_statement(const std::string& text, int stored_index) {
   }
   // The first replay that ran on this path made the statement's plan, or
   // found that none fits.
-  if ((!skipping || end_loop != kPlanNone) && stored_index >= 0 && stored_index < vm().stored_count() &&
+  if ((!skipping || fixed != kPlanNone) && stored_index >= 0 && stored_index < vm().stored_count() &&
       vm().stored[static_cast<std::size_t>(stored_index)].serial == serial) {
     StatementPlan& plan = vm().stored[static_cast<std::size_t>(stored_index)].plan;
-    if (!plan.tried && end_loop != kPlanNone) plan.kind = end_loop;
+    if (!plan.tried && fixed != kPlanNone) plan.kind = fixed;
     plan.tried = true;
   }
   return 0;

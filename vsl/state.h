@@ -201,6 +201,9 @@ enum PlanKind : std::int8_t {
   kPlanElement,  // NAME[i, ...] = expression, one element
   kPlanEndDo,    // END DO
   kPlanEndWhile, // END WHILE
+  kPlanIf,       // IF (condition) opening a block
+  kPlanElse,     // ELSE
+  kPlanEndIf,    // END IF, ENDIF
 };
 struct StatementPlan {
   PlanKind kind = kPlanNone;

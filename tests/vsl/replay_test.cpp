@@ -53,6 +53,12 @@ const Case kCases[] = {
      "H[N] = X\nH[N] = N\nF[X] = 1\nF[N] = 'a'\nX = N\nPRINT H, F"},
     {"element of a scalar", "S = 1\nN = 0", "S[N] = 2\nPRINT S"},
     {"text elements", "S = 'abcd'\nN = 0", "S[N] = 65 + N\nN = N + 1\nPRINT S"},
+    {"IF blocks", "N = 0\nX = 0.5",
+     "IF (N % 2 == 0)\n  IF (X > 1)\n    X = X - 1\n  ELSE\n    X = X * 3\n  END IF\nELSEIF (N == 3)\n  X = -X\n"
+     "ELSE\n  PRINT 'odd'\nENDIF\nN = N + 1\nPRINT N, X"},
+    {"IF conditions refused", "X = 0.5\nN = 1",
+     "IF (X)\n  PRINT 'real'\nEND IF\nIF (N / (N - 1) > 0)\n  PRINT 'quotient'\nEND IF\nIF (UNDEF)\n  PRINT 'undefined'\nEND IF\n"
+     "N = N + 1\nPRINT N"},
 };
 // clang-format on
 
