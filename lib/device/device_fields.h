@@ -10,6 +10,9 @@ namespace vk {
 
 struct DeviceDriver;
 
+// background_mode 2: the colours are reversed (a white page, black ink).
+constexpr std::int32_t kBackgroundReversed = 2;
+
 struct DeviceFields {
   // The driver of the open device, chosen by velini from the device number;
   // null outside a plot (the primitives then route by device number).

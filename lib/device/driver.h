@@ -63,6 +63,18 @@ enum DriverCaps : std::uint32_t {
   kCapRecolour = 1u << 3,     // a changed colour table reaches the page when the colour is sent again
 };
 
+// Pen codes of the line verb: a move or a draw to (x, y), and the device
+// commands that the PostScript, PDF and SVG families take through the same
+// verb (their writers keep these numbers for the same steps).
+enum PenCode : int {
+  kPenDraw = 2,
+  kPenMove = 3,
+  kPenWidth = 6,        // line width x, in the device's units
+  kPenClipFirst = 16,   // (x, y): first corner of the next clip rectangle
+  kPenClipSecond = 17,  // (x, y): its second corner
+  kPenClipSet = 18,     // x rounds to 0: clip to the rectangle; else lift the clip
+};
+
 // Result of the fill verb.
 enum FillStatus : int {
   kFillDone = 0,
@@ -81,8 +93,8 @@ struct DeviceDriver {
   void (*close)(PlotContext* ctx);
   // New page (newpag): end the current page and begin the next.
   void (*new_page)(PlotContext* ctx);
-  // Pen move (pen 3) or draw (pen 2) in plot coordinates; other pen codes
-  // are device commands (PDF clip codes 16-18, line width 6...).
+  // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates; the other
+  // pen codes are device commands.
   void (*line)(PlotContext* ctx, float x, float y, int pen);
   // Current colour.
   void (*colour)(PlotContext* ctx, const DevColour& colour);
@@ -93,7 +105,7 @@ struct DeviceDriver {
   // Axis-parallel filled rectangle in plot coordinates, already limited to
   // the clip window, with its colour.
   void (*rect_fill)(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour);
-  // Integer screen-form move (3) or draw (2), for the fast paths.
+  // Integer screen-form move (kPenMove) or draw (kPenDraw), for the fast paths.
   void (*pixel_line)(PlotContext* ctx, int x, int y, int pen);
   // Native symbol at an integer screen-form position, size in pixels;
   // false: draw it as strokes.

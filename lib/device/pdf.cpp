@@ -36,6 +36,12 @@ constexpr std::uint8_t kWinAnsi[61] = {
 
 void put(PdfState* st, const OpText& t) { qqpdfput(st, t.data(), t.size()); }
 
+// Content and image streams: each object begins and ends as a pair.
+void begin_content(PdfState* st);
+void end_content(PdfState* st);
+void begin_image(PdfState* st);
+void end_image(PdfState* st);
+
 void flush_out(PdfState* st) {
   if (st->out_block.empty()) return;
   if (st->file && std::fwrite(st->out_block.data(), 1, st->out_block.size(), st->file) != st->out_block.size())
@@ -142,8 +148,19 @@ void stroke_path(PdfState* st) {
   if (st->path_open) {
     qqpdfputs(st, "S\n");
     st->path_open = false;
-    st->last_op = 3;
+    st->last_op = kPdfOpMove;
   }
+}
+
+// The record of a content stream ready for a colour or a filled shape: the
+// open path is stroked and the open text ended. Null when no content stream
+// takes operators.
+PdfState* paint_target(PlotContext* ctx) {
+  PdfState* st = ctx->pdf_state;
+  if (!content_open(st)) return nullptr;
+  stroke_path(st);
+  end_text(st);
+  return st;
 }
 
 void write_clip(PdfState* st) {
@@ -414,7 +431,7 @@ void reset_for_open(PdfState* st, int mode, int width, int height, bool rotate) 
   st->rotate = rotate;
   st->clip_active = false;
   st->write_error = false;
-  st->last_op = 3;
+  st->last_op = kPdfOpMove;
   st->stream_buffer.clear();
   st->bookmarks.clear();
 }
@@ -454,8 +471,8 @@ void qqpdfput(PdfState* st, const void* bytes, std::int64_t n) {
         n = static_cast<std::int64_t>(st->stream_limit - fill);
         if (n <= 0) return;
       } else if (fill > 0) {
-        qqpdfobj(st, 1, 2);
-        qqpdfobj(st, 1, 1);
+        end_content(st);
+        begin_content(st);
         if (!st->compressing) {
           qqpdfput(st, p, n);
           return;
@@ -506,104 +523,100 @@ void qqpdfnew(PdfState* st, int number, int kind) {
   put(st, t);
 }
 
-void qqpdfobj(PdfState* st, int op, int sub) {
-  OpText t;
-  switch (op) {
-    case 1:
-      if (sub == 1) {
-        st->compressing = false;
-        st->image_stream = false;
-        st->stream_buffer.clear();
-        if (st->compress_wanted) {
-          try {
-            st->stream_buffer.reserve(kStreamCapacity);
-            st->stream_limit = kStreamCapacity;
-            st->compressing = true;
-          } catch (const std::bad_alloc&) {
-          }
-        }
-        qqpdfnew(st, st->next_object, kPdfContent);
-        if (!st->compressing) {
-          t.put("<< /Length ").num(st->next_object).put(" 0 R >>\nstream\n");
-          put(st, t);
-        }
-        st->stream_start = st->offset;
-        st->stream_open = true;
-      } else if (st->stream_open) {
-        st->stream_open = false;
-        if (st->compressing) {
-          end_packed_stream(st, false);
-        } else {
-          const std::int64_t length = st->offset - st->stream_start;
-          qqpdfputs(st, "endstream\nendobj\n");
-          qqpdfnew(st, st->next_object, kPdfOther);
-          t.num(length).put("\nendobj\n");
-          put(st, t);
-        }
-      }
-      return;
-    case 2:
-      write_fonts(st);
-      return;
-    case 3:
-      write_page(st);
-      return;
-    case 4:
-      write_document_end(st);
-      return;
-    case 5: {
-      const std::int64_t size = static_cast<std::int64_t>(st->image_width) * st->image_height * 3;
-      if (sub == 1) {
-        st->compressing = false;
-        st->stream_buffer.clear();
-        if (st->compress_wanted) {
-          try {
-            st->stream_buffer.reserve(static_cast<std::size_t>(size));
-            st->stream_limit = static_cast<std::size_t>(size);
-            st->compressing = true;
-          } catch (const std::bad_alloc&) {
-          } catch (const std::length_error&) {
-          }
-        }
-        qqpdfnew(st, st->next_object, kPdfImage);
-        ++st->image_count;
-        t.put("<< /Type /XObject /Subtype /Image\n   /ColorSpace /DeviceRGB\n");
-        if (st->image_mask) t.put("   /Mask [255 255 255 255 255 255]\n");
-        t.put("   /Width ").num(st->image_width).put(" /Height ").num(st->image_height).put(" /BitsPerComponent 8\n");
-        if (!st->compressing) t.put("   /Length ").num(size).put("\n>>\nstream\n");
-        put(st, t);
-        st->stream_start = st->offset;
-        st->stream_open = true;
-        st->image_stream = true;
-      } else if (st->stream_open) {
-        // Rows that did not come are written as black, so that the stream
-        // has the length its dictionary states.
-        if (st->compressing) {
-          if (static_cast<std::int64_t>(st->stream_buffer.size()) < size) st->stream_buffer.resize(static_cast<std::size_t>(size), 0);
-        } else {
-          static const std::uint8_t zeros[4096] = {};
-          for (std::int64_t have = st->offset - st->stream_start; have < size;) {
-            const std::int64_t k = std::min<std::int64_t>(size - have, sizeof zeros);
-            qqpdfput(st, zeros, k);
-            have += k;
-          }
-        }
-        st->stream_open = false;
-        st->image_stream = false;
-        if (st->compressing) {
-          end_packed_stream(st, true);
-          st->stream_buffer.clear();
-          st->stream_buffer.shrink_to_fit();
-        } else {
-          qqpdfputs(st, "endstream\nendobj\n");
-        }
-      }
-      return;
+namespace {
+
+void begin_content(PdfState* st) {
+  st->compressing = false;
+  st->image_stream = false;
+  st->stream_buffer.clear();
+  if (st->compress_wanted) {
+    try {
+      st->stream_buffer.reserve(kStreamCapacity);
+      st->stream_limit = kStreamCapacity;
+      st->compressing = true;
+    } catch (const std::bad_alloc&) {
     }
-    default:
-      return;
+  }
+  qqpdfnew(st, st->next_object, kPdfContent);
+  if (!st->compressing) {
+    OpText t;
+    t.put("<< /Length ").num(st->next_object).put(" 0 R >>\nstream\n");
+    put(st, t);
+  }
+  st->stream_start = st->offset;
+  st->stream_open = true;
+}
+
+void end_content(PdfState* st) {
+  if (!st->stream_open) return;
+  st->stream_open = false;
+  if (st->compressing) {
+    end_packed_stream(st, false);
+  } else {
+    const std::int64_t length = st->offset - st->stream_start;
+    qqpdfputs(st, "endstream\nendobj\n");
+    qqpdfnew(st, st->next_object, kPdfOther);
+    OpText t;
+    t.num(length).put("\nendobj\n");
+    put(st, t);
   }
 }
+
+std::int64_t image_size(const PdfState* st) { return static_cast<std::int64_t>(st->image_width) * st->image_height * 3; }
+
+void begin_image(PdfState* st) {
+  const std::int64_t size = image_size(st);
+  st->compressing = false;
+  st->stream_buffer.clear();
+  if (st->compress_wanted) {
+    try {
+      st->stream_buffer.reserve(static_cast<std::size_t>(size));
+      st->stream_limit = static_cast<std::size_t>(size);
+      st->compressing = true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+  qqpdfnew(st, st->next_object, kPdfImage);
+  ++st->image_count;
+  OpText t;
+  t.put("<< /Type /XObject /Subtype /Image\n   /ColorSpace /DeviceRGB\n");
+  if (st->image_mask) t.put("   /Mask [255 255 255 255 255 255]\n");
+  t.put("   /Width ").num(st->image_width).put(" /Height ").num(st->image_height).put(" /BitsPerComponent 8\n");
+  if (!st->compressing) t.put("   /Length ").num(size).put("\n>>\nstream\n");
+  put(st, t);
+  st->stream_start = st->offset;
+  st->stream_open = true;
+  st->image_stream = true;
+}
+
+void end_image(PdfState* st) {
+  if (!st->stream_open) return;
+  const std::int64_t size = image_size(st);
+  // Rows that did not come are written as black, so that the stream
+  // has the length its dictionary states.
+  if (st->compressing) {
+    if (static_cast<std::int64_t>(st->stream_buffer.size()) < size) st->stream_buffer.resize(static_cast<std::size_t>(size), 0);
+  } else {
+    static const std::uint8_t zeros[4096] = {};
+    for (std::int64_t have = st->offset - st->stream_start; have < size;) {
+      const std::int64_t k = std::min<std::int64_t>(size - have, sizeof zeros);
+      qqpdfput(st, zeros, k);
+      have += k;
+    }
+  }
+  st->stream_open = false;
+  st->image_stream = false;
+  if (st->compressing) {
+    end_packed_stream(st, true);
+    st->stream_buffer.clear();
+    st->stream_buffer.shrink_to_fit();
+  } else {
+    qqpdfputs(st, "endstream\nendobj\n");
+  }
+}
+
+}  // namespace
 
 int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode, int rotate) {
   PdfState* st = qqpdfstate(ctx);
@@ -632,7 +645,7 @@ int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode,
     }
   }
   qqpdfputs(st, "%PDF-1.3\n");
-  qqpdfobj(st, 1, 1);
+  begin_content(st);
   qqpdfputs(st, "0.709 w\n2 J\n2 j\n");
   return 0;
 }
@@ -641,19 +654,19 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
   PdfState* st = ctx->pdf_state;
   if (!st || st->object_kinds.empty()) return;  // no PDF open
   // While an image stream is open only its end and the close apply.
-  if (st->image_stream && op != 11 && op != 1) return;
-  if (op == 1 && st->image_stream) qqpdfobj(st, 5, 2);
+  if (st->image_stream && op != kPdfOpImageEnd && op != kPdfOpFinish) return;
+  if (op == kPdfOpFinish && st->image_stream) end_image(st);
   end_text(st);
-  if (op != 2 && op != 5) stroke_path(st);
+  if (op != kPdfOpDraw && op != kPdfOpFill) stroke_path(st);
   OpText t;
   switch (op) {
-    case 1:
+    case kPdfOpFinish:
       if (st->clip_active) qqpdfputs(st, "Q\n");
       st->clip_active = false;
-      qqpdfobj(st, 1, 2);
-      qqpdfobj(st, 2, 0);
-      qqpdfobj(st, 3, 0);
-      qqpdfobj(st, 4, 0);
+      end_content(st);
+      write_fonts(st);
+      write_page(st);
+      write_document_end(st);
       close_file(st);
       st->pipeline.reset();
       st->out_block.clear();
@@ -665,85 +678,85 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
       st->stream_buffer.clear();
       st->stream_buffer.shrink_to_fit();
       return;
-    case 2: {
+    case kPdfOpDraw: {
       const bool same = x == st->last_x && y == st->last_y;
-      if (same && st->last_op == 2) return;
+      if (same && st->last_op == kPdfOpDraw) return;
       const float widen = same ? 0.354f : 0.0f;
-      if (st->last_op == 3) qqpathpt(t, kPdfPath, st->last_x - widen, st->last_y, true);
+      if (st->last_op == kPdfOpMove) qqpathpt(t, kPdfPath, st->last_x - widen, st->last_y, true);
       qqpathpt(t, kPdfPath, x + widen, y, false);
       put(st, t);
       st->last_x = x;
       st->last_y = y;
       st->path_open = true;
-      st->last_op = 2;
+      st->last_op = kPdfOpDraw;
       return;
     }
-    case 3:
+    case kPdfOpMove:
       st->last_x = x;
       st->last_y = y;
-      st->last_op = 3;
+      st->last_op = kPdfOpMove;
       return;
-    case 4:
+    case kPdfOpNextPage:
       // A clip of this page ends with it and is set again on the next.
       if (st->clip_active) qqpdfputs(st, "Q\n");
-      qqpdfobj(st, 1, 2);
-      qqpdfobj(st, 2, 0);
-      qqpdfobj(st, 3, 0);
+      end_content(st);
+      write_fonts(st);
+      write_page(st);
       ++st->page_number;
       st->page_streams = 0;
       st->page_first_object = st->next_object;
-      qqpdfobj(st, 1, 1);
+      begin_content(st);
       if (st->clip_active) write_clip(st);
       return;
-    case 5:
+    case kPdfOpFill:
       qqpdfputs(st, "h\nf*\n");
       return;
-    case 6:
+    case kPdfOpWidth:
       t.fix(x, 3).put(" w\n");
       break;
-    case 7:
+    case kPdfOpJoin:
       t.num(static_cast<std::int64_t>(x + 0.5f)).put(" j\n");
       break;
-    case 8:
+    case kPdfOpCap:
       t.num(static_cast<std::int64_t>(x + 0.5f)).put(" J\n");
       break;
-    case 9:
+    case kPdfOpMiter:
       t.fix(x, 3).put(" M\n");
       break;
-    case 10:
+    case kPdfOpImageBegin:
       if (st->clip_active) qqpdfputs(st, "Q\n");
       st->clip_active = false;
-      qqpdfobj(st, 1, 2);
+      end_content(st);
       st->image_width = x > 0 ? static_cast<int>(x) : 0;
       st->image_height = y > 0 ? static_cast<int>(y) : 0;
-      qqpdfobj(st, 5, 1);
+      begin_image(st);
       return;
-    case 11:
-      qqpdfobj(st, 5, 2);
-      qqpdfobj(st, 1, 1);
+    case kPdfOpImageEnd:
+      end_image(st);
+      begin_content(st);
       qqpdfputs(st, "q\n");
       return;
-    case 12:
+    case kPdfOpShift:
       t.put("1 0 0 1 ").fix(x, 2).put(' ').fix(y, 2).put(" cm\n");
       break;
-    case 13:
+    case kPdfOpTurn:
       t.put("0 1 -1 0 0 0 cm\n");
       break;
-    case 14:
+    case kPdfOpImagePlace:
       t.fix(x, 2).put(" 0 0 ").fix(y, 2).put(" 0 0 cm\n/Image").num(st->image_count).put(" Do\nQ\n");
       break;
-    case 15:
+    case kPdfOpImageMask:
       st->image_mask = static_cast<int>(x + 0.5f);
       return;
-    case 16:
+    case kPdfOpClipFirst:
       st->clip_x1 = x;
       st->clip_y1 = y;
       return;
-    case 17:
+    case kPdfOpClipSecond:
       st->clip_x2 = x;
       st->clip_y2 = y;
       return;
-    case 18:
+    case kPdfOpClipSet:
       if (static_cast<int>(x + 0.5f) != 0) {
         if (st->clip_active) qqpdfputs(st, "Q\n");
         st->clip_active = false;
@@ -761,12 +774,10 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
   put(st, t);
 }
 
-void qqpdfclr(PlotContext* ctx, int red, int green, int blue, int which) {
-  PdfState* st = ctx->pdf_state;
-  if (!content_open(st)) return;
-  stroke_path(st);
-  end_text(st);
-  if (which == 1) {
+void qqpdfclr(PlotContext* ctx, int red, int green, int blue, PdfPaint which) {
+  PdfState* st = paint_target(ctx);
+  if (!st) return;
+  if (which == kPdfFill) {
     st->fill_red = red, st->fill_green = green, st->fill_blue = blue;
   } else {
     st->stroke_red = red, st->stroke_green = green, st->stroke_blue = blue;
@@ -775,15 +786,13 @@ void qqpdfclr(PlotContext* ctx, int red, int green, int blue, int which) {
   put_component(t, red);
   put_component(t, green);
   put_component(t, blue);
-  t.put(which == 1 ? "rg\n" : "RG\n");
+  t.put(which == kPdfFill ? "rg\n" : "RG\n");
   put(st, t);
 }
 
 void qqpdfrec(PlotContext* ctx, float x, float y, float width, float height) {
-  PdfState* st = ctx->pdf_state;
-  if (!content_open(st)) return;
-  stroke_path(st);
-  end_text(st);
+  PdfState* st = paint_target(ctx);
+  if (!st) return;
   if (width > -0.01f && width < 0.01f) {
     width = 0.708f;
     x -= 0.354f;
@@ -879,19 +888,19 @@ int qqpdfimg(std::FILE* file, int width, int height, int paper_x, int paper_y, i
   reset_for_open(st, mode & kPdfCompress, static_cast<int>(a * k + 0.5), static_cast<int>(b * k + 0.5), turned);
   st->file = file;
   qqpdfputs(st, "%PDF-1.3\n");
-  qqpdfobj(st, 1, 1);
+  begin_content(st);
   qqpdfputs(st, "0.709 w\n2 J\n2 j\n");
-  qqpdfobj(st, 1, 2);
+  end_content(st);
   st->image_width = width > 0 ? width : 0;
   st->image_height = height > 0 ? height : 0;
-  qqpdfobj(st, 5, 1);
+  begin_image(st);
   if (st->compress_wanted && !st->compressing) {
     st->file = nullptr;
     return -2;
   }
   qqpdfput(st, rgb, static_cast<std::int64_t>(st->image_width) * st->image_height * 3);
-  qqpdfobj(st, 5, 2);
-  qqpdfobj(st, 1, 1);
+  end_image(st);
+  begin_content(st);
   const double p = turned ? b : a, q = turned ? a : b;
   const double f = (width > 0 && height > 0) ? std::min(p / width, q / height) : 0.0;
   OpText t;
@@ -899,9 +908,9 @@ int qqpdfimg(std::FILE* file, int width, int height, int paper_x, int paper_y, i
   if (turned) t.put("0 1 -1 0 0 0 cm\n");
   t.fix(f * width * k, 2).put(" 0 0 ").fix(f * height * k, 2).put(" 0 0 cm\n/Image1 Do\nQ\n");
   put(st, t);
-  qqpdfobj(st, 1, 2);
-  qqpdfobj(st, 3, 0);
-  qqpdfobj(st, 4, 0);
+  end_content(st);
+  write_page(st);
+  write_document_end(st);
   flush_out(st);
   const bool failed = st->write_error;
   st->file = nullptr;  // the caller closes its file

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "device/driver.h"
 #include "device/psfont.h"
 
 namespace vk {
@@ -78,7 +79,7 @@ struct PdfState {
   bool rotate = false;
   bool clip_active = false;
   bool write_error = false;
-  std::int32_t last_op = 3;
+  std::int32_t last_op = 3;  // kPdfOpMove or kPdfOpDraw: what the path did last
   std::vector<std::uint8_t> stream_buffer;
   std::size_t stream_limit = 0;  // bytes the compression buffer takes
   std::vector<std::uint8_t> memory_copy;  // size() is the capacity; written the length
@@ -112,12 +113,34 @@ int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode,
 void qqpdfput(PdfState* st, const void* bytes, std::int64_t n);
 void qqpdfputs(PdfState* st, const char* text);
 void qqpdfnew(PdfState* st, int number, int kind);
-// op 1 content stream, 2 fonts, 3 page, 4 document end, 5 image stream;
-// sub 1 begin, 2 end.
-void qqpdfobj(PdfState* st, int op, int sub);
-// Path and state operations (x, y in points).
+// Operations of qqpdfops, x and y in points where they are a position;
+// draw, move, line width and the clip steps are the line verb's pen codes.
+enum PdfOp : int {
+  kPdfOpFinish = 1,               // ends the document (pages, fonts, cross-reference list)
+  kPdfOpDraw = kPenDraw,          // a line to (x, y)
+  kPdfOpMove = kPenMove,          // the pen to (x, y)
+  kPdfOpNextPage = 4,             // ends the page and begins the next
+  kPdfOpFill = 5,                 // closes and fills (even-odd) the path drawn so far
+  kPdfOpWidth = kPenWidth,        // line width x
+  kPdfOpJoin = 7,                 // line join x
+  kPdfOpCap = 8,                  // line cap x
+  kPdfOpMiter = 9,                // miter limit x
+  kPdfOpImageBegin = 10,          // an image stream of x by y pixels; its rows follow as bytes
+  kPdfOpImageEnd = 11,            // ends it; the content goes on with the graphics state saved
+  kPdfOpShift = 12,               // moves the origin to (x, y)
+  kPdfOpTurn = 13,                // turns the axes a quarter
+  kPdfOpImagePlace = 14,          // draws the image x by y large, restores the state
+  kPdfOpImageMask = 15,           // x 1: white pixels of the next image are not painted; x 0: they are
+  kPdfOpClipFirst = kPenClipFirst,
+  kPdfOpClipSecond = kPenClipSecond,
+  kPdfOpClipSet = kPenClipSet,    // x rounds to 0: clip to the rectangle; else lift the clip
+};
+// Path and state operations.
 void qqpdfops(PlotContext* ctx, float x, float y, int op);
-void qqpdfclr(PlotContext* ctx, int red, int green, int blue, int which);
+
+// Which colour qqpdfclr sets.
+enum PdfPaint : int { kPdfStroke = 0, kPdfFill = 1 };
+void qqpdfclr(PlotContext* ctx, int red, int green, int blue, PdfPaint which);
 void qqpdfrec(PlotContext* ctx, float x, float y, float width, float height);
 // One character: matrix a b c d x y and the horizontal scale; angle in
 // degrees; font 0 to 34; size in tenths of a point.

@@ -4,7 +4,21 @@
 // parts join.
 #pragma once
 
+#include "device/driver.h"
+
 namespace vk {
+
+// Steps of the line entry of the PostScript and SVG writers (qqpsline,
+// qqsvg); the pen codes of the line verb pass through it unchanged.
+enum PathOp : int {
+  kPathStart = 0,             // PostScript: lines may be written from here on
+  kPathOpen = 1,              // SVG: the head of the file (x, y: canvas size minus one)
+  kPathDraw = kPenDraw,       // a line to (x, y)
+  kPathMove = kPenMove,       // the pen to (x, y)
+  kPathWidth = kPenWidth,     // SVG: the line width x, in pixels
+  kPathBreak = 9,             // writes what is collected; the next line starts at its end
+  kPathFinish = 999,          // writes what is collected; no lines after it
+};
 
 template <class T>
 class PathPoints {

@@ -172,15 +172,15 @@ float qqpsscale(const PlotContext* ctx) {
   return s;
 }
 
-void qqpsend(PlotContext* ctx, int mode) {
+void qqpsend(PlotContext* ctx, PsPart part) {
   PsWriter* w = writer(ctx);
   if (!w) return;
   const PsFontSettings& fs = ctx->pdf_state->ps_font;
   const int device = ctx->device_number;
   const bool eps = device == dev::kEps;
   const bool single = fs.ps_page_mode == 1;
-  if (mode == 1) {
-    qqpsline(ctx, 0, 0, 999);
+  if (part == kPsTrailer) {
+    qqpsline(ctx, 0, 0, kPathFinish);
     words(ctx, single ? "showpage " : "gsave showpage grestore ");
     if (!single && !eps) {
       OpText t;
@@ -272,7 +272,7 @@ void qqpsend(PlotContext* ctx, int mode) {
     text("%%Page: 1 1");
   }
   const bool dark = device == dev::kPscl || device == dev::kEps || device == dev::kPs;
-  if (dark && ctx->background_mode != 2) {
+  if (dark && ctx->background_mode != kBackgroundReversed) {
     const std::int64_t hh = static_cast<std::int64_t>(H * s + 0.5), ww = static_cast<std::int64_t>(W * s + 0.5);
     t.clear();
     if (turn) t.put("0 0 ").num(hh).put(' ').num(ww).put(" 0 0 0 e ");
@@ -282,25 +282,25 @@ void qqpsend(PlotContext* ctx, int mode) {
     text("erasepage");
   }
   if (!single) text("2 setlinecap 2 setlinejoin");
-  qqpsline(ctx, 0, 0, 0);
+  qqpsline(ctx, 0, 0, kPathStart);
 }
 
 void qqpsline(PlotContext* ctx, float x, float y, int op) {
   PsWriter* w = writer(ctx);
   if (!w) return;
-  if (op == 0) {
+  if (op == kPathStart) {
     w->line.reset();
     w->active = true;
     return;
   }
   if (!w->active) return;
   auto write = [ctx](const std::int32_t* px, const std::int32_t* py, int n) { write_polyline(ctx, px, py, n); };
-  if (op == 2) {
+  if (op == kPathDraw) {
     w->line.draw(round_unit(x), round_unit(y), true, write);
-  } else if (op == 999) {
+  } else if (op == kPathFinish) {
     w->line.close(write);
     w->active = false;
-  } else if (op == 9) {
+  } else if (op == kPathBreak) {
     w->line.end(write);
   } else {
     w->line.move(round_unit(x), round_unit(y), write);
@@ -308,7 +308,7 @@ void qqpsline(PlotContext* ctx, float x, float y, int op) {
 }
 
 void qqpsclr(PlotContext* ctx, int red, int green, int blue) {
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   OpText t;
   t.num(red).put(' ').num(green).put(' ').num(blue).put(" f ");
   words(ctx, t);
@@ -335,7 +335,7 @@ void qqpsrect(PlotContext* ctx, int x1, int y1, int x2, int y2, int red, int gre
 }
 
 void qqpswidth(PlotContext* ctx, float width) {
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   OpText t;
   t.fix(width, 2).put(" cm setlinewidth ");
   words(ctx, t);
@@ -344,13 +344,14 @@ void qqpswidth(PlotContext* ctx, float width) {
 void qqpsclip(PlotContext* ctx, float x, float y, int op) {
   PsWriter* w = writer(ctx);
   if (!w || !w->active) return;
-  if (op == 16 || op == 17) {
-    w->clip[op == 16 ? 0 : 2] = round_unit(x);
-    w->clip[op == 16 ? 1 : 3] = round_unit(y);
+  if (op == kPenClipFirst || op == kPenClipSecond) {
+    const int corner = op == kPenClipFirst ? 0 : 2;
+    w->clip[corner] = round_unit(x);
+    w->clip[corner + 1] = round_unit(y);
     return;
   }
-  if (op != 18) return;
-  qqpsline(ctx, 0, 0, 9);
+  if (op != kPenClipSet) return;
+  qqpsline(ctx, 0, 0, kPathBreak);
   OpText t;
   if (static_cast<int>(x + 0.5f) != 0) {
     t.put("initclip ");
@@ -363,14 +364,14 @@ void qqpsclip(PlotContext* ctx, float x, float y, int op) {
 void qqpspage(PlotContext* ctx) {
   const int device = ctx->device_number;
   if (device == dev::kEps) return;
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   words(ctx, "copypage ");
   end_line(ctx);
   OpText t;
   t.put("%%Page: 1 ").num(ctx->page_count).put(' ');
   words(ctx, t);
   end_line(ctx);
-  if ((device == dev::kPscl || device == dev::kPs) && ctx->background_mode != 2) {
+  if ((device == dev::kPscl || device == dev::kPs) && ctx->background_mode != kBackgroundReversed) {
     const float s = ctx->device_scale;
     int x1, y1, x2, y2;
     if (turned(ctx)) {
@@ -440,7 +441,7 @@ void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
   g.cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (g.height - 1) : 0.0f;
   g.char_width = ctx->char_width;
   const int device = ctx->device_number;
-  if (device >= 501 && device <= 600) qqpsglyph(ctx, code, x, y, w, g);
+  if (dev::is_postscript_family(device)) qqpsglyph(ctx, code, x, y, w, g);
   else if (device == dev::kSvg) qqsvgtxt(ctx, code, x, y, w, g);
 }
 

@@ -18,11 +18,17 @@ struct PsWriter {
   bool active = false;
 };
 
+// What qqpsend writes.
+enum PsPart : int {
+  kPsHead = 0,     // header and procedure set
+  kPsTrailer = 1,  // page end and trailer
+};
+
 // Device scale of PostScript devices (PostScript units per plot unit).
 float qqpsscale(const PlotContext* ctx);
-// 0 header, 1 page end and trailer.
-void qqpsend(PlotContext* ctx, int mode);
-// op 0 start, 2 draw, 3 move, 9 end keeping the pen, 999 end and free.
+void qqpsend(PlotContext* ctx, PsPart part);
+// Lines in PostScript units: kPathStart, kPathDraw, kPathMove, kPathBreak,
+// kPathFinish.
 void qqpsline(PlotContext* ctx, float x, float y, int op);
 void qqpsclr(PlotContext* ctx, int red, int green, int blue);
 // Polygon in PostScript units (already converted), filled even-odd.
@@ -31,8 +37,9 @@ void qqpsfill(PlotContext* ctx, const float* x, const float* y, int n);
 void qqpsrect(PlotContext* ctx, int x1, int y1, int x2, int y2, int red, int green, int blue);
 // Line width in PostScript units.
 void qqpswidth(PlotContext* ctx, float width);
-// Device clip rectangle: op 16 first corner, 17 second corner (PostScript
-// units), 18 with x 0 sets the clip, with x 1 removes it.
+// Device clip rectangle, op a pen code: kPenClipFirst and kPenClipSecond
+// give its corners (PostScript units), kPenClipSet with x 0 sets the clip,
+// with x 1 removes it.
 void qqpsclip(PlotContext* ctx, float x, float y, int op);
 // newpag: page break; the caller sets the colour again afterwards.
 void qqpspage(PlotContext* ctx);

@@ -34,23 +34,27 @@ int ps_open(PlotContext* ctx) {
   if (!qqpdfstate(ctx)) return 53;
   ctx->device_scale = qqpsscale(ctx);
   ctx->colour_depth = 24;
-  qqpsend(ctx, 0);
+  qqpsend(ctx, kPsHead);
   return 0;
 }
 
-void ps_close(PlotContext* ctx) { qqpsend(ctx, 1); }
+void ps_close(PlotContext* ctx) { qqpsend(ctx, kPsTrailer); }
 
 void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
 
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
   // Device commands: line width and the clip rectangle, in PostScript units.
-  if (pen == 6) {
-    qqpswidth(ctx, x);
-    return;
-  }
-  if (pen >= 16 && pen <= 18) {
-    qqpsclip(ctx, x, y, pen);
-    return;
+  switch (pen) {
+    case kPenWidth:
+      qqpswidth(ctx, x);
+      return;
+    case kPenClipFirst:
+    case kPenClipSecond:
+    case kPenClipSet:
+      qqpsclip(ctx, x, y, pen);
+      return;
+    default:
+      break;
   }
   float dx, dy;
   qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
@@ -77,11 +81,9 @@ void ps_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std:
   qqpsrect(ctx, ax, ay, bx, by, c.red, c.green, c.blue);
 }
 
-// ---- PDF ----
-
 void ps_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
   const float k = ctx->device_scale;
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   qqtbuf(ctx, "initclip ", 9);
   if (mode != 0) return;
   std::int32_t v[4];
@@ -108,10 +110,11 @@ void ps_sector(PlotContext* ctx, float cx, float cy, int r1, int r2, float alpha
   char line[160];
   std::snprintf(line, sizeof line, "%d %d %d %d %.2f %.2f %d %d %d sec ", v1, v2, qqnint(r1 * k),
                 qqnint(r2 * k), static_cast<double>(a1), static_cast<double>(a2), c.red, c.green, c.blue);
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   qqtbuf(ctx, line, static_cast<int>(std::strlen(line)));
 }
 
+// ---- PDF ----
 
 float pdf_scale(const PlotContext* ctx, float* a, float* b) {
   *a = (ctx->hw_page_set ? 2.0f * ctx->hw_page[0] : 3900.0f) * kPointsPerUnit;
@@ -140,49 +143,49 @@ int pdf_open(PlotContext* ctx) {
   const int rc = qqpdfopn(ctx, file, mw, mh, ctx->pdf_mode, turn ? 1 : 0);
   if (rc == -1) return 36;
   if (rc == -2) return 53;
-  if (ctx->background_mode != 2) {
-    qqpdfclr(ctx, 0, 0, 0, 1);
+  if (ctx->background_mode != kBackgroundReversed) {
+    qqpdfclr(ctx, 0, 0, 0, kPdfFill);
     if (turn) qqpdfrec(ctx, 0, 0, s * h, s * w);
     else qqpdfrec(ctx, 0, 0, s * w, s * h);
   }
   return 0;
 }
 
-void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, 1); }
+void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, kPdfOpFinish); }
 
 void pdf_new_page(PlotContext* ctx) {
-  qqpdfops(ctx, 0, 0, 4);
+  qqpdfops(ctx, 0, 0, kPdfOpNextPage);
   // The new page is black as the first was, unless the colours are reversed.
-  if (ctx->background_mode != 2) {
+  if (ctx->background_mode != kBackgroundReversed) {
     const float s = ctx->device_scale;
     const float w = static_cast<float>(ctx->page_width + 1), h = static_cast<float>(ctx->page_height + 1);
-    qqpdfclr(ctx, 0, 0, 0, 1);
+    qqpdfclr(ctx, 0, 0, 0, kPdfFill);
     if (turned(ctx)) qqpdfrec(ctx, 0, 0, s * h, s * w);
     else qqpdfrec(ctx, 0, 0, s * w, s * h);
   }
-  qqpdfops(ctx, static_cast<float>(ctx->line_join), 0, 7);
-  qqpdfops(ctx, static_cast<float>(ctx->line_cap), 0, 8);
+  qqpdfops(ctx, static_cast<float>(ctx->line_join), 0, kPdfOpJoin);
+  qqpdfops(ctx, static_cast<float>(ctx->line_cap), 0, kPdfOpCap);
   float width = 2.0f * std::fabs(static_cast<float>(ctx->line_width)) * ctx->units_factor;
   if (width < 5) width = 5;
-  qqpdfops(ctx, width * kPointsPerUnit, 0, 6);
+  qqpdfops(ctx, width * kPointsPerUnit, 0, kPdfOpWidth);
 }
 
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
   // Moves, draws and the two corners of a clip rectangle are positions.
-  if (pen == 2 || pen == 3 || pen == 16 || pen == 17) {
+  if (pen == kPenDraw || pen == kPenMove || pen == kPenClipFirst || pen == kPenClipSecond) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
     qqpdfops(ctx, dx, dy, pen);
     return;
   }
   // Device commands carry values: the line width in points, and whether the
-  // clip ends (code 18), which must not turn with a landscape page.
+  // clip ends (kPenClipSet), which must not turn with a landscape page.
   qqpdfops(ctx, x, y, pen);
 }
 
 void pdf_colour(PlotContext* ctx, const DevColour& c) {
-  qqpdfclr(ctx, c.red, c.green, c.blue, 0);
-  qqpdfclr(ctx, c.red, c.green, c.blue, 1);
+  qqpdfclr(ctx, c.red, c.green, c.blue, kPdfStroke);
+  qqpdfclr(ctx, c.red, c.green, c.blue, kPdfFill);
 }
 
 int pdf_fill(PlotContext* ctx, float* x, float* y, int n) {
@@ -190,9 +193,9 @@ int pdf_fill(PlotContext* ctx, float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x[i], y[i], &dx, &dy);
-    qqpdfops(ctx, dx, dy, i == 0 ? 3 : 2);
+    qqpdfops(ctx, dx, dy, i == 0 ? kPdfOpMove : kPdfOpDraw);
   }
-  qqpdfops(ctx, 0, 0, 5);
+  qqpdfops(ctx, 0, 0, kPdfOpFill);
   return kFillDone;
 }
 
@@ -201,22 +204,22 @@ void pdf_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
   qqdform(ctx, CoordForm::kPaper, x1, y1, &ax, &ay);
   qqdform(ctx, CoordForm::kPaper, x2, y2, &bx, &by);
   const DevColour c = qqdevclr(ctx, colour);
-  qqpdfclr(ctx, c.red, c.green, c.blue, 1);
+  qqpdfclr(ctx, c.red, c.green, c.blue, kPdfFill);
   qqpdfrec(ctx, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
 }
 
-// ---- SVG ----
-
 void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
   if (mode == 0) {
-    qqdline(ctx, static_cast<float>(x1), static_cast<float>(y1), 16);
-    qqdline(ctx, static_cast<float>(x2), static_cast<float>(y2), 17);
-    qqdline(ctx, 0, 0, 18);
+    qqdline(ctx, static_cast<float>(x1), static_cast<float>(y1), kPenClipFirst);
+    qqdline(ctx, static_cast<float>(x2), static_cast<float>(y2), kPenClipSecond);
+    qqdline(ctx, 0, 0, kPenClipSet);
   } else {
     const float k = ctx->device_scale;
-    qqdline(ctx, k != 0 ? 1.0f / k : 1.0f, 0, 18);
+    qqdline(ctx, k != 0 ? 1.0f / k : 1.0f, 0, kPenClipSet);
   }
 }
+
+// ---- SVG ----
 
 
 int svg_open(PlotContext* ctx) {
@@ -225,7 +228,7 @@ int svg_open(PlotContext* ctx) {
   const float s = qqsvgscale(ctx);
   ctx->device_scale = s;
   ctx->colour_depth = 24;
-  qqsvg(ctx, 0, 0, 999);  // an earlier plot's writer ends here
+  qqsvg(ctx, 0, 0, kPathFinish);  // an earlier plot's writer ends here
   if (!st->svg) {
     qqsvgclr(ctx, 0, 0, 0);
     if (!st->svg) return 53;
@@ -235,13 +238,13 @@ int svg_open(PlotContext* ctx) {
   // the window size given.
   const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
   const float ny = static_cast<float>(std::max(1, ctx->plot_window_height));
-  qqsvg(ctx, nx - 1, ny - 1, 1);
-  if (ctx->background_mode != 2) qqsvgrect(ctx, 0, 0, nx - 1, ny - 1, 0, 0, 0);
+  qqsvg(ctx, nx - 1, ny - 1, kPathOpen);
+  if (ctx->background_mode != kBackgroundReversed) qqsvgrect(ctx, 0, 0, nx - 1, ny - 1, 0, 0, 0);
   return 0;
 }
 
 void svg_close(PlotContext* ctx) {
-  qqsvg(ctx, 0, 0, 999);
+  qqsvg(ctx, 0, 0, kPathFinish);
   PdfState* st = ctx->pdf_state;
   if (st && st->svg) st->svg->file = nullptr;
   // The SVG file is closed here, not by the plot-file layer.
@@ -252,8 +255,8 @@ void svg_close(PlotContext* ctx) {
 }
 
 void svg_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == 6) {
-    qqsvg(ctx, x, 0, 6);
+  if (pen == kPenWidth) {
+    qqsvg(ctx, x, 0, kPathWidth);
     return;
   }
   float dx, dy;

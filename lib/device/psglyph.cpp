@@ -88,8 +88,8 @@ void qqhwfollow(PlotContext* ctx) {
   const int device = ctx->device_number;
   if (device == dev::kSvg) {
     // The next text opens a group with the new size.
-    qqsvg(ctx, 0, 0, 9);
-    qqsvggrp(ctx, 0);
+    qqsvg(ctx, 0, 0, kPathBreak);
+    qqsvggrp(ctx, kSvgNoGroup);
     return;
   }
   if (!dev::is_postscript(device) || !ctx->plot_file) return;

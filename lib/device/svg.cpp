@@ -72,7 +72,7 @@ void point_list(SvgWriter* w, const float* x, const float* y, int n) {
 
 void write_polyline(PlotContext* ctx, SvgWriter* w, const float* x, const float* y, int n) {
   if (n < 2) return;
-  qqsvggrp(ctx, 1);
+  qqsvggrp(ctx, kSvgStrokeGroup);
   OpText t;
   if (n == 2) {
     t.put("<line x1=\"").fix(x[0], 2).put("\" y1=\"").fix(y[0], 2);
@@ -115,7 +115,7 @@ float qqsvgscale(const PlotContext* ctx) {
 void qqsvg(PlotContext* ctx, float x, float y, int op) {
   SvgWriter* w = writer(ctx);
   if (!w) return;
-  if (op == 1) {
+  if (op == kPathOpen) {
     if (!w->file) return;
     const platform::LocalTime now = platform::local_time();
     OpText t;
@@ -133,7 +133,7 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     out(w, t);
     out(w, "  xmlns=\"http://www.w3.org/2000/svg\"\n");
     out(w, "  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n\n");
-    w->group = 0;
+    w->group = kSvgNoGroup;
     w->pen_width = 1.0f;
     w->line.reset();
     w->red = w->green = w->blue = 0;
@@ -143,17 +143,17 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   }
   if (!w->active || !w->file) return;
   auto write = [ctx, w](const float* px, const float* py, int n) { write_polyline(ctx, w, px, py, n); };
-  if (op == 2) {
+  if (op == kPathDraw) {
     w->line.draw(x, y, false, write);
-  } else if (op == 6 || op == 9) {
+  } else if (op == kPathWidth || op == kPathBreak) {
     w->line.end(write);
-    if (op == 6) {
-      qqsvggrp(ctx, 0);
+    if (op == kPathWidth) {
+      qqsvggrp(ctx, kSvgNoGroup);
       w->pen_width = x;
     }
-  } else if (op == 999) {
+  } else if (op == kPathFinish) {
     w->line.close(write);
-    qqsvggrp(ctx, 0);
+    qqsvggrp(ctx, kSvgNoGroup);
     out(w, "</svg>\n");
     flush(w);
     w->active = false;
@@ -162,22 +162,15 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   }
 }
 
-void qqsvggrp(PlotContext* ctx, int mode) {
+void qqsvggrp(PlotContext* ctx, SvgGroup group) {
   SvgWriter* w = writer(ctx);
   if (!w || !w->file) return;
-  if (mode == 0) {
-    if (w->group) out(w, "</g>\n");
-    w->group = 0;
-    return;
-  }
-  const int other = mode == 1 ? 2 : 1;
-  if (w->group == other) {
-    out(w, "</g>\n");
-    w->group = 0;
-  }
-  if (w->group == mode) return;
+  if (w->group == group) return;
+  if (w->group != kSvgNoGroup) out(w, "</g>\n");
+  w->group = kSvgNoGroup;
+  if (group == kSvgNoGroup) return;
   OpText t;
-  if (mode == 1) {
+  if (group == kSvgStrokeGroup) {
     t.put("<g fill=\"none\" stroke=\"");
     colour(t, w->red, w->green, w->blue);
     t.put("\" stroke-width=\"").fix(w->pen_width, 3).put("\">\n");
@@ -195,14 +188,14 @@ void qqsvggrp(PlotContext* ctx, int mode) {
     w->group_font = font;
   }
   out(w, t);
-  w->group = static_cast<std::uint8_t>(mode);
+  w->group = group;
 }
 
 void qqsvgclr(PlotContext* ctx, int red, int green, int blue) {
   SvgWriter* w = writer(ctx);
   if (!w) return;
-  qqsvg(ctx, 0, 0, 9);
-  qqsvggrp(ctx, 0);
+  qqsvg(ctx, 0, 0, kPathBreak);
+  qqsvggrp(ctx, kSvgNoGroup);
   w->red = static_cast<std::uint8_t>(red);
   w->green = static_cast<std::uint8_t>(green);
   w->blue = static_cast<std::uint8_t>(blue);
@@ -211,7 +204,7 @@ void qqsvgclr(PlotContext* ctx, int red, int green, int blue) {
 void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue) {
   SvgWriter* w = writer(ctx);
   if (!w || !w->active || !w->file) return;
-  qqsvggrp(ctx, 1);
+  qqsvggrp(ctx, kSvgStrokeGroup);
   OpText t;
   t.put("<rect x=\"").fix(x, 2).put("\" y=\"").fix(y, 2).put("\" width=\"").fix(width, 2);
   t.put("\" height=\"").fix(height, 2).put("\"\n fill=\"");
@@ -223,7 +216,7 @@ void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, in
 void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   SvgWriter* w = writer(ctx);
   if (!w || !w->active || !w->file || n < 1) return;
-  qqsvggrp(ctx, 1);
+  qqsvggrp(ctx, kSvgStrokeGroup);
   OpText t;
   t.put("<polygon fill=\"");
   colour(t, w->red, w->green, w->blue);
@@ -237,11 +230,10 @@ void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const G
   SvgWriter* w = writer(ctx);
   if (!w || !w->active || !w->file) return;
   const int font = ctx->pdf_state->ps_font.ps_font_index;
-  qqsvg(ctx, 0, 0, 9);
-  if (w->group == 1) qqsvggrp(ctx, 0);
-  if (w->group == 2 && w->group_font != font) qqsvggrp(ctx, 0);
+  qqsvg(ctx, 0, 0, kPathBreak);
+  if (w->group == kSvgFontGroup && w->group_font != font) qqsvggrp(ctx, kSvgNoGroup);
   w->text_height = g.height;
-  qqsvggrp(ctx, 2);
+  qqsvggrp(ctx, kSvgFontGroup);
   const float d = g.cell > 0 ? (g.cell - width) / 2 : 0.0f;
   const float px = x - g.raise * g.sin_a + d * g.cos_a;
   const float py = y - g.raise * g.cos_a - d * g.sin_a;

@@ -13,11 +13,18 @@ namespace vk {
 
 struct PlotContext;
 
+// The group element that the next elements go into.
+enum SvgGroup : std::uint8_t {
+  kSvgNoGroup = 0,
+  kSvgStrokeGroup = 1,  // lines and fills: stroke colour and width
+  kSvgFontGroup = 2,    // characters: font and fill colour
+};
+
 struct SvgWriter {
   std::FILE* file = nullptr;
   std::vector<char> block;  // text gathered for large writes to the file
   PathPoints<float> line;
-  std::uint8_t group = 0;  // 0 none, 1 stroke, 2 font
+  std::uint8_t group = 0;  // the open SvgGroup
   float pen_width = 1.0f;
   std::uint8_t red = 0, green = 0, blue = 0;
   std::int32_t group_font = -1;
@@ -27,10 +34,12 @@ struct SvgWriter {
 
 // Device scale from the window size (pixels per plot unit).
 float qqsvgscale(const PlotContext* ctx);
-// op 1 open (x, y: canvas size minus one), 2 draw, 3 move, 6 line width x,
-// 9 end keeping the pen, 999 close.
+// Lines in pixels: kPathOpen, kPathDraw, kPathMove, kPathWidth, kPathBreak,
+// kPathFinish (closes the document).
 void qqsvg(PlotContext* ctx, float x, float y, int op);
-void qqsvggrp(PlotContext* ctx, int mode);
+// Ends the open group and opens the given one, unless it is open already;
+// kSvgNoGroup ends the open group.
+void qqsvggrp(PlotContext* ctx, SvgGroup group);
 void qqsvgclr(PlotContext* ctx, int red, int green, int blue);
 void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue);
 // Polygon in pixel units.

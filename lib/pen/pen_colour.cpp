@@ -81,7 +81,7 @@ void width_step(PlotContext* ctx, float width) {
     }
     const float t = ctx->scale_factor * w;
     if (dev::is_pdf(device)) {
-      qqpdfops(ctx, t * kPointsPer, 0, 6);
+      qqpdfops(ctx, t * kPointsPer, 0, kPdfOpWidth);
     } else {
       qqpswidth(ctx, t);
       if (ctx->line_join == 0) lnmlt(ctx->miter_limit);
@@ -107,7 +107,7 @@ void width_step(PlotContext* ctx, float width) {
       w = width;
       ctx->line_width = device_width(width);
     }
-    qqsvg(ctx, w, 0, 6);
+    qqsvg(ctx, w, 0, kPathWidth);
   } else if (dev::is_ipe(device)) {
     const float r = s / (ctx->units_factor > 0 ? ctx->units_factor : 1.0f);
     if (std::fabs(width - 1.0f) <= 0.001f) {

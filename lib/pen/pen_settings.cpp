@@ -46,7 +46,7 @@ void screen_option(PlotContext* ctx, int code, std::intptr_t value) { qqwopt(ctx
 
 // Writes one PostScript statement after ending the open polyline.
 void ps_words(PlotContext* ctx, const char* text) {
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
 }
 
@@ -64,7 +64,7 @@ void miter_step(PlotContext* ctx, float x) {
   const int lw = ctx->line_width < 0 ? -ctx->line_width : ctx->line_width;
   const float w = static_cast<float>(2 * lw > 5 ? 2 * lw : 5) * x;
   if (dev::is_pdf(device)) {
-    qqpdfops(ctx, w * kPointsPer, 0, 9);
+    qqpdfops(ctx, w * kPointsPer, 0, kPdfOpMiter);
     return;
   }
   char text[48];
@@ -85,7 +85,7 @@ void cap_join_step(PlotContext* ctx, int code) {
     std::snprintf(text, sizeof text, "%d %s ", value, code == kOptPenCap ? "setlinecap" : "setlinejoin");
     ps_words(ctx, text);
   } else if (dev::is_pdf(device)) {
-    qqpdfops(ctx, static_cast<float>(value), 0, code == kOptPenCap ? 8 : 7);
+    qqpdfops(ctx, static_cast<float>(value), 0, code == kOptPenCap ? kPdfOpCap : kPdfOpJoin);
   } else {
     return;
   }
@@ -121,14 +121,14 @@ void qqwidthstep(PlotContext* ctx, int n) {
     if (ctx->line_join == 0) miter_step(ctx, ctx->miter_limit);
   } else if (dev::is_pdf(device)) {
     const int w = vector_width(ctx, n, wide);
-    qqpdfops(ctx, ctx->scale_factor * static_cast<float>(w) * kPointsPer, 0, 6);
+    qqpdfops(ctx, ctx->scale_factor * static_cast<float>(w) * kPointsPer, 0, kPdfOpWidth);
   } else if (dev::is_svg(device)) {
     int w = 1;
     if (wide) {
       w = n;
       ctx->line_width = -n;
     }
-    qqsvg(ctx, static_cast<float>(w), 0, 6);
+    qqsvg(ctx, static_cast<float>(w), 0, kPathWidth);
   }
 }
 

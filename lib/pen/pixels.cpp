@@ -141,22 +141,22 @@ void emit_pdf(PlotContext* ctx, const Placement& p) {
   const bool mask = ctx->image_transparency != -1;
   const bool turn = page_turned(ctx);
   const float s = ctx->device_scale;
-  if (mask) qqpdfops(ctx, 1.0f, 0.0f, 15);
-  qqpdfops(ctx, static_cast<float>(p.w + 0.5), static_cast<float>(p.h + 0.5), 10);
+  if (mask) qqpdfops(ctx, 1.0f, 0.0f, kPdfOpImageMask);
+  qqpdfops(ctx, static_cast<float>(p.w + 0.5), static_cast<float>(p.h + 0.5), kPdfOpImageBegin);
   std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(p.w));
   for (int k = 0; k < p.h; ++k) {
     qqrget(ctx, row.data(), p.x0, p.y0 + k, p.w, 1, 1);
     qqpdfraw(ctx, row.data(), static_cast<std::int64_t>(row.size()));
   }
-  qqpdfops(ctx, 0, 0, 11);
+  qqpdfops(ctx, 0, 0, kPdfOpImageEnd);
   const double ph = ctx->page_height;
   if (turn)
-    qqpdfops(ctx, static_cast<float>(p.lower * s), static_cast<float>(p.left * s), 12);
+    qqpdfops(ctx, static_cast<float>(p.lower * s), static_cast<float>(p.left * s), kPdfOpShift);
   else
-    qqpdfops(ctx, static_cast<float>(p.left * s), static_cast<float>((ph - p.lower) * s), 12);
-  if (turn) qqpdfops(ctx, 0, 0, 13);
-  qqpdfops(ctx, static_cast<float>(p.width * s), static_cast<float>(p.height * s), 14);
-  if (mask) qqpdfops(ctx, 0.0f, 0.0f, 15);
+    qqpdfops(ctx, static_cast<float>(p.left * s), static_cast<float>((ph - p.lower) * s), kPdfOpShift);
+  if (turn) qqpdfops(ctx, 0, 0, kPdfOpTurn);
+  qqpdfops(ctx, static_cast<float>(p.width * s), static_cast<float>(p.height * s), kPdfOpImagePlace);
+  if (mask) qqpdfops(ctx, 0.0f, 0.0f, kPdfOpImageMask);
 }
 
 // Text of the PostScript image dictionary, one item a line.
@@ -188,7 +188,7 @@ class PsLines {
 };
 
 void emit_ps(PlotContext* ctx, const Placement& p) {
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathBreak);
   const bool turn = page_turned(ctx);
   const double c = 0.1417322835 * ctx->device_scale;
   const double ph = ctx->page_height;

@@ -81,10 +81,10 @@ TEST_F(Pdf, EmptyPlotObjectsAndCrossReference) {
 TEST_F(Pdf, DotsRectanglesColoursAndEscapedCharacters) {
   level0()->pdf_mode = 0;
   PlotContext* ctx = open("PDF");
-  qqpdfops(ctx, 10, 10, 3);
-  qqpdfops(ctx, 10, 10, 2);
-  qqpdfops(ctx, 10, 10, 2);  // dropped
-  qqpdfclr(ctx, 255, 128, 0, 0);
+  qqpdfops(ctx, 10, 10, kPdfOpMove);
+  qqpdfops(ctx, 10, 10, kPdfOpDraw);
+  qqpdfops(ctx, 10, 10, kPdfOpDraw);  // dropped
+  qqpdfclr(ctx, 255, 128, 0, kPdfStroke);
   qqpdfrec(ctx, 5, 5, 0, 3);
   psfont("Helvetica");
   ctx->text_height = 40;
@@ -111,18 +111,18 @@ TEST_F(Pdf, ThreadedCompressionGivesTheSameBytes) {
     PlotContext* ctx = open("PDF");
     for (int page = 0; page < 2; ++page) {
       if (page) newpag();
-      qqpdfops(ctx, 0, 0, 3);
-      for (int i = 0; i < 150000; ++i) qqpdfops(ctx, (i * 13) % 800 * 0.7f, (i * 3 + page) % 500 * 1.1f, 2);
-      qqpdfops(ctx, 64, 32, 10);
+      qqpdfops(ctx, 0, 0, kPdfOpMove);
+      for (int i = 0; i < 150000; ++i) qqpdfops(ctx, (i * 13) % 800 * 0.7f, (i * 3 + page) % 500 * 1.1f, kPdfOpDraw);
+      qqpdfops(ctx, 64, 32, kPdfOpImageBegin);
       std::vector<std::uint8_t> row(64 * 3);
       for (int k = 0; k < 32; ++k) {
         for (std::size_t j = 0; j < row.size(); ++j) row[j] = static_cast<std::uint8_t>(j * k + page);
         qqpdfraw(ctx, row.data(), static_cast<std::int64_t>(row.size()));
       }
-      qqpdfops(ctx, 0, 0, 11);
-      qqpdfops(ctx, 100, 100, 12);
-      qqpdfops(ctx, 200, 100, 14);
-      for (int i = 0; i < 50000; ++i) qqpdfops(ctx, (i * 11) % 800 * 0.3f, (i * 17) % 500 * 1.3f, 2);
+      qqpdfops(ctx, 0, 0, kPdfOpImageEnd);
+      qqpdfops(ctx, 100, 100, kPdfOpShift);
+      qqpdfops(ctx, 200, 100, kPdfOpImagePlace);
+      for (int i = 0; i < 50000; ++i) qqpdfops(ctx, (i * 11) % 800 * 0.3f, (i * 17) % 500 * 1.3f, kPdfOpDraw);
       draw_sample(ctx, "threads");
     }
     finish();
@@ -227,11 +227,11 @@ TEST_F(Pdf, ImagesInAPlotAndTheOneImageFile) {
     level0()->pdf_mode = mode;
     PlotContext* ctx = open("PDF");
     line(0, 0, 1000, 1000);
-    qqpdfops(ctx, 40, 30, 10);
+    qqpdfops(ctx, 40, 30, kPdfOpImageBegin);
     qqpdfraw(ctx, rgb.data(), static_cast<std::int64_t>(rgb.size()) - 90);
-    qqpdfops(ctx, 0, 0, 11);
-    qqpdfops(ctx, 100, 100, 12);
-    qqpdfops(ctx, 200, 150, 14);
+    qqpdfops(ctx, 0, 0, kPdfOpImageEnd);
+    qqpdfops(ctx, 100, 100, kPdfOpShift);
+    qqpdfops(ctx, 200, 150, kPdfOpImagePlace);
     line(1000, 0, 0, 1000);
     finish();
     std::string pdf = slurp("velkor.pdf");

@@ -115,25 +115,25 @@ TEST_F(PostScript, PolylinesDotsDuplicatesAndLongLines) {
   PlotContext* ctx = open("POST");
   ctx->line_pos = 0;
   // A move and a draw to the same point: a dot 4 units wide.
-  qqpsline(ctx, 10, 20, 3);
-  qqpsline(ctx, 10, 20, 2);
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 10, 20, kPathMove);
+  qqpsline(ctx, 10, 20, kPathDraw);
+  qqpsline(ctx, 0, 0, kPathBreak);
   // A repeated draw after the first is dropped.
-  qqpsline(ctx, 100, 100, 3);
-  qqpsline(ctx, 200, 100, 2);
-  qqpsline(ctx, 200, 100, 2);
-  qqpsline(ctx, 200.4f, 300, 2);
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 100, 100, kPathMove);
+  qqpsline(ctx, 200, 100, kPathDraw);
+  qqpsline(ctx, 200, 100, kPathDraw);
+  qqpsline(ctx, 200.4f, 300, kPathDraw);
+  qqpsline(ctx, 0, 0, kPathBreak);
   // Clip rectangle and line width through the driver's device commands.
-  qqcurdrv(ctx)->line(ctx, 10, 20, 16);
-  qqcurdrv(ctx)->line(ctx, 300, 400, 17);
-  qqcurdrv(ctx)->line(ctx, 0, 0, 18);
-  qqcurdrv(ctx)->line(ctx, 12.5f, 0, 6);
-  qqcurdrv(ctx)->line(ctx, 1, 0, 18);
+  qqcurdrv(ctx)->line(ctx, 10, 20, kPenClipFirst);
+  qqcurdrv(ctx)->line(ctx, 300, 400, kPenClipSecond);
+  qqcurdrv(ctx)->line(ctx, 0, 0, kPenClipSet);
+  qqcurdrv(ctx)->line(ctx, 12.5f, 0, kPenWidth);
+  qqcurdrv(ctx)->line(ctx, 1, 0, kPenClipSet);
   // 250 points: three pieces, each starting where the last ended.
-  qqpsline(ctx, 0, 0, 3);
-  for (int i = 1; i < 250; ++i) qqpsline(ctx, static_cast<float>(i), static_cast<float>(i % 7), 2);
-  qqpsline(ctx, 0, 0, 9);
+  qqpsline(ctx, 0, 0, kPathMove);
+  for (int i = 1; i < 250; ++i) qqpsline(ctx, static_cast<float>(i), static_cast<float>(i % 7), kPathDraw);
+  qqpsline(ctx, 0, 0, kPathBreak);
   finish();
   std::string text = slurp("velkor.psc");
   const std::size_t body = text.find("2 setlinecap 2 setlinejoin\n", text.find("%%Page: 1 1"));
