@@ -21,6 +21,7 @@ namespace vk {
 namespace {
 
 constexpr int kRecord = 80;
+constexpr std::size_t kFileBuffer = 1 << 18;
 
 bool exists(const char* name) {
   struct stat st;
@@ -140,7 +141,11 @@ std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, i
       if (!f) {
         ::close(fd);
         *code = 36;
+        return f;
       }
+      // Writers send lines of 80 characters: they reach the system in
+      // large blocks.
+      std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
       return f;
     }
     if (errno != EEXIST) break;
@@ -226,6 +231,31 @@ int qqtbuf(PlotContext* ctx, const char* text, int n) {
     start = end + 1;
   }
   return n;
+}
+
+void qqtwords(PlotContext* ctx, const char* text, int n) {
+  const int cap = line_capacity(ctx);
+  int start = 0;
+  while (start < n) {
+    int k = n - start;
+    if (k > cap - ctx->line_pos) {
+      // The words that fit: up to the last blank inside the room.
+      k = cap - ctx->line_pos;
+      while (k > 0 && text[start + k - 1] != ' ') --k;
+      if (k <= 0) {
+        // A word longer than a line takes qqtbuf's way.
+        if (ctx->line_pos <= 0) {
+          qqtbuf(ctx, text + start, n - start);
+          return;
+        }
+        end_line(ctx);
+        continue;
+      }
+    }
+    std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
+    ctx->line_pos += k;
+    start += k;
+  }
 }
 
 int qqsbuf(PlotContext* ctx, const void* bytes, int n) {

@@ -152,12 +152,12 @@ void write_polyline(PlotContext* ctx, const std::int32_t* px, const std::int32_t
     const int x = i == 0 ? x0 : (i == 1 ? x1 : px[i]);
     qqpathpt(t, kPsPath, x, py[i], i == 0);
     if (t.size() > 180) {
-      words(ctx, t);
+      qqtwords(ctx, t.data(), t.size());
       t.clear();
     }
   }
-  t.put("p ");
-  words(ctx, t);
+  t.put("p ", 2);
+  qqtwords(ctx, t.data(), t.size());
 }
 
 }  // namespace

@@ -59,14 +59,17 @@ void colour(OpText& t, int r, int g, int b) {
   for (int c : {r, g, b}) t.put(kHex[(c >> 4) & 15]).put(kHex[c & 15]);
 }
 
-// Points " x, y" with a line feed after every fifth unless it is the last.
+// Points " x, y" with a line feed after every fifth unless it is the last,
+// five points to a write.
 void point_list(SvgWriter* w, const float* x, const float* y, int n) {
   OpText t;
   for (int i = 0; i < n; ++i) {
-    t.clear();
-    t.put(' ').fix(x[i], 2).put(", ").fix(y[i], 2);
-    if ((i + 1) % 5 == 0 && i + 1 < n) t.put('\n');
-    out(w, t);
+    t.put(' ').fix(x[i], 2).put(", ", 2).fix(y[i], 2);
+    if ((i + 1) % 5 == 0 || i + 1 == n) {
+      if (i + 1 < n) t.put('\n');
+      out(w, t);
+      t.clear();
+    }
   }
 }
 
