@@ -85,6 +85,30 @@ void fixed_before(char* end, U n, int decimals) {
   digits_before(end, n);
 }
 
+// The usual case of fix: n / 10^D written at out with D decimals; returns
+// the length. The divisions are by constants.
+template <int D>
+int fixed32(char* out, std::uint32_t n) {
+  constexpr std::uint32_t kUnit = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : 1000;
+  const std::uint32_t whole = n / kUnit;
+  const int w = digit_count(whole);
+  digits_before(out + w, whole);
+  if constexpr (D == 0) {
+    return w;
+  } else {
+    std::uint32_t frac = n % kUnit;
+    out[w] = '.';
+    char* end = out + w + 1 + D;
+    if constexpr (D >= 2) {
+      end -= 2;
+      std::memcpy(end, kPairs + 2 * (frac % 100), 2);
+      frac /= 100;
+    }
+    if constexpr (D % 2 == 1) end[-1] = static_cast<char>('0' + frac);
+    return w + 1 + D;
+  }
+}
+
 }  // namespace
 
 OpText& OpText::num(std::int64_t v) {
@@ -109,10 +133,9 @@ namespace {
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 // The value v * 10^decimals rounded to the nearest integer, halfway cases
-// to even, decided on the exact product. Needs 0 <= v and v * 10^decimals
-// below 2^51.
-std::uint64_t scaled_round(double v, int decimals) {
-  const double p = v * kPow10[decimals];
+// to even, decided on the exact product; p is the rounded product. Needs
+// 0 <= v and p below 2^51.
+std::uint64_t scaled_round(double v, double p, int decimals) {
   auto n = static_cast<std::uint64_t>(p);  // p's integer part
   const double r = p - static_cast<double>(n);  // exact: a multiple of p's last place below one
   // p is within half its last place of the exact product: at most 2^-3
@@ -137,12 +160,27 @@ OpText& OpText::fix(double v, int decimals) {
   if (v > 1e12) v = 1e12;
   if (v < -1e12) v = -1e12;
   const double a = std::fabs(v);
-  if (decimals >= 0 && decimals <= 9 && a * kPow10[decimals] < 0x1p51 && len_ + 24 + decimals <= kCap) {
-    const std::uint64_t n = scaled_round(a, decimals);
-    // Written from the last digit back: the decimals, the point, the whole
-    // part (at least one digit) and the sign. A negative value that rounds
-    // to zero is written without its sign.
+  if (decimals < 0 || decimals > 9 || len_ + 24 + decimals > kCap) return fix_wide(v, decimals);
+  const double p = a * kPow10[decimals];
+  if (p < 0x1p51) {
+    const std::uint64_t n = scaled_round(a, p, decimals);
+    // A negative value that rounds to zero is written without its sign.
     const bool minus = std::signbit(v) && n != 0;
+    if (n <= 0xFFFFFFFFu && decimals <= 3) {
+      if (minus) buf_[len_++] = '-';
+      char* out = buf_ + len_;
+      const auto m = static_cast<std::uint32_t>(n);
+      switch (decimals) {
+        case 0: len_ += fixed32<0>(out, m); break;
+        case 1: len_ += fixed32<1>(out, m); break;
+        case 2: len_ += fixed32<2>(out, m); break;
+        default: len_ += fixed32<3>(out, m); break;
+      }
+      buf_[len_] = '\0';
+      return *this;
+    }
+    // Written from the last digit back: the decimals, the point, the whole
+    // part (at least one digit) and the sign.
     const int digits = std::max(digit_count(n), decimals + 1);
     const int k = digits + (decimals > 0 ? 1 : 0) + (minus ? 1 : 0);
     if (minus) buf_[len_] = '-';
