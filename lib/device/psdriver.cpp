@@ -42,6 +42,23 @@ void ps_close(PlotContext* ctx) { qqpsend(ctx, kPsTrailer); }
 
 void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
 
+// Converts runs of plot positions to the device's form in blocks and hands
+// each block to draw.
+template <class Draw>
+void draw_converted(PlotContext* ctx, CoordForm form, const float* x, const float* y, int n, Draw&& draw) {
+  constexpr int kBlock = 256;
+  float dx[kBlock], dy[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int m = std::min(n - i, kBlock);
+    for (int k = 0; k < m; ++k) qqdform(ctx, form, x[i + k], y[i + k], &dx[k], &dy[k]);
+    draw(ctx, dx, dy, m);
+  }
+}
+
+void ps_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpsdraws);
+}
+
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
   // Device commands: line width and the clip rectangle, in PostScript units.
   switch (pen) {
@@ -52,6 +69,9 @@ void ps_line(PlotContext* ctx, float x, float y, int pen) {
     case kPenClipSecond:
     case kPenClipSet:
       qqpsclip(ctx, x, y, pen);
+      return;
+    case kPenDraw:
+      ps_lines(ctx, &x, &y, 1);
       return;
     default:
       break;
@@ -170,8 +190,16 @@ void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, width * kPointsPerUnit, 0, kPdfOpWidth);
 }
 
+void pdf_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpdfdraws);
+}
+
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
-  // Moves, draws and the two corners of a clip rectangle are positions.
+  if (pen == kPenDraw) {
+    pdf_lines(ctx, &x, &y, 1);
+    return;
+  }
+  // Moves and the two corners of a clip rectangle are positions.
   if (pen == kPenDraw || pen == kPenMove || pen == kPenClipFirst || pen == kPenClipSecond) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
@@ -254,9 +282,17 @@ void svg_close(PlotContext* ctx) {
   }
 }
 
+void svg_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kScreen, x, y, n, qqsvgdraws);
+}
+
 void svg_line(PlotContext* ctx, float x, float y, int pen) {
   if (pen == kPenWidth) {
     qqsvg(ctx, x, 0, kPathWidth);
+    return;
+  }
+  if (pen == kPenDraw) {
+    svg_lines(ctx, &x, &y, 1);
     return;
   }
   float dx, dy;

@@ -147,7 +147,7 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   if (!w->active || !w->file) return;
   auto write = [ctx, w](const float* px, const float* py, int n) { write_polyline(ctx, w, px, py, n); };
   if (op == kPathDraw) {
-    w->line.draw(x, y, false, write);
+    qqsvgdraws(ctx, &x, &y, 1);
   } else if (op == kPathWidth || op == kPathBreak) {
     w->line.end(write);
     if (op == kPathWidth) {
@@ -163,6 +163,13 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   } else {
     w->line.move(x, y, write);
   }
+}
+
+void qqsvgdraws(PlotContext* ctx, const float* x, const float* y, int n) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->file) return;
+  auto write = [ctx, w](const float* px, const float* py, int k) { write_polyline(ctx, w, px, py, k); };
+  for (int i = 0; i < n; ++i) w->line.draw(x[i], y[i], false, write);
 }
 
 void qqsvggrp(PlotContext* ctx, SvgGroup group) {
