@@ -49,6 +49,15 @@ int end_line(PlotContext* ctx) {
   return r;
 }
 
+// How much of the n characters of text goes on the current line: all of
+// them, or the pieces up to the last blank inside the room.
+int fitting(const PlotContext* ctx, const char* text, int n, int cap) {
+  if (n <= cap - ctx->line_pos) return n;
+  int k = cap - ctx->line_pos;
+  while (k > 0 && text[k - 1] != ' ') --k;
+  return k;
+}
+
 int line_capacity(PlotContext* ctx) {
   const int cap = ctx->line_length;
   return cap > 0 && cap <= kRecord ? cap : kRecord;
@@ -196,11 +205,7 @@ int qqtbuf(PlotContext* ctx, const char* text, int n) {
   while (start < n) {
     // Whole pieces that fit on the line go in one copy, as long as no lone
     // blank is among them; the piece-by-piece rule below gives the same.
-    int k = n - start;
-    if (k > cap - ctx->line_pos) {
-      k = cap - ctx->line_pos;
-      while (k > 0 && text[start + k - 1] != ' ') --k;
-    }
+    const int k = fitting(ctx, text + start, n - start, cap);
     if (k > 1 && text[start] != ' ' && !::memmem(text + start, static_cast<std::size_t>(k), "  ", 2)) {
       std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
       ctx->line_pos += k;
@@ -237,20 +242,15 @@ void qqtwords(PlotContext* ctx, const char* text, int n) {
   const int cap = line_capacity(ctx);
   int start = 0;
   while (start < n) {
-    int k = n - start;
-    if (k > cap - ctx->line_pos) {
-      // The words that fit: up to the last blank inside the room.
-      k = cap - ctx->line_pos;
-      while (k > 0 && text[start + k - 1] != ' ') --k;
-      if (k <= 0) {
-        // A word longer than a line takes qqtbuf's way.
-        if (ctx->line_pos <= 0) {
-          qqtbuf(ctx, text + start, n - start);
-          return;
-        }
-        end_line(ctx);
-        continue;
+    const int k = fitting(ctx, text + start, n - start, cap);
+    if (k <= 0) {
+      // A word longer than a line takes qqtbuf's way.
+      if (ctx->line_pos <= 0) {
+        qqtbuf(ctx, text + start, n - start);
+        return;
       }
+      end_line(ctx);
+      continue;
     }
     std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
     ctx->line_pos += k;
