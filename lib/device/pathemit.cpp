@@ -155,11 +155,13 @@ std::uint64_t scaled_round(double v, double p, int decimals) {
 }  // namespace
 
 OpText& OpText::fix(double v, int decimals) {
-  if (!std::isfinite(v)) v = 0.0;
-  // Values beyond any page are held so that the text stays short.
-  if (v > 1e12) v = 1e12;
-  if (v < -1e12) v = -1e12;
-  const double a = std::fabs(v);
+  double a = std::fabs(v);
+  if (!(a <= 1e12)) {
+    // Values beyond any page are held so that the text stays short; values
+    // that are not finite are written as 0.
+    v = std::isfinite(v) ? std::copysign(1e12, v) : 0.0;
+    a = std::fabs(v);
+  }
   if (decimals < 0 || decimals > 9 || len_ + 24 + decimals > kCap) return fix_wide(v, decimals);
   const double p = a * kPow10[decimals];
   if (p < 0x1p51) {

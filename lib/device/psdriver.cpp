@@ -42,21 +42,12 @@ void ps_close(PlotContext* ctx) { qqpsend(ctx, kPsTrailer); }
 
 void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
 
-// Converts runs of plot positions to the device's form in blocks and hands
-// each block to draw.
+// One position, converted, to draw.
 template <class Draw>
-void draw_converted(PlotContext* ctx, CoordForm form, const float* x, const float* y, int n, Draw&& draw) {
-  constexpr int kBlock = 256;
-  float dx[kBlock], dy[kBlock];
-  for (int i = 0; i < n; i += kBlock) {
-    const int m = std::min(n - i, kBlock);
-    for (int k = 0; k < m; ++k) qqdform(ctx, form, x[i + k], y[i + k], &dx[k], &dy[k]);
-    draw(ctx, dx, dy, m);
-  }
-}
-
-void ps_lines(PlotContext* ctx, const float* x, const float* y, int n) {
-  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpsdraws);
+void draw_one(PlotContext* ctx, CoordForm form, float x, float y, Draw&& draw) {
+  float dx, dy;
+  qqdform(ctx, form, x, y, &dx, &dy);
+  draw(ctx, &dx, &dy, 1);
 }
 
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
@@ -71,7 +62,7 @@ void ps_line(PlotContext* ctx, float x, float y, int pen) {
       qqpsclip(ctx, x, y, pen);
       return;
     case kPenDraw:
-      ps_lines(ctx, &x, &y, 1);
+      draw_one(ctx, CoordForm::kPaper, x, y, qqpsdraws);
       return;
     default:
       break;
@@ -190,13 +181,9 @@ void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, width * kPointsPerUnit, 0, kPdfOpWidth);
 }
 
-void pdf_lines(PlotContext* ctx, const float* x, const float* y, int n) {
-  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpdfdraws);
-}
-
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
   if (pen == kPenDraw) {
-    pdf_lines(ctx, &x, &y, 1);
+    draw_one(ctx, CoordForm::kPaper, x, y, qqpdfdraws);
     return;
   }
   // Moves and the two corners of a clip rectangle are positions.
@@ -282,17 +269,13 @@ void svg_close(PlotContext* ctx) {
   }
 }
 
-void svg_lines(PlotContext* ctx, const float* x, const float* y, int n) {
-  draw_converted(ctx, CoordForm::kScreen, x, y, n, qqsvgdraws);
-}
-
 void svg_line(PlotContext* ctx, float x, float y, int pen) {
   if (pen == kPenWidth) {
     qqsvg(ctx, x, 0, kPathWidth);
     return;
   }
   if (pen == kPenDraw) {
-    svg_lines(ctx, &x, &y, 1);
+    draw_one(ctx, CoordForm::kScreen, x, y, qqsvgdraws);
     return;
   }
   float dx, dy;
