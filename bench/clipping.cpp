@@ -25,7 +25,7 @@ void count_line(vk::PlotContext*, float x, float y, int) {
 
 constexpr vk::DeviceDriver kCounting = {"count", 0, nullptr, nullptr, nullptr, count_line, nullptr,
                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr};
+                                        nullptr, nullptr, nullptr, nullptr, nullptr};
 
 constexpr int kSegments = 1'000'000;
 

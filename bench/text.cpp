@@ -24,7 +24,7 @@ void count_line(vk::PlotContext*, float, float, int) { ++g_lines; }
 
 constexpr vk::DeviceDriver kCounting = {"counting", 0, nullptr, nullptr, nullptr, count_line, nullptr,
                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr};
+                                        nullptr, nullptr, nullptr, nullptr, nullptr};
 
 constexpr int kTexts = 10000;
 constexpr int kLength = 50;

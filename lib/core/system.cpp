@@ -2,6 +2,8 @@
 // the level query.
 #include "core/system.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +64,17 @@ int qqinspath(const PlotContext* ctx, char* buffer, int size) {
     return qqinsdir("VELENV", buffer, size);
   }
   return qqinsdir("VELKOR", buffer, size);
+}
+
+void* qqbigalloc(std::size_t bytes) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes < (std::size_t{1} << 20)) return std::malloc(bytes ? bytes : 1);
+  if (bytes > SIZE_MAX - kHuge) return nullptr;
+  const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+  void* block = nullptr;
+  if (posix_memalign(&block, kHuge, size) != 0) return nullptr;
+  madvise(block, size, MADV_HUGEPAGE);  // advice only: without huge pages the block is as good
+  return block;
 }
 
 float qqfmin(float a, float b) { return a < b ? a : b; }

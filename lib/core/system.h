@@ -2,6 +2,7 @@
 // small system services that isolate the host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vk {
@@ -21,6 +22,12 @@ int qqregdir(char* buffer, int size);
 // The installation folder as its users build it: the velenv folder when one
 // was given, else the VELKOR lookup. 0 on success, 1 when it does not fit.
 int qqinspath(const PlotContext* ctx, char* buffer, int size);
+
+// A block for a picture of a megabyte or more (a raster, the image memory):
+// aligned to 2 MB and offered to the kernel as huge pages, so that its first
+// touch costs a few page faults instead of one for every 4 KB. Smaller
+// blocks come from malloc. Freed with std::free; null without memory.
+void* qqbigalloc(std::size_t bytes);
 
 // The smaller of two values; the second when they are equal or unordered.
 float qqfmin(float a, float b);

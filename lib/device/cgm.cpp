@@ -205,7 +205,7 @@ void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
 extern const DeviceDriver kCgmDriver = {
     "cgm",   0,       cgm_open, cgm_close, cgm_new_page, cgm_line, cgm_colour, nullptr,
     nullptr, nullptr, nullptr,  nullptr,   nullptr,      nullptr,  nullptr,
-    nullptr, nullptr,
+    nullptr, nullptr, nullptr,
 };
 
 }  // namespace vk

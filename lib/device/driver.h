@@ -125,6 +125,9 @@ struct DeviceDriver {
   // included), radii r1 <= r2, angles in degrees; null: drawn as a polygon.
   void (*sector)(PlotContext* ctx, float x, float y, int r1, int r2, float alpha, float beta,
                  std::int32_t colour);
+  // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
+  // null: line is called for each.
+  void (*lines)(PlotContext* ctx, const float* x, const float* y, int n);
 };
 
 // The driver of a device number (its row in the device table), else the
@@ -140,6 +143,8 @@ extern const DeviceDriver kNullDriver;
 void qqdform(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy);
 // The same, rounded by adding 0.5 and truncating.
 void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy);
+// qqdformi for n points.
+void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n);
 // Colour value to the DevColour of the context's colour depth and table.
 DevColour qqdevclr(const PlotContext* ctx, std::int32_t value);
 

@@ -12,7 +12,7 @@ namespace vk {
 
 const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr};
+                                  nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const DeviceDriver* qqdriver(int device) {
   const DeviceRow* row = qqdevrow(device);
@@ -64,6 +64,19 @@ void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx,
   qqdform(ctx, form, x, y, &fx, &fy);
   *dx = round_pos(fx);
   *dy = round_pos(fy);
+}
+
+void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n) {
+  if (form != CoordForm::kScreen || ctx->page_rotation == 1) {
+    for (int i = 0; i < n; ++i) qqdformi(ctx, form, x[i], y[i], &dx[i], &dy[i]);
+    return;
+  }
+  // The screen form of a landscape page, qqdform's first case.
+  const float s = ctx->device_scale;
+  for (int i = 0; i < n; ++i) {
+    dx[i] = round_pos(x[i] * s);
+    dy[i] = round_pos(y[i] * s);
+  }
 }
 
 DevColour qqdevclr(const PlotContext* ctx, std::int32_t value) {

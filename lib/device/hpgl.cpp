@@ -69,7 +69,7 @@ void hp_colour(PlotContext* ctx, const DevColour& c) {
 extern const DeviceDriver kHpglDriver = {
     "hpgl",  0,       hp_open, hp_close, nullptr, hp_line, hp_colour, nullptr,
     nullptr, nullptr, nullptr, nullptr,  nullptr, nullptr, nullptr,
-    nullptr, nullptr,
+    nullptr, nullptr, nullptr,
 };
 
 }  // namespace vk

@@ -112,7 +112,7 @@ void java_erase(PlotContext* ctx) {
 extern const DeviceDriver kJavaDriver = {
     "java",  0,       java_open, java_close, nullptr,    java_line, java_colour, nullptr,
     nullptr, java_rect_fill, nullptr, nullptr, nullptr, java_erase, nullptr,
-    nullptr, nullptr,
+    nullptr, nullptr, nullptr,
 };
 
 }  // namespace vk

@@ -21,6 +21,16 @@ void qqdline(PlotContext* ctx, float x, float y, int pen) {
   if (d->line) d->line(ctx, x, y, pen);
 }
 
+void qqdlines(PlotContext* ctx, const float* x, const float* y, int n) {
+  if (n <= 0) return;
+  ctx->vector_count += n;
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (d->lines)
+    d->lines(ctx, x, y, n);
+  else if (d->line)
+    for (int i = 0; i < n; ++i) d->line(ctx, x[i], y[i], kPenDraw);
+}
+
 // --- colours ----------------------------------------------------------------
 
 void qqdcolour(PlotContext* ctx, std::int32_t colour) {

@@ -9,6 +9,7 @@ namespace vk {
 struct PlotContext;
 
 void qqdline(PlotContext* ctx, float x, float y, int pen);  // 3 move, 2 draw
+void qqdlines(PlotContext* ctx, const float* x, const float* y, int n);  // draws to each point
 void qqdcolour(PlotContext* ctx, std::int32_t colour);
 void qqdvlt(PlotContext* ctx);
 // Hands the clip window (plot units) to a device that clips itself; mode 0

@@ -50,6 +50,16 @@ void line(PlotContext* ctx, float x, float y, int pen) {
   qqrline(ctx, px, py, pen);
 }
 
+void lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  constexpr int kBlock = 128;
+  int px[kBlock], py[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int m = std::min(n - i, kBlock);
+    qqdformin(ctx, CoordForm::kScreen, x + i, y + i, px, py, m);
+    qqrlines(ctx, px, py, m);
+  }
+}
+
 void colour(PlotContext* ctx, const DevColour& c) { qqrcolour(ctx, c.value); }
 
 void palette(PlotContext* ctx) { qqrvlt(ctx, ctx->table_id, ctx->colour_table); }
@@ -90,7 +100,7 @@ void block(PlotContext* ctx, int x, int y, int width, int height, const std::uin
 extern const DeviceDriver kRasterDriver = {
     "raster", kCapPixels | kCapRawColour | kCapWideLines,
     open, close, nullptr, line, colour, palette, fill, rect_fill, pixel_line, symbol, point, erase, block,
-    qqpixclip, nullptr,
+    qqpixclip, nullptr, lines,
 };
 
 }  // namespace vk

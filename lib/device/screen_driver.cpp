@@ -151,6 +151,7 @@ extern const DeviceDriver kScreenDriver = {
     nullptr,  // block: image blocks on the screen go through the pixel routines
     qqpixclip,
     nullptr,  // sector: a polygon
+    nullptr,  // lines: line for each point
 };
 
 }  // namespace vk

@@ -143,6 +143,21 @@ int qqinclip(PlotContext* ctx, float x, float y) {
              : 0;
 }
 
+int qqinsiden(PlotContext* ctx, const float* x, const float* y, int n) {
+  if (ctx->circle_clip == 1) {
+    int i = 0;
+    while (i < n && qqinclip(ctx, x[i], y[i]) == 0) ++i;
+    return i;
+  }
+  const float x1 = static_cast<float>(ctx->clip_x1) - kRectTolerance;
+  const float x2 = static_cast<float>(ctx->clip_x2) + kRectTolerance;
+  const float y1 = static_cast<float>(ctx->clip_y1) - kRectTolerance;
+  const float y2 = static_cast<float>(ctx->clip_y2) + kRectTolerance;
+  int i = 0;
+  while (i < n && !(x[i] < x1 || x[i] > x2 || y[i] < y1 || y[i] > y2)) ++i;
+  return i;
+}
+
 int qqoutcod(float x, float y, int* cx, int* cy, int x1, int y1, int x2, int y2) {
   auto code = [](float v, int lo, int hi) {
     if (v < static_cast<float>(lo) - kRectTolerance) return 1;

@@ -297,6 +297,52 @@ void qqdraw(PlotContext* ctx, float x, float y) {
   ctx->pen_y = ny;
 }
 
+void qqdrawn(PlotContext* ctx, const float* x, const float* y, int n) {
+  const bool plain = ctx->plane_projection != 1 && !ctx->transform_on;  // qqpentrf leaves points as they are
+  if (!plain || dashed(ctx) || ctx->parallel_offset != 0) {
+    for (int i = 0; i < n; ++i) qqdraw(ctx, x[i], y[i]);
+    return;
+  }
+  // A solid line without offset: qqdraw's first branch, the pen moving on
+  // from point to point, the finite points put straight into the buffer
+  // as far as it has room.
+  const float ox = static_cast<float>(ctx->page_origin_x), oy = static_cast<float>(ctx->page_origin_y);
+  int i = 0;
+  while (i < n) {
+    int count = ctx->poly_count;
+    int k = 0;
+    if (finite2(ctx->pen_x, ctx->pen_y)) {
+      if (count == 0) qqpenhooks(ctx);
+      float* bx = ctx->poly_x + count;
+      float* by = ctx->poly_y + count;
+      const int room = std::min(kPolylineCapacity - count, n - i);
+      for (; k < room; ++k) {
+        const float nx = x[i + k] + ox, ny = y[i + k] + oy;
+        if (!finite2(nx, ny)) break;
+        bx[k] = nx;
+        by[k] = ny;
+      }
+    }
+    if (k == 0) {  // the pen or the point is not finite
+      qqdraw(ctx, x[i], y[i]);
+      ++i;
+      continue;
+    }
+    i += k;
+    count += k;
+    ctx->poly_count = count;
+    ctx->pen_x = ctx->poly_x[count - 1];
+    ctx->pen_y = ctx->poly_y[count - 1];
+    if (count == kPolylineCapacity) {  // as put restarts a full buffer
+      const float lx = ctx->pen_x, ly = ctx->pen_y;
+      qqflush(ctx);
+      ctx->poly_x[0] = lx;
+      ctx->poly_y[0] = ly;
+      ctx->poly_count = 1;
+    }
+  }
+}
+
 void qqaddpt(PlotContext* ctx, float x, float y) {
   if (!finite2(x, y)) {
     lift(ctx);
@@ -338,7 +384,15 @@ void qqflush(PlotContext* ctx) {
   const float* py = ctx->poly_y;
   int out = qqinclip(ctx, px[0], py[0]);
   if (!out) qqdline(ctx, px[0], py[0], 3);
-  for (int i = 1; i < n; ++i) {
+  int i = 1;
+  if (!out && ctx->hidden_lines != 1 && ctx->shield_count <= 0) {
+    // The points inside the window, up to the first outside, are drawn
+    // straight by the device in one run.
+    const int inside = qqinsiden(ctx, px + 1, py + 1, n - 1);
+    qqdlines(ctx, px + 1, py + 1, inside);
+    i += inside;
+  }
+  for (; i < n; ++i) {
     if (!out) out = qqinclip(ctx, px[i], py[i]);
     if (out)
       qqclpcir(ctx, px[i - 1], py[i - 1], px[i], py[i]);

@@ -17,6 +17,7 @@ struct PlotContext;
 // Pen operations (plot units).
 void qqmove(PlotContext* ctx, float x, float y);    // origin added; flushes
 void qqdraw(PlotContext* ctx, float x, float y);    // origin added; pattern and offset
+void qqdrawn(PlotContext* ctx, const float* x, const float* y, int n);  // qqdraw to each point
 void qqaddpt(PlotContext* ctx, float x, float y);   // as given; repeated-point test
 void qqnewpl(PlotContext* ctx, float x, float y);   // flush, start at (x, y) as given
 void qqflush(PlotContext* ctx);                     // hand the buffer to the devices

@@ -15,6 +15,8 @@ struct PlotContext;
 
 // 1 when (x, y) lies outside the clip window.
 int qqinclip(PlotContext* ctx, float x, float y);
+// How many of the n points, from the first on, lie inside the clip window.
+int qqinsiden(PlotContext* ctx, const float* x, const float* y, int n);
 // Sends the visible part of a segment to the outputs of the flush (its own
 // move to the first visible point, then draws).
 void qqclpcir(PlotContext* ctx, float x1, float y1, float x2, float y2);

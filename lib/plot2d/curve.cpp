@@ -38,6 +38,16 @@ struct UserPen {
     qqu2plot(ctx, x, y, &px, &py);
     qqdraw(ctx, px, py);
   }
+  // Draws to n points in turn, converted and handed to the pen in blocks.
+  void draw_run(const float* x, const float* y, int n) const {
+    constexpr int kBlock = 256;
+    float px[kBlock], py[kBlock];
+    for (int i = 0; i < n; i += kBlock) {
+      const int m = n - i < kBlock ? n - i : kBlock;
+      qqu2plotn(ctx, x + i, y + i, px, py, m);
+      qqdrawn(ctx, px, py, m);
+    }
+  }
 };
 
 bool valid_point(PlotContext* ctx, const float* x, const float* y, int i) {
@@ -67,11 +77,36 @@ bool walk_points(PlotContext* ctx, const UserPen& pen, const float* x, const flo
   return pending;
 }
 
+// The walk of walk_points for the plain line, where the joins come in runs
+// of neighbours: each run goes to the pen as a whole.
 void draw_lines(PlotContext* ctx, const float* x, const float* y, int n) {
   const UserPen pen{ctx};
-  const bool pending = !valid_point(ctx, x, y, 0);
+  bool pending = !valid_point(ctx, x, y, 0);
   if (!pending) pen.move(x[0], y[0]);
-  walk_points(ctx, pen, x, y, n, pending, [&](int i) { pen.draw(x[i], y[i]); });
+  // Without the NaN test and the gaps every point joins its neighbour.
+  const bool breaks = ctx->nan_mode == 1 || ctx->curve_gap_on[0] == 1 || ctx->curve_gap_on[1] == 1;
+  int i = 1;
+  while (i < n) {
+    int end = i;
+    if (!pending && !breaks)
+      end = n;
+    else if (!pending)
+      while (end < n && valid_point(ctx, x, y, end) && qqcrvgap(ctx, x[end], x[end - 1], y[end], y[end - 1]) == 0)
+        ++end;
+    if (end > i) {
+      pen.draw_run(x + i, y + i, end - i);
+      i = end;
+      continue;
+    }
+    // Point i breaks the curve or starts it again.
+    if (!valid_point(ctx, x, y, i)) {
+      pending = true;
+    } else {
+      pen.move(x[i], y[i]);
+      pending = false;
+    }
+    ++i;
+  }
 }
 
 void draw_steps(PlotContext* ctx, const float* x, const float* y, int n) {
@@ -216,8 +251,9 @@ void qqchkpts(PlotContext* ctx, const float* x, const float* y, int n) {
       if (x[i] != x[i] || y[i] != y[i]) ++ctx->nan_count;
   if (ctx->check_notes == 0 || ctx->message_unit == 0 || ctx->axis_system_type == 1 || n < 1) return;
   const float* r = ctx->user_range;
+  const bool nan_on = ctx->nan_mode == 1;  // qqisnan's test
   for (int i = 0; i < n; ++i) {
-    if (qqisnan(ctx, x[i]) != 0 || qqisnan(ctx, y[i]) != 0) continue;
+    if (nan_on && (x[i] != x[i] || y[i] != y[i])) continue;
     const bool outside = ctx->axis_system_type == 4
                              ? x[i] < 0
                              : (x[i] < r[0] || x[i] > r[1] || y[i] < r[2] || y[i] > r[3]);

@@ -26,6 +26,8 @@ constexpr int kMaxLabels = 2000;
 void qqsetscl(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye,
               float yor, float ystep);
 void qqu2plot(PlotContext* ctx, float x, float y, float* px, float* py);
+// The same for n points at once.
+void qqu2plotn(PlotContext* ctx, const float* x, const float* y, float* px, float* py, int n);
 void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py);
 // Reflection coefficient of the impedance (admittance on an admittance
 // chart) xr + i xi; the poles give (-1, 0) and (1, 0).

@@ -116,6 +116,32 @@ void qqu2plot(PlotContext* ctx, float x, float y, float* px, float* py) {
   }
 }
 
+void qqu2plotn(PlotContext* ctx, const float* x, const float* y, float* px, float* py, int n) {
+  switch (ctx->axis_system_type) {
+    case 1:
+      for (int i = 0; i < n; ++i) polar(ctx, x[i], y[i], &px[i], &py[i]);
+      return;
+    case 4:
+      for (int i = 0; i < n; ++i) smith(ctx, x[i], y[i], &px[i], &py[i]);
+      return;
+    default:
+      if (ctx->axis_log[0] == 1 || ctx->axis_log[1] == 1) {
+        for (int i = 0; i < n; ++i) rectangular(ctx, x[i], y[i], &px[i], &py[i]);
+        return;
+      }
+      // Linear axes: rectangular's formula without the logarithms.
+      {
+        const float xs = ctx->x_start, xf = ctx->x_factor, xo = ctx->plot_origin_x;
+        const float ys = ctx->y_start, yf = ctx->y_factor, yo = ctx->plot_origin_y;
+        for (int i = 0; i < n; ++i) {
+          px[i] = limit((x[i] - xs) * xf + xo);
+          py[i] = limit(yo - (y[i] - ys) * yf);
+        }
+      }
+      return;
+  }
+}
+
 void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py) {
   // Map systems are converted by the projections of the map layer; until a
   // map system exists every other system takes the branches of qqu2plot.

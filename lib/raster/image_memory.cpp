@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/system.h"
 #include "raster/image_out.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
@@ -44,9 +45,10 @@ ImageBuffer* qqimgnew(int width, int height, bool alpha, int out_width, int out_
   b->height = height;
   b->out_width = out_width;
   b->out_height = out_height;
-  b->rgb = static_cast<std::uint8_t*>(std::calloc(pixels(*b), 3));
+  b->rgb = static_cast<std::uint8_t*>(qqbigalloc(3 * pixels(*b)));
+  if (b->rgb) std::memset(b->rgb, 0, 3 * pixels(*b));
   if (b->rgb && alpha) {
-    b->alpha = static_cast<std::uint8_t*>(std::malloc(pixels(*b)));
+    b->alpha = static_cast<std::uint8_t*>(qqbigalloc(pixels(*b)));
     if (b->alpha) std::memset(b->alpha, 255, pixels(*b));
   }
   if (!b->rgb || (alpha && !b->alpha)) {

@@ -2,6 +2,7 @@
 // chunk), into a file, into memory or only counting.
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -42,19 +43,41 @@ void put_chunk(ImageSink& sink, const char type[4], const std::uint8_t* data, st
 // after its filter-type byte. Every row is written unfiltered (type 0).
 void filter_row(std::uint8_t* line) { line[0] = 0; }
 
-// The single compression call: level -1, all input, Z_FINISH.
-int compress_all(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t* out_len) {
-  z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return -3;
-  z.next_in = const_cast<Bytef*>(in);
-  z.avail_in = static_cast<uInt>(n);
-  z.next_out = out;
-  z.avail_out = static_cast<uInt>(*out_len);
-  const int rc = deflate(&z, Z_FINISH);
-  *out_len = z.total_out;
-  if (deflateEnd(&z) != Z_OK && rc == Z_STREAM_END) return -5;
-  return rc == Z_STREAM_END ? 0 : -4;
-}
+// The image data's compression: level -1, the rows given in blocks as they
+// are made, Z_FINISH with the last. The output buffer holds the bound of the
+// whole data, so every call takes all its input.
+class Deflater {
+ public:
+  ~Deflater() {
+    if (open_) deflateEnd(&z_);
+  }
+  int begin(std::uint8_t* out, std::size_t capacity) {
+    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) return -3;
+    open_ = true;
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(capacity);
+    return 0;
+  }
+  int put(const std::uint8_t* in, std::size_t n, bool last) {
+    z_.next_in = const_cast<Bytef*>(in);
+    z_.avail_in = static_cast<uInt>(n);
+    const int rc = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+    if (last) return rc == Z_STREAM_END ? 0 : -4;
+    return rc == Z_OK && z_.avail_in == 0 ? 0 : -4;
+  }
+  int end(std::size_t* out_len) {
+    *out_len = z_.total_out;
+    open_ = false;
+    return deflateEnd(&z_) == Z_OK ? 0 : -5;
+  }
+
+ private:
+  z_stream z_{};
+  bool open_ = false;
+};
+
+// Bytes of image data made and compressed at a time.
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -93,7 +116,7 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
   const std::size_t row = w * bpp + 1;
   if (h > SIZE_MAX / 2 / row) return -2;
   const std::size_t raw_size = row * h;
-  if (raw_size > 0xFFFFFFFFu / 2) return -2;  // one deflate call takes at most 4 GB
+  if (raw_size > 0xFFFFFFFFu / 2) return -2;  // the compressed bound must fit one output buffer of zlib
 
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   sink.put(kSignature, 8);
@@ -106,39 +129,25 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
   ihdr[9] = truecolour ? 2 : 3;
   put_chunk(sink, "IHDR", ihdr, sizeof ihdr);
 
-  // The pixels, then the rows of the image data.
-  Buffer raw = allocate(raw_size);
-  if (!raw) return -2;
+  // The palette (quantising a true-colour screen written as an indexed
+  // image), then the rows, made block by block into the compression.
   std::uint8_t palette[768] = {};
-  Buffer all_rgb;
+  Buffer indices;
   if (!truecolour && fetch_rgb) {
-    // A true-colour screen written as an indexed image: quantise the region.
-    all_rgb = allocate(w * h * 3);
-    Buffer indices = allocate(w * h);
+    Buffer all_rgb = allocate(w * h * 3);
+    indices = allocate(w * h);
     if (!all_rgb || !indices) return -2;
     qqrowget(ctx, all_rgb.get(), job.device, job.x, job.y, job.width, job.height, 1);
     int colours = 0;
     if (qqoctree(all_rgb.get(), w * h, indices.get(), palette, &colours) != 0) return -2;
-    for (std::size_t k = 0; k < h; ++k) {
-      std::memcpy(raw.get() + k * row + 1, indices.get() + k * w, w);
-      filter_row(raw.get() + k * row);
+  } else if (!truecolour) {
+    for (int i = 0; i < 256; ++i) {
+      const std::int32_t e = job.table[i];
+      palette[3 * i] = static_cast<std::uint8_t>(e >> 16);
+      palette[3 * i + 1] = static_cast<std::uint8_t>(e >> 8);
+      palette[3 * i + 2] = static_cast<std::uint8_t>(e);
     }
-  } else {
-    // Each row is fetched straight into its place in the image data.
-    for (std::size_t k = 0; k < h; ++k) {
-      qqrowget(ctx, raw.get() + k * row + 1, job.device, job.x, job.y + static_cast<int>(k), job.width, 1,
-               fetch_rgb ? 1 : 0);
-      filter_row(raw.get() + k * row);
-    }
-    if (!truecolour)
-      for (int i = 0; i < 256; ++i) {
-        const std::int32_t e = job.table[i];
-        palette[3 * i] = static_cast<std::uint8_t>(e >> 16);
-        palette[3 * i + 1] = static_cast<std::uint8_t>(e >> 8);
-        palette[3 * i + 2] = static_cast<std::uint8_t>(e);
-      }
   }
-  all_rgb.reset();
   if (!truecolour) put_chunk(sink, "PLTE", palette, sizeof palette);
   if (job.transparent) {
     static constexpr std::uint8_t kWhite16[6] = {0, 255, 0, 255, 0, 255};
@@ -151,9 +160,25 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
 
   std::size_t packed_size = compressBound(static_cast<uLong>(raw_size));
   Buffer packed = allocate(packed_size);
-  if (!packed) return -2;
-  if (const int rc = compress_all(raw.get(), raw_size, packed.get(), &packed_size)) return rc;
-  raw.reset();
+  const std::size_t block_rows = std::max<std::size_t>(1, std::min(h, kBlockBytes / row));
+  Buffer block = allocate(block_rows * row);
+  if (!packed || !block) return -2;
+  Deflater deflater;
+  if (const int rc = deflater.begin(packed.get(), packed_size)) return rc;
+  for (std::size_t k = 0; k < h; k += block_rows) {
+    const std::size_t m = std::min(block_rows, h - k);
+    for (std::size_t j = 0; j < m; ++j) {
+      std::uint8_t* line = block.get() + j * row;
+      if (indices)
+        std::memcpy(line + 1, indices.get() + (k + j) * w, w);
+      else
+        qqrowget(ctx, line + 1, job.device, job.x, job.y + static_cast<int>(k + j), job.width, 1,
+                 fetch_rgb ? 1 : 0);
+      filter_row(line);
+    }
+    if (const int rc = deflater.put(block.get(), m * row, k + m == h)) return rc;
+  }
+  if (const int rc = deflater.end(&packed_size)) return rc;
   put_chunk(sink, "IDAT", packed.get(), packed_size);
   put_chunk(sink, "IEND", nullptr, 0);
   return sink.failed() ? -1 : 0;

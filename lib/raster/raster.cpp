@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/context.h"
+#include "core/system.h"
 #include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/raster_pen.h"
@@ -136,7 +137,7 @@ int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* 
   if (w > kMaxRow / bpp) return 1;
   const std::size_t row = w * bpp;
   if (h > std::numeric_limits<std::size_t>::max() / row) return 1;
-  auto* block = static_cast<std::uint8_t*>(std::malloc(row * h));
+  auto* block = static_cast<std::uint8_t*>(qqbigalloc(row * h));
   if (!block) return 1;
   r->raster_memory = r->raster_pixels = block;
   r->area_width = *width;
@@ -243,6 +244,28 @@ void qqrline(PlotContext* ctx, int x, int y, int pen) {
   r->raster_y[0] = pen == 2 ? r->raster_y[n - 1] : y;
   n = 1;
   r->raster_pen_only = 1;
+}
+
+void qqrlines(PlotContext* ctx, const int* x, const int* y, int n) {
+  DeviceRecord* r = ctx->device_record;
+  if (!r) return;
+  int& count = r->raster_count;
+  if (count == 0) return;  // draws without a start point
+  for (int i = 0; i < n; ++i) {
+    if (x[i] != r->raster_x[count - 1] || y[i] != r->raster_y[count - 1]) {
+      r->raster_x[count] = x[i];
+      r->raster_y[count] = y[i];
+      ++count;
+    }
+    r->raster_pen_only = 0;
+    if (count < 100) continue;
+    // A full buffer is drawn and continues from its last point.
+    if (r->raster_pixels) qqrpline(*r, r->raster_x, r->raster_y, count);
+    r->raster_x[0] = r->raster_x[count - 1];
+    r->raster_y[0] = r->raster_y[count - 1];
+    count = 1;
+    r->raster_pen_only = 1;
+  }
 }
 
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour) {
@@ -375,7 +398,7 @@ int qqrcrop(PlotContext* ctx, int x, int y, int width, int height) {
     return -3;
   const std::size_t bpp = r->raster_rgba ? 4 : 1;
   const std::size_t row = static_cast<std::size_t>(width) * bpp;
-  auto* block = static_cast<std::uint8_t*>(std::malloc(row * static_cast<std::size_t>(height)));
+  auto* block = static_cast<std::uint8_t*>(qqbigalloc(row * static_cast<std::size_t>(height)));
   if (!block) return -2;
   for (int k = 0; k < height; ++k)
     std::memcpy(block + row * k,

@@ -28,6 +28,7 @@ void qqrerase(PlotContext* ctx);
 void qqrcolour(PlotContext* ctx, std::int32_t colour);
 void qqrvlt(PlotContext* ctx, int table_id, const std::int32_t* table);
 void qqrline(PlotContext* ctx, int x, int y, int pen);  // 3 move, 2 draw
+void qqrlines(PlotContext* ctx, const int* x, const int* y, int n);  // draws to each point
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour);
 void qqrpoint(PlotContext* ctx, int x, int y, std::int32_t colour);
 // Filled polygon in the current colour; *overflow is 1 when crossings had

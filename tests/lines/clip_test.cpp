@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "lines_fixture.h"
 #include "pen/clip.h"
@@ -132,6 +133,57 @@ TEST_F(ClipTest, FlushStartingOutsideIssuesNoInitialMove) {
   qqaddpt(ctx, 60, 90);
   qqflush(ctx);
   EXPECT_EQ(trace(), "M0,50 D50,50 D50,80 D100,80 M100,90 D60,90");
+}
+
+// A run of draws handed to the pen at once must reach the device as the
+// same draws one by one do: through the flushes of full buffers, in and out
+// of the window, across points that are not numbers, dashed and offset.
+TEST_F(ClipTest, RunOfDrawsMatchesSingleDraws) {
+  std::vector<float> x, y;
+  for (int i = 0; i < 700; ++i) {
+    x.push_back(-40.0f + 0.3f * i);
+    y.push_back(50.0f + 70.0f * std::sin(0.05f * i));  // leaves the window at the top and bottom
+  }
+  x[260] = NAN;
+  y[400] = INFINITY;
+  x[401] = NAN;
+  struct Case {
+    const char* what;
+    bool circular;
+    int dash;
+    float offset;
+  };
+  const Case cases[] = {
+      {"solid", false, 0, 0},
+      {"solid in a circle", true, 0, 0},
+      {"dashed", false, 7, 0},
+      {"offset", false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> traces;
+    for (int run = 0; run < 2; ++run) {
+      if (c.circular)
+        circle(60, 50, 45);
+      else
+        rect(0, 0, 100, 100);
+      ctx->dash_count = c.dash ? 2 : 1;
+      ctx->dash_lengths[1] = c.dash, ctx->dash_lengths[2] = c.dash;
+      qqdshrst(ctx);
+      ctx->parallel_offset = c.offset;
+      RecordingDevice::log.clear();
+      const int before = ctx->vector_count;
+      qqmove(ctx, x[0], y[0]);
+      if (run == 0)
+        for (std::size_t i = 1; i < x.size(); ++i) qqdraw(ctx, x[i], y[i]);
+      else
+        qqdrawn(ctx, x.data() + 1, y.data() + 1, static_cast<int>(x.size()) - 1);
+      qqflush(ctx);
+      ctx->parallel_offset = 0;
+      traces.push_back(trace() + " vectors " + std::to_string(ctx->vector_count - before));
+    }
+    EXPECT_GT(traces[0].size(), 1000u) << c.what;
+    EXPECT_EQ(traces[1], traces[0]) << c.what;
+  }
 }
 
 TEST(ClipHelpers, OutCodes) {

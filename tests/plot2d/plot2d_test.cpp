@@ -13,6 +13,7 @@
 #include "spline_fixture.h"
 #include "support/plot_fixture.h"
 #include "support/recording_device.h"
+#include "pen/clip.h"
 #include "pen/pen.h"
 
 namespace vk::test {
@@ -300,6 +301,56 @@ TEST_F(Plot2d, CurveGapsAndNaN) {
   RecordingDevice::log.clear();
   curve(ex, ey, 4);
   EXPECT_EQ(RecordingDevice::polylines().size(), 1u);  // a step of exactly 1.5 joins
+}
+
+// A long curve goes to the pen in runs of points: the device receives what
+// the points drawn one by one give, the curve broken where a point is not
+// a number (with and without the NaN test) or a gap separates neighbours.
+TEST_F(Plot2d, LongCurveMatchesItsPointsDrawnOneByOne) {
+  system(0, 1000, 100, -2, 2, 1);
+  const int n = 1500;
+  std::vector<float> x(n), y(n);
+  for (int i = 0; i < n; ++i) x[i] = 0.6f * i, y[i] = 1.5f * std::sin(0.01f * i);
+  y[333] = std::nanf("");
+  x[700] = std::nanf("");
+  for (int i = 1100; i < n; ++i) x[i] += 30;  // a gap of 30.6 before point 1100
+  for (int i = 1300; i < n; ++i) y[i] += 3;   // the rest leaves the window
+  struct Case {
+    const char* what;
+    bool nan_test, gaps;
+  };
+  const Case cases[] = {{"plain", false, false}, {"NaN test", true, false}, {"NaN test and gaps", true, true}};
+  for (const Case& c : cases) {
+    nancrv(c.nan_test ? "ON" : "OFF");
+    if (c.gaps)
+      gapcrv(20);
+    else
+      ctx->curve_gap_on[0] = ctx->curve_gap_on[1] = 0;
+    RecordingDevice::log.clear();
+    curve(x.data(), y.data(), n);
+    const auto runs = RecordingDevice::polylines();
+
+    RecordingDevice::log.clear();
+    qqclip(ctx, 0);
+    bool broken = true;
+    for (int i = 0; i < n; ++i) {
+      if (c.nan_test && (std::isnan(x[i]) || std::isnan(y[i]))) {
+        broken = true;
+        continue;
+      }
+      const auto p = plot(x[i], y[i]);
+      if (broken || qqcrvgap(ctx, x[i], x[i - 1], y[i], y[i - 1]) == 1)
+        qqmove(ctx, p.first, p.second);
+      else
+        qqdraw(ctx, p.first, p.second);
+      broken = false;
+    }
+    qqflush(ctx);
+    qqclip(ctx, 1);
+    const auto single = RecordingDevice::polylines();
+    EXPECT_GE(single.size(), 3u) << c.what;
+    EXPECT_EQ(runs, single) << c.what;
+  }
 }
 
 TEST_F(Plot2d, CurveRefusalsAndSymbols) {

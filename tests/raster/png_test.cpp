@@ -148,6 +148,41 @@ TEST_F(Png, TruecolourPageAndClipRegion) {
   EXPECT_EQ(decoded(p), "RGB 30 15\n" + hex(pixels.data(), pixels.size()) + "\n\nNone\n");
 }
 
+// Pages of many compression blocks, the last one part full: the pixels come
+// back whole, and the image data is what one compression of all of it at
+// the default level gives.
+TEST_F(Png, LargePagesDecodeWholeAndCompressAsOne) {
+  ASSERT_TRUE(have(std::string(kPython) + " -c 'import PIL'")) << "python3-pil is not installed";
+  for (const bool rgb : {false, true}) {
+    draw_page(700, 263, rgb);
+    for (int k = 0; k < 40; ++k) {
+      qqrcolour(ctx, 20 + 5 * k);
+      int x[2] = {k * 17, 699 - k * 11}, y[2] = {0, 262};
+      qqrpline(*rec, x, y, 2);
+    }
+    ImageJob job = page_job();
+    job.image_format = rgb ? 1 : 0;
+    job.colour_depth = rgb ? 24 : 8;
+    const fs::path p = write(rgb ? "large_rgb.png" : "large_index.png", job);
+    check_structure(p);
+    std::vector<std::uint8_t> pixels(700 * 263 * (rgb ? 3 : 1));
+    qqrget(ctx, pixels.data(), 0, 0, 700, 263, rgb ? 1 : 0);
+    const std::string d = decoded(p);
+    EXPECT_EQ(d.substr(0, d.find('\n', d.find('\n') + 1)),
+              std::string(rgb ? "RGB" : "P") + " 700 263\n" + hex(pixels.data(), pixels.size()))
+        << (rgb ? "RGB" : "indexed");
+    const std::string once =
+        "import sys, struct, zlib; b = open(sys.argv[1], 'rb').read(); i = 8; z = b''\n"
+        "while i < len(b):\n"
+        "  n = struct.unpack('>I', b[i:i + 4])[0]\n"
+        "  if b[i + 4:i + 8] == b'IDAT': z += b[i + 8:i + 8 + n]\n"
+        "  i += 12 + n\n"
+        "print(zlib.compress(zlib.decompress(z), -1) == z)";
+    EXPECT_EQ(run(std::string(kPython) + " -c \"" + once + "\" '" + p.string() + "'"), "True\n")
+        << (rgb ? "RGB" : "indexed");
+  }
+}
+
 TEST_F(Png, TransparencyChunks) {
   draw_page(9, 9, false);
   ImageJob job = page_job();

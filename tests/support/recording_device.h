@@ -64,10 +64,10 @@ class RecordingDevice {
 
   static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
                                            nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
-                                           erase, nullptr, nullptr, nullptr};
+                                           erase, nullptr, nullptr, nullptr, nullptr};
   static constexpr DeviceDriver kWithFill = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
                                              nullptr, fill, rect_fill, nullptr, nullptr, nullptr,
-                                             erase, nullptr, nullptr, nullptr};
+                                             erase, nullptr, nullptr, nullptr, nullptr};
 };
 
 }  // namespace vk::test

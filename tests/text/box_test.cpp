@@ -36,7 +36,7 @@ struct FillLog {
   }
   static constexpr DeviceDriver kDriver = {"fills", kCapRawColour, nullptr, nullptr, nullptr, nullptr,
                                            set_colour, nullptr, fill, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr};
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };
 
 class TextBox : public TempFolderTest {
