@@ -109,8 +109,11 @@ TEST(NumberText, MatchesTheLibraryOnMillionsOfValues) {
 // the range and random values, against std::to_string.
 TEST(NumberText, IntegersMatchTheLibrary) {
   std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
-  for (std::int64_t p = 1; p <= 1000000000000000000; p *= 10)
+  std::int64_t p = 1;
+  for (int e = 0; e <= 18; ++e) {
     for (std::int64_t v : {p - 1, p, p + 1}) values.insert(values.end(), {v, -v});
+    if (e < 18) p *= 10;
+  }
   std::mt19937_64 rng(77);
   for (int i = 0; i < 200000; ++i) values.push_back(static_cast<std::int64_t>(rng()) >> (i % 64));
   for (std::int64_t v : values) {
