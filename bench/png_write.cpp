@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/device_record.h"
 #include "raster/colour.h"
-#include "raster/image_out.h"
+#include "device/image_out.h"
 #include "raster/raster.h"
 
 #if __has_include(<png.h>)
@@ -126,7 +127,7 @@ int main() {
   ctx->colour_depth = 24;
   vk::qqvltload(vk::kRain, false, ctx->colour_table);
   int w = kW, h = kH;
-  if (vk::qqrinit(ctx, 2969, 2099, &w, &h, true, 2, 1) != 0) {
+  if (!vk::qqwalloc(ctx) || vk::qqrinit(ctx, 2969, 2099, &w, &h, true, 2, 1) != 0) {
     std::puts("no memory for the page");
     return 1;
   }

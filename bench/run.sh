@@ -16,7 +16,8 @@
 # RGB raster with smoothed lines, PostScript, EPS, SVG and PDF. Every
 # bench/*.vsl script is a job as well, run by velvsl; a line
 # "// peer: TOOL JOB" in a script names the peer job it is compared with
-# (TOOL python3: JOB is a Python file in bench/). The peer columns are
+# (TOOL python3: JOB is a Python file in bench/; TOOL c: JOB is a bench
+# program doing the same in C). The peer columns are
 # PLplot's, or the tool the ratio names.
 set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,7 @@ RUNS=${RUNS:-5}
 PEERS=${PEERS:-plplot cairo mathgl}
 peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
 
-cmake --build "$build" --target bench_line_job velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
+cmake --build "$build" --target bench_line_job bench_fill_png velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -63,6 +64,7 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
   local tool=$1 job=$2
   case $tool in
     python3) [ -f "$repo/bench/$job" ] && echo "/usr/bin/python3 $repo/bench/$job" ;;
+    c) [ -x "$build/bench/$job" ] && echo "$build/bench/$job" ;;
     cairo) [ -x "$peer_bin/cairo_bench" ] && [ "$job" != line_eps ] && echo "env CAIRO_CHUNK=0 $peer_bin/cairo_bench $job $work/cairo_$job.${job#line_}" ;;
     *) [ -x "$peer_bin/${tool}_bench" ] && { [ "$tool" != mathgl ] || [ "$job" != line_pdf ]; } &&
          echo "$peer_bin/${tool}_bench $job $work/${tool}_$job.${job#line_}" ;;

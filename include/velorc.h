@@ -424,7 +424,6 @@ VK_API void imgsiz(int nw, int nh);
 VK_API void imgtpr(int n);
 VK_API void hworig(int nx, int ny);
 VK_API void hwscal(float x);
-VK_API void hwmode(const char *cmode, const char *ckey);
 VK_API void bufmod(const char *cmode, const char *copt);
 
 /* settings_lines */
@@ -450,6 +449,7 @@ VK_API void licmod(const char *ckey, const char *copt);
 VK_API void clpmod(const char *ckey);
 VK_API void clrmod(const char *ckey);
 VK_API void lsechk(const char *ckey);
+VK_API void hwmode(const char *cmode, const char *ckey);
 
 /* settings_plot2d */
 VK_API void scale(const char *cscl, const char *cax);

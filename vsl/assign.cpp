@@ -7,11 +7,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bridge.h"
 #include "builtins.h"
 #include "lexer.h"
 #include "program.h"
+#include "quick.h"
 #include "routines.h"
 #include "state.h"
 
@@ -88,6 +90,23 @@ void write_element(ValueRecord& v, std::int64_t index, const Element& e) {
   }
 }
 
+void plan_element(StoredStatement& st, const char* name, const std::vector<ExpressionTape>& subscripts,
+                  int value_from, int value_previous) {
+  StatementPlan& plan = st.plan;
+  const ExpressionTape* tape = find_expression_tape(vm().current_stored, value_from, value_previous);
+  if (!tape || !compile_quick(*tape, plan.value)) return;
+  plan.subscripts.resize(subscripts.size());
+  for (std::size_t i = 0; i < subscripts.size(); ++i) {
+    if (!compile_quick(subscripts[i], plan.subscripts[i])) {
+      plan.subscripts.clear();
+      plan.value = QuickExpression{};
+      return;
+    }
+  }
+  plan.kind = kPlanElement;
+  copy_name(plan.target.name, name);
+}
+
 }  // namespace
 
 int exec_assignment(const char* name) {
@@ -127,13 +146,69 @@ int exec_assignment(const char* name) {
   std::size_t eq = vm().current_statement.find('=');
   set_scanner(vm().current_statement.c_str());
   set_scan_position(static_cast<int>(eq) + 1);
+  const Planning planning = plan_wanted();
   if (!parse_expression(kValues)) return 0;
   if (index < 0) copy_name(stack_at(0).name, name);
   else free_variable(index);
   int result = assign_variable(&stack_at(0), index);
   release_stack_from(0);
   if (name[0] == '%' && result >= 0) apply_system_variables(result);
+  StoredStatement* st = name[0] != '%' ? planned_statement(planning) : nullptr;
+  if (st) {
+    const ExpressionTape* tape = find_expression_tape(planning.index, static_cast<int>(eq) + 1, -1);
+    StatementPlan& plan = st->plan;
+    if (tape && compile_quick(*tape, plan.value)) {
+      plan.kind = kPlanAssign;
+      copy_name(plan.target.name, name);
+    }
+  }
   return 0;
+}
+
+bool run_assign_plan(StatementPlan& plan) {
+  if (vm().skip_sum != 0) return true;
+  int index = find_variable(plan.target);
+  QuickValue value;
+  if (index < 0 || !run_quick(plan.value, value)) return false;
+  // What freeing the variable and assigning the value do.
+  ValueRecord& v = variable(index);
+  release_value(v);
+  v.type = value.type;
+  v.count = 1;
+  v.ndim = 0;
+  v.dims = nullptr;
+  v.value = value.value;
+  return true;
+}
+
+bool run_element_plan(StatementPlan& plan) {
+  if (vm().skip_sum != 0) return true;
+  int index = find_variable(plan.target);
+  if (index < 0) return false;
+  ValueRecord& v = variable(index);
+  const int n = static_cast<int>(plan.subscripts.size());
+  if (!is_array(v.type) || v.ndim != n) return false;
+  std::int64_t offset = 0;
+  for (int i = 0; i < n; ++i) {
+    QuickValue s;
+    if (!run_quick(plan.subscripts[static_cast<std::size_t>(i)], s) || s.type != kInt) return false;
+    std::int32_t length = dimension_length(v, i);
+    if (s.value.i < 0 || s.value.i >= length) return false;
+    offset = offset * length + s.value.i;
+  }
+  QuickValue value;
+  const char* refusal = nullptr;
+  if (!run_quick(plan.value, value) || !accepts(element_type(v), value.type, refusal)) return false;
+  Element e;
+  if (value.type == kInt) {
+    e.integer = value.value.i;
+    e.is_integer = true;
+    e.real = e.integer;
+  } else {
+    e.real = value.type == kFloat ? value.value.f : value.value.d;
+  }
+  write_element(v, offset, e);
+  return true;
 }
 
 int assign_array_constant(const char* name, int index) {
@@ -199,7 +274,9 @@ int assign_element(const char* name) {
     print_message_text("Undefined variable", name);
     return 1;
   }
-  SubscriptList* list = parse_target_subscripts();
+  const Planning planning = plan_wanted();
+  std::vector<ExpressionTape> subscript_tapes;
+  SubscriptList* list = parse_target_subscripts(planning.wanted() ? &subscript_tapes : nullptr);
   if (!list) return 1;
   ValueRecord& v = variable(index);
   if (v.type != kString && !is_array(v.type)) {
@@ -207,6 +284,7 @@ int assign_element(const char* name) {
     return 1;
   }
   if (check_subscripts(v, *list) != 0) return 1;
+  const int value_from = scan_position(), value_previous = previous_token();
   if (!parse_expression(kValues)) return 1;
   const ValueRecord& value = stack_at(0);
   int status = 0;
@@ -219,6 +297,8 @@ int assign_element(const char* name) {
     } else {
       status = store_element(v, offset, value);
     }
+    StoredStatement* st = status == 0 ? planned_statement(planning) : nullptr;
+    if (st) plan_element(*st, name, subscript_tapes, value_from, value_previous);
   } else if (value.count == 1) {
     for (std::int64_t k = 0; k < list->element_count && status == 0; ++k) {
       status = store_element(v, section_offset(v, *list, k), value);

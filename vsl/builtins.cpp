@@ -187,6 +187,8 @@ int builtin_argument_mode(int row) { return kBuiltins[row].mode; }
 const char* builtin_name(int row) { return row >= 0 && row < kBuiltinCount ? kBuiltins[row].name : nullptr; }
 const char* builtin_signature(int row) { return kBuiltins[row].signature; }
 
+int math_function(int row) { return row >= kFirstMathRow && row < kBuiltinCount ? row - kFirstMathRow : -1; }
+
 void exec_builtin(int row, int base) {
   const BuiltinRow& r = kBuiltins[row];
   widen_real_arguments(r.signature, base);

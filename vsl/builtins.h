@@ -10,5 +10,7 @@ int builtin_argument_mode(int row);          // kByValue, kArraysByName or kAllB
 const char* builtin_name(int row);
 const char* builtin_signature(int row);
 void exec_builtin(int row, int base);
+// The mathematical function of a built-in row, or -1 for other rows.
+int math_function(int row);
 
 }  // namespace vsl

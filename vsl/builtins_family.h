@@ -62,6 +62,9 @@ int substr_builtin(int base);
 
 // Mathematics: row 77 ... 93 of the table, by function number 0 ... 16.
 int math_builtin(int function, const char* name, int base);
+// A one-operand mathematical built-in of a real scalar, as math_builtin
+// gives it; false for the two-operand ones and outside the domain.
+bool math_of_real(int function, double x, double& y);
 int abs_builtin(int base);
 int arg_builtin(int base);
 int conjg_builtin(int base);

@@ -20,6 +20,7 @@
 #include "lexer.h"
 #include "name_index.h"
 #include "program.h"
+#include "quick.h"
 #include "reader.h"
 #include "state.h"
 #include "value.h"
@@ -110,10 +111,15 @@ int exec_if(const char*) {
     return 0;
   }
   bool truth = false;
+  const Planning planning = block ? plan_wanted() : Planning{};
   if (!condition(truth)) return 0;
   if (block) {
     open_if_level(truth, truth);
     update_if_state();
+    if (StoredStatement* stored = planned_statement(planning)) {
+      const ExpressionTape* tape = find_expression_tape(planning.index, static_cast<int>(open) + 1, -1);
+      if (tape && compile_quick(*tape, stored->plan.value)) stored->plan.kind = kPlanIf;
+    }
     return 0;
   }
   if (!truth) return 0;
@@ -156,29 +162,6 @@ int exec_elseif() {
     if (truth) level.taken = true;
     if (!blank_after(st, close + 1)) print_message("Expected end of line");
   }
-  update_if_state();
-  return 0;
-}
-
-int exec_else() {
-  if (vm().if_depth == 0) {
-    print_message("Missing IF statement before ELSE");
-    return 0;
-  }
-  IfLevel& level = vm().if_levels[vm().if_depth - 1];
-  check_if_overlap(level);
-  level.active = !level.taken;
-  update_if_state();
-  return 0;
-}
-
-int exec_endif() {
-  if (vm().if_depth == 0) {
-    print_message("Missing IF statement before END IF");
-    return 0;
-  }
-  check_if_overlap(vm().if_levels[vm().if_depth - 1]);
-  --vm().if_depth;
   update_if_state();
   return 0;
 }
@@ -374,6 +357,46 @@ bool step_do(LoopRecord& rec) {
   return false;
 }
 
+}  // namespace
+
+int exec_else() {
+  if (vm().if_depth == 0) {
+    print_message("Missing IF statement before ELSE");
+    return 0;
+  }
+  IfLevel& level = vm().if_levels[vm().if_depth - 1];
+  check_if_overlap(level);
+  level.active = !level.taken;
+  update_if_state();
+  return 0;
+}
+
+int exec_endif() {
+  if (vm().if_depth == 0) {
+    print_message("Missing IF statement before END IF");
+    return 0;
+  }
+  check_if_overlap(vm().if_levels[vm().if_depth - 1]);
+  --vm().if_depth;
+  update_if_state();
+  return 0;
+}
+
+bool run_if_plan(StatementPlan& plan) {
+  if (vm().if_depth >= kMaxNesting) return false;
+  if (vm().skip_sum != 0) {
+    open_if_level(true, true);
+    update_if_state();
+    return true;
+  }
+  QuickValue c;
+  if (!run_quick(plan.value, c) || c.type != kInt) return false;
+  bool truth = c.value.i != 0;
+  open_if_level(truth, truth);
+  update_if_state();
+  return true;
+}
+
 int exec_end_loop(bool is_do) {
   if (vm().loop_depth == 0) {
     print_message(is_do ? "Missing DO statement before END DO" : "Missing WHILE statement before END WHILE");
@@ -420,6 +443,8 @@ int exec_end_loop(bool is_do) {
   else end_loop();
   return 0;
 }
+
+namespace {
 
 // ---- SWITCH ---------------------------------------------------------------
 

@@ -15,6 +15,14 @@ int exec_label(const char* name);
 int exec_break();
 int exec_continue();
 int exec_goto();
+// END DO and END WHILE; ELSE; END IF.
+int exec_end_loop(bool is_do);
+int exec_else();
+int exec_endif();
+// The plan of a block IF: true when it ran, false, with no effect, when it
+// declines.
+struct StatementPlan;
+bool run_if_plan(StatementPlan& plan);
 
 // Sum of the reasons to skip; stored in the interpreter state.
 int skip_sum();

@@ -285,6 +285,14 @@ void parse_variable(int index) {
 
 }  // namespace
 
+const ExpressionTape* find_expression_tape(int statement, int from, int previous) {
+  if (statement < 0 || statement >= vm().stored_count()) return nullptr;
+  for (const ExpressionTape& t : vm().stored[static_cast<std::size_t>(statement)].tapes) {
+    if (t.from == from && t.previous_code == previous) return &t;
+  }
+  return nullptr;
+}
+
 // ---- stack ---------------------------------------------------------------
 
 int stack_count() { return E().count; }
@@ -644,7 +652,7 @@ int parse_subscript(SubscriptList& list, int position) {
   return 0;
 }
 
-SubscriptList* parse_target_subscripts() {
+SubscriptList* parse_target_subscripts(std::vector<ExpressionTape>* tapes) {
   E().mode = kByValue;
   next();
   if (E().token == kTokEnd) return nullptr;
@@ -655,7 +663,18 @@ SubscriptList* parse_target_subscripts() {
       print_message("Too many subscripts");
       return nullptr;
     }
-    if (parse_subscript(E().target_list, position) != 0) {
+    ExpressionTape t{};
+    if (tapes && !E().recording) {
+      E().recording = &t.steps;
+      E().recording_broken = false;
+    }
+    int status = parse_subscript(E().target_list, position);
+    if (E().recording == &t.steps) {
+      E().recording = nullptr;
+      t.usable = !E().recording_broken && E().target_list.kinds[position] == kSubIndex;
+    }
+    if (tapes) tapes->push_back(std::move(t));
+    if (status != 0) {
       release_stack_from(0);
       print_message("Subscripts must be of type integer");
       return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "value.h"
 
@@ -53,7 +54,13 @@ void parse_logical();
 void parse_unary();
 void parse_primary();
 int parse_subscript(SubscriptList& list, int position);
-SubscriptList* parse_target_subscripts();
+// The subscripts of an element assignment's target. With `tapes`, each
+// subscript's steps are recorded there as well (usable for a plain index).
+struct ExpressionTape;
+SubscriptList* parse_target_subscripts(std::vector<ExpressionTape>* tapes = nullptr);
+// The tape of a stored statement's expression that begins at `from` after
+// the token `previous`, or null.
+const ExpressionTape* find_expression_tape(int statement, int from, int previous);
 int check_subscripts(const ValueRecord& variable, SubscriptList& list);
 std::int64_t element_offset(const ValueRecord& variable, const SubscriptList& list);
 std::int64_t section_offset(const ValueRecord& variable, const SubscriptList& list, std::int64_t k);

@@ -221,6 +221,11 @@ int math_builtin(int fn, const char* name, int base) {
   return 0;
 }
 
+bool math_of_real(int fn, double x, double& y) {
+  if (fn == kAtan2 || fn == kFmod) return false;
+  return real_value(fn, x, y);
+}
+
 int abs_builtin(int base) {
   release_stack_from(base + 1);
   ValueRecord& r = stack_at(base);

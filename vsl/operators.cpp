@@ -13,6 +13,7 @@
 #include "eval.h"
 #include "lexer.h"
 #include "program.h"
+#include "state.h"
 #include "value.h"
 
 namespace vsl {
@@ -703,6 +704,68 @@ int power_operator() {
   base = result;
   pop_value();
   return 0;
+}
+
+// ---- plain scalars -------------------------------------------------------------
+
+namespace {
+
+void promote_quick(QuickValue& v, int to) {
+  if (v.type == to) return;
+  double x = v.type == kInt ? v.value.i : v.type == kFloat ? v.value.f : v.value.d;
+  if (to == kFloat) v.value.f = static_cast<float>(x);
+  else v.value.d = x;
+  v.type = static_cast<std::int8_t>(to);
+}
+
+}  // namespace
+
+bool quick_binary(int code, QuickValue& l, const QuickValue& right) {
+  int t = l.type > right.type ? l.type : right.type;
+  if ((is_logical(code) || code == '%') && t != kInt) return false;
+  QuickValue a = l, b = right;
+  promote_quick(a, t);
+  promote_quick(b, t);
+  if (is_comparison(code)) {
+    int v = t == kInt ? compare_values(code, a.value.i, b.value.i)
+            : t == kFloat ? compare_values(code, a.value.f, b.value.f)
+                          : compare_values(code, a.value.d, b.value.d);
+    l.type = kInt;
+    l.value.i = v;
+    return true;
+  }
+  if (is_logical(code)) {
+    bool x = a.value.i != 0, y = b.value.i != 0;
+    l.value.i = code == kTokAnd ? (x && y) : code == kTokOr ? (x || y) : (x != y);
+    return true;
+  }
+  if (!is_arithmetic(code) && code != '%') return false;
+  bool ok = t == kInt ? arith_int(code, a.value.i, b.value.i, a.value.i)
+            : t == kFloat ? arith_real(code, a.value.f, b.value.f, a.value.f)
+                          : arith_real(code, a.value.d, b.value.d, a.value.d);
+  if (!ok) return false;
+  l = a;
+  return true;
+}
+
+bool quick_power(QuickValue& base, const QuickValue& exponent) {
+  auto as_double = [](const QuickValue& v) {
+    return v.type == kInt ? static_cast<double>(v.value.i) : v.type == kFloat ? static_cast<double>(v.value.f) : v.value.d;
+  };
+  double b = as_double(base), e = as_double(exponent);
+  if (base.type == kInt && exponent.type == kInt) {
+    base.value.i = int_power(base.value.i, exponent.value.i);
+    return true;
+  }
+  bool integer_exponent = exponent.type == kInt;
+  if (e != 0 && ((b == 0 && e < 0) || (!integer_exponent && b < 0))) return false;
+  double v = real_power(b, e, integer_exponent);
+  // The result takes the base's kind, and an INT base the exponent's.
+  int type = base.type == kInt ? exponent.type : base.type;
+  if (type == kFloat) base.value.f = static_cast<float>(v);
+  else base.value.d = v;
+  base.type = static_cast<std::int8_t>(type);
+  return true;
 }
 
 }  // namespace vsl

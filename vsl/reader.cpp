@@ -14,6 +14,7 @@
 #include "lexer.h"
 #include "name_index.h"
 #include "program.h"
+#include "quick.h"
 #include "routines.h"
 #include "state.h"
 #include "statements.h"
@@ -131,7 +132,7 @@ int store_statement(const std::string& text) {
     print_message("Too many statements in the statement buffer");
     return 1;
   }
-  vm().stored.push_back(StoredStatement{text, ++vm().stored_serial, {}, {}, -1});
+  vm().stored.push_back(StoredStatement{text, ++vm().stored_serial, {}, {}, -1, {}});
   ++vm().replay_index;
   return 0;
 }
@@ -193,6 +194,7 @@ int exec_statement(const std::string& text, int stored_index) {
   if (StatementHook hook = vm().hooks.statement) hook();
   vm().current_statement = text;
   vm().current_stored = stored_index;
+  if (stored_index >= 0 && run_plan(stored_index)) return 0;
   set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first == kTokEnd) return 0;
@@ -213,6 +215,9 @@ int exec_statement(const std::string& text, int stored_index) {
   char word[kNameSize];
   copy_name(word, current_token().name);
   int second = next_token();
+  const std::uint64_t serial = stored_index >= 0 && stored_index < vm().stored_count()
+                                   ? vm().stored[static_cast<std::size_t>(stored_index)].serial
+                                   : 0;
   bool control;
   if (stored_index >= 0 && stored_index < vm().stored_count()) {
     std::int8_t& known = vm().stored[static_cast<std::size_t>(stored_index)].control_word;
@@ -221,9 +226,29 @@ int exec_statement(const std::string& text, int stored_index) {
   } else {
     control = is_control_word(word);
   }
+  const bool skipping = vm().skip_sum != 0;  // a skipped statement tells nothing of its plan
+  // The control statements whose text alone says what they do.
+  PlanKind fixed = kPlanNone;
+  if (control && same_name(word, "END") && second == kTokName) {
+    if (same_name(current_token().name, "DO")) fixed = kPlanEndDo;
+    else if (same_name(current_token().name, "WHILE")) fixed = kPlanEndWhile;
+    else if (same_name(current_token().name, "IF")) fixed = kPlanEndIf;
+  } else if (control && same_name(word, "ENDIF")) {
+    fixed = kPlanEndIf;
+  } else if (control && same_name(word, "ELSE") && second == kTokEnd) {
+    fixed = kPlanElse;
+  }
   if (!control || (exec_if_statement(second, word) == 1 && exec_loop_statement(second, word) == 1 &&
                                  exec_switch_statement(second, word) == 1 && exec_end(second, word) == 1)) {
     dispatch_statement(second, word);
+  }
+  // The first replay that ran on this path made the statement's plan, or
+  // found that none fits.
+  if ((!skipping || fixed != kPlanNone) && stored_index >= 0 && stored_index < vm().stored_count() &&
+      vm().stored[static_cast<std::size_t>(stored_index)].serial == serial) {
+    StatementPlan& plan = vm().stored[static_cast<std::size_t>(stored_index)].plan;
+    if (!plan.tried && fixed != kPlanNone) plan.kind = fixed;
+    plan.tried = true;
   }
   return 0;
 }

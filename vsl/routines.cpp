@@ -137,6 +137,7 @@ bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
   if (bound < 0) return true;  // the parameter stays undefined
   ValueRecord& v = variable(bound);
   copy_name(v.name, p.name.c_str());
+  ++vm().variable_generation;  // a slot named anew: names found before are looked up again
   if (p.type >= 0 && type_of_argument(v) != p.type) {
     char text[96];
     std::snprintf(text, sizeof text, "Mismatch of parameter %d in CALL to %s", n, vm().called_routine_name);

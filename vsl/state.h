@@ -152,6 +152,67 @@ struct ExpressionTape {
   int end_token;
 };
 
+// A variable name with the table slot it was last found in. The slot is
+// trusted while no variable was made since (the table's generation) and the
+// routine level is the same; otherwise the name is looked up again.
+struct NameCache {
+  char name[kNameSize];
+  std::int32_t slot = -1;
+  std::int32_t level = -1;
+  std::uint64_t generation = 0;
+};
+
+// The numeric form of a tape whose operands are all INT, FLOAT or DOUBLE
+// scalars: constants, variables, operators and the one-operand
+// mathematical built-ins, run on a small stack of plain values. It gives
+// what the tape gives, or declines (before any effect) whenever the tape
+// would print a message or meet another type; the tape then runs.
+struct QuickValue {
+  std::int8_t type;  // kInt, kFloat or kDouble
+  Scalar value;
+};
+enum QuickOpKind : std::uint8_t {
+  kQuickConstant,  // push `constant`
+  kQuickVariable,  // push the value of variable names[code]
+  kQuickNegate,    // unary minus of the top
+  kQuickNot,       // "!" of the top
+  kQuickBinary,    // operator `code` on the two top values
+  kQuickPower,     // "**" on the two top values
+  kQuickMath,      // mathematical built-in `code` of the top
+};
+struct QuickOp {
+  QuickOpKind kind;
+  std::int16_t code;
+  QuickValue constant;
+};
+constexpr int kMaxQuickDepth = 32;
+struct QuickExpression {
+  std::vector<QuickOp> ops;
+  std::vector<NameCache> names;
+};
+
+// What the first replay of a stored statement found it to be, so later
+// passes run it without the lexer and the dispatch. A plan covers the
+// statement's common case and declines the rest, which then takes the
+// ordinary path.
+enum PlanKind : std::int8_t {
+  kPlanNone,     // ordinary path
+  kPlanAssign,   // NAME = expression (no "%" name, no array constant, no function call)
+  kPlanElement,  // NAME[i, ...] = expression, one element
+  kPlanEndDo,    // END DO
+  kPlanEndWhile, // END WHILE
+  kPlanIf,       // IF (condition) opening a block
+  kPlanElse,     // ELSE
+  kPlanEndIf,    // END IF, ENDIF
+};
+struct StatementPlan {
+  PlanKind kind = kPlanNone;
+  bool tried = false;  // the ordinary path has looked for a plan
+  NameCache target;
+  QuickExpression value;
+  std::vector<QuickExpression> subscripts;
+};
+
 // A statement kept for replay (loop bodies, routines, labels) with the
 // tokens its passes have cut and the tapes of its expressions, so that
 // later passes neither lex nor parse it again.
@@ -161,6 +222,7 @@ struct StoredStatement {
   std::vector<CachedToken> tokens;
   std::vector<ExpressionTape> tapes;
   std::int8_t control_word = -1;  // whether the first word begins a control statement; -1 not yet known
+  StatementPlan plan;
 };
 
 // The lexer's scanner (text, position, previous token) and current token.
@@ -257,6 +319,7 @@ struct Interpreter {
 
   // Variables and labels.
   ValueRecord variables[kMaxVariables];
+  std::uint64_t variable_generation = 1;  // counts the variables made (see NameCache)
   LabelRecord labels[kMaxLabels];
   int routine_level = 0;
 

@@ -100,20 +100,52 @@ void clear_variables() {
   for (ValueRecord& v : vm().variables) {
     std::memset(&v, 0, sizeof v);
   }
+  ++vm().variable_generation;
 }
 
-int find_variable(const char* name) {
+namespace {
+
+// Whether table slot i holds the name as seen from the current level.
+bool slot_matches(const ValueRecord& v, const char* name) {
+  return v.type != kFree && same_name(v.name, name) && (v.level == vm().routine_level || v.name[0] == '%');
+}
+
+// The slot holding the name (a reference or the variable itself), or -1.
+int find_slot(const char* name) {
   for (int i = 0; i < kMaxVariables; ++i) {
-    const ValueRecord& v = vm().variables[i];
-    if (v.type == kFree) continue;
-    if (!same_name(v.name, name)) continue;
-    if (v.level != vm().routine_level && v.name[0] != '%') continue;
-    return v.type == kRef ? v.value.i : i;
+    if (slot_matches(vm().variables[i], name)) return i;
   }
   return -1;
 }
 
+int resolve_slot(int slot) {
+  if (slot < 0) return -1;
+  const ValueRecord& v = vm().variables[slot];
+  return v.type == kRef ? v.value.i : slot;
+}
+
+}  // namespace
+
+int find_variable(const char* name) { return resolve_slot(find_slot(name)); }
+
+// A slot found earlier is still the first match while no variable was made
+// since: slots only become named through new_variable, so no slot before it
+// can have come to match, and the slot itself is checked again.
+int find_variable(NameCache& cache) {
+  Interpreter& in = vm();
+  if (cache.generation == in.variable_generation && cache.level == in.routine_level && cache.slot >= 0 &&
+      slot_matches(in.variables[cache.slot], cache.name)) {
+    return resolve_slot(cache.slot);
+  }
+  int slot = find_slot(cache.name);
+  cache.slot = slot;
+  cache.level = in.routine_level;
+  cache.generation = in.variable_generation;
+  return resolve_slot(slot);
+}
+
 int new_variable() {
+  ++vm().variable_generation;
   for (int i = 0; i < kMaxVariables; ++i) {
     if (vm().variables[i].type == kFree) {
       vm().variables[i].dims = nullptr;

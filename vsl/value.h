@@ -73,6 +73,8 @@ struct LabelRecord {
 // Variable table.
 void clear_variables();
 int find_variable(const char* name);
+struct NameCache;
+int find_variable(NameCache& cache);  // the same answer, from the slot found last time when it still holds
 int new_variable();
 void free_variable(int index);
 void free_level_variables(int level);

@@ -1,14 +1,17 @@
-// dates.cpp: basdat, incdat, trfdat and nwkday. Day numbers are computed in
+// dates.cpp: basdat, incdat, trfdat and nwkday, and the clock's date and
+// time texts of plot-file heads and the protocol. Day numbers are computed in
 // closed form in 64 bits, so no year loops and no difference overflows
 // before the result is checked against the routine's 32-bit range.
 #include "core/dates.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
+#include "platform/platform.h"
 #include "velorc.h"
 
 namespace vk {
@@ -22,6 +25,13 @@ constexpr long long kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
+
+void qqclocktext(char date[11], char time[9]) {
+  const platform::LocalTime t = platform::local_time();
+  auto u = [](int v, unsigned m) { return static_cast<unsigned>(v) % m; };
+  std::snprintf(date, 11, "%02u.%02u.%04u", u(t.day, 100), u(t.month, 100), u(t.year, 10000));
+  std::snprintf(time, 9, "%02u:%02u:%02u", u(t.hour, 100), u(t.minute, 100), u(t.second, 100));
+}
 
 long long qqcivday(long long y, int m, int d) {
   y -= m <= 2;

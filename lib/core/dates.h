@@ -1,6 +1,7 @@
 // dates.h: the Gregorian calendar of the library: day numbers of dates,
-// dates of day numbers, month lengths, the leap-year rule and the base date
-// of basdat from which date axes, incdat and trfdat count.
+// dates of day numbers, month lengths, the leap-year rule, today's date and
+// time as text and the base date of basdat from which date axes, incdat and
+// trfdat count.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ void qqdaycivil(long long days, int* day, int* month, long long* year);
 int qqleap(long long year);
 // Length of month 1..12 of the year (30 for a month out of range).
 int qqmdays(int month, long long year);
+
+// Today's date as dd.mm.yyyy and the time as hh:mm:ss, from the platform
+// clock (which tests replace).
+void qqclocktext(char date[11], char time[9]);
 
 // Day number (from 1 January 1970) of the base date; 1 January 1900 while
 // no base date is set, the origin that date axes have without basdat.

@@ -10,6 +10,7 @@
 
 #include "core/checks.h"
 #include "core/context.h"
+#include "core/filever.h"
 #include "core/strutil.h"
 #include "velorc.h"
 

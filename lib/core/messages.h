@@ -16,11 +16,6 @@ const char* qqmsgtxt(PlotContext* ctx, int code);
 void qqputmsg(PlotContext* ctx, const char* text);
 void qqopnerr(PlotContext* ctx);
 
-// The file-version rule applied to the error file's name (filmod); the
-// plot-file layer supplies it. Returns 0 when the name may be opened,
-// else 1 with the refusal's text left in custom_text.
-int qqfilversion(PlotContext* ctx, char* name, int size);
-
 // Closes the error file and routes messages back to standard output.
 void qqclserr(PlotContext* ctx);
 

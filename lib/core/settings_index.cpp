@@ -15,7 +15,6 @@ extern const SettingGroup kGroup_settings_axis;
 extern const SettingGroup kGroup_settings_chart;
 extern const SettingGroup kGroup_settings_plot2d;
 extern const SettingGroup kGroup_settings_plot3d;
-extern const SettingGroup kGroup_settings_colour;
 extern const SettingGroup kGroup_settings_text;
 
 const SettingGroup* const kSettingGroups[] = {
@@ -30,9 +29,8 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_chart,
     &kGroup_settings_plot2d,
     &kGroup_settings_plot3d,
-    &kGroup_settings_colour,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 13;
+const int kSettingGroupCount = 12;
 
 }  // namespace vk

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "raster/device_record.h"
+#include "device/records.h"
 #include "velorc.h"
 
 namespace vk {

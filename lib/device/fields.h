@@ -1,5 +1,5 @@
-// fields.h: fixed-width numeric fields of the text plot files and the date
-// and time texts their heads carry, written without the C locale.
+// fields.h: fixed-width numeric fields of the text plot files, written
+// without the C locale.
 #pragma once
 
 #include <charconv>
@@ -20,9 +20,5 @@ inline int qqfield(char* out, int size, double value, int decimals, int width) {
   out[pad + len] = '\0';
   return pad + len;
 }
-
-// Today's date as dd.mm.yyyy and the time as hh:mm:ss, from the platform
-// clock (which tests replace).
-void qqclocktext(char date[11], char time[9]);
 
 }  // namespace vk

@@ -1,7 +1,7 @@
 // image_out.cpp: the table of image writers, the region and row fetch they
 // share, qqimgout and the public export routines expimg, rtiff, rpng, rppm,
 // rbmp and rgif.
-#include "raster/image_out.h"
+#include "device/image_out.h"
 
 #include <algorithm>
 #include <vector>

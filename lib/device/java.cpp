@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/context.h"
+#include "core/dates.h"
 #include "device/driver.h"
-#include "device/fields.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
 

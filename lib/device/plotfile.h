@@ -1,16 +1,17 @@
-// plotfile.h: plot-file naming, the file-version rule, exclusive creation,
-// and the 80-character line buffer through which the vector writers write.
+// plotfile.h: plot-file naming, exclusive creation under the file-version
+// rule (core/filever.h), and the 80-character line buffer through which the
+// vector writers write.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "core/filever.h"
+
 namespace vk {
 
 struct PlotContext;
-
-constexpr int kPlotNameSize = 257;  // 256 characters and the terminator
 
 // Opens the plot file of a plot (velini, devices from 101 on): chooses the
 // name (setfil's, kept, or "velkor." + extension), resets the line buffer,
@@ -18,23 +19,12 @@ constexpr int kPlotNameSize = 257;  // 256 characters and the terminator
 // the warning (36, 53, 168, 169, 170), sets level 0 and returns the code.
 int qqfopen(PlotContext* ctx);
 
-// The version rule on name (a buffer of size bytes, rewritten with the
-// version chosen). Returns 0 when the caller may create the file under the
-// name; else 168, 169 or 170 with the custom message text stored, or 36
-// when a version's name would not fit in the buffer. The caller holds the
-// library lock around this call and its own opening.
-int qqfvers(PlotContext* ctx, char* name, int size);
-
 // The version rule and an exclusive creation (O_CREAT|O_EXCL) in one: a
 // name taken in the meantime by another process moves on to the next
 // version, so no file is ever truncated or shared. mode "w" or "wb".
 // Returns the open stream, or null with *code set (36 or the rule's code);
 // the caller gives the warning. Takes the library lock itself.
 std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code);
-
-// The error file's use of the version rule: 0 when the name may be opened,
-// else 1 with the refusal's text in custom_text.
-int qqfilversion(PlotContext* ctx, char* name, int size);
 
 // Appends the words of n characters of text to the line buffer, lines
 // breaking only between words; n = -1 ends the current line. Returns the

@@ -7,10 +7,11 @@
 
 #include "core/context.h"
 #include "raster/device_record.h"
+#include "device/records.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
-#include "raster/image_out.h"
+#include "device/image_out.h"
 #include "raster/raster.h"
 
 namespace vk {
@@ -21,7 +22,7 @@ int open(PlotContext* ctx) {
   ctx->colour_depth = rgb ? 24 : 8;
   int width = ctx->plot_window_width, height = ctx->plot_window_height;
   const bool given = width > 0 && height > 0;
-  if (qqrinit(ctx, ctx->page_width, ctx->page_height, &width, &height, given, ctx->background_mode, rgb ? 1 : 0))
+  if (!qqwalloc(ctx) || qqrinit(ctx, ctx->page_width, ctx->page_height, &width, &height, given, ctx->background_mode, rgb ? 1 : 0))
     return 53;
   // Device units per plot unit: the page fills the image, limited in DOWN
   // mode to what the standard page would get.

@@ -1,5 +1,5 @@
 // records.cpp: the device record's making, reset and release.
-#include "raster/device_record.h"
+#include "device/records.h"
 
 #include <cstdlib>
 
@@ -53,6 +53,5 @@ DeviceRecord* qqwalloc(PlotContext* ctx) {
   qqrowhooks(ctx);
   return r;
 }
-
 
 }  // namespace vk

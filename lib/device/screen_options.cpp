@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "raster/device_record.h"
+#include "device/records.h"
 #include "device/screen_state.h"
 #include "device/window_options.h"
 #include "raster/raster.h"

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/strutil.h"
 #include "raster/device_record.h"
+#include "device/records.h"
 #include "device/devtable.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"

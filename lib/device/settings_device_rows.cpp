@@ -5,6 +5,7 @@
 
 namespace vk {
 void qqdefpsmeta(PlotContext* ctx, const SettingRow& row);
+void qqdefvlt(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
@@ -15,12 +16,17 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 11, 0, 0, 1,
      Default::kNone, 0, nullptr, "PSME", nullptr, qqdefpsmeta},
+    {"setvlt", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 2, 0, 0, 1,
+     Default::kNone, 0, nullptr, "", nullptr, qqdefvlt},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_device;
-const SettingGroup kGroup_settings_device = {"settings_device", kRows, 1};
+const SettingGroup kGroup_settings_device = {"settings_device", kRows, 2};
 
 }  // namespace vk
 

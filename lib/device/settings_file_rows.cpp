@@ -4,7 +4,6 @@
 #include "velorc.h"
 
 namespace vk {
-void qqhwlines_post(PlotContext* ctx, const SettingRow& row);
 void qqimgtpr_post(PlotContext* ctx, const SettingRow& row);
 
 namespace {
@@ -113,16 +112,6 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kAbove, 0, 0, 0, 0, 0, 1,
      Default::kInit, 1, nullptr, "HWSC", nullptr, nullptr},
-    {"hwmode", Levels::kAny, Shape::kKeySel,
-     VK_FIELD(hw_lines), VK_NO_FIELD,
-     "OFF +ON  ", 2, 4, nullptr, "LINE",
-     Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 1, nullptr, "HWMO", nullptr, qqhwlines_post},
-    {"hwmode", Levels::kAny, Shape::kKeySel,
-     VK_FIELD(hw_shading), VK_NO_FIELD,
-     "OFF +ON  ", 2, 4, nullptr, "SHAD",
-     Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 1, nullptr, "HWMO", nullptr, nullptr},
     {"bufmod", Levels::kAny, Shape::kKeyOpt,
      VK_FIELD(screen_buffering), VK_NO_FIELD,
      "OFF +ON  ", 2, 4, nullptr, "SEND",
@@ -133,7 +122,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_file;
-const SettingGroup kGroup_settings_file = {"settings_file", kRows, 23};
+const SettingGroup kGroup_settings_file = {"settings_file", kRows, 21};
 
 }  // namespace vk
 
@@ -187,12 +176,8 @@ void hwscal(float x) {
   qqsetflt(&kRows[19], x);
 }
 
-void hwmode(const char *cmode, const char *ckey) {
-  qqsetkeysel(&kRows[20], 2, cmode, ckey);
-}
-
 void bufmod(const char *cmode, const char *copt) {
-  qqsetkeyopt(&kRows[22], cmode, copt);
+  qqsetkeyopt(&kRows[20], cmode, copt);
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "device/devtable.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
+#include "device/records.h"
 #include "device/ps.h"
 #include "device/screen_state.h"
 #include "pen/pen.h"
@@ -260,7 +261,7 @@ int qqimgbeg(PlotContext* ctx) {
     const bool swap = ctx->image_size_set && !ctx->image_for_zbuffer;
     if (swap) swap_image_size(ctx);
     int w = ctx->plot_window_width, h = ctx->plot_window_height;
-    if (qqrinit(ctx, ctx->page_width, ctx->page_height, &w, &h, true, ctx->background_mode, 1) != 0) {
+    if (!qqwalloc(ctx) || qqrinit(ctx, ctx->page_width, ctx->page_height, &w, &h, true, ctx->background_mode, 1) != 0) {
       qqrfree(ctx);
       if (swap) swap_image_size(ctx);
       return 53;

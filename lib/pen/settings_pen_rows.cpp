@@ -8,6 +8,7 @@ void qqclppage(PlotContext* ctx, const SettingRow& row);
 void qqdefcycles(PlotContext* ctx, const SettingRow& row);
 void qqdefwidth(PlotContext* ctx, const SettingRow& row);
 void qqhidlin(PlotContext* ctx, const SettingRow& row);
+void qqhwlines_post(PlotContext* ctx, const SettingRow& row);
 void qqlinmod(PlotContext* ctx, const SettingRow& row);
 bool qqpenflushpre(PlotContext* ctx, const SettingRow& row);
 void qqpenflushstep(PlotContext* ctx, const SettingRow& row);
@@ -154,12 +155,22 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 13, 0, 0, 1,
      Default::kNone, 0, nullptr, "", nullptr, qqdefwidth},
+    {"hwmode", Levels::kAny, Shape::kKeySel,
+     VK_FIELD(hw_lines), VK_NO_FIELD,
+     "OFF +ON  ", 2, 4, nullptr, "LINE",
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 1, nullptr, "HWMO", nullptr, qqhwlines_post},
+    {"hwmode", Levels::kAny, Shape::kKeySel,
+     VK_FIELD(hw_shading), VK_NO_FIELD,
+     "OFF +ON  ", 2, 4, nullptr, "SHAD",
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 1, nullptr, "HWMO", nullptr, nullptr},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_pen;
-const SettingGroup kGroup_settings_pen = {"settings_pen", kRows, 27};
+const SettingGroup kGroup_settings_pen = {"settings_pen", kRows, 29};
 
 }  // namespace vk
 
@@ -209,6 +220,10 @@ void clrmod(const char *ckey) {
 
 void lsechk(const char *ckey) {
   qqsetkey(&kRows[17], ckey);
+}
+
+void hwmode(const char *cmode, const char *ckey) {
+  qqsetkeysel(&kRows[27], 2, cmode, ckey);
 }
 
 }  // extern "C"

@@ -44,8 +44,4 @@ void qqsortr2(float* x, float* y, int n, bool ascending);
 // Empties the buffer and switches every automatic category off.
 void qqshlclr(PlotContext* ctx);
 
-// Intersection of the line through (x1, y1) at angle a1 with the line
-// through (x2, y2) at angle a2 (radians, y pointing up); 0 when parallel.
-int qqangint(float x1, float y1, float x2, float y2, float a1, float a2, float* xi, float* yi);
-
 }  // namespace vk

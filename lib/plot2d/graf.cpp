@@ -333,9 +333,9 @@ void qqaxsbgd(PlotContext* ctx) {
   const std::int32_t pattern = ctx->shading_pattern;
   const int type = ctx->axis_system_type;
   if (type == 0) {
-    const float sx = static_cast<float>(ctx->page_origin_x), sy = static_cast<float>(ctx->page_origin_y);
-    qqdrfill(ctx, sx + ctx->axis_pos_x, sy + ctx->axis_pos_y - ctx->axis_length[1] + 1,
-             sx + ctx->axis_pos_x + ctx->axis_length[0] - 1, sy + ctx->axis_pos_y, ctx->axis_background);
+    // Plot coordinates: qqdrfill adds the page origin itself.
+    const float x = static_cast<float>(ctx->axis_pos_x), y = static_cast<float>(ctx->axis_pos_y);
+    qqdrfill(ctx, x, y - ctx->axis_length[1] + 1, x + ctx->axis_length[0] - 1, y, ctx->axis_background);
   } else if (type == 1 || type == 4) {
     qqshdpat(ctx, 16);
     qqdcolour(ctx, ctx->axis_background);

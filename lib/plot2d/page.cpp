@@ -5,11 +5,11 @@
 
 #include "core/checks.h"
 #include "core/context.h"
+#include "core/dates.h"
 #include "core/messages.h"
 #include "core/system.h"
 #include "device/devtable.h"
 #include "device/driver.h"
-#include "device/fields.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/pen.h"

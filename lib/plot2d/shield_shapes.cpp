@@ -109,8 +109,8 @@ void add_rect(PlotContext* ctx, int nx, int ny, int nw, int nh, float degrees, b
   qqshladd(ctx, flip ? kShieldRotRect : kShieldRect, v, nullptr, flip ? 5 : 4);
 }
 
-}  // namespace
-
+// Intersection of the line through (x1, y1) at angle a1 with the line
+// through (x2, y2) at angle a2 (radians, y pointing up); 0 when parallel.
 int qqangint(float x1, float y1, float x2, float y2, float a1, float a2, float* xi, float* yi) {
   if (std::fabs(a1 - a2) < 0.001f) return 0;
   const bool v1 = std::fabs(std::cos(a1)) <= 0.001f, v2 = std::fabs(std::cos(a2)) <= 0.001f;
@@ -130,6 +130,8 @@ int qqangint(float x1, float y1, float x2, float y2, float a1, float a2, float* 
   }
   return 1;
 }
+
+}  // namespace
 
 }  // namespace vk
 

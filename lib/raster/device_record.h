@@ -1,15 +1,16 @@
-// device_record.h: the output-device record of a context, made on demand and
-// reset at every velini: the screen driver's state, the memory raster's
-// pixel fields, the raster driver's polyline buffer, the current colour with
-// a copy of the colour table, transparency and line attributes and the user
-// callback slots. The screen driver defines ScreenState itself.
+// device_record.h: the output-device record of a context: the screen
+// driver's state, the memory raster's pixel fields, the raster driver's
+// polyline buffer, the current colour with a copy of the colour table,
+// transparency and line attributes and the user callback slots. The device
+// layer makes it on demand and resets it at every velini (device/records.h);
+// the raster draws into the record it finds on the context. The screen
+// driver defines ScreenState itself.
 #pragma once
 
 #include <cstdint>
 
 namespace vk {
 
-struct PlotContext;
 struct ScreenState;
 
 struct DeviceRecord {
@@ -62,16 +63,5 @@ struct DeviceRecord {
   std::uint8_t raster_rgba;
   std::uint8_t bdf_loaded[12];
 };
-
-// Releases what a family hung on the record (screen windows, raster
-// memory); each family that owns such memory adds its release here.
-using DeviceReleaseFn = void (*)(PlotContext* ctx, DeviceRecord* record);
-
-// The context's device record, made zero-filled with the values of a new
-// record when there is none; null when memory is short.
-DeviceRecord* qqwalloc(PlotContext* ctx);
-// Gives an existing record the values of a new one, keeping its callbacks
-// and what the families own.
-void qqwreset(DeviceRecord* record);
 
 }  // namespace vk

@@ -1,11 +1,10 @@
-// image_out.h: writing the page of a raster device, or the screen window, as
-// an image file: the byte sink every writer writes through, the job that
-// describes the region and its settings, the row fetch, and the table of
-// writers behind qqimgout.
+// image_out.h: what the image writers share: the byte sink every writer
+// writes through, the job that describes the region and its settings, the
+// row fetch and the writers of the raster layer. The device layer holds the
+// table of writers and the page's job (device/image_out.h).
 //
-// A writer adds itself as one row of kImageWriters (image_out.cpp): its
-// format code, its file mode and its function. Statuses: 0 success, -1 the
-// file could not be written, -2 no memory, other values the writer's own.
+// Statuses: 0 success, -1 the file could not be written, -2 no memory,
+// other values the writer's own.
 #pragma once
 
 #include <cstddef>
@@ -54,30 +53,11 @@ struct ImageJob {
   const std::int32_t* table;  // colour table, 0x00RRGGBB
 };
 
-// The job of the page of the current device: the imgclp region cut to the
-// raster (or the whole raster), and the context's settings. False when
-// there is nothing to write.
-bool qqimgjob(PlotContext* ctx, ImageJob* job);
-
 // Rows of the region: mode 0 indices, 1 RGB triples; rows from y downwards,
 // read through the device layer's row hook (zeros when none is set).
 void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode);
 
 using ImageWriter = int (*)(PlotContext* ctx, ImageSink& sink, const ImageJob& job);
-
-struct ImageFormat {
-  int code;             // format code: device number - 600 at velfin
-  const char* keyword;  // expimg keyword, 4 characters
-  const char* mode;     // fopen mode of the file
-  ImageWriter write;    // null: not available in this build
-};
-extern const ImageFormat kImageWriters[];
-extern const int kImageWriterCount;
-const ImageFormat* qqimgfmt(int code);
-
-// Writes the page as an image of the format code into the open file and
-// reports a failed status with its warning.
-void qqimgout(PlotContext* ctx, std::FILE* file, const char* name, int code);
 
 // The PNG writer: 0 on success, -1 file error, -2 no memory, -3 zlib's
 // initialisation failed, -4 compression did not finish, -5 zlib's end call
@@ -87,9 +67,6 @@ int qqpngfile(PlotContext* ctx, ImageSink& sink, const ImageJob& job);
 // The PNG in a caller's buffer: the byte count, 0 when the buffer is too
 // small, -2 to -5 as above; capacity 0 returns the size the PNG needs.
 long qqpngmem(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity, const ImageJob& job);
-// The page of the screen or the raster as a PNG in a buffer, as qqpngmem
-// (-2 also when there is no page to write or the window cannot be copied).
-long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity);
 
 // Reduces RGB triples to at most 256 colours: indices out and the palette
 // (768 bytes, entries beyond *colours left as they were). 0, or -2 when

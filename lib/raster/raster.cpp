@@ -116,7 +116,7 @@ int qqrnear(const DeviceRecord& r, int red, int green, int blue) {
 
 int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* height, bool explicit_size,
             int background_mode, int format) {
-  DeviceRecord* r = qqwalloc(ctx);
+  DeviceRecord* r = ctx->device_record;
   if (!r) return 1;
   r->screen_active = 0;
   std::free(r->raster_memory);

@@ -17,9 +17,10 @@ namespace vk {
 struct PlotContext;
 struct DeviceRecord;
 
-// Opens the raster. Without an explicit size it is 853 x 603 pixels, or
-// 603 x 853 when the page is not wider than high (written back). format: 0
-// index, 1 RGB, 2 BIL (index). Returns 0, or 1 when the size is not
+// Opens the raster in the context's device record, which the caller has
+// made. Without an explicit size it is 853 x 603 pixels, or 603 x 853 when
+// the page is not wider than high (written back). format: 0 index, 1 RGB,
+// 2 BIL (index). Returns 0, or 1 when there is no record, the size is not
 // representable or memory is short (the caller gives warning 53).
 int qqrinit(PlotContext* ctx, int page_width, int page_height, int* width, int* height, bool explicit_size,
             int background_mode, int format);

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/dates.h"
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "raster/device_record.h"
 #include "device/devtable.h"
-#include "device/fields.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
@@ -36,13 +36,6 @@ bool reversed_by_auto(int device) {
 }
 
 }  // namespace
-
-void qqclocktext(char date[11], char time[9]) {
-  const platform::LocalTime t = platform::local_time();
-  auto u = [](int v, unsigned m) { return static_cast<unsigned>(v) % m; };
-  std::snprintf(date, 11, "%02u.%02u.%04u", u(t.day, 100), u(t.month, 100), u(t.year, 10000));
-  std::snprintf(time, 9, "%02u:%02u:%02u", u(t.hour, 100), u(t.minute, 100), u(t.second, 100));
-}
 
 void qqpagscl(PlotContext* ctx) {
   const double u = ctx->units_factor > 0 ? ctx->units_factor : 1.0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Direct mode: rows blended onto a raster, partly off its left edge.
   int rw = 64, rh = 48;
   ctx->device_number = 604;
-  if (vk::qqrinit(ctx, 2969, 2099, &rw, &rh, true, 0, 1) == 0) {
+  if (vk::qqwalloc(ctx) && vk::qqrinit(ctx, 2969, 2099, &rw, &rh, true, 0, 1) == 0) {
     vk::qqbmprdm(ctx, data, size, 604, rw, rh, -5, 3);
     vk::qqrfree(ctx);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Direct mode: rows onto a raster, partly off its left and top edges.
   int rw = 64, rh = 48;
   ctx->device_number = 604;
-  if (vk::qqrinit(ctx, 2969, 2099, &rw, &rh, true, 0, 1) == 0) {
+  if (vk::qqwalloc(ctx) && vk::qqrinit(ctx, 2969, 2099, &rw, &rh, true, 0, 1) == 0) {
     vk::qqtifrdm(ctx, data, size, 604, rw, rh, -5, -3);
     vk::qqrfree(ctx);
   }

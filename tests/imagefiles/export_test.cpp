@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/device_record.h"
 #include "imagefiles_support.h"
 #include "raster/bmp.h"
@@ -33,6 +34,7 @@ class Export : public FreshContext {
     ctx->colour_depth = rgb ? 24 : 8;
     qqvltload(kRain, false, ctx->colour_table);
     ctx->table_id = kRain;
+    ASSERT_NE(qqwalloc(ctx), nullptr);
     ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, rgb ? 1 : 0), 0);
     rec = ctx->device_record;
     qqrrfill(ctx, 1, 1, w / 2, h / 2, 50);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pen/pixels.h"
+#include "device/records.h"
 #include "raster/device_record.h"
 #include "device/filetype.h"
 #include "images/images_support.h"
@@ -87,6 +88,7 @@ class RowOutput : public FreshContext {
     ctx = reader_context();
     ctx->device_number = 604;
     int w = 10, h = 4;
+    ASSERT_NE(qqwalloc(ctx), nullptr);
     ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
   }
   void TearDown() override {

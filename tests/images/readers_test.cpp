@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "device/filetype.h"
+#include "device/records.h"
 #include "images/images_support.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
@@ -190,6 +191,7 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
   PlotContext* ctx = reader_context();
   ctx->device_number = 604;
   int w = 37, h = 23;
+  ASSERT_NE(qqwalloc(ctx), nullptr);
   ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
   EXPECT_EQ(qqpngrdm(ctx, b.data(), b.size(), 604, 37, 23, 0, 0), -5);
   // Pixels of indices 8 to 15 are entry 0; PIL agrees on the others.
@@ -215,6 +217,7 @@ TEST_F(ImageReaders, DirectOutputBlendsAndClips) {
   PlotContext* ctx = reader_context();
   ctx->device_number = 604;
   int w = 40, h = 30;
+  ASSERT_NE(qqwalloc(ctx), nullptr);
   ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
   qqrrfill(ctx, 0, 0, 39, 29, 0x01000000 | 200 << 16 | 100 << 8 | 50);  // red 50, green 100, blue 200
   ASSERT_EQ(qqpngrd(ctx, file.c_str(), 604, 35, 30, -3, 10), 0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "device/filetype.h"
+#include "device/records.h"
 #include "images/images_support.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
@@ -220,6 +221,7 @@ TEST(TiffDirect, TilesLandAtTheirPlace) {
   PlotContext* ctx = reader_context();
   ctx->device_number = 604;
   int w = 40, h = 30;
+  ASSERT_NE(qqwalloc(ctx), nullptr);
   ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
   ASSERT_EQ(qqtifrd(ctx, file.c_str(), 604, 40, 30, 5, -3), 0);
   std::uint8_t px[3];

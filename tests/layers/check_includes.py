@@ -13,10 +13,22 @@ including it. One exception: core/context.h assembles the plot context from
 the layers' field-group headers (<name>_fields.h), which hold data only; this
 check makes sure they do.
 
-usage: check_includes.py [SOURCE_DIR]   (exit status 1 on a wrong-way include)
+An include is not the only way up: a file may declare a function itself, or
+a lower layer's header may declare what a higher layer defines. So the check
+also maps every library function (the qq prefix) to the layers whose files
+define it, and reports a declaration in a file of a layer below all of them.
+Given the library's object files, it reads their symbols (nm) and reports
+every symbol an object uses that only objects of higher layers define,
+whatever its name and however it was declared. The generated index of the
+setting groups (core/settings_index.cpp) lists the rows of every layer: that
+table is the one object allowed to refer upwards.
+
+usage: check_includes.py [SOURCE_DIR [OBJECT ...]]
+       (exit status 1 on a wrong-way include, declaration or reference)
 """
 import os
 import re
+import subprocess
 import sys
 
 LAYERS = {
@@ -71,6 +83,131 @@ def data_only(path):
     return True
 
 
+STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'')
+PREPROCESSOR = re.compile(r"^\s*#.*$", re.M)
+LIBRARY_NAME = re.compile(r"\b(qq\w+)\s*\(")
+# What stands before the name of a declaration or definition: the start of
+# a statement, then a type (with qualifiers, a namespace, template arguments,
+# pointers and references).
+TYPE_BEFORE = re.compile(r"(?:^|[;{}])\s*(?:(?:static|inline|extern|constexpr|const|unsigned|signed|struct|enum|class)\s+)*"
+                         r"[A-Za-z_][\w:]*(?:<[^;{}()]*>)?[\s*&]+$")
+NOT_A_TYPE = re.compile(r"\b(?:return|else|new|delete|throw|case|goto|co_return)\s*$")
+AFTER_PARAMETERS = re.compile(r"\s*(?:const\s*)?(?:noexcept\s*)?([{;])")
+
+
+def closing_parenthesis(text, start):
+    depth = 0
+    for i in range(start, len(text)):
+        if text[i] == "(":
+            depth += 1
+        elif text[i] == ")":
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
+
+
+def library_functions(path):
+    """The qq functions a file defines and those it declares."""
+    with open(path, encoding="utf-8") as f:
+        text = PREPROCESSOR.sub("", STRING.sub('""', COMMENT.sub(" ", f.read())))
+    defined, declared = set(), set()
+    for m in LIBRARY_NAME.finditer(text):
+        before = text[max(0, m.start() - 200):m.start()]
+        if not TYPE_BEFORE.search(before) or NOT_A_TYPE.search(before):
+            continue
+        end = closing_parenthesis(text, m.end() - 1)
+        after = AFTER_PARAMETERS.match(text, end + 1) if end >= 0 else None
+        if after:
+            (defined if after.group(1) == "{" else declared).add(m.group(1))
+    return defined, declared
+
+
+def source_files(top):
+    for root in ("lib", "platform", "vsl"):
+        for folder, _, files in os.walk(os.path.join(top, root)):
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")):
+                    yield os.path.join(folder, name)
+
+
+def check_declarations(top):
+    """Declarations in a layer below every layer that defines the function."""
+    defined_in, declarations = {}, []
+    for path in source_files(top):
+        layer, rank = layer_of(path, top)
+        if rank is None:
+            continue
+        defined, declared = library_functions(path)
+        for name in defined:
+            defined_in.setdefault(name, set()).add(layer)
+        declarations.append((path, layer, rank, declared))
+    faults = []
+    for path, layer, rank, declared in declarations:
+        for name in sorted(declared):
+            layers = defined_in.get(name)
+            if layers and all(rank_of(other) > rank for other in layers):
+                faults.append(f"{os.path.relpath(path, top)}: {layer} declares {name}, "
+                              f"which the higher layer {min(layers, key=rank_of)} defines")
+    return faults
+
+
+def rank_of(layer):
+    return TOP if layer == "vsl" else LAYERS[layer]
+
+
+SETTINGS_INDEX = "lib/core/settings_index.cpp"
+
+
+def object_source(path):
+    """The source of an object file (".../lib/raster/raster.cpp.o"), relative
+    to the source tree, and its layer."""
+    parts = path.replace(os.sep, "/").split("/")
+    for i in range(len(parts) - 1, -1, -1):
+        if parts[i] in ("lib", "platform", "vsl"):
+            rel = "/".join(parts[i:])
+            if rel.endswith(".o"):
+                rel = rel[:-2]
+            if parts[i] == "lib":
+                return rel, parts[i + 1] if i + 2 < len(parts) else None
+            return rel, parts[i]
+    return None, None
+
+
+def check_references(objects):
+    """Symbols an object uses that only objects of higher layers define."""
+    defined_in, uses, layer_of_object = {}, [], {}
+    for path in objects:
+        rel, layer = object_source(path)
+        if layer != "vsl" and layer not in LAYERS:
+            return [f"{path}: not an object of a library layer"]
+        layer_of_object[path] = (rel, layer)
+    if not objects:
+        return []
+    # One nm for all: each line "object:address kind symbol", the address
+    # blank for an undefined symbol.
+    listing = subprocess.run(["nm", "-A", *objects], capture_output=True, text=True, check=True).stdout
+    for line in listing.splitlines():
+        path, _, entry = line.partition(":")
+        fields = entry.split()
+        if path not in layer_of_object:
+            continue
+        rel, layer = layer_of_object[path]
+        if len(fields) == 3 and fields[1] in ("T", "D", "B", "R"):
+            defined_in.setdefault(fields[2], set()).add(layer)
+        elif len(fields) == 2 and fields[0] == "U":
+            uses.append((rel, layer, fields[1]))
+    faults = []
+    for rel, layer, symbol in uses:
+        layers = defined_in.get(symbol)
+        if rel == SETTINGS_INDEX or not layers:
+            continue
+        if all(rank_of(other) > rank_of(layer) for other in layers):
+            name = subprocess.run(["c++filt", symbol], capture_output=True, text=True, check=True).stdout.strip()
+            faults.append(f"{rel}: {layer} uses {name}, which the higher layer {min(layers, key=rank_of)} defines")
+    return faults
+
+
 def check(top):
     faults = []
     roots = [os.path.join(top, "lib"), os.path.join(top, "platform"), os.path.join(top, "vsl")]
@@ -109,13 +246,15 @@ def check(top):
 
 def main():
     top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-    faults = check(top)
+    # CMake may hand the object list over as one ";"-separated word.
+    objects = [path for word in sys.argv[2:] for path in word.split(";") if path]
+    faults = check(top) + check_declarations(top) + check_references(objects)
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} wrong-way include(s)")
+        print(f"{len(faults)} wrong-way include(s), declaration(s) or reference(s)")
         return 1
-    print("includes run one way")
+    print("includes, declarations and references run one way")
     return 0
 
 

@@ -2,7 +2,7 @@
 // codes, failing layers and velfin's unwinding.
 #include <vector>
 
-#include "raster/device_record.h"
+#include "device/records.h"
 #include "lines_fixture.h"
 #include "pen/group.h"
 #include "pen/pen.h"

@@ -184,6 +184,38 @@ TEST_F(Shapes, SingleAxisAndPageOrigin) {
   EXPECT_TRUE(RecordingDevice::log.empty());
 }
 
+// The background of axsbgd fills exactly the rectangle of the axis system,
+// wherever origin puts the page origin: the lower-left corner is at
+// axspos plus the origin, the rectangle spans axslen.
+TEST_F(Shapes, AxisBackgroundUnderTheAxisSystem) {
+  struct Case { int ox, oy; } cases[] = {{0, 0}, {100, 50}, {-200, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ox << "," << c.oy);
+    origin(c.ox, c.oy);
+    axsbgd(5);
+    RecordingDevice::log.clear();
+    axspos(300, 1800);
+    axslen(1000, 600);
+    graf(0, 10, 0, 2, 0, 5, 0, 1);
+    ASSERT_EQ(ctx->level, 2);
+    qqflush(ctx);
+    const auto fills = rect_fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const float left = c.ox + 300.0f, bottom = c.oy + 1800.0f;
+    EXPECT_EQ(fills[0].x, left);
+    EXPECT_EQ(fills[0].y, bottom - 600 + 1);
+    EXPECT_EQ(fills[0].x2, left + 1000 - 1);
+    EXPECT_EQ(fills[0].y2, bottom);
+    EXPECT_EQ(fills[0].value, 5);
+    // The X axis line runs along the lower edge of the background.
+    const auto lines = RecordingDevice::polylines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].front(), std::make_pair(left, bottom));
+    EXPECT_EQ(lines[0].back(), std::make_pair(left + 1000 - 1, bottom));
+    endgrf();
+  }
+}
+
 TEST_F(Shapes, ConversionsOfSingleCoordinates) {
   system(0, 10, 2, -5, 5, 1);
   struct Case { float user, plot_x; } xs[] = {{0, 300}, {10, 1299}, {5, 799.5f}};

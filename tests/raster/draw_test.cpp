@@ -16,6 +16,7 @@ class Raster : public test::RasterTest {};
 TEST_F(Raster, OpeningSizesAndBackgrounds) {
   PlotContext* c = qqgetctx(0, 3, "test");
   int w = 0, h = 0;
+  ASSERT_NE(qqwalloc(c), nullptr);
   ASSERT_EQ(qqrinit(c, 2969, 2099, &w, &h, false, 0, 0), 0);
   EXPECT_EQ(w, 853);
   EXPECT_EQ(h, 603);

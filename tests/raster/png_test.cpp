@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/image_out.h"
+#include "device/image_out.h"
 #include "raster_support.h"
 #include "velorc.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/device_record.h"
 #include "raster/colour.h"
 #include "raster/raster.h"
@@ -28,6 +29,7 @@ class RasterTest : public FreshContext {
     ctx->device_number = 604;
     qqvltload(kGrey, false, ctx->colour_table);
     ctx->table_id = kGrey;
+    ASSERT_NE(qqwalloc(ctx), nullptr);
     ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, background_mode, rgb ? 1 : 0), 0);
     rec = ctx->device_record;
     qqrcolour(ctx, 255);

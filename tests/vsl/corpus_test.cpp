@@ -5,9 +5,12 @@
 //   NAME.in      standard input (an interactive run when NAME.args is empty)
 //   NAME.status  the expected exit status (default 0)
 // Scripts without NAME.out are routine and include files of the others.
+// Each run has a temporary folder of its own as TMPDIR, so that runs may
+// overlap; its name reads as $TMPDIR in the compared output.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,18 +48,39 @@ struct Outcome {
   int status = -1;
 };
 
+// The temporary folder of one run, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/vsl_corpus_XXXXXX";
+    if (mkdtemp(name)) path_ = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Runs velvsl in the scripts folder; the command line is built from our
-// own fixed files.
+// own fixed files and the run's temporary folder.
 Outcome run_script(const std::string& name) {
+  Outcome run;
+  TempFolder temp;
+  if (temp.path().empty()) return run;
   fs::path args_file = kScripts / (name + ".args");
   fs::path in_file = kScripts / (name + ".in");
   std::string args = fs::exists(args_file) ? read_file(args_file) : name;
   args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
-  std::string command = "cd '" + kScripts.string() + "' && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent '" +
-                        kVelvsl.string() + "' " + args;
+  std::string command = "cd '" + kScripts.string() + "' && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent TMPDIR='" +
+                        temp.path() + "' '" + kVelvsl.string() + "' " + args;
   command += fs::exists(in_file) ? " < '" + in_file.string() + "'" : " < /dev/null";
   command += " 2>&1";
-  Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -64,6 +88,8 @@ Outcome run_script(const std::string& name) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
   int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (std::size_t at; (at = run.output.find(temp.path())) != std::string::npos;)
+    run.output.replace(at, temp.path().size(), "$TMPDIR");
   return run;
 }
 
