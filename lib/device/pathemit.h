@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vk {
 
@@ -49,9 +50,9 @@ void qqescchr(OpText& out, unsigned char c);
 
 // Operators of a path language; one writer serves PostScript and PDF.
 struct PathSyntax {
-  const char* move;   // after the first point: " u " or " m\n"
-  const char* line;   // after every further point
-  int decimals;       // -1: integers
+  std::string_view move;  // after the first point: " u " or " m\n"
+  std::string_view line;  // after every further point
+  int decimals;           // -1: integers
 };
 
 extern const PathSyntax kPsPath;   // integer units, "u"/"d"

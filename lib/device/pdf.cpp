@@ -678,19 +678,9 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
       st->stream_buffer.clear();
       st->stream_buffer.shrink_to_fit();
       return;
-    case kPdfOpDraw: {
-      const bool same = x == st->last_x && y == st->last_y;
-      if (same && st->last_op == kPdfOpDraw) return;
-      const float widen = same ? 0.354f : 0.0f;
-      if (st->last_op == kPdfOpMove) qqpathpt(t, kPdfPath, st->last_x - widen, st->last_y, true);
-      qqpathpt(t, kPdfPath, x + widen, y, false);
-      put(st, t);
-      st->last_x = x;
-      st->last_y = y;
-      st->path_open = true;
-      st->last_op = kPdfOpDraw;
+    case kPdfOpDraw:
+      qqpdfdraws(ctx, &x, &y, 1);
       return;
-    }
     case kPdfOpMove:
       st->last_x = x;
       st->last_y = y;
@@ -772,6 +762,43 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
       return;
   }
   put(st, t);
+}
+
+void qqpdfdraws(PlotContext* ctx, const float* x, const float* y, int n) {
+  PdfState* st = ctx->pdf_state;
+  if (!st || st->object_kinds.empty() || st->image_stream) return;
+  end_text(st);
+  // The operators of several points go to the stream in one piece; a
+  // compressed stream still ends before the first point that does not fit,
+  // as it would point by point.
+  constexpr int kGather = 180;
+  auto fits = [st](int k) {
+    return !(st->stream_open && st->compressing) || st->stream_buffer.size() + static_cast<std::size_t>(k) <= st->stream_limit;
+  };
+  OpText gathered, t;
+  for (int i = 0; i < n; ++i) {
+    const bool same = x[i] == st->last_x && y[i] == st->last_y;
+    if (same && st->last_op == kPdfOpDraw) continue;
+    // A line of no length is drawn as a short horizontal one.
+    const float widen = same ? 0.354f : 0.0f;
+    t.clear();
+    if (st->last_op == kPdfOpMove) qqpathpt(t, kPdfPath, st->last_x - widen, st->last_y, true);
+    qqpathpt(t, kPdfPath, x[i] + widen, y[i], false);
+    st->last_x = x[i];
+    st->last_y = y[i];
+    st->path_open = true;
+    st->last_op = kPdfOpDraw;
+    if (gathered.size() + t.size() > kGather || !fits(gathered.size() + t.size())) {
+      put(st, gathered);
+      gathered.clear();
+      if (!fits(t.size())) {
+        put(st, t);
+        continue;
+      }
+    }
+    gathered.put(t.data(), t.size());
+  }
+  put(st, gathered);
 }
 
 void qqpdfclr(PlotContext* ctx, int red, int green, int blue, PdfPaint which) {

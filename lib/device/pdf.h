@@ -137,6 +137,9 @@ enum PdfOp : int {
 };
 // Path and state operations.
 void qqpdfops(PlotContext* ctx, float x, float y, int op);
+// Lines to each of n points in turn (points), as n calls of qqpdfops with
+// kPdfOpDraw.
+void qqpdfdraws(PlotContext* ctx, const float* x, const float* y, int n);
 
 // Which colour qqpdfclr sets.
 enum PdfPaint : int { kPdfStroke = 0, kPdfFill = 1 };

@@ -20,6 +20,7 @@ namespace vk {
 namespace {
 
 constexpr int kRecord = 80;
+constexpr std::size_t kFileBuffer = 1 << 18;
 
 // Writes n bytes of the line buffer; remembers a failure for the caller.
 int write_out(PlotContext* ctx, int n) {
@@ -40,6 +41,15 @@ int end_line(PlotContext* ctx) {
   const int r = write_out(ctx, pos + 1);
   ctx->line_pos = 0;
   return r;
+}
+
+// How much of the n characters of text goes on the current line: all of
+// them, or the pieces up to the last blank inside the room.
+int fitting(const PlotContext* ctx, const char* text, int n, int cap) {
+  if (n <= cap - ctx->line_pos) return n;
+  int k = cap - ctx->line_pos;
+  while (k > 0 && text[k - 1] != ' ') --k;
+  return k;
 }
 
 int line_capacity(PlotContext* ctx) {
@@ -73,7 +83,11 @@ std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, i
       if (!f) {
         ::close(fd);
         *code = 36;
+        return f;
       }
+      // Writers send lines of 80 characters: they reach the system in
+      // large blocks.
+      std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
       return f;
     }
     if (errno != EEXIST) break;
@@ -117,11 +131,7 @@ int qqtbuf(PlotContext* ctx, const char* text, int n) {
   while (start < n) {
     // Whole pieces that fit on the line go in one copy, as long as no lone
     // blank is among them; the piece-by-piece rule below gives the same.
-    int k = n - start;
-    if (k > cap - ctx->line_pos) {
-      k = cap - ctx->line_pos;
-      while (k > 0 && text[start + k - 1] != ' ') --k;
-    }
+    const int k = fitting(ctx, text + start, n - start, cap);
     if (k > 1 && text[start] != ' ' && !::memmem(text + start, static_cast<std::size_t>(k), "  ", 2)) {
       std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
       ctx->line_pos += k;
@@ -152,6 +162,26 @@ int qqtbuf(PlotContext* ctx, const char* text, int n) {
     start = end + 1;
   }
   return n;
+}
+
+void qqtwords(PlotContext* ctx, const char* text, int n) {
+  const int cap = line_capacity(ctx);
+  int start = 0;
+  while (start < n) {
+    const int k = fitting(ctx, text + start, n - start, cap);
+    if (k <= 0) {
+      // A word longer than a line takes qqtbuf's way.
+      if (ctx->line_pos <= 0) {
+        qqtbuf(ctx, text + start, n - start);
+        return;
+      }
+      end_line(ctx);
+      continue;
+    }
+    std::memcpy(ctx->line_buffer + ctx->line_pos, text + start, static_cast<std::size_t>(k));
+    ctx->line_pos += k;
+    start += k;
+  }
 }
 
 int qqsbuf(PlotContext* ctx, const void* bytes, int n) {

@@ -30,6 +30,10 @@ std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, i
 // breaking only between words; n = -1 ends the current line. Returns the
 // characters consumed, or for -1 the result of writing the line (0 ok).
 int qqtbuf(PlotContext* ctx, const char* text, int n);
+// qqtbuf for a writer's own text of n > 0 characters made of words that
+// each end with one blank and are shorter than a line: the same lines,
+// without qqtbuf's search for blanks that add nothing.
+void qqtwords(PlotContext* ctx, const char* text, int n);
 // Appends n bytes as one piece: never split on text devices, split across
 // 80-byte records on CGM. Returns 0, or 176 after the warning when the
 // piece cannot fit an empty line.

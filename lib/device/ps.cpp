@@ -152,12 +152,12 @@ void write_polyline(PlotContext* ctx, const std::int32_t* px, const std::int32_t
     const int x = i == 0 ? x0 : (i == 1 ? x1 : px[i]);
     qqpathpt(t, kPsPath, x, py[i], i == 0);
     if (t.size() > 180) {
-      words(ctx, t);
+      qqtwords(ctx, t.data(), t.size());
       t.clear();
     }
   }
-  t.put("p ");
-  words(ctx, t);
+  t.put("p ", 2);
+  qqtwords(ctx, t.data(), t.size());
 }
 
 }  // namespace
@@ -296,7 +296,7 @@ void qqpsline(PlotContext* ctx, float x, float y, int op) {
   if (!w->active) return;
   auto write = [ctx](const std::int32_t* px, const std::int32_t* py, int n) { write_polyline(ctx, px, py, n); };
   if (op == kPathDraw) {
-    w->line.draw(round_unit(x), round_unit(y), true, write);
+    qqpsdraws(ctx, &x, &y, 1);
   } else if (op == kPathFinish) {
     w->line.close(write);
     w->active = false;
@@ -305,6 +305,13 @@ void qqpsline(PlotContext* ctx, float x, float y, int op) {
   } else {
     w->line.move(round_unit(x), round_unit(y), write);
   }
+}
+
+void qqpsdraws(PlotContext* ctx, const float* x, const float* y, int n) {
+  PsWriter* w = writer(ctx);
+  if (!w || !w->active) return;
+  auto write = [ctx](const std::int32_t* px, const std::int32_t* py, int k) { write_polyline(ctx, px, py, k); };
+  for (int i = 0; i < n; ++i) w->line.draw(round_unit(x[i]), round_unit(y[i]), true, write);
 }
 
 void qqpsclr(PlotContext* ctx, int red, int green, int blue) {

@@ -30,6 +30,9 @@ void qqpsend(PlotContext* ctx, PsPart part);
 // Lines in PostScript units: kPathStart, kPathDraw, kPathMove, kPathBreak,
 // kPathFinish.
 void qqpsline(PlotContext* ctx, float x, float y, int op);
+// Lines to each of n points in turn (PostScript units), as n calls of
+// qqpsline with kPathDraw.
+void qqpsdraws(PlotContext* ctx, const float* x, const float* y, int n);
 void qqpsclr(PlotContext* ctx, int red, int green, int blue);
 // Polygon in PostScript units (already converted), filled even-odd.
 void qqpsfill(PlotContext* ctx, const float* x, const float* y, int n);

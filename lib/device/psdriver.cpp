@@ -42,6 +42,31 @@ void ps_close(PlotContext* ctx) { qqpsend(ctx, kPsTrailer); }
 
 void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
 
+// Converts runs of plot positions to the device's form in blocks and hands
+// each block to draw.
+template <class Draw>
+void draw_converted(PlotContext* ctx, CoordForm form, const float* x, const float* y, int n, Draw&& draw) {
+  constexpr int kBlock = 256;
+  float dx[kBlock], dy[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int m = std::min(n - i, kBlock);
+    for (int k = 0; k < m; ++k) qqdform(ctx, form, x[i + k], y[i + k], &dx[k], &dy[k]);
+    draw(ctx, dx, dy, m);
+  }
+}
+
+// One position, converted, to draw.
+template <class Draw>
+void draw_one(PlotContext* ctx, CoordForm form, float x, float y, Draw&& draw) {
+  float dx, dy;
+  qqdform(ctx, form, x, y, &dx, &dy);
+  draw(ctx, &dx, &dy, 1);
+}
+
+void ps_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpsdraws);
+}
+
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
   // Device commands: line width and the clip rectangle, in PostScript units.
   switch (pen) {
@@ -52,6 +77,9 @@ void ps_line(PlotContext* ctx, float x, float y, int pen) {
     case kPenClipSecond:
     case kPenClipSet:
       qqpsclip(ctx, x, y, pen);
+      return;
+    case kPenDraw:
+      draw_one(ctx, CoordForm::kPaper, x, y, qqpsdraws);
       return;
     default:
       break;
@@ -170,8 +198,16 @@ void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, width * kPointsPerUnit, 0, kPdfOpWidth);
 }
 
+void pdf_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpdfdraws);
+}
+
 void pdf_line(PlotContext* ctx, float x, float y, int pen) {
-  // Moves, draws and the two corners of a clip rectangle are positions.
+  if (pen == kPenDraw) {
+    draw_one(ctx, CoordForm::kPaper, x, y, qqpdfdraws);
+    return;
+  }
+  // Moves and the two corners of a clip rectangle are positions.
   if (pen == kPenDraw || pen == kPenMove || pen == kPenClipFirst || pen == kPenClipSecond) {
     float dx, dy;
     qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
@@ -254,9 +290,17 @@ void svg_close(PlotContext* ctx) {
   }
 }
 
+void svg_lines(PlotContext* ctx, const float* x, const float* y, int n) {
+  draw_converted(ctx, CoordForm::kScreen, x, y, n, qqsvgdraws);
+}
+
 void svg_line(PlotContext* ctx, float x, float y, int pen) {
   if (pen == kPenWidth) {
     qqsvg(ctx, x, 0, kPathWidth);
+    return;
+  }
+  if (pen == kPenDraw) {
+    draw_one(ctx, CoordForm::kScreen, x, y, qqsvgdraws);
     return;
   }
   float dx, dy;
@@ -294,17 +338,17 @@ void svg_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
 
 extern const DeviceDriver kPsDriver = {
     "postscript", kCapWideLines | kCapRecolour, ps_open, ps_close, ps_new_page, ps_line, ps_colour, nullptr,
-    ps_fill, ps_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, ps_clip, ps_sector, nullptr,
+    ps_fill, ps_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, ps_clip, ps_sector, ps_lines,
 };
 
 extern const DeviceDriver kPdfDriver = {
     "pdf", kCapWideLines | kCapRecolour, pdf_open, pdf_close, pdf_new_page, pdf_line, pdf_colour, nullptr,
-    pdf_fill, pdf_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, pdf_clip, nullptr, nullptr,
+    pdf_fill, pdf_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, pdf_clip, nullptr, pdf_lines,
 };
 
 extern const DeviceDriver kSvgDriver = {
     "svg", kCapWideLines, svg_open, svg_close, nullptr, svg_line, svg_colour, nullptr,
-    svg_fill, svg_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    svg_fill, svg_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, svg_lines,
 };
 
 }  // namespace vk

@@ -59,14 +59,17 @@ void colour(OpText& t, int r, int g, int b) {
   for (int c : {r, g, b}) t.put(kHex[(c >> 4) & 15]).put(kHex[c & 15]);
 }
 
-// Points " x, y" with a line feed after every fifth unless it is the last.
+// Points " x, y" with a line feed after every fifth unless it is the last,
+// five points to a write.
 void point_list(SvgWriter* w, const float* x, const float* y, int n) {
   OpText t;
   for (int i = 0; i < n; ++i) {
-    t.clear();
-    t.put(' ').fix(x[i], 2).put(", ").fix(y[i], 2);
-    if ((i + 1) % 5 == 0 && i + 1 < n) t.put('\n');
-    out(w, t);
+    t.put(' ').fix(x[i], 2).put(", ", 2).fix(y[i], 2);
+    if ((i + 1) % 5 == 0 || i + 1 == n) {
+      if (i + 1 < n) t.put('\n');
+      out(w, t);
+      t.clear();
+    }
   }
 }
 
@@ -144,7 +147,7 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   if (!w->active || !w->file) return;
   auto write = [ctx, w](const float* px, const float* py, int n) { write_polyline(ctx, w, px, py, n); };
   if (op == kPathDraw) {
-    w->line.draw(x, y, false, write);
+    qqsvgdraws(ctx, &x, &y, 1);
   } else if (op == kPathWidth || op == kPathBreak) {
     w->line.end(write);
     if (op == kPathWidth) {
@@ -160,6 +163,13 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   } else {
     w->line.move(x, y, write);
   }
+}
+
+void qqsvgdraws(PlotContext* ctx, const float* x, const float* y, int n) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->file) return;
+  auto write = [ctx, w](const float* px, const float* py, int k) { write_polyline(ctx, w, px, py, k); };
+  for (int i = 0; i < n; ++i) w->line.draw(x[i], y[i], false, write);
 }
 
 void qqsvggrp(PlotContext* ctx, SvgGroup group) {

@@ -37,6 +37,9 @@ float qqsvgscale(const PlotContext* ctx);
 // Lines in pixels: kPathOpen, kPathDraw, kPathMove, kPathWidth, kPathBreak,
 // kPathFinish (closes the document).
 void qqsvg(PlotContext* ctx, float x, float y, int op);
+// Lines to each of n points in turn (pixels), as n calls of qqsvg with
+// kPathDraw.
+void qqsvgdraws(PlotContext* ctx, const float* x, const float* y, int n);
 // Ends the open group and opens the given one, unless it is open already;
 // kSvgNoGroup ends the open group.
 void qqsvggrp(PlotContext* ctx, SvgGroup group);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "device/pathemit.h"
 
@@ -102,6 +103,26 @@ TEST(NumberText, MatchesTheLibraryOnMillionsOfValues) {
     cmp.check(v, i % 4 == 3 ? 6 : 1 + i % 3);
   }
   EXPECT_EQ(cmp.mismatches, 0) << cmp.first;
+}
+
+// Integers: every power of ten and its neighbours, both signs, the ends of
+// the range and random values, against std::to_string.
+TEST(NumberText, IntegersMatchTheLibrary) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+  std::int64_t p = 1;
+  for (int e = 0; e <= 18; ++e) {
+    for (std::int64_t v : {p - 1, p, p + 1}) values.insert(values.end(), {v, -v});
+    if (e < 18) p *= 10;
+  }
+  std::mt19937_64 rng(77);
+  for (int i = 0; i < 200000; ++i) values.push_back(static_cast<std::int64_t>(rng()) >> (i % 64));
+  for (std::int64_t v : values) {
+    OpText t;
+    t.put("a").num(v);
+    std::string want = "a";
+    want += std::to_string(v);
+    ASSERT_EQ(std::string(t.data(), static_cast<std::size_t>(t.size())), want);
+  }
 }
 
 }  // namespace

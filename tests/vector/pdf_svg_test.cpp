@@ -106,6 +106,7 @@ TEST_F(Pdf, DotsRectanglesColoursAndEscapedCharacters) {
 // threads is the one the other tests check with the readers.)
 TEST_F(Pdf, ThreadedCompressionGivesTheSameBytes) {
   auto plot = [this](int threads, bool memory) {
+    std::filesystem::remove("velkor.pdf");  // else the plot goes to a new version of the name
     level0()->pdf_mode = memory ? 3 : 1;
     qqpdfstate(level0())->deflate_threads = threads;
     PlotContext* ctx = open("PDF");
@@ -148,6 +149,47 @@ TEST_F(Pdf, ThreadedCompressionGivesTheSameBytes) {
       const std::string threaded = plot(threads, memory);
       EXPECT_TRUE(threaded == alone) << threads << " threads: " << threaded.size() << " bytes, " << alone.size() << " alone";
     }
+  }
+}
+
+// The drivers hand runs of points to the writer at once, which gathers
+// their operators into one write: the file must be the one drawn point by
+// point, also where a compressed stream ends because the next point does
+// not fit, and with repeated points (dropped, or widened after a move).
+TEST_F(Pdf, RunsOfDrawsGiveTheBytesOfSingleDraws) {
+  constexpr int n = 60000;
+  std::vector<float> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = (i * 13) % 800 * 0.7f;
+    y[i] = (i / 3 * 3) % 500 * 1.1f;  // runs of three equal points when x repeats too
+    if (i % 7 == 0) x[i] = x[i > 0 ? i - 1 : 0];
+  }
+  auto plot = [&](bool runs, int mode) {
+    std::filesystem::remove("velkor.pdf");  // else the plot goes to a new version of the name
+    level0()->pdf_mode = mode;
+    PlotContext* ctx = open("PDF");
+    qqpdfops(ctx, 5, 5, kPdfOpMove);
+    qqpdfops(ctx, 5, 5, kPdfOpDraw);  // a dot
+    for (int part = 0; part < 3; ++part) {
+      qqpdfops(ctx, x[part], y[part], kPdfOpMove);
+      if (runs) {
+        qqpdfdraws(ctx, x.data(), y.data(), n);
+      } else {
+        for (int i = 0; i < n; ++i) qqpdfops(ctx, x[i], y[i], kPdfOpDraw);
+      }
+    }
+    finish();
+    return slurp("velkor.pdf");
+  };
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    const std::string single = plot(false, mode);
+    std::size_t streams = 0;
+    for (std::size_t at = 0; (at = single.find(" 0 obj", at)) != std::string::npos; ++at) ++streams;
+    if (mode == 1) {
+      EXPECT_GT(streams, 12u) << "several content streams";
+    }
+    EXPECT_TRUE(plot(true, mode) == single);
   }
 }
 

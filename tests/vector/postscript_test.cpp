@@ -243,5 +243,39 @@ TEST_F(PostScript, EveryWidthSetIsPlausible) {
   EXPECT_EQ(qqpsfidx(""), -1);
 }
 
+// The PostScript, SVG and PDF drivers take runs of draws; a run must write
+// what the same draws one by one write: points repeated (dropped or kept by
+// each writer's rule), runs longer than the writers' blocks and buffers.
+TEST_F(PostScript, RunsOfDrawsWriteWhatSingleDrawsWrite) {
+  constexpr int n = 1500;
+  std::vector<float> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[i] = 100.0f + static_cast<float>((i * 37) % 2500) * 0.97f;
+    y[i] = 100.0f + static_cast<float>((i / 3 * 11) % 1800) * 1.03f;
+    if (i % 5 == 0 && i > 0) x[i] = x[i - 1], y[i] = y[i - 1];
+  }
+  for (const auto& [keyword, file] : {std::pair{"POST", "velkor.psc"}, std::pair{"SVG", "velkor.svg"},
+                                      std::pair{"PDF", "velkor.pdf"}}) {
+    SCOPED_TRACE(keyword);
+    auto plot = [&, keyword = keyword, file = file](bool runs) {
+      std::filesystem::remove(file);
+      PlotContext* ctx = open(keyword);
+      const DeviceDriver* d = qqcurdrv(ctx);
+      EXPECT_NE(d->lines, nullptr);
+      d->line(ctx, x[0], y[0], kPenMove);
+      if (runs) {
+        d->lines(ctx, x.data(), y.data(), n);
+      } else {
+        for (int i = 0; i < n; ++i) d->line(ctx, x[i], y[i], kPenDraw);
+      }
+      finish();
+      return slurp(file);
+    };
+    const std::string single = plot(false);
+    EXPECT_GT(single.size(), 5000u);
+    EXPECT_TRUE(plot(true) == single);
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
