@@ -79,28 +79,26 @@ std::uint8_t paeth(int a, int b, int c) {
 }
 
 // Reverses the filter of one scanline (its filter byte first) against the
-// previous one.
+// previous one. The first pixel has no left neighbour (0); the loops over
+// the rest need no test for it.
 void unfilter(std::uint8_t* line, const std::uint8_t* prev, std::size_t n, int bpp) {
   std::uint8_t* x = line + 1;
-  const int type = line[0];
-  switch (type) {
+  const std::size_t first = std::min(static_cast<std::size_t>(bpp), n);
+  switch (line[0]) {
     case 1:
-      for (std::size_t i = bpp; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + x[i - bpp]);
+      for (std::size_t i = first; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + x[i - bpp]);
       break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + prev[i]);
       break;
     case 3:
-      for (std::size_t i = 0; i < n; ++i) {
-        const int left = i >= static_cast<std::size_t>(bpp) ? x[i - bpp] : 0;
-        x[i] = static_cast<std::uint8_t>(x[i] + ((left + prev[i]) >> 1));
-      }
+      for (std::size_t i = 0; i < first; ++i) x[i] = static_cast<std::uint8_t>(x[i] + (prev[i] >> 1));
+      for (std::size_t i = first; i < n; ++i) x[i] = static_cast<std::uint8_t>(x[i] + ((x[i - bpp] + prev[i]) >> 1));
       break;
     case 4:
-      for (std::size_t i = 0; i < n; ++i) {
-        const bool has_left = i >= static_cast<std::size_t>(bpp);
-        x[i] = static_cast<std::uint8_t>(x[i] + paeth(has_left ? x[i - bpp] : 0, prev[i], has_left ? prev[i - bpp] : 0));
-      }
+      for (std::size_t i = 0; i < first; ++i) x[i] = static_cast<std::uint8_t>(x[i] + prev[i]);  // paeth(0, b, 0) is b
+      for (std::size_t i = first; i < n; ++i)
+        x[i] = static_cast<std::uint8_t>(x[i] + paeth(x[i - bpp], prev[i], prev[i - bpp]));
       break;
     default:
       break;  // other filter types leave the bytes as they are
@@ -137,6 +135,11 @@ void convert(PngInfo& p, const std::uint8_t* s, std::int64_t w, std::uint8_t* rg
       break;
     }
     case 2:
+      if (depth == 8 && !trns) {  // the samples are the bytes
+        std::memcpy(rgb, s, 3 * static_cast<std::size_t>(w));
+        std::memset(alpha, 255, static_cast<std::size_t>(w));
+        break;
+      }
       for (std::int64_t i = 0; i < w; ++i) {
         bool keyed = trns;
         for (int c = 0; c < 3; ++c) {
@@ -314,6 +317,25 @@ int decode(PngInfo& p, Inflater& z, ImageRows& out) {
   return status;
 }
 
+// Bytes of image data in the chunks from the current position on, each
+// IDAT as much of it as the file holds: read ahead so that the data is
+// gathered in one block instead of a growing one. The position is kept.
+std::size_t image_data_size(ImageFile& f) {
+  const std::int64_t start = f.tell();
+  std::size_t total = 0;
+  for (;;) {
+    std::uint8_t head[8];
+    if (f.read(head, 8) != 8) break;
+    const std::uint32_t length = be32(head);
+    if (length > kMaxChunk || std::memcmp(head + 4, "IEND", 4) == 0) break;
+    const std::int64_t have = std::min<std::int64_t>(length, f.left());
+    if (std::memcmp(head + 4, "IDAT", 4) == 0) total += static_cast<std::size_t>(have);
+    if (!f.skip(have) || !f.skip(std::min<std::int64_t>(4, f.left()))) break;
+  }
+  f.seek(start);
+  return total;
+}
+
 int read_png(ImageFile& f, ImageRows& out) {
   std::uint8_t sig[8];
   if (f.read(sig, 8) != 8 || std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8) != 0) return kImageSyntax;
@@ -335,6 +357,7 @@ int read_png(ImageFile& f, ImageRows& out) {
   if (!qqimgfits(p.width, p.height)) return kImageNoMemory;
 
   // Chunks up to IEND or the end of the file; CRCs are not checked.
+  p.data.reserve(image_data_size(f));
   for (;;) {
     std::uint8_t head[8];
     if (f.read(head, 8) != 8) break;
