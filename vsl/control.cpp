@@ -625,6 +625,15 @@ int exec_label(const char* name) {
   return 0;
 }
 
+// Skips the rest of the innermost loop's pass: for good (BREAK) or up to
+// its next pass (CONTINUE).
+static void leave_loop_pass(int mode) {
+  vm().loop_exit_mode = mode;
+  vm().loop_skip_depth = vm().loop_depth;
+  vm().loop_skip = 1;
+  recompute_skip();
+}
+
 int exec_break() {
   if (vm().loop_depth == 0 && vm().switch_depth == 0) {
     print_message("BREAK must be used in a loop or SWITCH construct");
@@ -633,12 +642,10 @@ int exec_break() {
   if (vm().switch_depth > 0 && vm().switches[vm().switch_depth - 1].loop_depth == vm().loop_depth) {
     vm().switch_break_depth = vm().switch_depth;
     vm().switch_break = 1;
+    recompute_skip();
   } else {
-    vm().loop_exit_mode = kLoopBreak;
-    vm().loop_skip_depth = vm().loop_depth;
-    vm().loop_skip = 1;
+    leave_loop_pass(kLoopBreak);
   }
-  recompute_skip();
   return 0;
 }
 
@@ -647,10 +654,7 @@ int exec_continue() {
     print_message("CONTINUE must be used in a loop construct");
     return 0;
   }
-  vm().loop_exit_mode = kLoopContinue;
-  vm().loop_skip_depth = vm().loop_depth;
-  vm().loop_skip = 1;
-  recompute_skip();
+  leave_loop_pass(kLoopContinue);
   return 0;
 }
 

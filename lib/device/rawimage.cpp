@@ -278,6 +278,19 @@ int qqwimgio(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
   return status;
 }
 
+// The page written to (mode 0) or read from (mode 1) a raw image file: a
+// raster page directly; a window through a bitmap copy of it, made for the
+// transfer and released after. Status 2: no copy could be made.
+static int page_image_io(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
+  if (dev::is_raster(ctx->device_number)) return qqrimage(ctx, file, name, mode);
+  int snap = 0;
+  qqwsnap(ctx, 0, &snap);
+  if (snap != 0) return 2;
+  const int status = qqwimgio(ctx, file, name, mode);
+  qqwsnap(ctx, 1, &snap);
+  return status;
+}
+
 }  // namespace vk
 
 using namespace vk;
@@ -295,21 +308,7 @@ void rimage(const char* cfl) {
     qqwarnc(ctx, refused);
     return;
   }
-  int status = 0;
-  if (dev::is_raster(ctx->device_number)) {
-    status = qqrimage(ctx, f, name, 0);
-  } else {
-    // The window is copied into a bitmap, written like a raster page and
-    // released.
-    int snap = 0;
-    qqwsnap(ctx, 0, &snap);
-    if (snap != 0) {
-      status = 2;
-    } else {
-      status = qqwimgio(ctx, f, name, 0);
-      qqwsnap(ctx, 1, &snap);
-    }
-  }
+  int status = page_image_io(ctx, f, name, 0);
   if (std::fclose(f) != 0 && status == 0) status = 1;
   if (status == 1) qqwarnc(ctx, 36);
   if (status == 2) qqwarnc(ctx, 53);
@@ -320,19 +319,7 @@ void wimage(const char* cfl) {
   if (!ctx) return;
   char name[257];
   qqstrcpy(name, cfl ? cfl : "", 256);
-  int status;
-  if (dev::is_raster(ctx->device_number)) {
-    status = qqrimage(ctx, nullptr, name, 1);
-  } else {
-    int snap = 0;
-    qqwsnap(ctx, 0, &snap);
-    if (snap != 0) {
-      status = 2;
-    } else {
-      status = qqwimgio(ctx, nullptr, name, 1);
-      qqwsnap(ctx, 1, &snap);
-    }
-  }
+  const int status = page_image_io(ctx, nullptr, name, 1);
   static constexpr int kWarning[] = {0, 36, 53, 56, 40};
   if (status >= 1 && status <= 4) qqwarnc(ctx, kWarning[status]);
 }
