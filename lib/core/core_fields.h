@@ -12,6 +12,7 @@ namespace vk {
 
 struct DeviceRecord;
 struct PdfState;
+class PlotSink;
 
 // The device of a plot when metafl has chosen none: the GKSVEL metafile.
 constexpr std::int32_t kDefaultDevice = 201;
@@ -84,6 +85,7 @@ struct CoreFields {
   std::int32_t default_axis_x, default_axis_y;
   // The plot file and its line buffer (device/plotfile.h).
   std::FILE* plot_file;
+  PlotSink* plot_sink;            // under plot_file for vector files; freed by its closing
   char plot_file_name[257];       // given by setfil, then the name actually used
   char kept_file_name[257];       // the setfil name kept for later plots
   std::int32_t file_name_state;   // 0 no setfil, 1 name given, 2 name kept

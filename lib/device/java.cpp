@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/dates.h"
 #include "device/driver.h"
+#include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
 
@@ -74,8 +75,7 @@ int java_open(PlotContext* ctx) {
 void java_close(PlotContext* ctx) {
   if (!ctx->plot_file) return;
   if (std::fputs("  }\n}\n", ctx->plot_file) < 0) ctx->plot_file_failed = 1;
-  if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
-  ctx->plot_file = nullptr;
+  qqfshut(ctx);
 }
 
 void java_line(PlotContext* ctx, float x, float y, int pen) {

@@ -24,12 +24,13 @@ OpText& OpText::put(const char* s, int n) {
 
 OpText& OpText::put(char c) { return put(&c, 1); }
 
-namespace {
-
-// "00" to "99": two digits at a time.
-constexpr char kPairs[201] =
+constexpr char kDigitPairs[201] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+namespace {
+
+constexpr const char* kPairs = kDigitPairs;
 
 // Writes the decimal digits of n so that they end before end. Numbers of
 // 32 bits take the cheaper arithmetic.
@@ -206,6 +207,20 @@ OpText& OpText::fix_wide(double v, int decimals) {
     if (zero) return put(tmp + 1, n - 1);
   }
   return put(tmp, n);
+}
+
+int qqputint_wide(char* out, std::int64_t v) {
+  OpText t;
+  t.num(v);
+  std::memcpy(out, t.data(), static_cast<std::size_t>(t.size()));
+  return t.size();
+}
+
+int qqputfix_wide(char* out, double v, int decimals) {
+  OpText t;
+  t.fix(v, decimals);
+  std::memcpy(out, t.data(), static_cast<std::size_t>(t.size()));
+  return t.size();
 }
 
 OpText& OpText::zero(std::int64_t v, int width) {

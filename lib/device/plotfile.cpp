@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
+#include "device/plotfile_sink.h"
 #include "device/screen_state.h"
 #include "velorc.h"
 
@@ -24,13 +25,31 @@ constexpr std::size_t kFileBuffer = 1 << 18;
 
 // Writes n bytes of the line buffer; remembers a failure for the caller.
 int write_out(PlotContext* ctx, int n) {
-  if (!ctx->plot_file || n <= 0) return 0;
+  if (n <= 0) return 0;
+  if (PlotSink* sink = ctx->plot_sink) {
+    sink->put(ctx->line_buffer, static_cast<std::size_t>(n));
+    if (!sink->failed()) return 0;
+    ctx->plot_file_failed = 1;
+    return 1;
+  }
+  if (!ctx->plot_file) return 0;
   if (std::fwrite(ctx->line_buffer, 1, static_cast<std::size_t>(n), ctx->plot_file) !=
       static_cast<std::size_t>(n)) {
     ctx->plot_file_failed = 1;
     return 1;
   }
   return 0;
+}
+
+// Writes n bytes of a line that is not the context's own.
+void write_line(PlotContext* ctx, const char* line, int n) {
+  if (PlotSink* sink = ctx->plot_sink) {
+    sink->put(line, static_cast<std::size_t>(n));
+    if (sink->failed()) ctx->plot_file_failed = 1;
+  } else if (ctx->plot_file && std::fwrite(line, 1, static_cast<std::size_t>(n), ctx->plot_file) !=
+                                   static_cast<std::size_t>(n)) {
+    ctx->plot_file_failed = 1;
+  }
 }
 
 // Ends the buffered text line with a line feed and writes it.
@@ -57,13 +76,13 @@ int line_capacity(PlotContext* ctx) {
   return cap > 0 && cap <= kRecord ? cap : kRecord;
 }
 
-}  // namespace
-
-std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code) {
+// The version rule and the exclusive creation; returns the descriptor, or
+// -1 with *code set.
+int create_file(PlotContext* ctx, char* name, int size, int* code) {
   *code = 0;
   if (!name || !name[0] || static_cast<int>(std::strlen(name)) >= size) {
     *code = 36;
-    return nullptr;
+    return -1;
   }
   char wanted[kPlotNameSize * 2];
   qqstrcpy(wanted, name, static_cast<int>(sizeof wanted) - 1);
@@ -75,26 +94,53 @@ std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, i
     const int rule = qqfvers(ctx, name, size);
     if (rule != 0) {
       *code = rule;
-      return nullptr;
+      return -1;
     }
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      std::FILE* f = ::fdopen(fd, mode);
-      if (!f) {
-        ::close(fd);
-        *code = 36;
-        return f;
-      }
-      // Writers send lines of 80 characters: they reach the system in
-      // large blocks.
-      std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
-      return f;
-    }
+    if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
   *code = 36;
-  return nullptr;
+  return -1;
 }
+
+}  // namespace
+
+std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code) {
+  const int fd = create_file(ctx, name, size, code);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) {
+    ::close(fd);
+    *code = 36;
+    return f;
+  }
+  // Writers send lines of 80 characters: they reach the system in large
+  // blocks.
+  std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+  return f;
+}
+
+namespace {
+
+// The vector plot files go through a sink of their own; the stream over it
+// serves the writers that print with stdio.
+std::FILE* open_sink(PlotContext* ctx, int* code) {
+  const int fd = create_file(ctx, ctx->plot_file_name, kPlotNameSize, code);
+  if (fd < 0) return nullptr;
+  auto* sink = new (std::nothrow) PlotSink(fd, qqsinkthreads());
+  std::FILE* f = sink && sink->ready() ? PlotSink::stream(sink) : nullptr;
+  if (!f) {
+    delete sink;  // closes fd
+    if (!sink) ::close(fd);
+    *code = 36;
+    return nullptr;
+  }
+  ctx->plot_sink = sink;
+  return f;
+}
+
+}  // namespace
 
 int qqfopen(PlotContext* ctx) {
   const int device = ctx->device_number;
@@ -114,9 +160,10 @@ int qqfopen(PlotContext* ctx) {
   ctx->plot_file_failed = 0;
   std::memset(ctx->line_buffer, 0, sizeof ctx->line_buffer);
   if (device == dev::kVirt || device == dev::kWmf || device == dev::kEmf || device == dev::kPdf) return 0;
-  const bool binary = device == dev::kCgm || dev::is_raster(device);
   int code = 0;
-  ctx->plot_file = qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, binary ? "wb" : "w", &code);
+  ctx->plot_sink = nullptr;
+  ctx->plot_file = dev::is_raster(device) ? qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, "wb", &code)
+                                           : open_sink(ctx, &code);
   if (ctx->plot_file) return 0;
   qqwarnc(ctx, code);
   ctx->level = 0;
@@ -184,6 +231,51 @@ void qqtwords(PlotContext* ctx, const char* text, int n) {
   }
 }
 
+void LineWords::acquire() {
+  static_assert(kLineRoom >= kRecord + 1 + kWordRoom && kLineRoom <= static_cast<int>(PlotSink::kMaxRoom));
+  sink_ = ctx_->plot_sink;
+  cap_ = line_capacity(ctx_);
+  pos_ = ctx_->line_pos > 0 ? ctx_->line_pos : 0;
+  line_ = sink_ ? sink_->room(kLineRoom) : own_;
+  std::memcpy(line_, ctx_->line_buffer, static_cast<std::size_t>(pos_));
+}
+
+void LineWords::release() {
+  std::memcpy(ctx_->line_buffer, line_, static_cast<std::size_t>(pos_));
+  ctx_->line_pos = pos_;
+}
+
+void LineWords::wrap(int n) {
+  char word[kWordRoom];
+  if (n > cap_) {
+    // A word longer than a line takes qqtbuf's way.
+    std::memcpy(word, line_ + pos_, static_cast<std::size_t>(n));
+    release();
+    qqtbuf(ctx_, word, n);
+    acquire();
+    pos_ -= n;  // take() counts the word again
+    return;
+  }
+  if (sink_) {
+    // The line stays where it is, the word moves on by its line feed.
+    std::memmove(line_ + pos_ + 1, line_ + pos_, static_cast<std::size_t>(n));
+    line_[pos_] = '\n';
+    line_ += pos_ + 1;
+    sink_->commit(line_);
+    if (sink_->space() < kLineRoom) {
+      std::memcpy(word, line_, static_cast<std::size_t>(n));
+      line_ = sink_->room(kLineRoom);
+      std::memcpy(line_, word, static_cast<std::size_t>(n));
+    }
+  } else {
+    std::memcpy(word, line_ + pos_, static_cast<std::size_t>(n));
+    line_[pos_] = '\n';
+    write_line(ctx_, line_, pos_ + 1);
+    std::memcpy(line_, word, static_cast<std::size_t>(n));
+  }
+  pos_ = 0;
+}
+
 int qqsbuf(PlotContext* ctx, const void* bytes, int n) {
   if (n < 1 || !bytes) return 0;
   const auto* in = static_cast<const char*>(bytes);
@@ -224,10 +316,16 @@ void qqfclose(PlotContext* ctx) {
         end_line(ctx);
       }
     }
-    if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
-    ctx->plot_file = nullptr;
+    qqfshut(ctx);
   }
   ctx->line_pos = 0;
+}
+
+void qqfshut(PlotContext* ctx) {
+  if (!ctx->plot_file) return;
+  if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
+  ctx->plot_file = nullptr;
+  ctx->plot_sink = nullptr;
 }
 
 }  // namespace vk

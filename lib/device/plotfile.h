@@ -12,6 +12,7 @@
 namespace vk {
 
 struct PlotContext;
+class PlotSink;
 
 // Opens the plot file of a plot (velini, devices from 101 on): chooses the
 // name (setfil's, kept, or "velkor." + extension), resets the line buffer,
@@ -34,6 +35,41 @@ int qqtbuf(PlotContext* ctx, const char* text, int n);
 // each end with one blank and are shorter than a line: the same lines,
 // without qqtbuf's search for blanks that add nothing.
 void qqtwords(PlotContext* ctx, const char* text, int n);
+// The line buffer taken over by a writer for a run of short words: each
+// word is written at at() (room for kWordRoom bytes), ends with one blank,
+// and take(n) places it; the lines are those of qqtwords. With a sink under
+// the plot file the lines are made in its block, where they stay; the line
+// being filled goes back to the context at the end of the run.
+class LineWords {
+ public:
+  static constexpr int kWordRoom = 32;
+  explicit LineWords(PlotContext* ctx) : ctx_(ctx) { acquire(); }
+  ~LineWords() { release(); }
+  LineWords(const LineWords&) = delete;
+  LineWords& operator=(const LineWords&) = delete;
+
+  char* at() { return line_ + pos_; }
+  void take(int n) {
+    if (pos_ + n > cap_) wrap(n);
+    pos_ += n;
+  }
+
+ private:
+  static constexpr int kLineRoom = 96 + kWordRoom;
+  void acquire();
+  void release();
+  // Ends the line before the word of n bytes at at(), which then begins
+  // the next line.
+  void wrap(int n);
+
+  PlotContext* ctx_;
+  PlotSink* sink_ = nullptr;
+  char* line_ = nullptr;  // the line's first byte
+  int cap_ = 0;
+  int pos_ = 0;
+  char own_[kLineRoom];  // the line without a sink
+};
+
 // Appends n bytes as one piece: never split on text devices, split across
 // 80-byte records on CGM. Returns 0, or 176 after the warning when the
 // piece cannot fit an empty line.
@@ -42,5 +78,8 @@ int qqsbuf(PlotContext* ctx, const void* bytes, int n);
 // Writes out what the line buffer holds and closes the plot file (velfin,
 // after the device epilogue).
 void qqfclose(PlotContext* ctx);
+// Closes the plot file as it stands (the writers that close their own
+// file); a failed write or close is remembered in plot_file_failed.
+void qqfshut(PlotContext* ctx);
 
 }  // namespace vk

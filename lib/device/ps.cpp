@@ -138,26 +138,38 @@ void padded(OpText& t, const OpText& number, int width) {
   t.put(number.data(), number.size());
 }
 
+// A number and its blank as one word of the line.
+void int_word(LineWords& line, std::int32_t v) {
+  char* o = line.at();
+  const int k = qqputint(o, v);
+  o[k] = ' ';
+  line.take(k + 1);
+}
+
+void op_word(LineWords& line, char op) {
+  char* o = line.at();
+  o[0] = op;
+  o[1] = ' ';
+  line.take(2);
+}
+
+// "x y u" for the first point, "x y d" for the others, then "p".
 void write_polyline(PlotContext* ctx, const std::int32_t* px, const std::int32_t* py, int n) {
   if (n <= 0) return;
-  int x0 = px[0];
-  int x1 = n > 1 ? px[1] : 0;
+  std::int32_t x0 = px[0];
+  std::int32_t x1 = n > 1 ? px[1] : 0;
   // A dot (two equal points) is written 4 units wide.
   if (n == 2 && px[0] == px[1] && py[0] == py[1]) {
     x0 -= 2;
     x1 += 2;
   }
-  OpText t;
+  LineWords line(ctx);
   for (int i = 0; i < n; ++i) {
-    const int x = i == 0 ? x0 : (i == 1 ? x1 : px[i]);
-    qqpathpt(t, kPsPath, x, py[i], i == 0);
-    if (t.size() > 180) {
-      qqtwords(ctx, t.data(), t.size());
-      t.clear();
-    }
+    int_word(line, i == 0 ? x0 : (i == 1 ? x1 : px[i]));
+    int_word(line, py[i]);
+    op_word(line, i == 0 ? 'u' : 'd');
   }
-  t.put("p ", 2);
-  qqtwords(ctx, t.data(), t.size());
+  op_word(line, 'p');
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ int svg_open(PlotContext* ctx) {
     qqsvgclr(ctx, 0, 0, 0);
     if (!st->svg) return 53;
   }
-  st->svg->file = ctx->plot_file;
+  st->svg->sink = ctx->plot_sink;
   // The image size of velini: 853 x 603, 603 x 853 for an upright page, or
   // the window size given.
   const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
@@ -282,12 +282,9 @@ int svg_open(PlotContext* ctx) {
 void svg_close(PlotContext* ctx) {
   qqsvg(ctx, 0, 0, kPathFinish);
   PdfState* st = ctx->pdf_state;
-  if (st && st->svg) st->svg->file = nullptr;
+  if (st && st->svg) st->svg->sink = nullptr;
   // The SVG file is closed here, not by the plot-file layer.
-  if (ctx->plot_file) {
-    std::fclose(ctx->plot_file);
-    ctx->plot_file = nullptr;
-  }
+  qqfshut(ctx);
 }
 
 void svg_lines(PlotContext* ctx, const float* x, const float* y, int n) {

@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
+#include "device/plotfile_sink.h"
 #include "device/ps.h"
 #include "platform/platform.h"
 
@@ -39,17 +40,7 @@ SvgWriter* writer(PlotContext* ctx) {
   return st->svg.get();
 }
 
-constexpr std::size_t kBlock = 1 << 18;
-
-void flush(SvgWriter* w) {
-  if (!w->block.empty() && w->file) std::fwrite(w->block.data(), 1, w->block.size(), w->file);
-  w->block.clear();
-}
-
-void out(SvgWriter* w, const char* s, std::size_t n) {
-  if (w->block.size() + n > kBlock) flush(w);
-  w->block.insert(w->block.end(), s, s + n);
-}
+void out(SvgWriter* w, const char* s, std::size_t n) { w->sink->put(s, n); }
 void out(SvgWriter* w, const OpText& t) { out(w, t.data(), static_cast<std::size_t>(t.size())); }
 void out(SvgWriter* w, const char* s) { out(w, s, std::strlen(s)); }
 
@@ -60,16 +51,23 @@ void colour(OpText& t, int r, int g, int b) {
 }
 
 // Points " x, y" with a line feed after every fifth unless it is the last,
-// five points to a write.
+// written straight into the file's block.
 void point_list(SvgWriter* w, const float* x, const float* y, int n) {
-  OpText t;
-  for (int i = 0; i < n; ++i) {
-    t.put(' ').fix(x[i], 2).put(", ", 2).fix(y[i], 2);
-    if ((i + 1) % 5 == 0 || i + 1 == n) {
-      if (i + 1 < n) t.put('\n');
-      out(w, t);
-      t.clear();
+  constexpr int kRun = 50;  // points to one reservation of room
+  static_assert(kRun * 54 < static_cast<int>(PlotSink::kMaxRoom));
+  for (int i = 0; i < n;) {
+    const int stop = std::min(n, i + kRun);
+    char* o = w->sink->room(PlotSink::kMaxRoom);
+    for (; i < stop; ++i) {
+      *o++ = ' ';
+      o += qqputfix2(o, x[i]);
+      o[0] = ',';
+      o[1] = ' ';
+      o += 2;
+      o += qqputfix2(o, y[i]);
+      if ((i + 1) % 5 == 0 && i + 1 < n) *o++ = '\n';
     }
+    w->sink->commit(o);
   }
 }
 
@@ -119,10 +117,9 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   SvgWriter* w = writer(ctx);
   if (!w) return;
   if (op == kPathOpen) {
-    if (!w->file) return;
+    if (!w->sink) return;
     const platform::LocalTime now = platform::local_time();
     OpText t;
-    w->block.clear();
     out(w, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n");
     out(w, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n");
     out(w, "  \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n");
@@ -144,7 +141,7 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     w->active = true;
     return;
   }
-  if (!w->active || !w->file) return;
+  if (!w->active || !w->sink) return;
   auto write = [ctx, w](const float* px, const float* py, int n) { write_polyline(ctx, w, px, py, n); };
   if (op == kPathDraw) {
     qqsvgdraws(ctx, &x, &y, 1);
@@ -158,7 +155,6 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     w->line.close(write);
     qqsvggrp(ctx, kSvgNoGroup);
     out(w, "</svg>\n");
-    flush(w);
     w->active = false;
   } else {
     w->line.move(x, y, write);
@@ -167,14 +163,14 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
 
 void qqsvgdraws(PlotContext* ctx, const float* x, const float* y, int n) {
   SvgWriter* w = writer(ctx);
-  if (!w || !w->active || !w->file) return;
+  if (!w || !w->active || !w->sink) return;
   auto write = [ctx, w](const float* px, const float* py, int k) { write_polyline(ctx, w, px, py, k); };
   for (int i = 0; i < n; ++i) w->line.draw(x[i], y[i], false, write);
 }
 
 void qqsvggrp(PlotContext* ctx, SvgGroup group) {
   SvgWriter* w = writer(ctx);
-  if (!w || !w->file) return;
+  if (!w || !w->sink) return;
   if (w->group == group) return;
   if (w->group != kSvgNoGroup) out(w, "</g>\n");
   w->group = kSvgNoGroup;
@@ -213,7 +209,7 @@ void qqsvgclr(PlotContext* ctx, int red, int green, int blue) {
 
 void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue) {
   SvgWriter* w = writer(ctx);
-  if (!w || !w->active || !w->file) return;
+  if (!w || !w->active || !w->sink) return;
   qqsvggrp(ctx, kSvgStrokeGroup);
   OpText t;
   t.put("<rect x=\"").fix(x, 2).put("\" y=\"").fix(y, 2).put("\" width=\"").fix(width, 2);
@@ -225,7 +221,7 @@ void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, in
 
 void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   SvgWriter* w = writer(ctx);
-  if (!w || !w->active || !w->file || n < 1) return;
+  if (!w || !w->active || !w->sink || n < 1) return;
   qqsvggrp(ctx, kSvgStrokeGroup);
   OpText t;
   t.put("<polygon fill=\"");
@@ -238,7 +234,7 @@ void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
 
 void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const GlyphPlace& g) {
   SvgWriter* w = writer(ctx);
-  if (!w || !w->active || !w->file) return;
+  if (!w || !w->active || !w->sink) return;
   const int font = ctx->pdf_state->ps_font.ps_font_index;
   qqsvg(ctx, 0, 0, kPathBreak);
   if (w->group == kSvgFontGroup && w->group_font != font) qqsvggrp(ctx, kSvgNoGroup);

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
 #include "device/polyline.h"
 
@@ -20,9 +18,10 @@ enum SvgGroup : std::uint8_t {
   kSvgFontGroup = 2,    // characters: font and fill colour
 };
 
+class PlotSink;
+
 struct SvgWriter {
-  std::FILE* file = nullptr;
-  std::vector<char> block;  // text gathered for large writes to the file
+  PlotSink* sink = nullptr;  // of the open plot file
   PathPoints<float> line;
   std::uint8_t group = 0;  // the open SvgGroup
   float pen_width = 1.0f;

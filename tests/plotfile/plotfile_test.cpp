@@ -1,16 +1,20 @@
 // Plot files: the version rule, exclusive creation across processes and the
 // line buffer.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "device/plotfile.h"
+#include "device/plotfile_sink.h"
 #include "support/plot_fixture.h"
 
 namespace vk {
@@ -237,6 +241,135 @@ TEST_F(LineBuffer, CgmRecordsSplitAnywhere) {
   EXPECT_EQ(body.substr(80, 80), piece.substr(30, 80));
   EXPECT_EQ(body.substr(160, 80), piece.substr(110, 10) + piece.substr(0, 70));
   EXPECT_EQ(body.substr(240), piece.substr(70, 30) + std::string(50, ' '));
+}
+
+// Words of 2 to 21 bytes with their blank, as the writers make them.
+std::vector<std::string> random_words(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> words;
+  for (int i = 0; i < n; ++i) {
+    std::string w(1 + rng() % 20, 'a');
+    for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+    words.push_back(w + " ");
+  }
+  return words;
+}
+
+// Words written in place give the lines of qqtwords, on a plain stream and
+// on the plot file's own sink (where enough lines fill several blocks).
+TEST_F(LineBuffer, WordsInPlaceMakeTheLinesOfQqtwords) {
+  const std::vector<std::string> words = random_words(200000, 7);
+  std::string outputs[4];
+  for (int way = 0; way < 4; ++way) {
+    const bool in_place = way % 2 == 1, sink = way >= 2;
+    if (sink) {
+      ctx_->device_number = 501;
+      std::snprintf(ctx_->plot_file_name, kPlotNameSize, "sink%d.ps", way);
+      ctx_->file_name_state = 1;
+      ASSERT_EQ(qqfopen(ctx_), 0);
+      ASSERT_NE(ctx_->plot_sink, nullptr);
+    } else {
+      start(501);
+    }
+    qqtbuf(ctx_, "%%head of a line ", 17);  // a line already begun
+    for (std::size_t i = 0; i < words.size();) {
+      // Runs of words, with text of qqtbuf between them.
+      const std::size_t stop = std::min(words.size(), i + 37);
+      if (!in_place) {
+        for (; i < stop; ++i) qqtwords(ctx_, words[i].data(), static_cast<int>(words[i].size()));
+      } else {
+        LineWords line(ctx_);
+        for (; i < stop; ++i) {
+          std::memcpy(line.at(), words[i].data(), words[i].size());
+          line.take(static_cast<int>(words[i].size()));
+        }
+      }
+      qqtbuf(ctx_, "p ", 2);
+    }
+    outputs[way] = sink ? (qqfclose(ctx_), slurp(ctx_->plot_file_name)) : finish();
+  }
+  EXPECT_GT(outputs[0].size(), 2 * PlotSink::kBlock);
+  for (int way = 1; way < 4; ++way) EXPECT_TRUE(outputs[way] == outputs[0]) << "way " << way;
+}
+
+// The sink gives the file the bytes in the order they came, whether they
+// come as pieces, written in place or printed through its stream, and
+// whether a writer thread writes its blocks or not.
+TEST_F(PlotFile, SinkKeepsBytesAndOrder) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "writer thread" : "one thread");
+    const int fd = ::open("sink.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fd, 0);
+    auto* sink = new PlotSink(fd, threaded);
+    std::FILE* f = PlotSink::stream(sink);
+    ASSERT_NE(f, nullptr);
+    std::mt19937 rng(11);
+    std::string want;
+    for (int i = 0; i < 160; ++i) {
+      const int kind = static_cast<int>(rng() % 4);
+      // Pieces up to past two blocks, so that some fill several blocks.
+      const std::size_t n = kind == 0 ? rng() % (2 * PlotSink::kBlock + 7) : rng() % 3000;
+      std::string piece(n, 'x');
+      for (std::size_t j = 0; j < n; ++j) piece[j] = static_cast<char>('0' + (j * 7 + static_cast<std::size_t>(i)) % 64);
+      if (kind == 1) {
+        std::fprintf(f, "%d:%s;", i, piece.c_str());
+        want += std::to_string(i) + ":" + piece + ";";
+        continue;
+      }
+      if (kind == 2) {
+        char* o = sink->room(PlotSink::kMaxRoom);
+        const std::size_t k = std::min(n, PlotSink::kMaxRoom);
+        std::memcpy(o, piece.data(), k);
+        sink->commit(o + k);
+        piece.resize(k);
+      } else {
+        sink->put(piece.data(), piece.size());
+      }
+      want += piece;
+    }
+    EXPECT_FALSE(sink->failed());
+    EXPECT_EQ(std::fclose(f), 0);  // closes and frees the sink
+    EXPECT_TRUE(slurp("sink.out") == want) << "files differ, " << want.size() << " bytes expected";
+  }
+}
+
+// A full disk: the failure is remembered, later bytes are dropped, and the
+// closing reports it.
+TEST_F(PlotFile, SinkReportsAFailedWrite) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "writer thread" : "one thread");
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    auto* sink = new PlotSink(fd, threaded);
+    std::FILE* f = PlotSink::stream(sink);
+    ASSERT_NE(f, nullptr);
+    const std::string piece(1000, 'z');
+    for (int i = 0; i < 3 * static_cast<int>(PlotSink::kBlock / 1000); ++i) sink->put(piece.data(), piece.size());
+    EXPECT_NE(std::fclose(f), 0);
+  }
+  // Through the plot file: the descriptor of an opened plot file is made
+  // to point at the full device; the context remembers the failure.
+  ctx_->device_number = 501;
+  std::strcpy(ctx_->plot_file_name, "full.ps");
+  ctx_->file_name_state = 1;
+  ASSERT_EQ(qqfopen(ctx_), 0);
+  ASSERT_NE(ctx_->plot_sink, nullptr);
+  const std::string path = std::filesystem::absolute("full.ps").string();
+  int target = -1;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path(), ec).string() == path) target = std::stoi(e.path().filename().string());
+  }
+  ASSERT_GE(target, 0);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_EQ(::dup2(full, target), target);
+  ::close(full);
+  const std::string word = "0123456789 ";
+  for (int i = 0; i < 100000; ++i) qqtbuf(ctx_, word.data(), static_cast<int>(word.size()));
+  qqfclose(ctx_);
+  EXPECT_EQ(ctx_->plot_sink, nullptr);
+  EXPECT_EQ(ctx_->plot_file, nullptr);
+  EXPECT_EQ(ctx_->plot_file_failed, 1);
 }
 
 }  // namespace

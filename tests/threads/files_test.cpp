@@ -41,9 +41,10 @@ void plot(int k, const char* device) {
   for (int i = 0; i < 20; ++i) x[i] = i * 0.5f, y[i] = static_cast<float>((i * (k + 3)) % 11);
   color(k % 2 ? "RED" : "BLUE");
   curve(x, y, 20);
-  if (std::strcmp(device, "PDF") == 0) {
-    // Drawing for many content streams, which the writer compresses on
-    // threads of its own.
+  if (std::strcmp(device, "PDF") == 0 || std::strcmp(device, "PS") == 0 || std::strcmp(device, "SVG") == 0) {
+    // Drawing for many content streams, which the PDF writer compresses on
+    // threads of its own, and for many blocks of the PostScript and SVG
+    // files, which a writer thread writes.
     std::vector<float> px(100000), py(100000);
     for (int i = 0; i < 100000; ++i) px[i] = i * 1e-4f, py[i] = 5 + 4 * std::sin(i * 0.01f * (k + 1));
     curve(px.data(), py.data(), 100000);

@@ -105,6 +105,67 @@ TEST(NumberText, MatchesTheLibraryOnMillionsOfValues) {
   EXPECT_EQ(cmp.mismatches, 0) << cmp.first;
 }
 
+// The forms the writers' inner loops write in place: a float with two
+// decimals and a 32-bit integer, against the same oracle.
+std::string direct(float v) {
+  char buf[32];
+  return std::string(buf, static_cast<std::size_t>(qqputfix2(buf, v)));
+}
+
+TEST(NumberText, InPlaceFloatsMatchTheLibrary) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float v;
+    const char* text;
+  } cases[] = {
+      {0.0f, "0.00"}, {-0.0f, "0.00"}, {-0.004f, "0.00"}, {0.125f, "0.12"}, {0.375f, "0.38"}, {-0.625f, "-0.62"},
+      {9999999.0f, "9999999.00"}, {10000000.0f, "10000000.00"}, {-123456.875f, "-123456.88"},
+      {1e13f, "1000000000000.00"}, {-inf, "0.00"}, {std::nanf(""), "0.00"}, {1e-40f, "0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(direct(c.v), c.text) << c.v;
+
+  long mismatches = 0;
+  std::string first;
+  auto check = [&](float v) {
+    const std::string want = expected(v, 2), got = direct(v);
+    if (want != got && mismatches++ == 0) first = want + " written as " + got;
+  };
+  std::mt19937_64 rng(4321);
+  for (int i = 0; i < 3000000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(rng());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    check(f);
+    check(std::ldexp(static_cast<float>(bits & 0xffffff), -static_cast<int>(bits >> 27)));
+  }
+  // Every float near halfway cases and near the edges of the fast range.
+  for (float base : {0.005f, 0.015f, 1.125f, 99.995f, 841.995f, 9999.995f, 9999999.0f, 16777216.0f}) {
+    float f = base, g = base;
+    for (int i = 0; i < 50000; ++i) {
+      check(f);
+      check(-g);
+      f = std::nextafter(f, 0.0f);
+      g = std::nextafter(g, inf);
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << first;
+}
+
+TEST(NumberText, InPlaceIntegersMatchTheLibrary) {
+  std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+  for (std::int32_t p = 1; p <= 1000000000; p *= 10) {
+    for (std::int32_t v : {p - 1, p, p + 1}) values.insert(values.end(), {v, -v});
+    if (p == 1000000000) break;
+  }
+  for (std::int32_t v = -20000; v <= 20000; ++v) values.push_back(v);
+  std::mt19937 rng(99);
+  for (int i = 0; i < 200000; ++i) values.push_back(static_cast<std::int32_t>(rng()) >> (i % 32));
+  for (std::int32_t v : values) {
+    char buf[32];
+    ASSERT_EQ(std::string(buf, static_cast<std::size_t>(qqputint(buf, v))), std::to_string(v));
+  }
+}
+
 // Integers: every power of ten and its neighbours, both signs, the ends of
 // the range and random values, against std::to_string.
 TEST(NumberText, IntegersMatchTheLibrary) {
