@@ -129,10 +129,14 @@ std::FILE* open_sink(PlotContext* ctx, int* code) {
   const int fd = create_file(ctx, ctx->plot_file_name, kPlotNameSize, code);
   if (fd < 0) return nullptr;
   auto* sink = new (std::nothrow) PlotSink(fd, qqsinkthreads());
-  std::FILE* f = sink && sink->ready() ? PlotSink::stream(sink) : nullptr;
+  if (!sink) {
+    ::close(fd);
+    *code = 36;
+    return nullptr;
+  }
+  std::FILE* f = sink->ready() ? PlotSink::stream(sink) : nullptr;
   if (!f) {
-    delete sink;  // closes fd
-    if (!sink) ::close(fd);
+    delete sink;  // and with it the descriptor
     *code = 36;
     return nullptr;
   }
