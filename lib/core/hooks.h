@@ -15,6 +15,8 @@ struct LayerHooks {
   // Pen layer: draw the polyline waiting in the buffer (before a device
   // changes colour, closes a page or writes its file).
   void (*flush_pen)(PlotContext* ctx);
+  // Device layer: close a plot file that a plot left open.
+  void (*close_plot_file)(PlotContext* ctx);
   // Device layer: release the device record and the PDF state.
   void (*release_device)(PlotContext* ctx);
   void (*release_pdf)(PlotContext* ctx);

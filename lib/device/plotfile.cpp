@@ -168,7 +168,11 @@ int qqfopen(PlotContext* ctx) {
   ctx->plot_sink = nullptr;
   ctx->plot_file = dev::is_raster(device) ? qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, "wb", &code)
                                            : open_sink(ctx, &code);
-  if (ctx->plot_file) return 0;
+  if (ctx->plot_file) {
+    // A context that goes with its plot still open takes the file along.
+    ctx->hooks.close_plot_file = qqfshut;
+    return 0;
+  }
   qqwarnc(ctx, code);
   ctx->level = 0;
   return code;
@@ -311,17 +315,17 @@ void qqfclose(PlotContext* ctx) {
   const int device = ctx->device_number;
   const bool ours = device >= 101 && device <= 600 && device != dev::kWmf && device != dev::kEmf &&
                     device != dev::kPdf;
-  if (ours && ctx->plot_file) {
-    if (ctx->line_pos > 0) {
-      if (device == dev::kCgm) {
-        std::memset(ctx->line_buffer + ctx->line_pos, ' ', static_cast<std::size_t>(kRecord - ctx->line_pos));
-        write_out(ctx, kRecord);
-      } else {
-        end_line(ctx);
-      }
+  if (ours && ctx->plot_file && ctx->line_pos > 0) {
+    if (device == dev::kCgm) {
+      std::memset(ctx->line_buffer + ctx->line_pos, ' ', static_cast<std::size_t>(kRecord - ctx->line_pos));
+      write_out(ctx, kRecord);
+    } else {
+      end_line(ctx);
     }
-    qqfshut(ctx);
   }
+  // Every plot file still open is closed here, the image files too, which
+  // their writers leave open.
+  qqfshut(ctx);
   ctx->line_pos = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <system_error>
 
 namespace vk {
 
@@ -17,8 +18,10 @@ bool qqsinkthreads() {
 
 PlotSink::PlotSink(int fd, bool threaded) : fd_(fd), threaded_(threaded) {
   blocks_[0].reset(new (std::nothrow) char[kBlock]);
+  if (!blocks_[0]) return;
+  made_ = 1;
   begin_ = at_ = blocks_[0].get();
-  end_ = begin_ ? begin_ + kBlock : nullptr;
+  end_ = begin_ + kBlock;
 }
 
 PlotSink::~PlotSink() {
@@ -42,53 +45,54 @@ void PlotSink::write_all(const char* p, std::size_t n) {
 void PlotSink::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return queued_ || stopping_; });
-    if (!queued_) return;
-    const char* p = queued_;
-    const std::size_t n = queued_size_;
+    wake_.wait(lock, [this] { return count_ > 0 || stopping_; });
+    if (count_ == 0) return;
+    const Handed block = queue_[first_];
+    first_ = (first_ + 1) % kMaxBlocks;
+    --count_;
     lock.unlock();
-    write_all(p, n);
+    write_all(block.data, block.size);
     lock.lock();
-    queued_ = nullptr;
-    idle_.notify_one();
+    free_[free_count_++] = const_cast<char*>(block.data);
+    freed_.notify_one();
   }
-}
-
-void PlotSink::wait_idle() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !queued_; });
 }
 
 void PlotSink::hand_over() {
   const auto n = static_cast<std::size_t>(at_ - begin_);
   if (n == 0) return;
+  if (threaded_ && !writer_.joinable()) {
+    try {
+      writer_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      threaded_ = false;  // the writing stays on this thread
+    }
+  }
   if (!threaded_) {
     write_all(begin_, n);
     at_ = begin_;
     return;
   }
-  if (!writer_.joinable()) {
-    // Without a second block the writing stays on this thread.
-    blocks_[1].reset(new (std::nothrow) char[kBlock]);
-    if (!blocks_[1]) {
-      threaded_ = false;
-      hand_over();
-      return;
-    }
-    writer_ = std::thread([this] { run(); });
-  }
+  char* next = nullptr;
   {
-    // The writer takes this block once it is done with the other one,
-    // which is then free to fill.
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !queued_; });
-    queued_ = begin_;
-    queued_size_ = n;
+    std::lock_guard lock(mutex_);
+    queue_[(first_ + count_) % kMaxBlocks] = {begin_, n};
+    ++count_;
+    if (free_count_ > 0) next = free_[--free_count_];
   }
   wake_.notify_one();
-  current_ ^= 1;
-  begin_ = at_ = blocks_[current_].get();
-  end_ = begin_ + kBlock;
+  if (!next && made_ < kMaxBlocks) {
+    blocks_[made_].reset(new (std::nothrow) char[kBlock]);
+    if (blocks_[made_]) next = blocks_[made_++].get();
+  }
+  if (!next) {
+    // Every block waits for the writer: the first it has written is next.
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return free_count_ > 0; });
+    next = free_[--free_count_];
+  }
+  begin_ = at_ = next;
+  end_ = next + kBlock;
 }
 
 void PlotSink::put_long(const char* s, std::size_t n) {
@@ -105,7 +109,7 @@ void PlotSink::put_long(const char* s, std::size_t n) {
 int PlotSink::close() {
   if (fd_ < 0) return -1;
   if (writer_.joinable()) {
-    wait_idle();
+    // The writer writes what it holds, then ends.
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;

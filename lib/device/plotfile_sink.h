@@ -1,7 +1,7 @@
 // plotfile_sink.h: where the bytes of a vector plot file go. They gather in
 // a large block that is written with write(2) when full; once a file
-// outgrows its first block, a writer thread writes each full block while the
-// next one fills, so the system's copy of the file overlaps the formatting.
+// outgrows its first block, a writer thread writes the full blocks while the
+// next ones fill, so the system's copy of the file overlaps the formatting.
 // The file's bytes and their order are the same either way.
 #pragma once
 
@@ -66,24 +66,32 @@ class PlotSink {
   // The filled part of the block goes to the file; the block is empty again.
   void hand_over();
   void write_all(const char* p, std::size_t n);
-  void wait_idle();
   void run();
 
   int fd_;
   bool threaded_;
-  std::unique_ptr<char[]> blocks_[2];
-  int current_ = 0;
   char* begin_ = nullptr;
   char* at_ = nullptr;
   char* end_ = nullptr;
   std::atomic<bool> failed_{false};
 
-  // The writer thread and the block handed to it.
+  // Blocks: the one being filled, those handed to the writer thread in
+  // file order, and those it has written, free to fill again. More than
+  // two let the formatting run on while the system is slow to take a block.
+  static constexpr int kMaxBlocks = 8;
+  struct Handed {
+    const char* data;
+    std::size_t size;
+  };
+  std::unique_ptr<char[]> blocks_[kMaxBlocks];
+  int made_ = 0;  // blocks allocated
   std::thread writer_;
   std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  const char* queued_ = nullptr;
-  std::size_t queued_size_ = 0;
+  std::condition_variable wake_, freed_;
+  Handed queue_[kMaxBlocks] = {};  // a ring: first_, then count_ more
+  int first_ = 0, count_ = 0;
+  char* free_[kMaxBlocks] = {};
+  int free_count_ = 0;
   bool stopping_ = false;
 };
 

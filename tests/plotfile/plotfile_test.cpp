@@ -243,6 +243,34 @@ TEST_F(LineBuffer, CgmRecordsSplitAnywhere) {
   EXPECT_EQ(body.substr(240), piece.substr(70, 30) + std::string(50, ' '));
 }
 
+// An image file is whole once velfin returns: the plot file is closed, not
+// left to the end of the program.
+class ClosedPlotFile : public test::PlotFileTest {};
+
+TEST_F(ClosedPlotFile, ImageFileIsWholeWhenVelfinReturns) {
+  for (const char* device : {"PNG", "BMP"}) {
+    SCOPED_TRACE(device);
+    metafl(device);
+    setfil("whole.img");
+    filmod("DELE");
+    stdout_of([] { velini(); });
+    const float x[2] = {0, 2000}, y[2] = {0, 1500};
+    stdout_of([&] {
+      curve(x, y, 2);
+      errmod("PROT", "OFF");
+    });
+    velfin();  // not through stdout_of, whose capture flushes every stream
+    const std::string bytes = slurp("whole.img");
+    ASSERT_GT(bytes.size(), 40u);
+    if (device[0] == 'P') {
+      EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND");
+    } else {
+      const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+      EXPECT_EQ(b[2] | b[3] << 8 | b[4] << 16 | static_cast<std::size_t>(b[5]) << 24, bytes.size());
+    }
+  }
+}
+
 // Words of 2 to 21 bytes with their blank, as the writers make them.
 std::vector<std::string> random_words(int n, unsigned seed) {
   std::mt19937 rng(seed);
