@@ -21,6 +21,7 @@
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
+#include "platform/window_presenter.h"
 #include "support/fresh_context.h"
 #include "velorc.h"
 
@@ -93,6 +94,15 @@ class Xvfb : public vk::test::FreshContext {
   std::string display_;
   vk::PlotContext* ctx_ = nullptr;
 };
+
+// libX11 is loaded when a display is wanted; a library that is missing, or
+// lacks a routine the presenter calls, leaves no presenter (the screen then
+// falls back to memory with its warning) even where a display is running.
+TEST_F(Xvfb, PresenterNeedsACompleteX11Library) {
+  EXPECT_EQ(pf::make_x11_presenter_from("libvelkor-no-such-library.so.6"), nullptr);
+  EXPECT_EQ(pf::make_x11_presenter_from("libz.so.1"), nullptr);
+  EXPECT_NE(pf::make_x11_presenter_from("libX11.so.6"), nullptr);
+}
 
 // The screen size query asks the display when no window is open.
 TEST_F(Xvfb, ScreenSizeIsTheServersScreen) {
