@@ -66,16 +66,66 @@ void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx,
   *dy = round_pos(fy);
 }
 
-void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n) {
-  if (form != CoordForm::kScreen || ctx->page_rotation == 1) {
-    for (int i = 0; i < n; ++i) qqdformi(ctx, form, x[i], y[i], &dx[i], &dy[i]);
-    return;
-  }
-  // The screen form of a landscape page, qqdform's first case.
-  const float s = ctx->device_scale;
+namespace {
+
+// The two shapes of qqdform's terms: v * s, and (c - v) * s.
+void scaled(const float* v, float* out, int n, float s) {
+  for (int i = 0; i < n; ++i) out[i] = v[i] * s;
+}
+void reflected(const float* v, float* out, int n, float c, float s) {
+  for (int i = 0; i < n; ++i) out[i] = (c - v[i]) * s;
+}
+
+// round_pos without branches, so that a block converts in vector steps:
+// v + 0.5 held to +-2e9 (where round_pos holds v; the sum rounds to the same
+// ends), not a number to 0, then truncated.
+void rounded(const float* v, int* out, int n) {
   for (int i = 0; i < n; ++i) {
-    dx[i] = round_pos(x[i] * s);
-    dy[i] = round_pos(y[i] * s);
+    float t = v[i] + 0.5f;
+    t = t < -2.0e9f ? -2.0e9f : t;
+    t = t > 2.0e9f ? 2.0e9f : t;
+    t = v[i] != v[i] ? 0.0f : t;
+    out[i] = static_cast<int>(t);
+  }
+}
+
+}  // namespace
+
+void qqdformn(const PlotContext* ctx, CoordForm form, const float* x, const float* y, float* dx, float* dy,
+              int n) {
+  if (n <= 0) return;
+  const float s = ctx->device_scale;
+  const float w = static_cast<float>(ctx->page_width);
+  const float h = static_cast<float>(ctx->page_height);
+  const bool portrait = ctx->page_rotation == 1;
+  switch (form) {
+    case CoordForm::kScreen:
+      if (portrait) scaled(y, dx, n, s), reflected(x, dy, n, w, s);
+      else scaled(x, dx, n, s), scaled(y, dy, n, s);
+      return;
+    case CoordForm::kFlipped:
+      if (portrait) scaled(y, dx, n, s), scaled(x, dy, n, s);
+      else scaled(x, dx, n, s), reflected(y, dy, n, h, s);
+      return;
+    case CoordForm::kPaper:
+      if (ctx->page_width > ctx->page_height && ctx->page_rotation != 2) scaled(y, dx, n, s), scaled(x, dy, n, s);
+      else scaled(x, dx, n, s), reflected(y, dy, n, h, s);
+      return;
+    case CoordForm::kPlotter:
+      if (ctx->page_width <= ctx->page_height) reflected(y, dx, n, h, s), reflected(x, dy, n, w, s);
+      else scaled(x, dx, n, s), reflected(y, dy, n, h, s);
+      return;
+  }
+}
+
+void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n) {
+  constexpr int kBlock = 256;
+  float fx[kBlock], fy[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int m = n - i < kBlock ? n - i : kBlock;
+    qqdformn(ctx, form, x + i, y + i, fx, fy, m);
+    rounded(fx, dx + i, m);
+    rounded(fy, dy + i, m);
   }
 }
 
