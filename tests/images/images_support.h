@@ -4,11 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "core/context.h"
 #include "raster/image_memory.h"
 #include "support/fresh_context.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 
@@ -44,19 +43,6 @@ inline std::vector<fs::path> fixtures(const char* kind) {
   return files;
 }
 
-// Output of a command (our own fixed command lines) and its exit status.
-inline std::string run_command(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int s = pclose(pipe);
-  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
-}
-
 inline Bytes from_hex(const std::string& hex) {
   Bytes b(hex.size() / 2);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
@@ -71,12 +57,11 @@ struct Expected {
 };
 
 inline Expected pil_pixels(const fs::path& file) {
-  int status = 0;
-  const std::string out =
-      run_command("/usr/bin/python3 '" + (kImageTests / "pil_pixels.py").string() + "' '" + file.string() + "'", &status);
+  const CommandResult run =
+      run_command("/usr/bin/python3 " + quoted(kImageTests / "pil_pixels.py") + " " + quoted(file));
   Expected e;
-  EXPECT_EQ(status, 0) << "PIL could not decode " << file;
-  std::istringstream in(out);
+  EXPECT_EQ(run.status, 0) << "PIL could not decode " << file;
+  std::istringstream in(run.output);
   std::string rgb, alpha;
   in >> e.width >> e.height >> rgb >> alpha;
   e.rgb = from_hex(rgb);
