@@ -69,6 +69,20 @@ inline Expected pil_pixels(const fs::path& file) {
   return e;
 }
 
+// A damaged copy of a fixture: the edit made to its bytes, and the status
+// its reader gives in memory mode (0: the image is read all the same).
+// readers_test.cpp runs every table of them (the suite Damaged).
+struct Damage {
+  const char* name;
+  const char* file;  // below the corpus folder
+  void (*edit)(Bytes&);
+  int status;
+};
+
+class Damaged : public FreshContext, public ::testing::WithParamInterface<Damage> {};
+
+inline std::string damage_name(const ::testing::TestParamInfo<Damage>& info) { return info.param.name; }
+
 // A context at level 1 on which the readers run in memory mode.
 inline PlotContext* reader_context() {
   PlotContext* ctx = qqgetctx(0, 3, "test");

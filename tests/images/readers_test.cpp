@@ -82,13 +82,6 @@ std::size_t png_chunk(const Bytes& b, const char* type) {
   return 0;
 }
 
-struct Damage {
-  const char* name;
-  const char* file;  // below the corpus folder
-  void (*edit)(Bytes&);
-  int status;
-};
-
 const Damage kDamage[] = {
     {"bmp_truncated_rows", "bmp/rgb24_37x23.bmp", [](Bytes& b) { b.resize(500); }, -3},
     {"bmp_truncated_header", "bmp/rgb24_37x23.bmp", [](Bytes& b) { b.resize(30); }, -3},
@@ -148,15 +141,15 @@ const Damage kDamage[] = {
      0},
 };
 
-class Damaged : public FreshContext, public ::testing::WithParamInterface<Damage> {};
-
+// Every damaged copy, of each kind of file (the TIFF table is in
+// tiff_read_test.cpp).
 TEST_P(Damaged, GivesItsStatusAndNoImage) {
   const Damage& d = GetParam();
   Bytes b = read_bytes(kCorpus / d.file);
   d.edit(b);
   PlotContext* ctx = reader_context();
-  const char kind = d.file[0];
-  auto read = kind == 'b' ? qqbmprdm : kind == 'g' ? qqgifrdm : qqpngrdm;
+  const std::string ext = fs::path(d.file).extension().string();
+  const auto read = ext == ".bmp" ? qqbmprdm : ext == ".gif" ? qqgifrdm : ext == ".tif" ? qqtifrdm : qqpngrdm;
   EXPECT_EQ(read(ctx, b.data(), b.size(), 0, 853, 603, 0, 0), d.status);
   // A failure leaves no image memory behind.
   EXPECT_EQ(ctx->image_memory != nullptr, d.status == 0);
@@ -169,8 +162,7 @@ const Damage& damage(const char* name) {
   throw std::logic_error(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, Damaged, ::testing::ValuesIn(kDamage),
-                         [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, Damaged, ::testing::ValuesIn(kDamage), damage_name);
 
 TEST_F(ImageReaders, MissingFileIsMinusOne) {
   PlotContext* ctx = reader_context();
