@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/image_memory.h"
+#include "raster/raster.h"
 #include "support/fresh_context.h"
 #include "support/run_command.h"
 
@@ -87,6 +89,16 @@ inline std::string damage_name(const ::testing::TestParamInfo<Damage>& info) { r
 inline PlotContext* reader_context() {
   PlotContext* ctx = qqgetctx(0, 3, "test");
   ctx->level = 1;
+  return ctx;
+}
+
+// A reader context whose device is a raster of width x height pixels, to
+// which the readers send their rows directly; null when it cannot be made.
+// qqrfree(ctx) ends it.
+inline PlotContext* raster_context(int width, int height) {
+  PlotContext* ctx = reader_context();
+  ctx->device_number = 604;
+  if (!qqwalloc(ctx) || qqrinit(ctx, 2969, 2099, &width, &height, true, 0, 1) != 0) return nullptr;
   return ctx;
 }
 

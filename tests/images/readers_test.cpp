@@ -180,11 +180,8 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
   Bytes b = read_bytes(kCorpus / "png/pal4_37x23.png");
   damage("png_palette_too_short").edit(b);
   const std::size_t plte = png_chunk(b, "PLTE") + 8;
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 37, h = 23;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(37, 23);
+  ASSERT_NE(ctx, nullptr);
   EXPECT_EQ(qqpngrdm(ctx, b.data(), b.size(), 604, 37, 23, 0, 0), -5);
   // Pixels of indices 8 to 15 are entry 0; PIL agrees on the others.
   const Expected full = pil_pixels(kCorpus / "png/pal4_37x23.png");
@@ -206,11 +203,8 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
 TEST_F(ImageReaders, DirectOutputBlendsAndClips) {
   const fs::path file = kCorpus / "png/rgba8_37x23.png";
   const Expected e = pil_pixels(file);
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 40, h = 30;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(40, 30);
+  ASSERT_NE(ctx, nullptr);
   qqrrfill(ctx, 0, 0, 39, 29, 0x01000000 | 200 << 16 | 100 << 8 | 50);  // red 50, green 100, blue 200
   ASSERT_EQ(qqpngrd(ctx, file.c_str(), 604, 35, 30, -3, 10), 0);
   std::uint8_t px[3];

@@ -198,11 +198,8 @@ TEST(TiffConversions, WhiteIsZeroAndFloatScaling) {
 TEST(TiffDirect, TilesLandAtTheirPlace) {
   const fs::path file = kCorpus / "tiff/rgb8_lzw_tiles_41x29.tif";
   const Expected e = pil_pixels(file);
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 40, h = 30;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(40, 30);
+  ASSERT_NE(ctx, nullptr);
   ASSERT_EQ(qqtifrd(ctx, file.c_str(), 604, 40, 30, 5, -3), 0);
   std::uint8_t px[3];
   for (int y = 0; y < 30; ++y)
