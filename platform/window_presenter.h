@@ -63,7 +63,10 @@ void queue_event(WindowId window, int code, WParam wparam, LParam lparam);
 void client_from_outer(const Metrics& m, std::uint32_t style, int w, int h, int* cw, int* ch);
 
 std::unique_ptr<Presenter> make_headless_presenter();
-// Null when no display can be opened (or the library was built without X11).
+// Null when no display can be opened, libX11 cannot be loaded, or the
+// library was built without X11.
 std::unique_ptr<Presenter> make_x11_presenter();
+// The same with libX11 loaded under the given name.
+std::unique_ptr<Presenter> make_x11_presenter_from(const char* library);
 
 }  // namespace vk::platform

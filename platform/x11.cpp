@@ -1,10 +1,14 @@
 // x11.cpp: the presenter for an X11 display. Each top-level window is an X
 // window; presenting copies a block of a backing bitmap with XPutImage, and
 // X events become the window layer's messages (close box, buttons, keys,
-// resize, expose). Built only when libX11 is available.
+// resize, expose). Built only where the X11 headers are available; libX11
+// itself is loaded when a display is first wanted, so that programs which
+// only write files never load it.
 #include "platform/window_presenter.h"
 
 #ifdef VELKOR_HAVE_X11
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -22,18 +26,48 @@ namespace vk::platform {
 
 namespace {
 
+// The libX11 routines the presenter calls (the rest of what it uses are
+// macros over the display and image records).
+#define VK_XLIB_ROUTINES(X)                                                                                     \
+  X(XChangeWindowAttributes) X(XCheckTypedWindowEvent) X(XCloseDisplay) X(XCreateImage) X(XCreateSimpleWindow) \
+  X(XDestroyWindow) X(XFlush) X(XInternAtom) X(XLookupString) X(XMapRaised) X(XNextEvent) X(XOpenDisplay)      \
+  X(XPending) X(XPutImage) X(XRaiseWindow) X(XSelectInput) X(XSetWMNormalHints) X(XSetWMProtocols)            \
+  X(XStoreName) X(XSync) X(XUnmapWindow)
+
+struct Xlib {
+#define VK_XLIB_FIELD(f) decltype(&::f) f = nullptr;
+  VK_XLIB_ROUTINES(VK_XLIB_FIELD)
+#undef VK_XLIB_FIELD
+};
+
+// Loads the library and looks up every routine; false when the library or
+// one of its routines is missing. A loaded library stays loaded for the
+// life of the process (libX11 does not support being unloaded).
+bool load_xlib(const char* library, Xlib* x) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  bool complete = true;
+#define VK_XLIB_LOOKUP(f)                                                     \
+  x->f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                 \
+  complete = complete && x->f != nullptr;
+  VK_XLIB_ROUTINES(VK_XLIB_LOOKUP)
+#undef VK_XLIB_LOOKUP
+  if (!complete) dlclose(handle);
+  return complete;
+}
+
 class X11Presenter final : public Presenter {
  public:
-  explicit X11Presenter(Display* dpy) : dpy_(dpy) {
+  X11Presenter(const Xlib& x, Display* dpy) : x_(x), dpy_(dpy) {
     screen_ = DefaultScreen(dpy_);
     visual_ = DefaultVisual(dpy_, screen_);
     depth_ = DefaultDepth(dpy_, screen_);
-    wm_delete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+    wm_delete_ = x_.XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
     direct_ = (depth_ == 24 || depth_ == 32) && visual_->red_mask == 0xFF0000 &&
               visual_->green_mask == 0x00FF00 && visual_->blue_mask == 0x0000FF &&
               ImageByteOrder(dpy_) == LSBFirst;
   }
-  ~X11Presenter() override { XCloseDisplay(dpy_); }
+  ~X11Presenter() override { x_.XCloseDisplay(dpy_); }
 
   PresenterKind kind() const override { return PresenterKind::kX11; }
 
@@ -45,26 +79,26 @@ class X11Presenter final : public Presenter {
 
   bool create(Win& w) override {
     const unsigned long bg = pixel_of(w.background);
-    const Window xw = XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen_), w.x, w.y,
+    const Window xw = x_.XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen_), w.x, w.y,
                                           static_cast<unsigned>(std::max(w.client_width, 1)),
                                           static_cast<unsigned>(std::max(w.client_height, 1)), 0, bg, bg);
     if (!xw) return false;
-    XSelectInput(dpy_, xw,
+    x_.XSelectInput(dpy_, xw,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      StructureNotifyMask);
     Atom protocols[1] = {wm_delete_};
-    XSetWMProtocols(dpy_, xw, protocols, 1);
+    x_.XSetWMProtocols(dpy_, xw, protocols, 1);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     hints.x = w.x;
     hints.y = w.y;
     hints.width = w.client_width;
     hints.height = w.client_height;
-    XSetWMNormalHints(dpy_, xw, &hints);
+    x_.XSetWMNormalHints(dpy_, xw, &hints);
     if (w.style & kStylePopup) {
       XSetWindowAttributes attr{};
       attr.override_redirect = True;
-      XChangeWindowAttributes(dpy_, xw, CWOverrideRedirect, &attr);
+      x_.XChangeWindowAttributes(dpy_, xw, CWOverrideRedirect, &attr);
     }
     w.native = static_cast<std::uintptr_t>(xw);
     set_title(w);
@@ -72,36 +106,36 @@ class X11Presenter final : public Presenter {
   }
 
   void destroy(Win& w) override {
-    if (w.native) XDestroyWindow(dpy_, static_cast<Window>(w.native));
+    if (w.native) x_.XDestroyWindow(dpy_, static_cast<Window>(w.native));
     w.native = 0;
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
   }
 
   void set_title(Win& w) override {
     if (!w.native) return;
-    XStoreName(dpy_, static_cast<Window>(w.native), w.title.c_str());
-    XFlush(dpy_);
+    x_.XStoreName(dpy_, static_cast<Window>(w.native), w.title.c_str());
+    x_.XFlush(dpy_);
   }
 
   void show(Win& w, bool on) override {
     if (!w.native) return;
     if (on) {
-      XMapRaised(dpy_, static_cast<Window>(w.native));
+      x_.XMapRaised(dpy_, static_cast<Window>(w.native));
       // Wait until the window is mapped so that presenting reaches it.
       XEvent ev;
-      XSync(dpy_, False);
+      x_.XSync(dpy_, False);
       for (int i = 0; i < 200; ++i) {
-        if (XCheckTypedWindowEvent(dpy_, static_cast<Window>(w.native), MapNotify, &ev)) break;
+        if (x_.XCheckTypedWindowEvent(dpy_, static_cast<Window>(w.native), MapNotify, &ev)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     } else {
-      XUnmapWindow(dpy_, static_cast<Window>(w.native));
+      x_.XUnmapWindow(dpy_, static_cast<Window>(w.native));
     }
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
   }
 
   void raise(Win& w) override {
-    if (w.native) XRaiseWindow(dpy_, static_cast<Window>(w.native));
+    if (w.native) x_.XRaiseWindow(dpy_, static_cast<Window>(w.native));
   }
 
   void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
@@ -127,7 +161,7 @@ class X11Presenter final : public Presenter {
         }
       }
     }
-    XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+    XImage* img = x_.XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!img) return;
     std::vector<char> converted;
@@ -143,26 +177,26 @@ class X11Presenter final : public Presenter {
         }
     }
     GC gc = DefaultGC(dpy_, screen_);
-    XPutImage(dpy_, static_cast<Window>(w.native), gc, img, 0, 0, dx, dy, static_cast<unsigned>(width),
+    x_.XPutImage(dpy_, static_cast<Window>(w.native), gc, img, 0, 0, dx, dy, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
     img->data = nullptr;
     XDestroyImage(img);
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
   }
 
   bool pump(bool block) override {
     bool any = false;
-    if (block) XFlush(dpy_);
-    while (XPending(dpy_) > 0 || (block && !any)) {
+    if (block) x_.XFlush(dpy_);
+    while (x_.XPending(dpy_) > 0 || (block && !any)) {
       XEvent ev;
-      XNextEvent(dpy_, &ev);
+      x_.XNextEvent(dpy_, &ev);
       any |= translate(ev);
     }
     return any || block;
   }
 
   void sleep(int milliseconds) override {
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
@@ -225,7 +259,7 @@ class X11Presenter final : public Presenter {
       case KeyPress: {
         char text[8] = {};
         KeySym sym = 0;
-        const int n = XLookupString(&ev.xkey, text, sizeof text - 1, &sym, nullptr);
+        const int n = x_.XLookupString(&ev.xkey, text, sizeof text - 1, &sym, nullptr);
         int key = 0;
         switch (sym) {
           case XK_Return: case XK_KP_Enter: key = kKeyReturn; break;
@@ -245,6 +279,7 @@ class X11Presenter final : public Presenter {
     }
   }
 
+  Xlib x_;
   Display* dpy_;
   int screen_ = 0;
   Visual* visual_ = nullptr;
@@ -256,19 +291,24 @@ class X11Presenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_x11_presenter() {
+std::unique_ptr<Presenter> make_x11_presenter_from(const char* library) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return nullptr;
-  Display* dpy = XOpenDisplay(nullptr);
+  Xlib x;
+  if (!load_xlib(library, &x)) return nullptr;
+  Display* dpy = x.XOpenDisplay(nullptr);
   if (!dpy) return nullptr;
-  return std::make_unique<X11Presenter>(dpy);
+  return std::make_unique<X11Presenter>(x, dpy);
 }
+
+std::unique_ptr<Presenter> make_x11_presenter() { return make_x11_presenter_from("libX11.so.6"); }
 
 }  // namespace vk::platform
 
 #else
 
 namespace vk::platform {
+std::unique_ptr<Presenter> make_x11_presenter_from(const char*) { return nullptr; }
 std::unique_ptr<Presenter> make_x11_presenter() { return nullptr; }
 }  // namespace vk::platform
 

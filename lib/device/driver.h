@@ -141,6 +141,8 @@ extern const DeviceDriver kNullDriver;
 // Converts a plot position (origin included) to a device position of the
 // given form with the context's device scale, page and orientation.
 void qqdform(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy);
+// qqdform for n points (the outputs may not overlap the inputs).
+void qqdformn(const PlotContext* ctx, CoordForm form, const float* x, const float* y, float* dx, float* dy, int n);
 // The same, rounded by adding 0.5 and truncating.
 void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy);
 // qqdformi for n points.

@@ -66,17 +66,71 @@ void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx,
   *dy = round_pos(fy);
 }
 
-void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n) {
-  if (form != CoordForm::kScreen || ctx->page_rotation == 1) {
-    for (int i = 0; i < n; ++i) qqdformi(ctx, form, x[i], y[i], &dx[i], &dy[i]);
-    return;
+namespace {
+
+// qqdform's cases for a run: term(v, reflect, c, axis) makes output axis
+// (0 x, 1 y) from input v, as v * s, or as (c - v) * s when reflect.
+template <class Term>
+void each_term(const PlotContext* ctx, CoordForm form, const float* x, const float* y, Term term) {
+  const float w = static_cast<float>(ctx->page_width);
+  const float h = static_cast<float>(ctx->page_height);
+  const bool portrait = ctx->page_rotation == 1;
+  bool upright = false;  // the page lies as the device does: x to x, y to y
+  switch (form) {
+    case CoordForm::kScreen:
+      if (portrait) return term(y, false, 0.0f, 0), term(x, true, w, 1);
+      return term(x, false, 0.0f, 0), term(y, false, 0.0f, 1);
+    case CoordForm::kFlipped:
+      if (portrait) return term(y, false, 0.0f, 0), term(x, false, 0.0f, 1);
+      upright = true;
+      break;
+    case CoordForm::kPaper:
+      if (ctx->page_width > ctx->page_height && ctx->page_rotation != 2)
+        return term(y, false, 0.0f, 0), term(x, false, 0.0f, 1);
+      upright = true;
+      break;
+    case CoordForm::kPlotter:
+      if (ctx->page_width <= ctx->page_height) return term(y, true, h, 0), term(x, true, w, 1);
+      upright = true;
+      break;
   }
-  // The screen form of a landscape page, qqdform's first case.
+  if (upright) term(x, false, 0.0f, 0), term(y, true, h, 1);
+}
+
+// round_pos without branches, so that a block converts in vector steps:
+// v + 0.5 held to +-2e9 (where round_pos holds v; the sum rounds to the same
+// ends), not a number to 0, then truncated.
+inline int rounded(float v) {
+  float t = v + 0.5f;
+  t = t < -2.0e9f ? -2.0e9f : t;
+  t = t > 2.0e9f ? 2.0e9f : t;
+  t = v != v ? 0.0f : t;
+  return static_cast<int>(t);
+}
+
+}  // namespace
+
+void qqdformn(const PlotContext* ctx, CoordForm form, const float* x, const float* y, float* dx, float* dy,
+              int n) {
   const float s = ctx->device_scale;
-  for (int i = 0; i < n; ++i) {
-    dx[i] = round_pos(x[i] * s);
-    dy[i] = round_pos(y[i] * s);
-  }
+  each_term(ctx, form, x, y, [&](const float* v, bool reflect, float c, int axis) {
+    float* out = axis ? dy : dx;
+    if (reflect)
+      for (int i = 0; i < n; ++i) out[i] = (c - v[i]) * s;
+    else
+      for (int i = 0; i < n; ++i) out[i] = v[i] * s;
+  });
+}
+
+void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const float* y, int* dx, int* dy, int n) {
+  const float s = ctx->device_scale;
+  each_term(ctx, form, x, y, [&](const float* v, bool reflect, float c, int axis) {
+    int* out = axis ? dy : dx;
+    if (reflect)
+      for (int i = 0; i < n; ++i) out[i] = rounded((c - v[i]) * s);
+    else
+      for (int i = 0; i < n; ++i) out[i] = rounded(v[i] * s);
+  });
 }
 
 DevColour qqdevclr(const PlotContext* ctx, std::int32_t value) {

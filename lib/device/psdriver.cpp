@@ -50,7 +50,7 @@ void draw_converted(PlotContext* ctx, CoordForm form, const float* x, const floa
   float dx[kBlock], dy[kBlock];
   for (int i = 0; i < n; i += kBlock) {
     const int m = std::min(n - i, kBlock);
-    for (int k = 0; k < m; ++k) qqdform(ctx, form, x[i + k], y[i + k], &dx[k], &dy[k]);
+    qqdformn(ctx, form, x + i, y + i, dx, dy, m);
     draw(ctx, dx, dy, m);
   }
 }

@@ -3,6 +3,7 @@
 // line-against-rectangle and line-against-ellipse helpers.
 #include "pen/clip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/context.h"
@@ -153,7 +154,17 @@ int qqinsiden(PlotContext* ctx, const float* x, const float* y, int n) {
   const float x2 = static_cast<float>(ctx->clip_x2) + kRectTolerance;
   const float y1 = static_cast<float>(ctx->clip_y1) - kRectTolerance;
   const float y2 = static_cast<float>(ctx->clip_y2) + kRectTolerance;
+  // Whole blocks inside are passed in vector steps; the block with the
+  // first point outside is walked point by point.
+  constexpr int kStep = 32;
   int i = 0;
+  for (; i < n; i += kStep) {
+    const int e = std::min(n, i + kStep);
+    int out = 0;
+    for (int j = i; j < e; ++j) out |= (x[j] < x1) | (x[j] > x2) | (y[j] < y1) | (y[j] > y2);
+    if (out) break;
+  }
+  if (i >= n) return n;
   while (i < n && !(x[i] < x1 || x[i] > x2 || y[i] < y1 || y[i] > y2)) ++i;
   return i;
 }

@@ -3,6 +3,7 @@
 #include "pen/pen.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "core/context.h"
@@ -316,12 +317,19 @@ void qqdrawn(PlotContext* ctx, const float* x, const float* y, int n) {
       float* bx = ctx->poly_x + count;
       float* by = ctx->poly_y + count;
       const int room = std::min(kPolylineCapacity - count, n - i);
-      for (; k < room; ++k) {
-        const float nx = x[i + k] + ox, ny = y[i + k] + oy;
-        if (!finite2(nx, ny)) break;
-        bx[k] = nx;
-        by[k] = ny;
+      // All points in one vector pass; only a block with a point that is
+      // not finite is walked again to find where the run ends (what lies
+      // beyond the count is not part of the buffer).
+      int bad = 0;
+      for (int j = 0; j < room; ++j) {
+        const float nx = x[i + j] + ox, ny = y[i + j] + oy;
+        bx[j] = nx;
+        by[j] = ny;
+        bad |= !(std::fabs(nx) <= FLT_MAX) | !(std::fabs(ny) <= FLT_MAX);
       }
+      k = room;
+      if (bad)
+        for (k = 0; k < room && finite2(bx[k], by[k]);) ++k;
     }
     if (k == 0) {  // the pen or the point is not finite
       qqdraw(ctx, x[i], y[i]);

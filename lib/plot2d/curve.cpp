@@ -250,19 +250,30 @@ void qqchkpts(PlotContext* ctx, const float* x, const float* y, int n) {
     for (int i = 0; i < n; ++i)
       if (x[i] != x[i] || y[i] != y[i]) ++ctx->nan_count;
   if (ctx->check_notes == 0 || ctx->message_unit == 0 || ctx->axis_system_type == 1 || n < 1) return;
-  const float* r = ctx->user_range;
+  const float r0 = ctx->user_range[0], r1 = ctx->user_range[1], r2 = ctx->user_range[2], r3 = ctx->user_range[3];
+  const bool smith = ctx->axis_system_type == 4;
   const bool nan_on = ctx->nan_mode == 1;  // qqisnan's test
-  for (int i = 0; i < n; ++i) {
-    if (nan_on && (x[i] != x[i] || y[i] != y[i])) continue;
-    const bool outside = ctx->axis_system_type == 4
-                             ? x[i] < 0
-                             : (x[i] < r[0] || x[i] > r[1] || y[i] < r[2] || y[i] > r[3]);
-    if (!outside) continue;
-    ++ctx->outside_count;
-    char text[64];
-    std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", static_cast<double>(x[i]),
-                  static_cast<double>(y[i]));
-    qqwarn(ctx, -1, text);
+  // A point that is not a number compares as inside. Blocks without a point
+  // outside are passed in one vector step each.
+  constexpr int kStep = 64;
+  for (int b = 0; b < n; b += kStep) {
+    const int e = std::min(n, b + kStep);
+    int out = 0;
+    if (smith)
+      for (int i = b; i < e; ++i) out |= x[i] < 0;
+    else
+      for (int i = b; i < e; ++i) out |= (x[i] < r0) | (x[i] > r1) | (y[i] < r2) | (y[i] > r3);
+    if (!out) continue;
+    for (int i = b; i < e; ++i) {
+      if (nan_on && (x[i] != x[i] || y[i] != y[i])) continue;
+      const bool outside = smith ? x[i] < 0 : (x[i] < r0 || x[i] > r1 || y[i] < r2 || y[i] > r3);
+      if (!outside) continue;
+      ++ctx->outside_count;
+      char text[64];
+      std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", static_cast<double>(x[i]),
+                    static_cast<double>(y[i]));
+      qqwarn(ctx, -1, text);
+    }
   }
 }
 

@@ -248,24 +248,35 @@ void qqrline(PlotContext* ctx, int x, int y, int pen) {
 
 void qqrlines(PlotContext* ctx, const int* x, const int* y, int n) {
   DeviceRecord* r = ctx->device_record;
-  if (!r) return;
-  int& count = r->raster_count;
+  if (!r || n <= 0) return;
+  int count = r->raster_count;
   if (count == 0) return;  // draws without a start point
+  int* bx = r->raster_x;
+  int* by = r->raster_y;
+  // A point equal to the one before it adds nothing; the last point taken
+  // is always the last point seen.
+  int lx = bx[count - 1], ly = by[count - 1];
+  bool pen_only = false;
   for (int i = 0; i < n; ++i) {
-    if (x[i] != r->raster_x[count - 1] || y[i] != r->raster_y[count - 1]) {
-      r->raster_x[count] = x[i];
-      r->raster_y[count] = y[i];
-      ++count;
+    const int px = x[i], py = y[i];
+    pen_only = false;
+    if (px != lx || py != ly) {
+      bx[count] = lx = px;
+      by[count] = ly = py;
+      if (++count < 100) continue;
+    } else {
+      continue;
     }
-    r->raster_pen_only = 0;
-    if (count < 100) continue;
     // A full buffer is drawn and continues from its last point.
-    if (r->raster_pixels) qqrpline(*r, r->raster_x, r->raster_y, count);
-    r->raster_x[0] = r->raster_x[count - 1];
-    r->raster_y[0] = r->raster_y[count - 1];
+    r->raster_count = count;
+    if (r->raster_pixels) qqrpline(*r, bx, by, count);
+    bx[0] = lx;
+    by[0] = ly;
     count = 1;
-    r->raster_pen_only = 1;
+    pen_only = true;
   }
+  r->raster_count = count;
+  r->raster_pen_only = pen_only ? 1 : 0;
 }
 
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour) {

@@ -7,21 +7,11 @@
 #include <string>
 
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 namespace vk::test {
 namespace {
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 // Lines in three colours on a page of the slide's shape (16:9), which
 // LibreOffice shows whole.
@@ -46,8 +36,8 @@ class CgmLibreOffice : public PlotFileTest {};
 TEST_F(CgmLibreOffice, ImportedDrawingLiesWhereThePngHasItsInk) {
   plot("CGM");
   plot("PNG");
-  const std::string out = run(std::string("/usr/bin/python3 ") + VELKOR_SOURCE_DIR +
-                              "/tests/cgm/ink_compare.py velkor.cgm velkor.png . 2>&1");
+  const std::string out =
+      output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/cgm/ink_compare.py") + " velkor.cgm velkor.png .");
   double found = 0, extra = 0;
   ASSERT_EQ(std::sscanf(out.c_str(), "covered %lf %lf", &found, &extra), 2) << out;
   EXPECT_GT(found, 0.97) << out;  // our ink in LibreOffice's picture

@@ -7,21 +7,14 @@
 #include <string>
 
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 namespace {
 
 std::string velvsl(const std::string& script) {
   std::ofstream("main.vsl") << "%VSL\n" << script;
-  std::string out;
-  const std::string cmd = std::string("'") + VELKOR_BINARY_DIR + "/vsl/velvsl' main.vsl 2>&1";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+  return output_of(quoted(VELKOR_BINARY_DIR "/vsl/velvsl") + " main.vsl");
 }
 
 class CgmScript : public PlotFileTest {};

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "device/driver.h"
 #include "device/primitives.h"
@@ -148,6 +151,46 @@ TEST_F(DeviceTest, DeviceScales) {
     EXPECT_NEAR(ctx->device_scale, c.scale, 1e-5) << c.device;
     EXPECT_EQ(ctx->colour_depth, c.depth) << c.device;
     finish();
+  }
+}
+
+// Runs of positions convert exactly as single positions do, in every form
+// and orientation, for positions far off the page, ties of the rounding and
+// values that are not numbers.
+TEST_F(DeviceTest, RunConversionMatchesSinglePositions) {
+  const float big = 2.0e9f;
+  std::vector<float> x = {0, 0.5f, 1.5f, -0.5f, -0.7f, 2.4999998f, 1234.5f, -1234.5f, NAN, INFINITY, -INFINITY,
+                          big, std::nextafter(big, 0.0f), std::nextafter(big, 3e9f), -big,
+                          std::nextafter(-big, 0.0f), std::nextafter(-big, -3e9f), 3.0e38f, -3.0e38f};
+  std::vector<float> y(x.rbegin(), x.rend());
+  for (int i = 0; i < 700; ++i) x.push_back(0.37f * i - 40), y.push_back(2099.0f - 0.71f * i);
+  const int n = static_cast<int>(x.size());
+  struct Page {
+    int width, height, rotation;
+  };
+  const auto owner = std::make_unique<PlotContext>();
+  PlotContext* ctx = owner.get();
+  for (const Page& p : {Page{2969, 2099, 0}, Page{2969, 2099, 1}, Page{2969, 2099, 2}, Page{2099, 2969, 0}}) {
+    ctx->page_width = p.width, ctx->page_height = p.height, ctx->page_rotation = p.rotation;
+    for (float scale : {1.0f, 0.4041f, 3.7f}) {
+      ctx->device_scale = scale;
+      for (CoordForm form : {CoordForm::kScreen, CoordForm::kFlipped, CoordForm::kPaper, CoordForm::kPlotter}) {
+        std::vector<float> fx(n), fy(n);
+        std::vector<int> ix(n), iy(n);
+        qqdformn(ctx, form, x.data(), y.data(), fx.data(), fy.data(), n);
+        qqdformin(ctx, form, x.data(), y.data(), ix.data(), iy.data(), n);
+        for (int i = 0; i < n; ++i) {
+          float ex, ey;
+          int jx, jy;
+          qqdform(ctx, form, x[i], y[i], &ex, &ey);
+          qqdformi(ctx, form, x[i], y[i], &jx, &jy);
+          const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b); };
+          ASSERT_TRUE(same(fx[i], ex) && same(fy[i], ey)) << static_cast<int>(form) << " point " << i;
+          ASSERT_EQ(ix[i], jx) << static_cast<int>(form) << " point " << i << " x " << x[i];
+          ASSERT_EQ(iy[i], jy) << static_cast<int>(form) << " point " << i << " y " << y[i];
+        }
+      }
+    }
   }
 }
 

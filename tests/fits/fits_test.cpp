@@ -3,10 +3,8 @@
 // fitsverify accepts the fixtures; damaged files end in the routines'
 // warnings.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 
 #include "core/context.h"
 #include "support/fresh_context.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -25,18 +24,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kFits = fs::path(VELKOR_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "fits";
-
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int s = pclose(pipe);
-  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
-}
 
 Bytes from_hex(const std::string& hex) {
   Bytes b;
@@ -69,13 +56,11 @@ struct Hdu {
 
 // astropy's reading of a file (tests/fits/astropy_dump.py).
 std::vector<Hdu> astropy(const fs::path& file) {
-  int status = 0;
-  const std::string out = run("/usr/bin/python3 '" + (fs::path(VELKOR_SOURCE_DIR) / "tests/fits/astropy_dump.py").string() +
-                                  "' '" + file.string() + "'",
-                              &status);
-  EXPECT_EQ(status, 0) << "astropy could not read " << file;
+  const CommandResult run = run_command(
+      "/usr/bin/python3 " + quoted(fs::path(VELKOR_SOURCE_DIR) / "tests/fits/astropy_dump.py") + " " + quoted(file));
+  EXPECT_EQ(run.status, 0) << "astropy could not read " << file;
   std::vector<Hdu> hdus;
-  std::istringstream in(out);
+  std::istringstream in(run.output);
   std::string word;
   while (in >> word) {
     if (word == "HDU") {
@@ -99,8 +84,7 @@ using Fits = FreshContext;
 // on purpose, a keyword without a value).
 TEST_F(Fits, FixturesPassFitsverify) {
   for (const char* name : {"hdus.fits", "empty_primary.fits"}) {
-    int status = 0;
-    const std::string out = run("fitsverify '" + (kFits / name).string() + "' 2>&1", &status);
+    const std::string out = run_command("fitsverify " + quoted(kFits / name), Stderr::merged).output;
     EXPECT_NE(out.find("and 0 error(s)"), std::string::npos) << out;
   }
 }

@@ -134,9 +134,9 @@ TEST_F(Export, PpmHeader) {
   EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + head.size()), head);
   EXPECT_EQ(Bytes(ppm.begin() + head.size(), ppm.end()), page_rgb());
   if (installed("pnmfile")) {
-    std::string out;
-    EXPECT_EQ(run_command("pnmfile " + path, &out), 0);
-    EXPECT_NE(out.find("7 by 3"), std::string::npos) << out;
+    const CommandResult info = run_command("pnmfile " + quoted(path));
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.output.find("7 by 3"), std::string::npos) << info.output;
   }
 }
 
@@ -162,9 +162,10 @@ TEST_F(Export, PostScriptRasterRendersThePixels) {
     EXPECT_EQ(text.find("90 rotate") != std::string::npos, c.w > c.h);
     if (!installed("gs")) continue;
     const std::string out = path + ".ppm";
-    ASSERT_EQ(run_command("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -g595x842 -sOutputFile=" + out + " " +
-                          path + " 2>&1"),
-              0);
+    const CommandResult gs = run_command("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -g595x842 -sOutputFile=" +
+                                             quoted(out) + " " + quoted(path),
+                                         Stderr::merged);
+    ASSERT_EQ(gs.status, 0) << gs.output;
     const Bytes rendered = read_file(out);
     const std::size_t start = rendered.size() - 595 * 842 * 3;
     const Bytes page = page_rgb();

@@ -112,9 +112,9 @@ TEST(GifWriter, IndexImageUsesTheColourTable) {
 
   const std::string path = write_file("index.gif", gif);
   if (installed("giftext")) {
-    std::string raw;
-    ASSERT_EQ(run_command("giftext -r " + path, &raw), 0);
-    EXPECT_EQ(Bytes(raw.begin(), raw.end()), im.pixels);
+    const CommandResult raw = run_command("giftext -r " + quoted(path));
+    ASSERT_EQ(raw.status, 0);
+    EXPECT_EQ(Bytes(raw.output.begin(), raw.output.end()), im.pixels);
   }
   REQUIRE_PIL();
   int w, h;
@@ -206,30 +206,31 @@ TEST(GifWriter, LzwCodeBoundariesDecodeExactly) {
       const std::string name = "lzw" + std::to_string(n) + ".gif";
       write_file(name + ".raw", im.pixels);
       const std::string path = write_file(name, encode_gif(im, table.data()));
-      list += path + " ";
-      if (++files % 40 == 0) sample += path + " ";
+      list.append(" ").append(quoted(path));
+      if (++files % 40 == 0) sample.append(" ").append(quoted(path));
     }
   // Larger pages: many clears, and long runs of one colour.
   TestImage big = random_image(300, 200, 1, 99, 7);
   for (int i = 0; i < 20000; ++i) big.pixels[i] = 1;
   write_file("big.gif.raw", big.pixels);
   const std::string big_path = write_file("big.gif", encode_gif(big, table.data()));
-  list += big_path + " ";
-  sample += big_path;
-  std::string bad;
-  ASSERT_EQ(run_command("for f in " + sample + "; do giftext -r $f 2>/dev/null | cmp -s - $f.raw || echo $f; done", &bad),
-            0);
-  EXPECT_EQ(bad, "");
+  list.append(" ").append(quoted(big_path));
+  sample.append(" ").append(quoted(big_path));
+  const CommandResult giftext =
+      run_command("for f in" + sample + "; do giftext -r \"$f\" 2>/dev/null | cmp -s - \"$f.raw\" || echo \"$f\"; done");
+  ASSERT_EQ(giftext.status, 0);
+  EXPECT_EQ(giftext.output, "");
 
   if (!have_pil()) return;
-  ASSERT_EQ(run_command("/usr/bin/python3 -c \"import sys; from PIL import Image\n"
-                        "for f in sys.argv[1:]:\n"
-                        "  im=Image.open(f); im.load()\n"
-                        "  if im.tobytes()!=open(f+'.raw','rb').read(): print(f)\" " +
-                            list + " 2>&1",
-                        &bad),
-            0);
-  EXPECT_EQ(bad, "");
+  const CommandResult pil = run_command(
+      "/usr/bin/python3 -c \"import sys; from PIL import Image\n"
+      "for f in sys.argv[1:]:\n"
+      "  im=Image.open(f); im.load()\n"
+      "  if im.tobytes()!=open(f+'.raw','rb').read(): print(f)\"" +
+          list,
+      Stderr::merged);
+  ASSERT_EQ(pil.status, 0);
+  EXPECT_EQ(pil.output, "");
 }
 
 TEST(GifWriter, ManyColourPageIsQuantised) {

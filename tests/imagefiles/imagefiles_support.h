@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "raster/octree.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 
@@ -108,36 +109,10 @@ inline Bytes read_file(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-inline bool have_program(const char* name) {
-  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// A reader the test needs: a failure when it is missing (scripts/test.sh
-// installs them all).
-inline bool installed(const char* name) {
-  const bool found = have_program(name);
-  EXPECT_TRUE(found) << name << " is not installed";
-  return found;
-}
-
-// Runs a shell command; returns its exit status and standard output.
-inline int run_command(const std::string& cmd, std::string* output = nullptr) {
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Debian's python3 with PIL (the interpreter first on PATH may lack it); a
 // failure when it is missing.
 inline bool have_pil() {
-  static const bool found = run_command("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0;
+  static const bool found = run_command("/usr/bin/python3 -c 'import PIL' 2>/dev/null").status == 0;
   EXPECT_TRUE(found) << "python3-pil is not installed";
   return found;
 }
@@ -145,23 +120,23 @@ inline bool have_pil() {
 // Decodes an image file with PIL: its size and red-green-blue pixels.
 inline bool pil_rgb(const std::string& path, int* width, int* height, Bytes* rgb) {
   const std::string out = path + ".pil";
-  const std::string cmd =
+  const CommandResult run = run_command(
       "/usr/bin/python3 -c \"import sys; from PIL import Image; im=Image.open(sys.argv[1]); im.load(); "
-      "print(im.size[0], im.size[1]); open(sys.argv[2],'wb').write(im.convert('RGB').tobytes())\" '" +
-      path + "' '" + out + "' 2>&1";
-  std::string text;
-  if (run_command(cmd, &text) != 0) {
-    ADD_FAILURE() << "PIL cannot read " << path << ": " << text;
+      "print(im.size[0], im.size[1]); open(sys.argv[2],'wb').write(im.convert('RGB').tobytes())\" " +
+          quoted(path) + " " + quoted(out),
+      Stderr::merged);
+  if (run.status != 0) {
+    ADD_FAILURE() << "PIL cannot read " << path << ": " << run.output;
     return false;
   }
-  if (std::sscanf(text.c_str(), "%d %d", width, height) != 2) return false;
+  if (std::sscanf(run.output.c_str(), "%d %d", width, height) != 2) return false;
   *rgb = read_file(out);
   return true;
 }
 
 // A reader the test needs must be there (scripts/test.sh installs them).
 #define REQUIRE_PROGRAM(program) \
-  ASSERT_TRUE(have_program(program)) << program " is not installed"
+  ASSERT_TRUE(installed(program))
 
 #define REQUIRE_PIL() ASSERT_TRUE(have_pil()) << "python3-pil is not installed"
 

@@ -67,12 +67,15 @@ TEST(TiffLayout, RowsOfTheWritersThreeKinds) {
   EXPECT_EQ(row_of(one, t, 0), Bytes(one.end() - 9, one.end()));
 }
 
+// Checked writes: an edit beyond the copy fails the test. (Plain indexing
+// also trips GCC 12's -Wstringop-overflow false positive at -O3, which takes
+// the empty case below for the copy being edited.)
 void set16(Bytes& b, std::size_t at, unsigned v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  b.at(at) = static_cast<std::uint8_t>(v);
+  b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
 }
 void set32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 // The position of the value field of a tag in the first directory.
 std::size_t value_at(const Bytes& b, unsigned tag) {

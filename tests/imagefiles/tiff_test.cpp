@@ -36,9 +36,9 @@ std::int64_t entry_value(const Bytes& tif, unsigned tag, std::uint32_t* count = 
 
 void expect_tiffinfo_clean(const std::string& path) {
   if (!installed("tiffinfo")) return;
-  std::string text;
-  EXPECT_EQ(run_command("tiffinfo -D " + path + " 2>&1 >/dev/null", &text), 0);
-  EXPECT_EQ(text, "") << path;  // libtiff prints warnings on stderr
+  const CommandResult info = run_command("tiffinfo -D " + quoted(path) + " 2>&1 >/dev/null");
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.output, "") << path;  // libtiff prints warnings on stderr
 }
 
 void expect_pil_pixels(const std::string& path, const TestImage& im, const Bytes& rgb) {
@@ -104,8 +104,7 @@ TEST(TiffWriter, RgbLayoutAndResolution) {
   expect_tiffinfo_clean(path);
   expect_pil_pixels(path, im, im.rgb(table.data()));
   if (installed("tiffinfo")) {
-    std::string text;
-    run_command("tiffinfo " + path, &text);
+    const std::string text = run_command("tiffinfo " + quoted(path)).output;
     EXPECT_NE(text.find("Resolution: 300, 300 pixels/cm"), std::string::npos) << text;
   }
 }

@@ -4,11 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,8 +14,11 @@
 #include <vector>
 
 #include "core/context.h"
+#include "device/records.h"
 #include "raster/image_memory.h"
+#include "raster/raster.h"
 #include "support/fresh_context.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 
@@ -44,19 +45,6 @@ inline std::vector<fs::path> fixtures(const char* kind) {
   return files;
 }
 
-// Output of a command (our own fixed command lines) and its exit status.
-inline std::string run_command(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int s = pclose(pipe);
-  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
-}
-
 inline Bytes from_hex(const std::string& hex) {
   Bytes b(hex.size() / 2);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
@@ -71,12 +59,11 @@ struct Expected {
 };
 
 inline Expected pil_pixels(const fs::path& file) {
-  int status = 0;
-  const std::string out =
-      run_command("/usr/bin/python3 '" + (kImageTests / "pil_pixels.py").string() + "' '" + file.string() + "'", &status);
+  const CommandResult run =
+      run_command("/usr/bin/python3 " + quoted(kImageTests / "pil_pixels.py") + " " + quoted(file));
   Expected e;
-  EXPECT_EQ(status, 0) << "PIL could not decode " << file;
-  std::istringstream in(out);
+  EXPECT_EQ(run.status, 0) << "PIL could not decode " << file;
+  std::istringstream in(run.output);
   std::string rgb, alpha;
   in >> e.width >> e.height >> rgb >> alpha;
   e.rgb = from_hex(rgb);
@@ -84,10 +71,34 @@ inline Expected pil_pixels(const fs::path& file) {
   return e;
 }
 
+// A damaged copy of a fixture: the edit made to its bytes, and the status
+// its reader gives in memory mode (0: the image is read all the same).
+// readers_test.cpp runs every table of them (the suite Damaged).
+struct Damage {
+  const char* name;
+  const char* file;  // below the corpus folder
+  void (*edit)(Bytes&);
+  int status;
+};
+
+class Damaged : public FreshContext, public ::testing::WithParamInterface<Damage> {};
+
+inline std::string damage_name(const ::testing::TestParamInfo<Damage>& info) { return info.param.name; }
+
 // A context at level 1 on which the readers run in memory mode.
 inline PlotContext* reader_context() {
   PlotContext* ctx = qqgetctx(0, 3, "test");
   ctx->level = 1;
+  return ctx;
+}
+
+// A reader context whose device is a raster of width x height pixels, to
+// which the readers send their rows directly; null when it cannot be made.
+// qqrfree(ctx) ends it.
+inline PlotContext* raster_context(int width, int height) {
+  PlotContext* ctx = reader_context();
+  ctx->device_number = 604;
+  if (!qqwalloc(ctx) || qqrinit(ctx, 2969, 2099, &width, &height, true, 0, 1) != 0) return nullptr;
   return ctx;
 }
 

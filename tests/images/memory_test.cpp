@@ -85,14 +85,11 @@ class RowOutput : public FreshContext {
   PlotContext* ctx = nullptr;
   void SetUp() override {
     FreshContext::SetUp();
-    ctx = reader_context();
-    ctx->device_number = 604;
-    int w = 10, h = 4;
-    ASSERT_NE(qqwalloc(ctx), nullptr);
-    ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+    ctx = raster_context(10, 4);
+    ASSERT_NE(ctx, nullptr);
   }
   void TearDown() override {
-    qqrfree(ctx);
+    if (ctx) qqrfree(ctx);
     FreshContext::TearDown();
   }
   int red(int x, int y) {

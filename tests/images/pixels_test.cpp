@@ -236,11 +236,8 @@ TEST_F(PaperImage, PdfPlacesTheRasterOnThePage) {
   start("PDF");
   draw();
   const std::string pdf = plot_file(".pdf");
-  int status = 0;
-  run_command("qpdf --check '" + pdf + "' > /dev/null 2>&1", &status);
-  EXPECT_EQ(status, 0);
-  run_command("pdftoppm -r 36 '" + pdf + "' page", &status);
-  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run_command("qpdf --check " + quoted(pdf) + " > /dev/null 2>&1").status, 0);
+  ASSERT_EQ(run_command("pdftoppm -r 36 " + quoted(pdf) + " page").status, 0);
   const Bytes ppm = read_bytes(dir + "/page-1.ppm");
   ASSERT_FALSE(ppm.empty());
   expect_near(ink_box(ppm, 255, 0, 0), raster_box());
@@ -256,10 +253,10 @@ TEST_F(PaperImage, PostScriptPlacesTheRasterOnThePage) {
   EXPECT_NE(ps.find("/ImageType 1"), std::string::npos);
   EXPECT_NE(ps.find("/Width 853"), std::string::npos);
   EXPECT_NE(ps.find("/ImageMatrix [853 0 0 -603 0 603] "), std::string::npos);
-  int status = 0;
-  run_command("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r36 -sOutputFile=page.ppm '" + name + "' 2>&1",
-              &status);
-  ASSERT_EQ(status, 0);
+  const CommandResult gs =
+      run_command("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r36 -sOutputFile=page.ppm " + quoted(name),
+                  Stderr::merged);
+  ASSERT_EQ(gs.status, 0) << gs.output;
   expect_centred(read_bytes(dir + "/page.ppm"));
 }
 
@@ -273,9 +270,7 @@ TEST_F(PaperImage, VelfinEndsAnImageLeftOpen) {
   wpixls(block.data(), kX, kY, kW, kH);
   finish();
   EXPECT_EQ(ctx->image_open, 0);
-  int status = 0;
-  run_command("pdftoppm -r 36 '" + plot_file(".pdf") + "' page", &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_command("pdftoppm -r 36 " + quoted(plot_file(".pdf")) + " page").status, 0);
   expect_near(ink_box(read_bytes(dir + "/page-1.ppm"), 255, 0, 0), raster_box());
   metafl("VIRT");
   stdout_of([] { velini(); });
@@ -297,9 +292,7 @@ TEST_F(PaperImage, FilePlacedIntoABoxOnPdf) {
   EXPECT_EQ(qqincimg(ctx, (dir + "/red.bmp").c_str(), 3, 500, 400, 600, 300, 4, 2), 0);
   EXPECT_EQ(ctx->image_open, 0);
   finish();
-  int status = 0;
-  run_command("pdftoppm -r 36 '" + plot_file(".pdf") + "' page", &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_command("pdftoppm -r 36 " + quoted(plot_file(".pdf")) + " page").status, 0);
   expect_near(ink_box(read_bytes(dir + "/page-1.ppm"), 255, 0, 0),
               {500.0 / (pw + 1), 400.0 / (ph + 1), 1100.0 / (pw + 1), 700.0 / (ph + 1)});
 }

@@ -82,13 +82,6 @@ std::size_t png_chunk(const Bytes& b, const char* type) {
   return 0;
 }
 
-struct Damage {
-  const char* name;
-  const char* file;  // below the corpus folder
-  void (*edit)(Bytes&);
-  int status;
-};
-
 const Damage kDamage[] = {
     {"bmp_truncated_rows", "bmp/rgb24_37x23.bmp", [](Bytes& b) { b.resize(500); }, -3},
     {"bmp_truncated_header", "bmp/rgb24_37x23.bmp", [](Bytes& b) { b.resize(30); }, -3},
@@ -148,15 +141,15 @@ const Damage kDamage[] = {
      0},
 };
 
-class Damaged : public FreshContext, public ::testing::WithParamInterface<Damage> {};
-
+// Every damaged copy, of each kind of file (the TIFF table is in
+// tiff_read_test.cpp).
 TEST_P(Damaged, GivesItsStatusAndNoImage) {
   const Damage& d = GetParam();
   Bytes b = read_bytes(kCorpus / d.file);
   d.edit(b);
   PlotContext* ctx = reader_context();
-  const char kind = d.file[0];
-  auto read = kind == 'b' ? qqbmprdm : kind == 'g' ? qqgifrdm : qqpngrdm;
+  const std::string ext = fs::path(d.file).extension().string();
+  const auto read = ext == ".bmp" ? qqbmprdm : ext == ".gif" ? qqgifrdm : ext == ".tif" ? qqtifrdm : qqpngrdm;
   EXPECT_EQ(read(ctx, b.data(), b.size(), 0, 853, 603, 0, 0), d.status);
   // A failure leaves no image memory behind.
   EXPECT_EQ(ctx->image_memory != nullptr, d.status == 0);
@@ -169,8 +162,7 @@ const Damage& damage(const char* name) {
   throw std::logic_error(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, Damaged, ::testing::ValuesIn(kDamage),
-                         [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, Damaged, ::testing::ValuesIn(kDamage), damage_name);
 
 TEST_F(ImageReaders, MissingFileIsMinusOne) {
   PlotContext* ctx = reader_context();
@@ -188,11 +180,8 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
   Bytes b = read_bytes(kCorpus / "png/pal4_37x23.png");
   damage("png_palette_too_short").edit(b);
   const std::size_t plte = png_chunk(b, "PLTE") + 8;
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 37, h = 23;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(37, 23);
+  ASSERT_NE(ctx, nullptr);
   EXPECT_EQ(qqpngrdm(ctx, b.data(), b.size(), 604, 37, 23, 0, 0), -5);
   // Pixels of indices 8 to 15 are entry 0; PIL agrees on the others.
   const Expected full = pil_pixels(kCorpus / "png/pal4_37x23.png");
@@ -214,11 +203,8 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
 TEST_F(ImageReaders, DirectOutputBlendsAndClips) {
   const fs::path file = kCorpus / "png/rgba8_37x23.png";
   const Expected e = pil_pixels(file);
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 40, h = 30;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(40, 30);
+  ASSERT_NE(ctx, nullptr);
   qqrrfill(ctx, 0, 0, 39, 29, 0x01000000 | 200 << 16 | 100 << 8 | 50);  // red 50, green 100, blue 200
   ASSERT_EQ(qqpngrd(ctx, file.c_str(), 604, 35, 30, -3, 10), 0);
   std::uint8_t px[3];

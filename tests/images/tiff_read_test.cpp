@@ -56,59 +56,39 @@ void set_value(Bytes& b, unsigned tag, std::uint32_t v) {
 }
 void set_count(Bytes& b, unsigned tag, std::uint32_t n) { set32(b, entry(b, tag) + 4, n); }
 
-struct TiffDamage {
-  const char* name;
-  const char* file;  // in the tiff corpus
-  void (*edit)(Bytes&);
-  int status;
-};
-
-const TiffDamage kTiffDamage[] = {
-    {"jpeg_compression", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 259, 7); }, -11},
-    {"two_samples", "grey4_37x23.tif", [](Bytes& b) { set_value(b, 277, 2); }, -11},
-    {"planar_separate", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 284, 2); }, -11},
-    {"rgb_with_one_sample", "grey4_37x23.tif", [](Bytes& b) { set_value(b, 262, 2); }, -11},
-    {"grey_with_three_samples", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 262, 1); }, -11},
-    {"palette_of_16_bits", "grey16_37x23.tif", [](Bytes& b) { set_value(b, 262, 3); }, -11},
-    {"photometric_ycbcr", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 262, 6); }, -11},
-    {"bits_3", "grey4_37x23.tif", [](Bytes& b) { set_value(b, 258, 3); }, -11},
-    {"signed_samples", "float32_37x23.tif", [](Bytes& b) { set_value(b, 339, 2); }, -11},
-    {"predictor_with_16_bits", "grey8_lzw_pred_37x23.tif", [](Bytes& b) { set_value(b, 258, 16); }, -11},
-    {"five_samples_compressed", "gen_five_le_9x7.tif", [](Bytes& b) { set_value(b, 259, 5); }, -11},
-    {"width_0", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 256, 0); }, -3},
-    {"directory_beyond_file", "rgb8_37x23.tif", [](Bytes& b) { set32(b, 4, 0x7ffffff0); }, -3},
-    {"strip_counts_short", "rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 279, 3); }, -3},
-    {"strip_offsets_short", "rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 273, 5); }, -3},
-    {"strip_list_beyond_file", "rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 273, 0xffffff); }, -3},
-    {"strip_beyond_file", "rgb8_37x23.tif", [](Bytes& b) { b.resize(b.size() - 600); }, -3},
-    {"tile_width_0", "rgb8_lzw_tiles_41x29.tif", [](Bytes& b) { set_value(b, 322, 0); }, -3},
-    {"tiles_too_few", "rgb8_lzw_tiles_41x29.tif", [](Bytes& b) { set_count(b, 324, 5); }, -3},
-    {"tile_huge", "rgb8_lzw_tiles_41x29.tif",
+const Damage kTiffDamage[] = {
+    {"jpeg_compression", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 259, 7); }, -11},
+    {"two_samples", "tiff/grey4_37x23.tif", [](Bytes& b) { set_value(b, 277, 2); }, -11},
+    {"planar_separate", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 284, 2); }, -11},
+    {"rgb_with_one_sample", "tiff/grey4_37x23.tif", [](Bytes& b) { set_value(b, 262, 2); }, -11},
+    {"grey_with_three_samples", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 262, 1); }, -11},
+    {"palette_of_16_bits", "tiff/grey16_37x23.tif", [](Bytes& b) { set_value(b, 262, 3); }, -11},
+    {"photometric_ycbcr", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 262, 6); }, -11},
+    {"bits_3", "tiff/grey4_37x23.tif", [](Bytes& b) { set_value(b, 258, 3); }, -11},
+    {"signed_samples", "tiff/float32_37x23.tif", [](Bytes& b) { set_value(b, 339, 2); }, -11},
+    {"predictor_with_16_bits", "tiff/grey8_lzw_pred_37x23.tif", [](Bytes& b) { set_value(b, 258, 16); }, -11},
+    {"five_samples_compressed", "tiff/gen_five_le_9x7.tif", [](Bytes& b) { set_value(b, 259, 5); }, -11},
+    {"width_0", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 256, 0); }, -3},
+    {"directory_beyond_file", "tiff/rgb8_37x23.tif", [](Bytes& b) { set32(b, 4, 0x7ffffff0); }, -3},
+    {"strip_counts_short", "tiff/rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 279, 3); }, -3},
+    {"strip_offsets_short", "tiff/rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 273, 5); }, -3},
+    {"strip_list_beyond_file", "tiff/rgb8_packbits_strips_37x23.tif", [](Bytes& b) { set_count(b, 273, 0xffffff); }, -3},
+    {"strip_beyond_file", "tiff/rgb8_37x23.tif", [](Bytes& b) { b.resize(b.size() - 600); }, -3},
+    {"tile_width_0", "tiff/rgb8_lzw_tiles_41x29.tif", [](Bytes& b) { set_value(b, 322, 0); }, -3},
+    {"tiles_too_few", "tiff/rgb8_lzw_tiles_41x29.tif", [](Bytes& b) { set_count(b, 324, 5); }, -3},
+    {"tile_huge", "tiff/rgb8_lzw_tiles_41x29.tif",
      [](Bytes& b) { set_value(b, 322, 0x40000000); set_value(b, 323, 0x40000000); }, -2},
-    {"image_huge", "rgb8_37x23.tif",
+    {"image_huge", "tiff/rgb8_37x23.tif",
      [](Bytes& b) { set_value(b, 256, 100000); set_value(b, 257, 100000); set_value(b, 278, 100000); }, -2},
-    {"palette_without_map", "pal4_37x23.tif", [](Bytes& b) { set16(b, entry(b, 320), 999); }, -3},
-    {"palette_map_short", "pal8_lzw_37x23.tif", [](Bytes& b) { set_count(b, 320, 3 * 50); }, -5},
-    {"lzw_codes_scrambled", "rgb8_lzw_41x29.tif",
+    {"palette_without_map", "tiff/pal4_37x23.tif", [](Bytes& b) { set16(b, entry(b, 320), 999); }, -3},
+    {"palette_map_short", "tiff/pal8_lzw_37x23.tif", [](Bytes& b) { set_count(b, 320, 3 * 50); }, -5},
+    {"lzw_codes_scrambled", "tiff/rgb8_lzw_41x29.tif",
      [](Bytes& b) { for (std::size_t i = get32(b, entry(b, 273) + 8) + 4; i < 4000; i += 3) b[i] ^= 0xA5; }, -12},
-    {"rows_per_strip_0", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0); }, 0},
-    {"rows_per_strip_max", "rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0xffffffff); }, 0},
+    {"rows_per_strip_0", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0); }, 0},
+    {"rows_per_strip_max", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0xffffffff); }, 0},
 };
 
-class TiffDamaged : public FreshContext, public ::testing::WithParamInterface<TiffDamage> {};
-
-TEST_P(TiffDamaged, GivesItsStatusAndNoImage) {
-  const TiffDamage& d = GetParam();
-  Bytes b = read_bytes(kCorpus / "tiff" / d.file);
-  d.edit(b);
-  PlotContext* ctx = reader_context();
-  EXPECT_EQ(qqtifrdm(ctx, b.data(), b.size(), 0, 853, 603, 0, 0), d.status);
-  EXPECT_EQ(ctx->image_memory != nullptr, d.status == 0);
-  qqimgget(ctx, nullptr, 0, 0, -1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Tiff, TiffDamaged, ::testing::ValuesIn(kTiffDamage),
-                         [](const ::testing::TestParamInfo<TiffDamage>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tiff, Damaged, ::testing::ValuesIn(kTiffDamage), damage_name);
 
 // ---- decompressors ----
 
@@ -218,11 +198,8 @@ TEST(TiffConversions, WhiteIsZeroAndFloatScaling) {
 TEST(TiffDirect, TilesLandAtTheirPlace) {
   const fs::path file = kCorpus / "tiff/rgb8_lzw_tiles_41x29.tif";
   const Expected e = pil_pixels(file);
-  PlotContext* ctx = reader_context();
-  ctx->device_number = 604;
-  int w = 40, h = 30;
-  ASSERT_NE(qqwalloc(ctx), nullptr);
-  ASSERT_EQ(qqrinit(ctx, 2969, 2099, &w, &h, true, 0, 1), 0);
+  PlotContext* ctx = raster_context(40, 30);
+  ASSERT_NE(ctx, nullptr);
   ASSERT_EQ(qqtifrd(ctx, file.c_str(), 604, 40, 30, 5, -3), 0);
   std::uint8_t px[3];
   for (int y = 0; y < 30; ++y)

@@ -56,9 +56,9 @@ TEST_F(Wtiff, KindsAtTheOriginRoundTrip) {
             << x << "," << y;
     finish();
     // libtiff reads the page without a word; PIL finds the picture in it.
-    int status = 0;
-    EXPECT_EQ(run_command("tiffinfo -D " + dir + "/" + written + " 2>&1 >/dev/null", &status), "");
-    EXPECT_EQ(status, 0);
+    const CommandResult info = run_command("tiffinfo -D " + quoted(dir + "/" + written) + " 2>&1 >/dev/null");
+    EXPECT_EQ(info.output, "");
+    EXPECT_EQ(info.status, 0);
     const Expected out = pil_pixels(dir + "/" + written);
     ASSERT_EQ(out.width, 160);
     for (int y = 0; y < e.height; ++y)

@@ -1,6 +1,7 @@
 // Clipping of pen-layer lines: the rectangle with its tolerance, the
 // conical-projection rule, the circle (chords, bisection, tangents), the
 // flush without an initial move, and the intersection helpers.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -121,6 +122,25 @@ TEST_F(ClipTest, PointTest) {
   circle(0, 0, 10);
   EXPECT_EQ(qqinclip(ctx, 6, 8), 0);  // exactly on the circle
   EXPECT_EQ(qqinclip(ctx, 6, 8.01f), 1);
+}
+
+// The run test stops at the first point outside wherever it lies in the
+// run (block ends included); points that are not numbers count as inside,
+// as in the point test.
+TEST_F(ClipTest, RunInsideEndsAtTheFirstPointOutside) {
+  rect(0, 0, 100, 100);
+  constexpr int n = 100;
+  for (int first : {0, 1, 31, 32, 33, 63, 64, 98, 99, n}) {
+    std::vector<float> x(n, 50.0f), y(n, 100.0005f);
+    x[5] = NAN;
+    y[40] = NAN;
+    if (first < n) (first % 2 ? x : y)[first] = first % 3 ? -0.01f : 100.01f;
+    int expected = 0;
+    while (expected < n && qqinclip(ctx, x[expected], y[expected]) == 0) ++expected;
+    ASSERT_EQ(expected, first);
+    EXPECT_EQ(qqinsiden(ctx, x.data(), y.data(), n), first) << first;
+    EXPECT_EQ(qqinsiden(ctx, x.data(), y.data(), 33), std::min(first, 33)) << first;
+  }
 }
 
 TEST_F(ClipTest, FlushStartingOutsideIssuesNoInitialMove) {

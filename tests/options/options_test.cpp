@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "core/system.h"
 #include "device/window_options.h"
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk {
 namespace {
@@ -22,21 +22,12 @@ using test::stdout_of;
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out += "<exit status not 0>";
-  }
-  return out;
-}
-
 // Size and corner pixel of a PNG as Pillow reads it: "w h r,g,b".
 std::string png_facts(const std::string& file) {
-  return run(std::string(kPython) + " -c \"from PIL import Image; im = Image.open('" + file +
-             "').convert('RGB'); print(im.size[0], im.size[1], '%d,%d,%d' % im.getpixel((0, 0)))\"");
+  return test::output_of(std::string(kPython) +
+                         " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGB\"); "
+                         "print(im.size[0], im.size[1], \"%d,%d,%d\" % im.getpixel((0, 0)))' " +
+                         test::quoted(file));
 }
 
 std::string bad(const char* routine, const std::string& param = "") {
@@ -69,7 +60,7 @@ TEST_F(Options, FileNameIsUsedAndReported) {
   EXPECT_STREQ(name, "named plot.pdf");
   EXPECT_STREQ(getmfl(), "PDF ");
   finish();
-  const std::string info = run("pdfinfo 'named plot.pdf'");
+  const std::string info = test::output_of("pdfinfo " + test::quoted("named plot.pdf"));
   EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
   EXPECT_FALSE(fs::exists("velkor.pdf"));
 }

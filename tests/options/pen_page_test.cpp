@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,25 +13,17 @@
 #include "device/callbacks.h"
 #include "raster/device_record.h"
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::output_of;
+using test::quoted;
 using test::stdout_of;
 
 constexpr const char* kPython = "/usr/bin/python3";
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out += "<exit status not 0>";
-  }
-  return out;
-}
 
 std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -44,12 +35,13 @@ std::string read_file(const std::string& name) {
 // The mean thickness in pixels of a straight line: the pixels unlike the
 // corner, over the longer side of their bounding box.
 int ink_thickness(const std::string& png) {
-  const std::string out = run(std::string(kPython) + " -c \"from PIL import Image\n"
-                              "im = Image.open('" + png + "').convert('RGB')\n"
+  const std::string out = output_of(std::string(kPython) + " -c 'import sys; from PIL import Image\n"
+                              "im = Image.open(sys.argv[1]).convert(\"RGB\")\n"
                               "w, h = im.size; bg = im.getpixel((0, 0)); px = im.load()\n"
                               "ink = [(x, y) for y in range(h) for x in range(w) if px[x, y] != bg]\n"
                               "xs = [p[0] for p in ink] or [0]; ys = [p[1] for p in ink] or [0]\n"
-                              "print(round(len(ink) / (max(max(xs) - min(xs), max(ys) - min(ys)) + 1)))\"");
+                              "print(round(len(ink) / (max(max(xs) - min(xs), max(ys) - min(ys)) + 1)))' " +
+                              quoted(png));
   return std::atoi(out.c_str());
 }
 
@@ -70,9 +62,9 @@ class PenAndPage : public test::PlotFileTest {
   std::string render(const char* device) {
     const std::string d = device;
     if (d == "PNG") return "velkor.png";
-    if (d == "PS") run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r72 -sOutputFile=r.png velkor.ps");
-    if (d == "PDF") run("pdftoppm -png -r 72 -singlefile velkor.pdf r");
-    if (d == "SVG") run("rsvg-convert -b white -o r.png velkor.svg");
+    if (d == "PS") test::run_command("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r72 -sOutputFile=r.png velkor.ps");
+    if (d == "PDF") test::run_command("pdftoppm -png -r 72 -singlefile velkor.pdf r");
+    if (d == "SVG") test::run_command("rsvg-convert -b white -o r.png velkor.svg");
     return "r.png";
   }
 };
@@ -203,7 +195,7 @@ TEST_F(PenAndPage, NewPageOnPostScriptAndPdf) {
   finish();
   const std::string ps = read_file("velkor.ps");
   EXPECT_NE(ps.find("copypage \n%%Page: 1 2 \nerasepage \n"), std::string::npos);
-  const std::string bbox = run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox velkor.ps");
+  const std::string bbox = output_of("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox velkor.ps");
   std::size_t pages = 0;
   for (std::size_t p = 0; (p = bbox.find("%%BoundingBox", p)) != std::string::npos; ++p) ++pages;
   EXPECT_EQ(pages, 2u) << bbox;
@@ -214,10 +206,10 @@ TEST_F(PenAndPage, NewPageOnPostScriptAndPdf) {
   newpag();
   line(900, 100, 100, 900);
   finish();
-  EXPECT_NE(run("pdfinfo velkor.pdf").find("Pages:           2"), std::string::npos);
+  EXPECT_NE(output_of("pdfinfo velkor.pdf").find("Pages:           2"), std::string::npos);
   // The second page is filled black as the first.
-  run("pdftoppm -png -r 18 -f 2 -l 2 -singlefile velkor.pdf p2");
-  const std::string px = run(std::string(kPython) + " -c \"from PIL import Image; print(Image.open('p2.png').convert('RGB').getpixel((5, 5)))\"");
+  test::run_command("pdftoppm -png -r 18 -f 2 -l 2 -singlefile velkor.pdf p2");
+  const std::string px = output_of(std::string(kPython) + " -c \"from PIL import Image; print(Image.open('p2.png').convert('RGB').getpixel((5, 5)))\"");
   EXPECT_EQ(px, "(0, 0, 0)\n");
 }
 

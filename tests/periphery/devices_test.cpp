@@ -3,12 +3,12 @@
 // put their ink where the PNG has it (tests/symbols/ink_compare.py).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 namespace {
@@ -92,9 +92,9 @@ TEST_F(PeripheryDevices, InkLiesWhereThePngHasIt) {
     std::filesystem::remove("velkor.pdf");
     std::filesystem::remove("velkor.svg");
     for (const char* device : {"PNG", "PDF", "SVG"}) render(device, scene);
-    const std::string command =
-        "/usr/bin/python3 '" + kCompare.string() + "' velkor.png velkor.pdf velkor.svg";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const CommandResult compare =
+        run_command("/usr/bin/python3 " + quoted(kCompare) + " velkor.png velkor.pdf velkor.svg", Stderr::merged);
+    EXPECT_EQ(compare.status, 0) << compare.output;
   }
 }
 

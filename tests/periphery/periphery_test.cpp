@@ -20,6 +20,7 @@
 #include "plot2d/plot2d.h"
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 namespace {
@@ -289,12 +290,10 @@ std::vector<double> oracle_fit(const std::vector<float>& x, const std::vector<fl
   cmd << "]; y=[";
   for (float v : y) cmd << v << ",";
   cmd << "]; f=s.linear_regression(x, y); print(f.slope, f.intercept, s.correlation(x, y))'";
+  std::istringstream printed(run_command(cmd.str()).output);
   std::vector<double> out;
-  if (FILE* p = popen(cmd.str().c_str(), "r")) {
-    double a, b, r;
-    if (std::fscanf(p, "%lf %lf %lf", &a, &b, &r) == 3) out = {a, b, r};
-    pclose(p);
-  }
+  double a, b, r;
+  if (printed >> a >> b >> r) out = {a, b, r};
   return out;
 }
 

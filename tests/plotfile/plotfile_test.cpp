@@ -16,6 +16,7 @@
 #include "device/plotfile.h"
 #include "device/plotfile_sink.h"
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(PlotFile, VersionRule) {
   };
   ::mkdir("d.x", 0777);
   for (const Case& k : cases) {
-    (void)!system("rm -f ./*.* plotfile plotfi_* d.x/*");
+    test::run_command("rm -f ./*.* plotfile plotfi_* d.x/*");
     for (const char* e : k.existing)
       if (e) touch(e);
     ctx_->file_mode = static_cast<std::uint8_t>(k.mode);

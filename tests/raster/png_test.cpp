@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 
 #include "device/image_out.h"
 #include "raster_support.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 namespace vk {
@@ -22,18 +22,10 @@ using test::stdout_of;
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-bool have(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+using test::quoted;
+using test::run_command;
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out += "\n<exit status not 0>";
-  }
-  return out;
-}
+bool have(const std::string& command) { return run_command(command + " >/dev/null 2>&1").status == 0; }
 
 std::vector<std::uint8_t> bytes_of(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -88,7 +80,7 @@ class Png : public test::RasterTest {
   // pngcheck -v must accept the file.
   void check_structure(const fs::path& p) {
     ASSERT_TRUE(have("pngcheck -h")) << "pngcheck is not installed";
-    const std::string out = run("pngcheck -v '" + p.string() + "' 2>&1");
+    const std::string out = test::output_of("pngcheck -v " + quoted(p));
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
   }
 
@@ -100,7 +92,7 @@ class Png : public test::RasterTest {
         "print(im.mode, im.size[0], im.size[1]); print(im.tobytes().hex()); "
         "print(bytes(im.getpalette()[:768]).hex() if im.mode == 'P' else ''); "
         "print(im.info.get('transparency'))";
-    return run(std::string(kPython) + " -c \"" + script + "\" '" + p.string() + "'");
+    return run_command(std::string(kPython) + " -c " + quoted(script) + " " + quoted(p)).text();
   }
 
   static std::string hex(const std::uint8_t* p, std::size_t n) {
@@ -178,7 +170,7 @@ TEST_F(Png, LargePagesDecodeWholeAndCompressAsOne) {
         "  if b[i + 4:i + 8] == b'IDAT': z += b[i + 8:i + 8 + n]\n"
         "  i += 12 + n\n"
         "print(zlib.compress(zlib.decompress(z), -1) == z)";
-    EXPECT_EQ(run(std::string(kPython) + " -c \"" + once + "\" '" + p.string() + "'"), "True\n")
+    EXPECT_EQ(run_command(std::string(kPython) + " -c " + quoted(once) + " " + quoted(p)).text(), "True\n")
         << (rgb ? "RGB" : "indexed");
   }
 }

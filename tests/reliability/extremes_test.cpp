@@ -14,6 +14,7 @@
 #include "support/plot_fixture.h"
 #include "pen/pen.h"
 #include "support/recording_device.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -95,14 +96,10 @@ TEST_F(Extremes, HugeArcAnglesReturnAndSectorsReachWritersInRange) {
   for (double a : angles) EXPECT_LE(std::fabs(a), 800.0);
   // Ghostscript runs the file to its end.
   std::filesystem::copy_file(ps_name, dir + "/page.ps");
-  const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + dir + "/page.ps' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  EXPECT_EQ(pclose(p), 0) << out;
-  EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+  const CommandResult gs =
+      run_command("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + quoted(dir + "/page.ps"), Stderr::merged);
+  EXPECT_EQ(gs.status, 0) << gs.output;
+  EXPECT_EQ(gs.output.find("Error"), std::string::npos) << gs.output;
 }
 
 // A device or a link to one is refused where a file is to be read.

@@ -21,7 +21,9 @@
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
+#include "platform/window_presenter.h"
 #include "support/fresh_context.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 extern char** environ;
@@ -35,17 +37,6 @@ namespace {
 namespace pf = vk::platform;
 
 bool have(const char* path) { return access(path, X_OK) == 0; }
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 std::uint32_t be32(const std::vector<unsigned char>& d, std::size_t at) {
   return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) | (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
@@ -94,6 +85,15 @@ class Xvfb : public vk::test::FreshContext {
   vk::PlotContext* ctx_ = nullptr;
 };
 
+// libX11 is loaded when a display is wanted; a library that is missing, or
+// lacks a routine the presenter calls, leaves no presenter (the screen then
+// falls back to memory with its warning) even where a display is running.
+TEST_F(Xvfb, PresenterNeedsACompleteX11Library) {
+  EXPECT_EQ(pf::make_x11_presenter_from("libvelkor-no-such-library.so.6"), nullptr);
+  EXPECT_EQ(pf::make_x11_presenter_from("libz.so.1"), nullptr);
+  EXPECT_NE(pf::make_x11_presenter_from("libX11.so.6"), nullptr);
+}
+
 // The screen size query asks the display when no window is open.
 TEST_F(Xvfb, ScreenSizeIsTheServersScreen) {
   int w = 0, h = 0;
@@ -120,11 +120,11 @@ TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
   wintit("velkor xvfb plot");
   vk::qqwupdat(ctx);
 
-  const std::string prop = run("xprop -display " + display_ + " -name 'velkor xvfb plot' WM_NAME 2>&1");
+  const std::string prop = vk::test::output_of("xprop -display " + display_ + " -name 'velkor xvfb plot' WM_NAME");
   EXPECT_NE(prop.find("\"velkor xvfb plot\""), std::string::npos) << prop;
 
   const std::string file = std::string(VELKOR_BINARY_DIR) + "/xvfb_grab.xwd";
-  run("xwd -display " + display_ + " -name 'velkor xvfb plot' -silent -out " + file);
+  vk::test::run_command("xwd -display " + display_ + " -name 'velkor xvfb plot' -silent -out " + vk::test::quoted(file));
   std::ifstream in(file, std::ios::binary);
   const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(d.size(), 100u);

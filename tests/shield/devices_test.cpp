@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 #include "support/readers.h"
 
 namespace vk::test {
@@ -158,8 +159,9 @@ TEST_F(ShieldDevices, FigureInkLiesWhereThePngHasIt) {
   scene("PNG");
   scene("PDF");
   scene("SVG");
-  const std::string command = "/usr/bin/python3 '" + kCompare.string() + "' velkor.png velkor.pdf velkor.svg";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const CommandResult compare =
+      run_command("/usr/bin/python3 " + quoted(kCompare) + " velkor.png velkor.pdf velkor.svg", Stderr::merged);
+  EXPECT_EQ(compare.status, 0) << compare.output;
 }
 
 }  // namespace

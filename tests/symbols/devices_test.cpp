@@ -3,11 +3,11 @@
 // where the PNG has it (tests/symbols/ink_compare.py).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/plot_fixture.h"
+#include "support/run_command.h"
 
 namespace vk::test {
 namespace {
@@ -47,8 +47,9 @@ TEST_F(SymbolDevices, InkLiesWhereThePngHasIt) {
   scene("PNG");
   scene("SVG");
   scene("PDF");
-  const std::string command = "/usr/bin/python3 '" + kCompare.string() + "' velkor.png velkor.svg velkor.pdf";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const CommandResult compare =
+      run_command("/usr/bin/python3 " + quoted(kCompare) + " velkor.png velkor.svg velkor.pdf", Stderr::merged);
+  EXPECT_EQ(compare.status, 0) << compare.output;
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ TEST_F(Pdf, FilesPassTheReadersWithAndWithoutCompression) {
     EXPECT_EQ(pdf.rfind("%PDF-1.3\n", 0), 0u);
     EXPECT_EQ(pdf.find("/Filter /FlateDecode") != std::string::npos, mode == 1);
     validate("velkor.pdf");
-    if (have("pdftotext")) {
-      EXPECT_NE(run("pdftotext velkor.pdf -").find("Hello (a) & <b> [x] \\"), std::string::npos);
+    if (installed("pdftotext")) {
+      EXPECT_NE(run_command("pdftotext velkor.pdf -").output.find("Hello (a) & <b> [x] \\"), std::string::npos);
     }
-    if (have("pdfinfo")) {
-      EXPECT_NE(run("pdfinfo velkor.pdf").find("553 x 782 pts"), std::string::npos);
+    if (installed("pdfinfo")) {
+      EXPECT_NE(run_command("pdfinfo velkor.pdf").output.find("553 x 782 pts"), std::string::npos);
     }
   }
 }
@@ -253,8 +253,8 @@ TEST_F(Pdf, BookmarksNeedTheirParentsAndTitlesAreEscaped) {
   EXPECT_NE(pdf.find("/Title (Chapter two\\012\\051 >> endobj)\n"), std::string::npos);
   EXPECT_NE(pdf.find("/PageMode /UseOutlines"), std::string::npos);
   validate("velkor.pdf");
-  if (have("qpdf")) {
-    const std::string json = run("qpdf --show-npages velkor.pdf");
+  if (installed("qpdf")) {
+    const std::string json = run_command("qpdf --show-npages velkor.pdf").output;
     EXPECT_EQ(json, "2\n");
   }
 }
@@ -374,9 +374,9 @@ TEST_F(Svg, UprightPageInkLiesWhereThePngHasIt) {
   }
   const std::string svg = slurp("velkor.svg");
   EXPECT_NE(svg.find("<svg width=\"603\" height=\"853\"\n"), std::string::npos);
-  ASSERT_TRUE(have("rsvg-convert") && have("pngtopnm"));
-  const Ink drawn = ink_of_ppm(run("rsvg-convert -b white velkor.svg | pngtopnm"));
-  const Ink raster = ink_of_ppm(run("pngtopnm velkor.png"));
+  ASSERT_TRUE(installed("rsvg-convert") && installed("pngtopnm"));
+  const Ink drawn = ink_of_ppm(run_command("rsvg-convert -b white velkor.svg | pngtopnm").output);
+  const Ink raster = ink_of_ppm(run_command("pngtopnm velkor.png").output);
   EXPECT_EQ(drawn.width, 603);
   EXPECT_EQ(drawn.height, 853);
   EXPECT_EQ(raster.width, 603);

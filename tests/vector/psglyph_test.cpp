@@ -101,8 +101,8 @@ TEST_F(PsGlyphs, GreekInPdfIsSetInTheSymbolFont) {
   EXPECT_NE(pdf.find("/BaseFont /Symbol"), std::string::npos);
   EXPECT_NE(pdf.find("/BaseFont /Times-Roman"), std::string::npos);
   validate("velkor.pdf");
-  if (have("pdftotext")) {
-    const std::string out = run("pdftotext velkor.pdf -");
+  if (installed("pdftotext")) {
+    const std::string out = run_command("pdftotext velkor.pdf -").output;
     EXPECT_NE(out.find("\u03b1\u03b2\u03b3"), std::string::npos) << out;
     EXPECT_NE(out.find("end"), std::string::npos) << out;
   }

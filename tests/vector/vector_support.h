@@ -17,6 +17,7 @@
 #include "support/fresh_context.h"
 #include "support/plot_fixture.h"
 #include "support/readers.h"
+#include "support/run_command.h"
 #include "velorc.h"
 
 namespace vk::test {
@@ -26,27 +27,6 @@ inline std::string slurp(const std::string& name) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-// A reader the test needs: a failure when it is missing (scripts/test.sh
-// installs them all).
-inline bool have(const char* program) {
-  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  const bool found = std::system(cmd.c_str()) == 0;
-  EXPECT_TRUE(found) << program << " is not installed";
-  return found;
-}
-
-// Output of a shell command.
-inline std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
 }
 
 // The text with line breaks made blanks: the word-filled lines of the

@@ -9,16 +9,16 @@
 // overlap; its name reads as $TMPDIR in the compared output.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -43,10 +43,7 @@ std::vector<std::string> corpus() {
   return names;
 }
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
+using Outcome = vk::test::CommandResult;
 
 // The temporary folder of one run, removed with everything in it.
 class TempFolder {
@@ -77,17 +74,11 @@ Outcome run_script(const std::string& name) {
   fs::path in_file = kScripts / (name + ".in");
   std::string args = fs::exists(args_file) ? read_file(args_file) : name;
   args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
-  std::string command = "cd '" + kScripts.string() + "' && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent TMPDIR='" +
-                        temp.path() + "' '" + kVelvsl.string() + "' " + args;
-  command += fs::exists(in_file) ? " < '" + in_file.string() + "'" : " < /dev/null";
-  command += " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  using vk::test::quoted;
+  std::string command = "cd " + quoted(kScripts) + " && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent TMPDIR=" +
+                        quoted(temp.path()) + " " + quoted(kVelvsl) + " " + args;
+  command += fs::exists(in_file) ? " < " + quoted(in_file) : " < /dev/null";
+  run = vk::test::run_command(command, vk::test::Stderr::merged);
   for (std::size_t at; (at = run.output.find(temp.path())) != std::string::npos;)
     run.output.replace(at, temp.path().size(), "$TMPDIR");
   return run;

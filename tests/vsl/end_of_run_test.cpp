@@ -2,15 +2,15 @@
 // line or by EXIT, still leaves a complete plot file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
+
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -38,16 +38,10 @@ class EndOfRun : public ::testing::Test {
   // the exit status.
   std::pair<std::string, int> run(const std::string& body) {
     std::ofstream(dir_ / "s.vsl") << "%VSL\n" << body;
-    const std::string command = "cd '" + dir_.string() + "' && VELKOR_HEADLESS=1 '" + kVelvsl.string() +
-                                "' s < /dev/null 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {out, -1};
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    using vk::test::quoted;
+    const vk::test::CommandResult run = vk::test::run_command(
+        "cd " + quoted(dir_) + " && VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " s < /dev/null", vk::test::Stderr::merged);
+    return {run.output, run.status};
   }
   fs::path dir_;
 };

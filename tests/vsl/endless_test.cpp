@@ -2,13 +2,13 @@
 // a link to one) are refused; the script goes on. The interpreter's own
 // standard input is read as before.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -16,26 +16,16 @@ namespace {
 
 const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
+using Outcome = vk::test::CommandResult;
 
 // Runs velvsl on the script in dir; a run that does not end is stopped
 // after a minute and reported with status 124.
 Outcome run_script(const fs::path& dir, const std::string& script) {
   std::ofstream(dir / "main.vsl", std::ios::binary) << script;
-  const std::string command = "cd '" + dir.string() + "' && VELKOR_HEADLESS=1 timeout 60 '" + kVelvsl.string() +
-                              "' main.vsl < /dev/null 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  using vk::test::quoted;
+  return vk::test::run_command(
+      "cd " + quoted(dir) + " && VELKOR_HEADLESS=1 timeout 60 " + quoted(kVelvsl) + " main.vsl < /dev/null",
+      vk::test::Stderr::merged);
 }
 
 class Endless : public ::testing::Test {

@@ -2,15 +2,15 @@
 // LOGON; the log is itself a script that repeats the run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -25,25 +25,16 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
+using Outcome = vk::test::CommandResult;
 
+// Runs velvsl in dir with the arguments (our own fixed words) and the
+// input on its standard input.
 Outcome run_in(const fs::path& dir, const std::string& args, const std::string& input) {
-  fs::path in_file = dir / "stdin.txt";
+  using vk::test::quoted;
+  const fs::path in_file = dir / "stdin.txt";
   std::ofstream(in_file, std::ios::binary) << input;
-  std::string command = "cd '" + dir.string() + "' && '" + kVelvsl.string() + "' " + args + " < '" +
-                        in_file.string() + "' 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return vk::test::run_command("cd " + quoted(dir) + " && " + quoted(kVelvsl) + " " + args + " < " + quoted(in_file),
+                               vk::test::Stderr::merged);
 }
 
 class Logon : public ::testing::Test {

@@ -7,14 +7,14 @@
 // scripts and is left out).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -75,16 +75,12 @@ class ReplayFolder : public ::testing::Test {
   // Output and status of a script in the folder, messages without the
   // record number and file name.
   std::string run(const std::string& name) {
-    std::string command = "cd '" + dir_.string() + "' && env -u VSL_PATH VELKOR=/nonexistent '" + kVelvsl.string() +
-                          "' " + name + " </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    int status = pclose(pipe);
-    out += "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+    using vk::test::quoted;
+    const vk::test::CommandResult run =
+        vk::test::run_command("cd " + quoted(dir_) + " && env -u VSL_PATH VELKOR=/nonexistent " + quoted(kVelvsl) +
+                                  " " + quoted(name) + " </dev/null",
+                              vk::test::Stderr::merged);
+    const std::string out = run.output + "status " + std::to_string(run.status) + "\n";
     return std::regex_replace(out, std::regex(" in record [0-9]+ \\([^)]*\\)"), "");
   }
 

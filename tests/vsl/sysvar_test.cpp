@@ -5,13 +5,13 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "support/fresh_context.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -58,14 +58,8 @@ TEST_F(SystemVariables, AxisPlacedAsByTheProgram) {
                                       "GRAF(0., 10., 0., 2., 0., 5., 0., 1.)\n"
                                       "ENDGRF()\n"
                                       "VELFIN()\n";
-  const std::string command = "cd '" + dir.string() + "' && '" + kVelvsl.string() + "' place.vsl 2>&1";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
+  using vk::test::quoted;
+  const std::string out = vk::test::output_of("cd " + quoted(dir) + " && " + quoted(kVelvsl) + " place.vsl");
   EXPECT_EQ(out.find(">>>>"), std::string::npos) << out;
   EXPECT_NE(out.find("RES"), std::string::npos) << out;
   const std::string res = out.substr(out.find("RES"), 40);
