@@ -128,7 +128,7 @@ namespace {
 std::FILE* open_sink(PlotContext* ctx, int* code) {
   const int fd = create_file(ctx, ctx->plot_file_name, kPlotNameSize, code);
   if (fd < 0) return nullptr;
-  auto* sink = new (std::nothrow) PlotSink(fd, qqsinkthreads());
+  auto* sink = new (std::nothrow) PlotSink(fd);
   if (!sink) {
     ::close(fd);
     *code = 36;

@@ -1,18 +1,14 @@
 // plotfile_sink.h: where the bytes of a vector plot file go. They gather in
-// a large block that is written with write(2) when full; once a file
-// outgrows its first block, a writer thread writes the full blocks while the
-// next ones fill, so the system's copy of the file overlaps the formatting.
-// The file's bytes and their order are the same either way.
+// one large block that is written with write(2) when full, and the writers
+// may format straight into the block. (A writer thread that wrote full
+// blocks while the next ones filled was measured slower than writing each
+// block from the hot cache on the caller's thread.)
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace vk {
 
@@ -22,9 +18,8 @@ class PlotSink {
   // Room that room() always gives.
   static constexpr std::size_t kMaxRoom = 4096;
 
-  // Takes over the open descriptor fd. threaded: a writer thread may be
-  // started (only worth it with a second processor).
-  PlotSink(int fd, bool threaded);
+  // Takes over the open descriptor fd.
+  explicit PlotSink(int fd);
   ~PlotSink();
   PlotSink(const PlotSink&) = delete;
   PlotSink& operator=(const PlotSink&) = delete;
@@ -40,19 +35,19 @@ class PlotSink {
   // At least n <= kMaxRoom bytes to write into directly; commit(p) then
   // takes the bytes up to p.
   char* room(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - at_) < n) hand_over();
+    if (static_cast<std::size_t>(end_ - at_) < n) write_block();
     return at_;
   }
   void commit(char* p) { at_ = p; }
-  // Bytes that fit before the block is handed over.
+  // Bytes that fit before the block is written.
   std::size_t space() const { return static_cast<std::size_t>(end_ - at_); }
 
-  // The first block could be had.
+  // The block could be had.
   bool ready() const { return begin_ != nullptr; }
   // A write has failed; later bytes are dropped.
-  bool failed() const { return failed_.load(std::memory_order_relaxed); }
-  // Writes what is left, ends the writer thread and closes the descriptor.
-  // Returns 0, or -1 when a write or the close failed.
+  bool failed() const { return failed_; }
+  // Writes what is left and closes the descriptor. Returns 0, or -1 when a
+  // write or the close failed.
   int close();
 
   // A stream over the sink for the writers that print with stdio:
@@ -63,39 +58,15 @@ class PlotSink {
 
  private:
   void put_long(const char* s, std::size_t n);
-  // The filled part of the block goes to the file; the block is empty again.
-  void hand_over();
-  void write_all(const char* p, std::size_t n);
-  void run();
+  // Writes the filled part of the block; the block is empty again.
+  void write_block();
 
   int fd_;
-  bool threaded_;
+  std::unique_ptr<char[]> block_;
   char* begin_ = nullptr;
   char* at_ = nullptr;
   char* end_ = nullptr;
-  std::atomic<bool> failed_{false};
-
-  // Blocks: the one being filled, those handed to the writer thread in
-  // file order, and those it has written, free to fill again. More than
-  // two let the formatting run on while the system is slow to take a block.
-  static constexpr int kMaxBlocks = 8;
-  struct Handed {
-    const char* data;
-    std::size_t size;
-  };
-  std::unique_ptr<char[]> blocks_[kMaxBlocks];
-  int made_ = 0;  // blocks allocated
-  std::thread writer_;
-  std::mutex mutex_;
-  std::condition_variable wake_, freed_;
-  Handed queue_[kMaxBlocks] = {};  // a ring: first_, then count_ more
-  int first_ = 0, count_ = 0;
-  char* free_[kMaxBlocks] = {};
-  int free_count_ = 0;
-  bool stopping_ = false;
+  bool failed_ = false;
 };
-
-// Whether a writer thread can run beside the caller's.
-bool qqsinkthreads();
 
 }  // namespace vk

@@ -322,60 +322,55 @@ TEST_F(LineBuffer, WordsInPlaceMakeTheLinesOfQqtwords) {
 }
 
 // The sink gives the file the bytes in the order they came, whether they
-// come as pieces, written in place or printed through its stream, and
-// whether a writer thread writes its blocks or not.
+// come as pieces (some longer than its block), written in place or printed
+// through its stream.
 TEST_F(PlotFile, SinkKeepsBytesAndOrder) {
-  for (bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "writer thread" : "one thread");
-    const int fd = ::open("sink.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ASSERT_GE(fd, 0);
-    auto* sink = new PlotSink(fd, threaded);
-    std::FILE* f = PlotSink::stream(sink);
-    ASSERT_NE(f, nullptr);
-    std::mt19937 rng(11);
-    std::string want;
-    for (int i = 0; i < 160; ++i) {
-      const int kind = static_cast<int>(rng() % 4);
-      // Pieces up to past two blocks, so that some fill several blocks.
-      const std::size_t n = kind == 0 ? rng() % (2 * PlotSink::kBlock + 7) : rng() % 3000;
-      std::string piece(n, 'x');
-      for (std::size_t j = 0; j < n; ++j) piece[j] = static_cast<char>('0' + (j * 7 + static_cast<std::size_t>(i)) % 64);
-      if (kind == 1) {
-        std::fprintf(f, "%d:%s;", i, piece.c_str());
-        want += std::to_string(i) + ":" + piece + ";";
-        continue;
-      }
-      if (kind == 2) {
-        char* o = sink->room(PlotSink::kMaxRoom);
-        const std::size_t k = std::min(n, PlotSink::kMaxRoom);
-        std::memcpy(o, piece.data(), k);
-        sink->commit(o + k);
-        piece.resize(k);
-      } else {
-        sink->put(piece.data(), piece.size());
-      }
-      want += piece;
+  const int fd = ::open("sink.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ASSERT_GE(fd, 0);
+  auto* sink = new PlotSink(fd);
+  std::FILE* f = PlotSink::stream(sink);
+  ASSERT_NE(f, nullptr);
+  std::mt19937 rng(11);
+  std::string want;
+  for (int i = 0; i < 160; ++i) {
+    const int kind = static_cast<int>(rng() % 4);
+    const std::size_t n = kind == 0 ? rng() % (2 * PlotSink::kBlock + 7) : rng() % 3000;
+    std::string piece(n, 'x');
+    for (std::size_t j = 0; j < n; ++j) piece[j] = static_cast<char>('0' + (j * 7 + static_cast<std::size_t>(i)) % 64);
+    if (kind == 1) {
+      std::fprintf(f, "%d:%s;", i, piece.c_str());
+      want += std::to_string(i) + ":" + piece + ";";
+      continue;
     }
-    EXPECT_FALSE(sink->failed());
-    EXPECT_EQ(std::fclose(f), 0);  // closes and frees the sink
-    EXPECT_TRUE(slurp("sink.out") == want) << "files differ, " << want.size() << " bytes expected";
+    if (kind == 2) {
+      char* o = sink->room(PlotSink::kMaxRoom);
+      const std::size_t k = std::min(n, PlotSink::kMaxRoom);
+      std::memcpy(o, piece.data(), k);
+      sink->commit(o + k);
+      piece.resize(k);
+    } else {
+      sink->put(piece.data(), piece.size());
+    }
+    want += piece;
   }
+  EXPECT_FALSE(sink->failed());
+  EXPECT_EQ(std::fclose(f), 0);  // closes and frees the sink
+  EXPECT_TRUE(slurp("sink.out") == want) << "files differ, " << want.size() << " bytes expected";
 }
 
 // A full disk: the failure is remembered, later bytes are dropped, and the
 // closing reports it.
 TEST_F(PlotFile, SinkReportsAFailedWrite) {
-  for (bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "writer thread" : "one thread");
-    const int fd = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(fd, 0);
-    auto* sink = new PlotSink(fd, threaded);
-    std::FILE* f = PlotSink::stream(sink);
-    ASSERT_NE(f, nullptr);
-    const std::string piece(1000, 'z');
-    for (int i = 0; i < 3 * static_cast<int>(PlotSink::kBlock / 1000); ++i) sink->put(piece.data(), piece.size());
-    EXPECT_NE(std::fclose(f), 0);
-  }
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  auto* sink = new PlotSink(fd);
+  std::FILE* f = PlotSink::stream(sink);
+  ASSERT_NE(f, nullptr);
+  const std::string piece(1000, 'z');
+  for (int i = 0; i < 3 * static_cast<int>(PlotSink::kBlock / 1000); ++i) sink->put(piece.data(), piece.size());
+  EXPECT_TRUE(sink->failed());
+  EXPECT_LT(std::fputs("more", f), 0);
+  EXPECT_NE(std::fclose(f), 0);
   // Through the plot file: the descriptor of an opened plot file is made
   // to point at the full device; the context remembers the failure.
   ctx_->device_number = 501;

@@ -43,8 +43,7 @@ void plot(int k, const char* device) {
   curve(x, y, 20);
   if (std::strcmp(device, "PDF") == 0 || std::strcmp(device, "PS") == 0 || std::strcmp(device, "SVG") == 0) {
     // Drawing for many content streams, which the PDF writer compresses on
-    // threads of its own, and for many blocks of the PostScript and SVG
-    // files, which a writer thread writes.
+    // threads of its own, and for PostScript and SVG files of many blocks.
     std::vector<float> px(100000), py(100000);
     for (int i = 0; i < 100000; ++i) px[i] = i * 1e-4f, py[i] = 5 + 4 * std::sin(i * 0.01f * (k + 1));
     curve(px.data(), py.data(), 100000);
