@@ -26,7 +26,7 @@ RUNS=${RUNS:-5}
 PEERS=${PEERS:-plplot cairo mathgl}
 peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
 
-cmake --build "$build" --target bench_line_job bench_fill_png velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
+cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -52,13 +52,12 @@ for s in "$repo"/bench/*.vsl; do
   jobs+=("$(basename "$s" .vsl)|$build/vsl/velvsl $s|vsl|${peer:--}")
 done
 
-# One run: prints "seconds peak_KiB"; the output files stay in the work folder.
+# One run: prints "microseconds peak_KiB", timed by bench_timejob from the
+# making of the job's process to its end (no shell or timing program inside
+# the measured span); the output files stay in the work folder.
+timer=$build/bench/bench_timejob
 measure() { # command...
-  local t0 t1
-  t0=$(date +%s%N)
-  (cd "$work" && /usr/bin/time -f "%M" -o "$work/.mem" "$@" >/dev/null 2>&1) || echo "run failed: $*" >&2
-  t1=$(date +%s%N)
-  echo "$(( (t1 - t0) / 1000 )) $(tail -1 "$work/.mem")"
+  (cd "$work" && "$timer" "$@") || echo "run failed: $*" >&2
 }
 peer_command() { # tool job -> command, or nothing when the peer cannot run it
   local tool=$1 job=$2
