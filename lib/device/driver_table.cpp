@@ -24,51 +24,9 @@ const DeviceDriver* qqcurdrv(PlotContext* ctx) {
   return qqdriver(ctx->device_number);
 }
 
-void qqdform(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy) {
-  const float s = ctx->device_scale;
-  const float w = static_cast<float>(ctx->page_width);
-  const float h = static_cast<float>(ctx->page_height);
-  const bool portrait = ctx->page_rotation == 1;
-  switch (form) {
-    case CoordForm::kScreen:
-      if (portrait) { *dx = y * s; *dy = (w - x) * s; }
-      else { *dx = x * s; *dy = y * s; }
-      return;
-    case CoordForm::kFlipped:
-      if (portrait) { *dx = y * s; *dy = x * s; }
-      else { *dx = x * s; *dy = (h - y) * s; }
-      return;
-    case CoordForm::kPaper:
-      if (ctx->page_width > ctx->page_height && ctx->page_rotation != 2) { *dx = y * s; *dy = x * s; }
-      else { *dx = x * s; *dy = (h - y) * s; }
-      return;
-    case CoordForm::kPlotter:
-      if (ctx->page_width <= ctx->page_height) { *dx = (h - y) * s; *dy = (w - x) * s; }
-      else { *dx = x * s; *dy = (h - y) * s; }
-      return;
-  }
-}
-
-namespace {
-// Adds 0.5 and truncates, held inside the int range (a position far off the
-// page or not a number must not overflow the conversion).
-int round_pos(float v) {
-  if (!(v > -2.0e9f)) return v != v ? 0 : -2000000000;
-  if (v > 2.0e9f) return 2000000000;
-  return static_cast<int>(v + 0.5f);
-}
-}  // namespace
-
-void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy) {
-  float fx = 0, fy = 0;
-  qqdform(ctx, form, x, y, &fx, &fy);
-  *dx = round_pos(fx);
-  *dy = round_pos(fy);
-}
-
 namespace {
 
-// qqdform's cases for a run: term(v, reflect, c, axis) makes output axis
+// The coordinate forms, for a run: term(v, reflect, c, axis) makes output axis
 // (0 x, 1 y) from input v, as v * s, or as (c - v) * s when reflect.
 template <class Term>
 void each_term(const PlotContext* ctx, CoordForm form, const float* x, const float* y, Term term) {
@@ -97,9 +55,10 @@ void each_term(const PlotContext* ctx, CoordForm form, const float* x, const flo
   if (upright) term(x, false, 0.0f, 0), term(y, true, h, 1);
 }
 
-// round_pos without branches, so that a block converts in vector steps:
-// v + 0.5 held to +-2e9 (where round_pos holds v; the sum rounds to the same
-// ends), not a number to 0, then truncated.
+// Adds 0.5 and truncates, held inside the int range (a position far off the
+// page or not a number must not overflow the conversion): v + 0.5 held to
+// +-2e9, not a number to 0. Without branches, so that a block converts in
+// vector steps.
 inline int rounded(float v) {
   float t = v + 0.5f;
   t = t < -2.0e9f ? -2.0e9f : t;
@@ -131,6 +90,14 @@ void qqdformin(const PlotContext* ctx, CoordForm form, const float* x, const flo
     else
       for (int i = 0; i < n; ++i) out[i] = rounded(v[i] * s);
   });
+}
+
+void qqdform(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy) {
+  qqdformn(ctx, form, &x, &y, dx, dy, 1);
+}
+
+void qqdformi(const PlotContext* ctx, CoordForm form, float x, float y, int* dx, int* dy) {
+  qqdformin(ctx, form, &x, &y, dx, dy, 1);
 }
 
 DevColour qqdevclr(const PlotContext* ctx, std::int32_t value) {

@@ -30,8 +30,6 @@ constexpr char kDigitPairs[201] =
 
 namespace {
 
-constexpr const char* kPairs = kDigitPairs;
-
 // Writes the decimal digits of n so that they end before end. Numbers of
 // 32 bits take the cheaper arithmetic.
 template <class U>
@@ -40,11 +38,11 @@ void digits_before(char* end, U n) {
     const U r = n % 100;
     n /= 100;
     end -= 2;
-    std::memcpy(end, kPairs + 2 * r, 2);
+    std::memcpy(end, kDigitPairs + 2 * r, 2);
   }
   if (n >= 10) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * n, 2);
+    std::memcpy(end, kDigitPairs + 2 * n, 2);
   } else {
     end[-1] = static_cast<char>('0' + n);
   }
@@ -76,7 +74,7 @@ void fixed_before(char* end, U n, int decimals) {
     const U r = n % 100;
     n /= 100;
     end -= 2;
-    std::memcpy(end, kPairs + 2 * r, 2);
+    std::memcpy(end, kDigitPairs + 2 * r, 2);
   }
   if (d > 0) {
     *--end = static_cast<char>('0' + n % 10);
@@ -102,7 +100,7 @@ int fixed32(char* out, std::uint32_t n) {
     char* end = out + w + 1 + D;
     if constexpr (D >= 2) {
       end -= 2;
-      std::memcpy(end, kPairs + 2 * (frac % 100), 2);
+      std::memcpy(end, kDigitPairs + 2 * (frac % 100), 2);
       frac /= 100;
     }
     if constexpr (D % 2 == 1) end[-1] = static_cast<char>('0' + frac);

@@ -154,8 +154,37 @@ TEST_F(DeviceTest, DeviceScales) {
   }
 }
 
-// Runs of positions convert exactly as single positions do, in every form
-// and orientation, for positions far off the page, ties of the rounding and
+// The device position of a plot position in each form, worked out case by
+// case, and its rounding: add 0.5 and truncate, held to +-2e9, not a number
+// to 0.
+void expected_position(const PlotContext* ctx, CoordForm form, float x, float y, float* dx, float* dy) {
+  const float s = ctx->device_scale;
+  const float w = static_cast<float>(ctx->page_width), h = static_cast<float>(ctx->page_height);
+  const bool portrait = ctx->page_rotation == 1;
+  bool upright = true;  // x to x, y measured down from the top
+  if (form == CoordForm::kScreen) {
+    if (portrait) *dx = y * s, *dy = (w - x) * s;
+    else *dx = x * s, *dy = y * s;
+    upright = false;
+  } else if (form == CoordForm::kFlipped && portrait) {
+    *dx = y * s, *dy = x * s, upright = false;
+  } else if (form == CoordForm::kPaper && ctx->page_width > ctx->page_height && ctx->page_rotation != 2) {
+    *dx = y * s, *dy = x * s, upright = false;
+  } else if (form == CoordForm::kPlotter && ctx->page_width <= ctx->page_height) {
+    *dx = (h - y) * s, *dy = (w - x) * s, upright = false;
+  }
+  if (upright) *dx = x * s, *dy = (h - y) * s;
+}
+
+int expected_rounding(float v) {
+  if (v != v) return 0;
+  if (v <= -2.0e9f) return -2000000000;
+  if (v > 2.0e9f) return 2000000000;
+  return static_cast<int>(v + 0.5f);
+}
+
+// Runs and single positions convert as worked out above, in every form and
+// orientation, for positions far off the page, ties of the rounding and
 // values that are not numbers.
 TEST_F(DeviceTest, RunConversionMatchesSinglePositions) {
   const float big = 2.0e9f;
@@ -180,14 +209,18 @@ TEST_F(DeviceTest, RunConversionMatchesSinglePositions) {
         qqdformn(ctx, form, x.data(), y.data(), fx.data(), fy.data(), n);
         qqdformin(ctx, form, x.data(), y.data(), ix.data(), iy.data(), n);
         for (int i = 0; i < n; ++i) {
-          float ex, ey;
+          float ex, ey, sx, sy;
           int jx, jy;
-          qqdform(ctx, form, x[i], y[i], &ex, &ey);
+          expected_position(ctx, form, x[i], y[i], &ex, &ey);
+          qqdform(ctx, form, x[i], y[i], &sx, &sy);
           qqdformi(ctx, form, x[i], y[i], &jx, &jy);
           const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b); };
           ASSERT_TRUE(same(fx[i], ex) && same(fy[i], ey)) << static_cast<int>(form) << " point " << i;
-          ASSERT_EQ(ix[i], jx) << static_cast<int>(form) << " point " << i << " x " << x[i];
-          ASSERT_EQ(iy[i], jy) << static_cast<int>(form) << " point " << i << " y " << y[i];
+          ASSERT_TRUE(same(sx, ex) && same(sy, ey)) << static_cast<int>(form) << " point " << i;
+          ASSERT_EQ(ix[i], expected_rounding(ex)) << static_cast<int>(form) << " point " << i << " x " << x[i];
+          ASSERT_EQ(iy[i], expected_rounding(ey)) << static_cast<int>(form) << " point " << i << " y " << y[i];
+          ASSERT_EQ(jx, ix[i]) << static_cast<int>(form) << " point " << i;
+          ASSERT_EQ(jy, iy[i]) << static_cast<int>(form) << " point " << i;
         }
       }
     }
