@@ -3,8 +3,10 @@
 // protocols compare byte for byte.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,20 @@
 namespace vk::test {
 
 inline platform::LocalTime fixed_clock() { return {2026, 3, 4, 5, 6, 7}; }
+
+// Keeps what a test wrote in its folder: with VELKOR_KEEP_OUTPUTS set, the
+// folder is copied to $VELKOR_KEEP_OUTPUTS/<binary>/<suite>.<test>/ before it
+// is removed, so that the reference-output script can compare two builds.
+inline void keep_outputs(const std::string& dir) {
+  const char* keep = std::getenv("VELKOR_KEEP_OUTPUTS");
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!keep || !*keep || !info) return;
+  std::error_code ignored;
+  std::filesystem::path to = std::filesystem::path(keep) / (std::string(info->test_suite_name()) + "." + info->name());
+  std::filesystem::create_directories(to, ignored);
+  std::filesystem::copy(dir, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        ignored);
+}
 
 // A fresh context whose working folder is a temporary folder of its own,
 // removed after the test.
@@ -29,6 +45,7 @@ class TempFolderTest : public FreshContext {
   }
   void TearDown() override {
     FreshContext::TearDown();
+    keep_outputs(dir);
     if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
   }
 };
