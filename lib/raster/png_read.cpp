@@ -342,6 +342,22 @@ int decode(PngInfo& p, Inflater& z, ImageRows& out) {
   return status;
 }
 
+// Bytes the image data inflate to: every scanline with its filter byte,
+// of the whole image or of each Adam7 pass.
+std::uint64_t inflated_size(const PngInfo& p) {
+  const auto scanlines = [&](std::int64_t rows, std::int64_t cols) {
+    return static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(row_bytes(p, cols) + 1);
+  };
+  if (!p.interlace) return scanlines(p.height, p.width);
+  std::uint64_t total = 0;
+  for (const auto& pass : kAdam7) {
+    const std::int64_t cols = (p.width - pass[0] + pass[2] - 1) / pass[2];
+    const std::int64_t rows = (p.height - pass[1] + pass[3] - 1) / pass[3];
+    if (cols > 0 && rows > 0) total += scanlines(rows, cols);
+  }
+  return total;
+}
+
 // Bytes of image data in the chunks from the current position on, each
 // IDAT as much of it as the file holds: read ahead so that the data is
 // gathered in one block instead of a growing one. The position is kept.
@@ -447,6 +463,8 @@ int read_png(ImageFile& f, ImageRows& out) {
     else
       p.background = false;
   }
+  // The data must be able to fill every scanline before the image is made.
+  if (inflated_size(p) > deflate_most_output(p.data.size())) return kImageDamaged;
   Inflater z(p.data);
   if (!z.start()) return kImageSyntax;
   int status = decode(p, z, out);

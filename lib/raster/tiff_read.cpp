@@ -372,8 +372,7 @@ Block block_at(const Tiff& t, std::size_t i) {
 std::uint64_t most_output(const Tiff& t, std::uint64_t count) {
   if (t.compression == kNone) return count;
   if (t.compression == kPackBits) return 64 * count + 128;
-  const std::uint64_t codes = count * 8 / 9 + 1;
-  return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+  return lzw_most_output(count * 8 / 9 + 1);
 }
 
 // Bytes a block must decode to: its rows inside the image, whole.
