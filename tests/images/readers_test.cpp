@@ -122,6 +122,14 @@ const Damage kDamage[] = {
        b.insert(b.begin() + static_cast<std::ptrdiff_t>(png_chunk(b, "IDAT")), empty.begin(), empty.end());
      },
      0},
+    // The file ends inside the stream's checksum, after the last scanline:
+    // nothing shows damage, the image is read.
+    {"png_checksum_cut_off", "png/rgb8_37x23.png",
+     [](Bytes& b) {
+       const std::size_t at = png_chunk(b, "IDAT");
+       b.resize(at + 8 + (b[at + 2] << 8 | b[at + 3]) - 2);
+     },
+     0},
     {"png_no_idat", "png/rgb8_37x23.png", [](Bytes& b) { std::memcpy(&b[png_chunk(b, "IDAT") + 4], "xDAT", 4); }, -4},
     {"png_plte_not_multiple_of_3", "png/pal8_37x23.png", [](Bytes& b) { put32be(b, png_chunk(b, "PLTE"), 5); }, -3},
     {"png_palette_too_short", "png/pal4_37x23.png",
