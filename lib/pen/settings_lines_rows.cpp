@@ -49,6 +49,16 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 1, nullptr, "NOAR", nullptr, nullptr},
+    {"shdfac", Levels::kAny, Shape::kField,
+     VK_FIELD(shading_factor), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 1, nullptr, "", nullptr, nullptr},
+    {"shdcha", Levels::kAny, Shape::kField,
+     VK_FIELD(shaded_characters), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "SHDC", nullptr, nullptr},
     {"tprmod", Levels::kAny, Shape::kField,
      VK_FIELD(transparency_auto), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -89,7 +99,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_lines;
-const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 14};
+const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 16};
 
 }  // namespace vk
 

@@ -28,7 +28,7 @@ constexpr SettingRow kRows[] = {
     {"shield", Levels::kAny, Shape::kStep,
      VK_NO_FIELD, VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
-     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Check::kNone, 0, 0, 14, 0, 0, 1,
      Default::kNone, 0, nullptr, "SHIE", nullptr, qqshlreset},
     {"shlsur", Levels::kAny, Shape::kStep,
      VK_NO_FIELD, VK_NO_FIELD,

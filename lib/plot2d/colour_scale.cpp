@@ -59,8 +59,12 @@ std::int32_t qqzcolor(PlotContext* ctx, float z) {
   if (z > ctx->z_range_max) return ascending ? ctx->highest_colour : ctx->lowest_colour;
   // A NaN value is neither below nor above: it takes the first colour.
   if (z != z) return ctx->colour_range_first;
-  const double v = ctx->axis_log[2] == 1 ? std::log10(static_cast<double>(z)) : z;
-  const double c = std::trunc((v - ctx->z_start) * ctx->colours_per_unit + ctx->colour_range_first);
+  // Single precision throughout, as the scale is kept: a value on a band
+  // boundary (z = 50 of 0..100 in 254 colours, 50 x 2.54f = 127) stays on
+  // it instead of falling just below in double.
+  const float v = ctx->axis_log[2] == 1 ? static_cast<float>(std::log10(static_cast<double>(z))) : z;
+  const float product = (v - ctx->z_start) * ctx->colours_per_unit;
+  const float c = std::trunc(product + static_cast<float>(ctx->colour_range_first));
   const std::int32_t first = ctx->colour_range_first, last = ctx->colour_range_last;
   if (!(c >= first - 1 && c <= last + 1)) return c < first ? first : last;
   const auto k = static_cast<std::int32_t>(c);

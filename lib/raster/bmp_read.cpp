@@ -243,6 +243,11 @@ int read_bmp(ImageFile& f, ImageRows& out) {
     if (row_bytes * (bmp.height - 1) + (bmp.width * bits + 7) / 8 > f.left()) return kImageSyntax;
   }
   if (!qqimgfits(bmp.width, bmp.height)) return kImageNoMemory;
+  // Run-length data must hold runs for every pixel before the image is
+  // made: a pair of bytes sets at most 255 pixels.
+  if ((bmp.compression == kRle8 || bmp.compression == kRle4) &&
+      static_cast<std::uint64_t>(bmp.width * bmp.height) > 128 * static_cast<std::uint64_t>(f.left()))
+    return kImageSyntax;
   const int status = out.begin(static_cast<int>(bmp.width), static_cast<int>(bmp.height), false);
   if (status != kImageOk) return status;
   if (bmp.compression == kRle8 || bmp.compression == kRle4) return read_rle(f, bmp, out);

@@ -185,7 +185,13 @@ int read_gif(ImageFile& f, ImageRows& out) {
   if (gif.width == 0 || gif.height == 0) return kImageSyntax;
   if (desc[8] & 0x80 && !read_table(desc[8])) return kImageSyntax;
   // The image memory has the logical screen's size; the image fills its
-  // top-left part.
+  // top-left part. Before either is made, the bytes left must be able to
+  // fill them: codes of at least 3 bits, each at most one byte longer than
+  // the one before.
+  const std::uint64_t most = lzw_most_output(static_cast<std::uint64_t>(f.left()) * 8 / 3 + 1);
+  if (static_cast<std::uint64_t>(gif.width) * static_cast<std::uint64_t>(gif.height) > most) return kImageSyntax;
+  if (out.memory() && static_cast<std::uint64_t>(screen_w) * static_cast<std::uint64_t>(screen_h) > most)
+    return kImageSyntax;
   int status = out.memory() ? out.begin(screen_w, screen_h, false) : out.begin(gif.width, gif.height, false);
   if (status != kImageOk) return screen_w == 0 || screen_h == 0 ? kImageSyntax : status;
   gif.line.assign(3 * static_cast<std::size_t>(gif.width), 0);

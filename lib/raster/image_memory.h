@@ -37,6 +37,16 @@ constexpr std::int64_t kImageMaxSide = 1 << 20;
 constexpr std::int64_t kImageMaxPixels = std::int64_t{1} << 28;
 bool qqimgfits(std::int64_t width, std::int64_t height);
 
+// The most bytes compressed data can decode to, by each format's best ratio:
+// a reader checks that the data present can fill the image before it
+// allocates the image. Deflate: a match of 258 bytes takes at least two
+// bits (1032 to 1). LZW: the string of the k-th code after a clear is at
+// most k bytes long, and never longer than the table's 4096 entries.
+constexpr std::uint64_t deflate_most_output(std::uint64_t bytes) { return 1032 * bytes; }
+constexpr std::uint64_t lzw_most_output(std::uint64_t codes) {
+  return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+}
+
 struct ImageBuffer {
   std::uint8_t* rgb = nullptr;    // width x height x 3, rows from the top
   std::uint8_t* alpha = nullptr;  // width x height (255 opaque), or null

@@ -228,6 +228,31 @@ class Inflater {
     }
     return kImageOk;
   }
+  // Inflates what follows the last scanline up to the end of the stream, so
+  // that damage the scanlines did not show is found by its checksum: -4 for
+  // damaged data. Data that stop before the stream's end are taken as they
+  // are (every scanline was complete); extra output is dropped.
+  int drain() {
+    std::uint8_t scratch[4096];
+    while (!ended_) {
+      if (z_.avail_in == 0 && left_ > 0) {
+        const std::size_t k = std::min<std::size_t>(left_, 0xFFFFFFFFu);
+        z_.avail_in = static_cast<uInt>(k);
+        left_ -= k;
+      }
+      z_.next_out = scratch;
+      z_.avail_out = sizeof scratch;
+      const int r = inflate(&z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) {
+        ended_ = true;
+      } else if (r == Z_DATA_ERROR || r == Z_MEM_ERROR || r == Z_NEED_DICT || r == Z_STREAM_ERROR) {
+        return kImageDamaged;
+      } else if (z_.avail_in == 0 && left_ == 0 && z_.avail_out > 0) {
+        break;  // the data end before the stream does
+      }
+    }
+    return kImageOk;
+  }
   // Ends the inflation: false when zlib does not end cleanly.
   bool end() {
     started_ = false;
@@ -315,6 +340,22 @@ int decode(PngInfo& p, Inflater& z, ImageRows& out) {
     qqimgdel(own);
   }
   return status;
+}
+
+// Bytes the image data inflate to: every scanline with its filter byte,
+// of the whole image or of each Adam7 pass.
+std::uint64_t inflated_size(const PngInfo& p) {
+  const auto scanlines = [&](std::int64_t rows, std::int64_t cols) {
+    return static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(row_bytes(p, cols) + 1);
+  };
+  if (!p.interlace) return scanlines(p.height, p.width);
+  std::uint64_t total = 0;
+  for (const auto& pass : kAdam7) {
+    const std::int64_t cols = (p.width - pass[0] + pass[2] - 1) / pass[2];
+    const std::int64_t rows = (p.height - pass[1] + pass[3] - 1) / pass[3];
+    if (cols > 0 && rows > 0) total += scanlines(rows, cols);
+  }
+  return total;
 }
 
 // Bytes of image data in the chunks from the current position on, each
@@ -422,9 +463,12 @@ int read_png(ImageFile& f, ImageRows& out) {
     else
       p.background = false;
   }
+  // The data must be able to fill every scanline before the image is made.
+  if (inflated_size(p) > deflate_most_output(p.data.size())) return kImageDamaged;
   Inflater z(p.data);
   if (!z.start()) return kImageSyntax;
   int status = decode(p, z, out);
+  if (status == kImageOk) status = z.drain();
   if (!z.end() && status == kImageOk) status = kImageNotClosed;
   if (status == kImageOk && p.bad_index) status = kImageBadIndex;
   return status;

@@ -372,12 +372,21 @@ Block block_at(const Tiff& t, std::size_t i) {
 std::uint64_t most_output(const Tiff& t, std::uint64_t count) {
   if (t.compression == kNone) return count;
   if (t.compression == kPackBits) return 64 * count + 128;
-  const std::uint64_t codes = count * 8 / 9 + 1;
-  return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+  return lzw_most_output(count * 8 / 9 + 1);
 }
 
-// Buffers of the block decoder, sized once for the largest block: its rows,
-// or fewer where the file's bytes cannot fill them (those rows are zero).
+// Bytes a block must decode to: its rows inside the image, whole.
+std::uint64_t bytes_needed(const Tiff& t, const Block& b) {
+  const std::uint64_t rows = std::min<std::uint64_t>(b.rows, t.height - std::min<std::uint64_t>(t.height, b.row));
+  return rows * t.span_bytes(b.width);
+}
+
+// Buffers of the block decoder, sized once for the largest block. Before
+// anything is allocated, every block must be able to fill its rows inside
+// the image: compressed data by the most their bytes can decode to,
+// uncompressed rows by lying in the file (a byte count too small for them
+// is passed over, the rows read all the same). A block that cannot, or
+// that decodes short, gives -12.
 struct Decoder {
   Tiff& t;
   std::vector<std::uint8_t> raw;    // the block's bytes from the file
@@ -389,14 +398,21 @@ struct Decoder {
 
   int prepare() {
     std::uint64_t largest = 0, most = 0;
+    const std::uint64_t file = static_cast<std::uint64_t>(t.f.size());
     for (std::size_t i = 0; i < block_count(t); ++i) {
       const Block b = block_at(t, i);
       // A block must lie in the file before anything is read.
-      if (b.offset > static_cast<std::uint64_t>(t.f.size()) ||
-          b.count > static_cast<std::uint64_t>(t.f.size()) - b.offset)
-        return kImageSyntax;
+      if (b.offset > file || b.count > file - b.offset) return kImageSyntax;
+      const std::uint64_t need = bytes_needed(t, b);
+      if (t.compression == kNone) {
+        if (need > file - b.offset) return kImageOverflow;
+        most = std::max(most, std::max<std::uint64_t>(b.count, need));
+      } else {
+        const std::uint64_t can = most_output(t, b.count);
+        if (can < need) return kImageOverflow;
+        most = std::max(most, can);
+      }
       largest = std::max<std::uint64_t>(largest, b.count);
-      most = std::max(most, most_output(t, b.count));
     }
     const Block b0 = block_at(t, 0);
     const std::uint64_t row = t.span_bytes(b0.width);
@@ -417,23 +433,24 @@ struct Decoder {
     return (r + 1) * row_bytes <= data.size() ? data.data() + r * row_bytes : zeros.data();
   }
 
-  // Reads and decompresses block i into data; what the block lacks is zero.
+  // Reads and decompresses block i into data; what the block has beyond
+  // its rows inside the image and does not give is zero.
   int decode(std::size_t i) {
     const Block b = block_at(t, i);
     const std::size_t cap = data.size();
+    const std::uint64_t need = bytes_needed(t, b);
     std::int64_t got;
     if (!t.f.seek(b.offset)) return kImageSyntax;
-    if (cap == 0) return kImageOk;  // no bytes to decode: every row is zero
     if (t.compression == kNone) {
-      const std::size_t want = std::min<std::size_t>(cap, b.count);
-      got = static_cast<std::int64_t>(t.f.read(data.data(), want));
-      if (static_cast<std::size_t>(got) != want) return kImageSyntax;
+      const std::uint64_t want = std::min<std::uint64_t>(cap, std::max<std::uint64_t>(b.count, need));
+      got = static_cast<std::int64_t>(t.f.read(data.data(), static_cast<std::size_t>(want)));
     } else {
       if (t.f.read(raw.data(), b.count) != b.count) return kImageSyntax;
       got = t.compression == kLzw ? lzw_decode(raw.data(), b.count, data.data(), cap)
                                   : packbits_decode(raw.data(), b.count, data.data(), cap);
       if (got < 0) return static_cast<int>(got);
     }
+    if (static_cast<std::uint64_t>(got) < need) return kImageOverflow;
     std::memset(data.data() + got, 0, cap - static_cast<std::size_t>(got));
     if (t.predictor == 2) {
       // Differences within each row: every byte adds the one a pixel back.
@@ -578,7 +595,7 @@ int read_five(Tiff& t, std::int16_t* values, std::int64_t nmax, int mode) {
     if (const int s = d.decode(i); s != kImageOk) return s;
     const Block b = block_at(t, i);
     const std::int64_t first = static_cast<std::int64_t>(b.row) * t.width;
-    // Pixels the file's bytes do not reach stay zero.
+    // The block's pixels inside the image, all decoded.
     const std::int64_t n = std::min<std::int64_t>({static_cast<std::int64_t>(b.rows) * t.width, p - first,
                                                    static_cast<std::int64_t>(d.data.size() / 10)});
     for (std::int64_t k = 0; k < n; ++k) {

@@ -1,7 +1,6 @@
 // bmp_fuzz.cpp: the BMP reader on hostile bytes, in memory mode and in
-// direct mode onto a small raster. Images claiming more than about four
-// million pixels are left out, as the reader's own limit allows far more
-// than a fuzzing run should allocate.
+// direct mode onto a small raster, whatever size the header declares: the
+// reader makes no image its data cannot fill.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,28 +9,7 @@
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 
-namespace {
-
-[[maybe_unused]] std::uint32_t le32(const std::uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-[[maybe_unused]] std::uint32_t be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Sizes: 16-bit in OS/2 core headers, else 32-bit.
-  std::int64_t w = 0, h = 0;
-  if (size >= 26 && data[14] == 12) {
-    w = data[18] | data[19] << 8;
-    h = data[20] | data[21] << 8;
-  } else if (size >= 26) {
-    w = static_cast<std::int32_t>(le32(data + 18));
-    h = static_cast<std::int32_t>(le32(data + 22));
-  }
-  if (w < 0 || h < 0 || w * h > (std::int64_t{1} << 22)) return 0;
   vk::PlotContext* ctx = vk::qqgetctx(0, 3, "fuzz");
   if (!ctx) return 0;
   ctx->level = 1;

@@ -1,7 +1,6 @@
 // png_fuzz.cpp: the PNG reader on hostile bytes, in memory mode and in
-// direct mode onto a small raster. Images claiming more than about four
-// million pixels are left out, as the reader's own limit allows far more
-// than a fuzzing run should allocate.
+// direct mode onto a small raster, whatever size the header declares: the
+// reader makes no image its data cannot fill.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,23 +9,7 @@
 #include "raster/image_memory.h"
 #include "raster/raster.h"
 
-namespace {
-
-[[maybe_unused]] std::uint32_t le32(const std::uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-[[maybe_unused]] std::uint32_t be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::int64_t w = size >= 24 ? be32(data + 16) : 0;
-  const std::int64_t h = size >= 24 ? be32(data + 20) : 0;
-  // Each side first: the product of two 32-bit sizes can pass 63 bits.
-  constexpr std::int64_t kMaxPixels = std::int64_t{1} << 22;
-  if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return 0;
   vk::PlotContext* ctx = vk::qqgetctx(0, 3, "fuzz");
   if (!ctx) return 0;
   ctx->level = 1;

@@ -10,6 +10,7 @@
 #include "images/images_support.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
+#include "velorc.h"
 
 namespace vk::test {
 namespace {
@@ -121,6 +122,14 @@ const Damage kDamage[] = {
        b.insert(b.begin() + static_cast<std::ptrdiff_t>(png_chunk(b, "IDAT")), empty.begin(), empty.end());
      },
      0},
+    // The file ends inside the stream's checksum, after the last scanline:
+    // nothing shows damage, the image is read.
+    {"png_checksum_cut_off", "png/rgb8_37x23.png",
+     [](Bytes& b) {
+       const std::size_t at = png_chunk(b, "IDAT");
+       b.resize(at + 8 + (b[at + 2] << 8 | b[at + 3]) - 2);
+     },
+     0},
     {"png_no_idat", "png/rgb8_37x23.png", [](Bytes& b) { std::memcpy(&b[png_chunk(b, "IDAT") + 4], "xDAT", 4); }, -4},
     {"png_plte_not_multiple_of_3", "png/pal8_37x23.png", [](Bytes& b) { put32be(b, png_chunk(b, "PLTE"), 5); }, -3},
     {"png_palette_too_short", "png/pal4_37x23.png",
@@ -196,6 +205,28 @@ TEST_F(ImageReaders, PngIndexBeyondPaletteShowsEntryZero) {
   }
   EXPECT_GT(replaced, 0);
   qqrfree(ctx);
+}
+
+// A file whose deflate stream is damaged in its last block (chunk CRCs
+// right; pngcheck reports the data error) inflates to every scanline with
+// wrong pixels: only the stream's checksum at its end shows the damage.
+// Memory and direct mode give -4, ldimg warning 123 and no values.
+TEST_F(ImageReaders, PngDamageShownOnlyByTheStreamChecksum) {
+  const fs::path file = kImageTests / "damaged" / "rgb8_bad_check_37x23.png";
+  const CommandResult check = run_command("pngcheck " + quoted(file));
+  EXPECT_NE(check.status, 0);
+  EXPECT_NE(check.output.find("data error"), std::string::npos) << check.output;
+  PlotContext* ctx = reader_context();
+  EXPECT_EQ(qqpngrd(ctx, file.c_str(), 0, 37, 23, 0, 0), -4);
+  EXPECT_EQ(ctx->image_memory, nullptr);
+  std::vector<short> values(37 * 23, -7);
+  const std::string out = stdout_of([&] { EXPECT_EQ(ldimg(file.c_str(), values.data(), 37 * 23, 1), 0); });
+  EXPECT_NE(out.find("Warning 123"), std::string::npos) << out;
+  EXPECT_NE(out.find("Syntax error in image file"), std::string::npos) << out;
+  PlotContext* raster = raster_context(37, 23);
+  ASSERT_NE(raster, nullptr);
+  EXPECT_EQ(qqpngrd(raster, file.c_str(), 604, 37, 23, 0, 0), -4);
+  qqrfree(raster);
 }
 
 // Direct output: the rows land at (x, y + row), alpha blended over the

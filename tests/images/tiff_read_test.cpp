@@ -84,6 +84,9 @@ const Damage kTiffDamage[] = {
     {"palette_map_short", "tiff/pal8_lzw_37x23.tif", [](Bytes& b) { set_count(b, 320, 3 * 50); }, -5},
     {"lzw_codes_scrambled", "tiff/rgb8_lzw_41x29.tif",
      [](Bytes& b) { for (std::size_t i = get32(b, entry(b, 273) + 8) + 4; i < 4000; i += 3) b[i] ^= 0xA5; }, -12},
+    // A strip cut to half its bytes lacks its end code and decodes short.
+    {"lzw_strip_cut_short", "tiff/rgb8_lzw_41x29.tif",
+     [](Bytes& b) { set_value(b, 279, get32(b, entry(b, 279) + 8) / 2); }, -12},
     {"rows_per_strip_0", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0); }, 0},
     {"rows_per_strip_max", "tiff/rgb8_37x23.tif", [](Bytes& b) { set_value(b, 278, 0xffffffff); }, 0},
 };
@@ -191,6 +194,24 @@ TEST(TiffConversions, WhiteIsZeroAndFloatScaling) {
   b = qqimgmem(ctx);
   for (int i = 0; i < 36; ++i) EXPECT_EQ(b->rgb[i], 0) << i;
   qqimgget(ctx, nullptr, 0, 0, -1);
+}
+
+// An uncompressed strip whose byte count is too small for its rows, which
+// lie in the file all the same, is read whole (as libtiff reads it); with
+// rows that do not fit in the file it gives -12.
+TEST(TiffStrips, ShortByteCountOfUncompressedRows) {
+  const fs::path file = kCorpus / "tiff/rgb8_37x23.tif";
+  const Expected e = pil_pixels(file);
+  Bytes b = read_bytes(file);
+  set_value(b, 279, 100);
+  PlotContext* ctx = reader_context();
+  ASSERT_EQ(qqtifrdm(ctx, b.data(), b.size(), 0, 37, 23, 0, 0), 0);
+  const ImageBuffer* m = qqimgmem(ctx);
+  EXPECT_EQ(Bytes(m->rgb, m->rgb + e.rgb.size()), e.rgb);
+  qqimgget(ctx, nullptr, 0, 0, -1);
+  set_value(b, 273, static_cast<std::uint32_t>(b.size() - 100));  // the strip's last 100 bytes of the file
+  EXPECT_EQ(qqtifrdm(ctx, b.data(), b.size(), 0, 37, 23, 0, 0), -12);
+  EXPECT_EQ(ctx->image_memory, nullptr);
 }
 
 // Tiles sent straight to a raster at an offset: each pixel lands at

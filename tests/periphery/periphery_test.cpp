@@ -395,6 +395,24 @@ TEST_F(Periphery, ZColoursOfTheScale) {
   EXPECT_EQ(qqzcolor(ctx, 5), 1);
 }
 
+// Every whole z of 0..100 in the colours 1..254, band boundaries among
+// them (z = 50: 50 x 2.54f + 1 = 128), against trunc((z - za) x cpu +
+// first) taken in single precision, cpu = 254 / 100 as a float.
+TEST_F(Periphery, ZColoursOnBandBoundaries) {
+  colran(1, 254);
+  ctx->axis_log[2] = 0;
+  qqzscale(ctx, 0, 100);
+  volatile float cpu = 254.0f / 100.0f;
+  for (int z = 0; z <= 100; ++z) {
+    volatile float product = static_cast<float>(z) * cpu;
+    volatile float sum = product + 1.0f;
+    int want = static_cast<int>(std::trunc(sum));
+    if (want == 255) want = 254;
+    EXPECT_EQ(qqzcolor(ctx, static_cast<float>(z)), want) << "z " << z;
+  }
+  EXPECT_EQ(qqzcolor(ctx, 50), 128);
+}
+
 TEST_F(Periphery, BarRangeRoundsOutwardKeepingWholeNumbers) {
   struct Case {
     float a, e;

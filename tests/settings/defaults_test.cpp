@@ -120,6 +120,26 @@ TEST_F(Defaults, NaNModeMinusOneIsKept) {
   EXPECT_EQ(c->nan_mode, -1);
 }
 
+// The shading factor and shaded characters of one plot do not reach the
+// next: pattern 16 is hatched 0.99999 x factor / units apart.
+TEST_F(Defaults, ShadingFactorAndShadedCharactersLastOnePlot) {
+  PlotContext* c = test::plot_started();
+  EXPECT_FLOAT_EQ(c->shading_factor, 1.0f);
+  shdfac(3.0f);
+  shdcha();
+  shdpat(16);
+  EXPECT_FLOAT_EQ(c->hatch_spacing, 3.0f * 0.99999f / c->units_factor);
+  EXPECT_EQ(c->shaded_characters, 1);
+  qqdeflt(c);  // the next plot
+  EXPECT_FLOAT_EQ(c->shading_factor, 1.0f);
+  EXPECT_EQ(c->shaded_characters, 0);
+  shdpat(16);
+  EXPECT_FLOAT_EQ(c->hatch_spacing, 0.99999f / c->units_factor);
+  shdcha();
+  reset("SHDC");
+  EXPECT_EQ(c->shaded_characters, 0);
+}
+
 class Reset : public FreshContext {};
 
 TEST_F(Reset, EveryKeywordIsAccepted) {

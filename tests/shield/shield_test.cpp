@@ -268,6 +268,27 @@ TEST_F(Shield, ResetEmptiesTheBuffer) {
   EXPECT_EQ(ctx->shield_auto[0], 0);
 }
 
+// A region of one plot, never deleted, is gone in the next plot of the
+// same context: the defaults of velini empty the buffer.
+TEST_F(Shield, NextPlotStartsWithoutRegions) {
+  shlcir(150, 120, 30);
+  shield("MESS", "ON");
+  ASSERT_EQ(line(0, 120, 300, 120).size(), 2u);
+  ctx->device_driver = nullptr;
+  stdout_of([] {
+    velfin();
+    velini();
+  });
+  ASSERT_EQ(qqcurctx(), ctx);
+  RecordingDevice::install(ctx);
+  frame(0);
+  EXPECT_EQ(shlind(), 0);
+  EXPECT_EQ(ctx->shield_auto[0], 0);
+  const auto s = line(0, 120, 300, 120);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_NEAR(length(s), 300, 0.01);
+}
+
 TEST(SortR2, OrdersAndCarries) {
   struct Case {
     const char* order;
