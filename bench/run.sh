@@ -26,6 +26,8 @@ RUNS=${RUNS:-5}
 PEERS=${PEERS:-plplot cairo mathgl}
 peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
 
+# The benchmark programs are built only when asked for.
+cmake -S "$repo" -B "$build" -DVELKOR_BENCH=ON >/dev/null || { echo "configuring $build failed" >&2; exit 1; }
 cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -286,6 +286,7 @@ VK_API void velenv(const char *cstr);
 VK_API float getver(void);
 VK_API int getplv(void);
 VK_API int getlev(void);
+VK_API int velkor_lost_plots(void);
 VK_API const char *getalf(void);
 VK_API int getang(void);
 VK_API int getaxc(void);

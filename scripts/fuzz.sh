@@ -12,7 +12,7 @@ root=$(pwd)
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF -DVELKOR_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-3}" --target fuzz_harnesses >/dev/null
 
 names="$*"

@@ -1,10 +1,10 @@
 #!/bin/sh
 # The main job: installs what the build needs when it is missing (Debian 12,
 # as root or through sudo), builds the library and the interpreter in release
-# mode, plots the example script examples/curve.vsl into velkor.png and
-# checks the file: a PNG that pngcheck accepts, with the curve drawn inside
-# its axis system. Prints the file's path; on failure says what failed and
-# exits with status 1.
+# mode (nothing else), plots the example script examples/curve.vsl into
+# velkor.png and checks the file: a PNG that pngcheck accepts, with the curve
+# drawn inside its axis system. Prints the file's path; on failure says what
+# failed and exits with status 1.
 set -u
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -20,7 +20,7 @@ install_missing g++ cmake ninja-build zlib1g-dev pngcheck python3 python3-pil ||
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=OFF >build-configure.log 2>&1 ||
   { cat build-configure.log >&2; fail "configuring the build failed"; }
 rm -f build-configure.log
-cmake --build build -j "$(build_jobs)" || fail "the build failed"
+cmake --build build -j "$(build_jobs)" --target velvsl || fail "the build failed"
 
 out="$top/velkor.png"
 rm -f "$out"

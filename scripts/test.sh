@@ -31,13 +31,13 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 # The thread tests again under ThreadSanitizer (only they are built).
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON >/dev/null
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON -DVELKOR_TESTS=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_threads
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$jobs")
 
 # Fuzz harnesses: built with clang and libFuzzer in their own folder, each
 # run on its seed corpus for a short fixed number of inputs.
 echo "== fuzz harnesses (build-fuzz)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF -DVELKOR_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_harnesses
 (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")

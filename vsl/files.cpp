@@ -274,10 +274,10 @@ int file_builtin(int op, int base) {
       FileSlot& s = slots()[number];
       switch (op) {
         case kFclose:
-          if (!s.console) std::fclose(s.stream);
-          else std::fflush(s.stream);
+          // The bytes still buffered are written by the close: a close
+          // that fails has lost them.
+          result = (s.console ? std::fflush(s.stream) : std::fclose(s.stream)) == 0 ? 0 : -1;
           s = FileSlot{};
-          result = 0;
           break;
         case kFflush: result = std::fflush(s.stream) == 0 ? 0 : -1; break;
         case kRewind: std::rewind(s.stream); result = 0; break;

@@ -17,6 +17,7 @@
 #include "state.h"
 #include "value.h"
 #include "velkor_version.h"
+#include "velorc.h"
 
 namespace vsl {
 namespace {
@@ -76,7 +77,13 @@ int print_error(const char* format, ...) {
   return 0;
 }
 
-int exit_status() { return !vm().saved_interactive && vm().errors_reported > 0 ? 1 : 0; }
+// A script run fails when it reported an error, and when the library said
+// that a plot file was not made or is not complete (a refused device, a
+// file that could not be created, a write, flush or close that failed).
+int exit_status() {
+  if (vm().saved_interactive) return 0;
+  return vm().errors_reported > 0 || ::velkor_lost_plots() > 0 ? 1 : 0;
+}
 
 int print_message(const char* text) {
   emit(text, nullptr, 0);

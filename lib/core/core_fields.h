@@ -92,7 +92,15 @@ struct CoreFields {
   std::int32_t line_length;       // capacity of the line buffer (80)
   std::int32_t line_pos;          // characters now in the line buffer
   char line_buffer[84];           // 80 characters, a line feed, a terminator
-  std::uint8_t plot_file_failed;  // a write to the plot file has failed
+  // A write to the plot file, its flush or its close has failed: 1 until
+  // the file-error warning is given (velfin at the latest), then 2.
+  std::uint8_t plot_file_failed;
+  // Warnings, since the context was made, that mean a plot file asked for
+  // was not made or is not complete (velkor_lost_plots).
+  std::int32_t lost_plot_count;
+  // Warnings of metafl refusing a device since the last velini: the next
+  // plot's end-of-run protocol counts them.
+  std::int32_t refused_device_warnings;
 
   // The base date of basdat from which day numbers count (date axes count
   // from 1 January 1900 until one is set); kept across velini.

@@ -114,4 +114,12 @@ int getlev(void) {
   return ctx ? ctx->level : 0;
 }
 
+// The warnings of the calling thread's context that said a plot file was
+// not made or is not complete: a refused device, a plot file that could not
+// be created, one cut short by a failed write, flush or close.
+int velkor_lost_plots(void) {
+  PlotContext* ctx = qqgetctx(0, 3, "velkor_lost_plots");
+  return ctx ? ctx->lost_plot_count : 0;
+}
+
 }  // extern "C"

@@ -123,13 +123,19 @@ extern "C" void metafl(const char* keyword) {
   PlotContext* ctx = qqgetctx(0, 0, "metafl");
   if (!ctx) return;
   int number = qqdevnum(ctx, keyword);
-  if (number == 0) return;
   if (number == dev::kConsole) number = dev::kScreen;
-  // A device whose writer this library does not have is refused like an
-  // unknown keyword, rather than giving an empty file and a normal end.
-  if (qqdriver(number) == &kNullDriver) {
+  if (number != 0 && qqdriver(number) == &kNullDriver) {
+    // A device whose writer this library does not have is refused like an
+    // unknown keyword, rather than giving an empty file and a normal end.
     qqsetmsg(ctx, "No writer for this output format");
     qqwarns(ctx, 196, keyword);
+    number = 0;
+  }
+  if (number == 0) {
+    // The file asked for will not be made: the next plot's protocol counts
+    // the warning, and the plot counts as lost.
+    ++ctx->refused_device_warnings;
+    ++ctx->lost_plot_count;
     return;
   }
   ctx->device_number = number;

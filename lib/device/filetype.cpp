@@ -52,6 +52,7 @@ int decimal(const Head& h, int from, int to) {
 // The first directory of a TIFF file: the size (entries 256, 257) and
 // whether it is of the special kind (259, 262, 277 holding 1, 1, 5).
 int read_tiff(std::FILE* f, const Head& h, bool big, int* width, int* height) {
+  if (h.n < 8) return kFileTiff;  // no directory offset: a TIFF of unknown size
   const std::uint32_t offset = h.u32(4, big);
   if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return kFileTiff;
   unsigned char count_bytes[2];
@@ -104,7 +105,7 @@ int detect(std::FILE* f, int* width, int* height) {
     }
     return kFilePng;
   }
-  if (h.n >= 8 && (h.starts("II") || h.starts("MM"))) {
+  if (h.n >= 4 && (h.starts("II") || h.starts("MM"))) {
     const bool big = h.b[0] == 'M';
     if (h.u16(2, big) == 42) return read_tiff(f, h, big, width, height);
   }

@@ -173,12 +173,23 @@ void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code)
     status = format->write(ctx, sink, job);
     if (status == 0 && sink.failed()) status = -1;
   }
-  if (status == -1 || (code == 2 && status == 1))
-    qqwarnc(ctx, 36);
-  else if (status == -2 || (code == 2 && status == 2))
+  const bool plot_file = file == ctx->plot_file;
+  if (status == -1 || (code == 2 && status == 1)) {
+    if (plot_file) report_plot_file_error(ctx);
+    else qqwarnc(ctx, 36);
+    return;
+  }
+  if (status == -2 || (code == 2 && status == 2))
     qqwarnc(ctx, 53);
   else if (status != 0 && code == 4)
     qqwarn(ctx, 126, "ZLIB error");
+  else
+    return;
+  // The image file of the plot is not made.
+  if (plot_file) {
+    ++ctx->lost_plot_count;
+    ctx->plot_file_failed = 2;
+  }
 }
 
 long qqpngpage(PlotContext* ctx, std::uint8_t* buffer, std::size_t capacity) {

@@ -174,6 +174,7 @@ int qqfopen(PlotContext* ctx) {
     return 0;
   }
   qqwarnc(ctx, code);
+  ++ctx->lost_plot_count;
   ctx->level = 0;
   return code;
 }
@@ -331,9 +332,16 @@ void qqfclose(PlotContext* ctx) {
 
 void qqfshut(PlotContext* ctx) {
   if (!ctx->plot_file) return;
-  if (std::fclose(ctx->plot_file) != 0) ctx->plot_file_failed = 1;
+  if (std::fclose(ctx->plot_file) != 0 && ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
   ctx->plot_file = nullptr;
   ctx->plot_sink = nullptr;
+}
+
+void report_plot_file_error(PlotContext* ctx) {
+  if (ctx->plot_file_failed == 2) return;
+  ctx->plot_file_failed = 2;
+  qqwarnc(ctx, 36);
+  ++ctx->lost_plot_count;
 }
 
 }  // namespace vk

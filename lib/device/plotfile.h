@@ -81,5 +81,8 @@ void qqfclose(PlotContext* ctx);
 // Closes the plot file as it stands (the writers that close their own
 // file); a failed write or close is remembered in plot_file_failed.
 void qqfshut(PlotContext* ctx);
+// Gives warning 36 for a plot file whose writing failed, once per plot, and
+// counts the plot as lost (lost_plot_count).
+void report_plot_file_error(PlotContext* ctx);
 
 }  // namespace vk

@@ -16,6 +16,8 @@ void qqfhead(PlotContext* ctx) {
   const int code = d->open(ctx);
   if (code != 0) {
     qqwarnc(ctx, code);
+    // A device that writes a file (PDF opens its own) has none.
+    if (!dev::is_screen_below_file(ctx->device_number) && ctx->device_number != dev::kVirt) ++ctx->lost_plot_count;
     ctx->level = 0;
     ctx->device_driver = nullptr;
   }

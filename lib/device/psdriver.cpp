@@ -179,7 +179,12 @@ int pdf_open(PlotContext* ctx) {
   return 0;
 }
 
-void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, kPdfOpFinish); }
+void pdf_close(PlotContext* ctx) {
+  qqpdfops(ctx, 0, 0, kPdfOpFinish);
+  // The PDF writes its own file: a failed write or close is the plot file's.
+  const PdfState* st = ctx->pdf_state;
+  if (st && st->write_error && !st->to_memory && ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
+}
 
 void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, kPdfOpNextPage);

@@ -60,7 +60,7 @@ int public_type(int type) {
     case kFileTiff: case kFileTiffSpecial: return 3;
     case kFilePng: return 4;
     case kFileRawImage: return 5;
-    case kFileGksvel: case kFileShort: return 6;  // a short file is no other kind
+    case kFileGksvel: return 6;
     case kFileCgm: return 7;
     case kFileWmf: return 8;
     case kFileHpgl: return 9;
@@ -69,6 +69,14 @@ int public_type(int type) {
     case kFilePlaceableWmf: return 12;
     default: return -1;
   }
+}
+
+// The warning of filtyp and filsiz for a file they cannot tell: 36 when it
+// does not open, 194 when it is shorter than two bytes (the end of the file
+// came before its first word; the program goes on).
+void file_type_warning(PlotContext* ctx, int type) {
+  if (type == kFileMissing) qqwarnc(ctx, 36);
+  else if (type == kFileShort) qqwarn(ctx, 194, "Unexpected end of CGM file");
 }
 
 void set4(std::int32_t* out, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
@@ -188,7 +196,7 @@ int filtyp(const char* cfil) {
   PlotContext* ctx = qqgetctx(0, 3, "filtyp");
   if (!ctx) return -1;
   const int type = qqftype(ctx, cfil, nullptr, nullptr);
-  if (type == kFileMissing) qqwarnc(ctx, 36);
+  file_type_warning(ctx, type);
   return public_type(type);
 }
 
@@ -196,7 +204,7 @@ int filsiz(const char* cfil, int* nw, int* nh) {
   int w = 0, h = 0;
   PlotContext* ctx = qqgetctx(0, 3, "filsiz");
   const int type = ctx ? qqftype(ctx, cfil, &w, &h) : kFileMissing;
-  if (type == kFileMissing && ctx) qqwarnc(ctx, 36);
+  if (ctx) file_type_warning(ctx, type);
   int code = public_type(type);
   if (code > 5) code = 0;
   if (code <= 0) w = h = 0;

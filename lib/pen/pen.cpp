@@ -325,7 +325,8 @@ void qqdrawn(PlotContext* ctx, const float* x, const float* y, int n) {
         const float nx = x[i + j] + ox, ny = y[i + j] + oy;
         bx[j] = nx;
         by[j] = ny;
-        bad |= !(std::fabs(nx) <= FLT_MAX) | !(std::fabs(ny) <= FLT_MAX);
+        // Both tests in every pass (no branch): the loop stays one vector pass.
+        bad |= static_cast<int>(!(std::fabs(nx) <= FLT_MAX)) | static_cast<int>(!(std::fabs(ny) <= FLT_MAX));
       }
       k = room;
       if (bad)

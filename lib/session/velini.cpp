@@ -127,7 +127,9 @@ extern "C" void velini(void) {
   if (!ctx) return;
   ctx->level = 1;
   ctx->vector_count = 0;
-  ctx->warning_count = 0;
+  // A device refused by metafl before this plot is counted in its protocol.
+  ctx->warning_count = ctx->refused_device_warnings;
+  ctx->refused_device_warnings = 0;
   ctx->plot_state = 0;
   ctx->poly_count = 0;
   ctx->nan_count = 0;
@@ -182,6 +184,9 @@ extern "C" void velfin(void) {
   qqgrpfin(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);
+  // A plot file cut short by a failed write, flush or close is reported
+  // here at the latest, before the protocol that counts the warning.
+  if (ctx->plot_file_failed == 1) report_plot_file_error(ctx);
   const bool screen = dev::is_screen_not_file(ctx->device_number);
   ctx->level = 0;
   ctx->plot_state = 1;

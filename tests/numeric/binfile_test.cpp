@@ -2,7 +2,10 @@
 // process-wide table, its refusals, and two threads sharing it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -89,6 +92,38 @@ TEST_F(BinaryFiles, Refusals) {
   EXPECT_EQ(writfl(7, b, -1), -1);
   EXPECT_EQ(readfl(7, nullptr, 4), -1);
   EXPECT_EQ(writfl(7, b, 0), 0);
+}
+
+TEST_F(BinaryFiles, FolderIsNoFile) {
+  for (int mode : {0, 1, 2}) EXPECT_EQ(openfl(dir.c_str(), 3, mode), 1) << mode;
+  EXPECT_EQ(readfl(3, nullptr, 0), -1);  // the handle stays free
+}
+
+// A full device (here a file-size limit, the signal ignored) shows in the
+// count of the writfl that meets it, and closfl reports the file incomplete.
+TEST_F(BinaryFiles, FullDeviceIsReported) {
+  const std::string f = path("full.bin");
+  ASSERT_EQ(openfl(f.c_str(), 4, 1), 0);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const unsigned char bytes[10] = {};
+  const int first = writfl(4, bytes, 10), second = writfl(4, bytes, 10), third = writfl(4, bytes, 10);
+  const int closed = closfl(4);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(first, 10);
+  EXPECT_LT(second, 10);
+  EXPECT_EQ(third, 0);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(std::filesystem::file_size(f), 16u);
+  // A file written whole closes with 0.
+  ASSERT_EQ(openfl(f.c_str(), 4, 1), 0);
+  EXPECT_EQ(writfl(4, bytes, 10), 10);
+  EXPECT_EQ(closfl(4), 0);
 }
 
 TEST_F(BinaryFiles, HandlesAreSharedByThreads) {

@@ -192,8 +192,9 @@ TEST_F(OpenPlot, FileTypesAndSizes) {
       {"short.bmp", "BM\x01", 1, 1, 0, 0},
       {"far.tif", std::string("II") + le16(42) + le32(0x7ffffff0), 3, 3, 0, 0},
       {"cut.tif", std::string("II") + le16(42) + le32(8) + le16(60000) + le16(256), 3, 3, 0, 0},
-      {"one", "B", 6, 0, 0, 0},
-      {"empty", "", 6, 0, 0, 0},
+      // Signature and 42 are a TIFF, even without room for the directory offset.
+      {"six.tif", std::string("II") + le16(42) + "\x08\x00", 3, 3, 0, 0},
+      {"four.tif", std::string("MM") + be16(42), 3, 3, 0, 0},
   };
   for (const auto& k : cases) {
     write(k.name, k.bytes);
@@ -206,6 +207,19 @@ TEST_F(OpenPlot, FileTypesAndSizes) {
   int w = 0, h = 0;
   EXPECT_EQ(qqftype(nullptr, "a.tif", &w, &h), kFileTiff);
   EXPECT_EQ(qqftype(nullptr, "b.tif", &w, &h), kFileTiffSpecial);
+}
+
+TEST_F(OpenPlot, FileShorterThanTwoBytesIsNoKindAndTheProgramGoesOn) {
+  test::level0();
+  for (const std::string& bytes : {std::string(), std::string("B")}) {
+    write("short", bytes);
+    int w = 1, h = 1;
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(filtyp("short"), -1); }),
+              " <<<< Warning 194: Unexpected end of CGM file in filtyp!\n");
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(filsiz("short", &w, &h), -1); }),
+              " <<<< Warning 194: Unexpected end of CGM file in filsiz!\n");
+    EXPECT_EQ(w + h, 0);
+  }
 }
 
 TEST_F(OpenPlot, FileThatCannotBeReadGivesFileError) {
