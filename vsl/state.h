@@ -63,6 +63,7 @@ struct LoopRecord {
   double double_limit, double_step;
   std::int8_t if_depth, switch_depth;
   bool inactive;
+  bool is_while;  // a WHILE loop, else a DO loop
 };
 
 struct SwitchRecord {
