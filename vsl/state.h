@@ -38,6 +38,7 @@ struct CommandOptions {
   std::string device_keyword;
   bool script_given = false;
   std::string script_name;
+  bool usage_asked = false;  // "--help" or "-h" where the script name would stand
 };
 
 struct InputFileEntry {
