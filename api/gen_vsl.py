@@ -6,8 +6,9 @@ and the binding to the library's exported routines, taken from api/*.list)
 and tests/bridge/fake_table_support.cpp (a recording stand-in for every entry).
 
 Usage: gen_vsl.py [--check]
-  --check   compare instead of writing; exit 1 when a file is stale or when
-            the tables and the public routine list disagree.
+  --check   compare instead of writing; exit 1 when a file is stale, when
+            the tables and the public routine list disagree, or when an
+            entry's routine writes into an array without a size rule.
 """
 import glob
 import os
@@ -244,6 +245,8 @@ def size_rules(e):
         return rules
     for part in e.sizes.split(";"):
         arrays, _, need = part.partition(">=")
+        if need == "case":
+            continue  # the entry's own case checks these arrays
         if need.startswith("#"):
             factors, const = [], int(need[1:])
         else:
@@ -252,6 +255,43 @@ def size_rules(e):
         for arr in arrays.split(","):
             rules.append((int(arr) - 1, *factors, const))
     return rules
+
+
+def array_positions(e):
+    """The 0-based argument positions of the arrays each rule covers."""
+    covered = set()
+    if e.sizes != "-":
+        for part in e.sizes.split(";"):
+            arrays, _, _need = part.partition(">=")
+            covered.update(int(a) - 1 for a in arrays.split(","))
+    return covered
+
+
+def unsized_writes(routines, functions):
+    """Entries whose routine writes into an array argument that no size rule
+    covers: the interpreter would hand the routine a script's array with no
+    check that it holds what the routine writes."""
+    errors = []
+    for e in routines + functions:
+        if e.sizes != "-":
+            for part in e.sizes.split(";"):
+                if part.endswith(">=case") and e.case != "special":
+                    errors.append(f"vsl_tables.txt:{e.lineno}: {e.name}: only a special case checks its own arrays")
+        covered = array_positions(e)
+        params = iter(e.params)
+        k = 0
+        for pos, code in enumerate(e.codes):
+            if code == "U":
+                letter = e.outs[k]
+                k += 1
+                if letter == "r":
+                    continue
+            ctype = next(params, "")
+            written = ctype.endswith("*") and not ctype.startswith("const ")
+            if code.endswith("R") and len(code) == 2 and written and pos not in covered:
+                errors.append(f"vsl_tables.txt:{e.lineno}: {e.name} writes into its array argument {pos + 1} "
+                              f"({ctype}) but has no size rule for it")
+    return errors
 
 
 def shim_key(e):
@@ -424,6 +464,7 @@ def main():
         errors.append(f"the tables hold {len(routines)} routines and {len(functions)} functions, not 664 and 129")
     notes = []
     errors += bind(routines, functions, read_api(), notes)
+    errors += unsized_writes(routines, functions)
     for e in notes:
         print("note: " + e, file=sys.stderr)
     for e in errors:

@@ -197,13 +197,14 @@ void end_loop() {
 // The record of a DO or WHILE loop that begins: null after the message
 // when loops nest too deep, and null for a loop inside skipped lines, which
 // is counted as an inactive loop.
-LoopRecord* begin_loop() {
+LoopRecord* begin_loop(bool is_while) {
   if (vm().loop_depth >= kMaxNesting) {
     print_message("Max. number of nested loops is reached");
     return nullptr;
   }
   LoopRecord& rec = vm().loops[vm().loop_depth];
   std::memset(&rec, 0, sizeof rec);
+  rec.is_while = is_while;
   rec.if_depth = static_cast<std::int8_t>(vm().if_depth);
   rec.switch_depth = static_cast<std::int8_t>(vm().switch_depth);
   if (vm().skip_sum != 0) {
@@ -221,7 +222,7 @@ void skip_loop_body() {
 }
 
 int exec_do(int second) {
-  LoopRecord* loop = begin_loop();
+  LoopRecord* loop = begin_loop(false);
   if (!loop) return 0;
   LoopRecord& rec = *loop;
   if (second != kTokName) {
@@ -328,7 +329,7 @@ bool int_header(int second, const char* statement, std::int32_t& value) {
 }
 
 int exec_while(int second) {
-  LoopRecord* loop = begin_loop();
+  LoopRecord* loop = begin_loop(true);
   if (!loop) return 0;
   LoopRecord& rec = *loop;
   std::int32_t value = 0;

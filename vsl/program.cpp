@@ -215,6 +215,8 @@ int parse_options(int argc, char** argv) {
         o.device_keyword = std::string(keyword).substr(0, 6);
         o.device_given = true;
       }
+    } else if (!o.script_given && (word == "--help" || word == "-h")) {
+      o.usage_asked = true;
     } else if (!o.script_given) {
       o.script_name = word.substr(0, kMaxNameLength);
       o.script_given = true;
@@ -235,6 +237,26 @@ int parse_options(int argc, char** argv) {
   return 0;
 }
 
+void print_usage() {
+  std::printf(
+      "Usage: velvsl [options] script [arguments]\n"
+      "       velvsl               (statements from standard input)\n"
+      "\n"
+      "Runs a VSL script; \".vsl\" is added to a name without an extension.\n"
+      "Words after the script name become the STRING variables %%ARG1, %%ARG2, ...\n"
+      "and their number %%NARGS. Options may stand anywhere on the line, in\n"
+      "either case:\n"
+      "  -D=device, -D device  the output device, a METAFL keyword such as png,\n"
+      "                        pdf, svg or ps (at most 6 characters), applied\n"
+      "                        when the script calls VELINI\n"
+      "  -F=file               open file as the data file before the script runs\n"
+      "  -F                    take the script name as it is, without \".vsl\"\n"
+      "  -I=file               the first INCLUDE statement reads file instead\n"
+      "  -O                    accepted, without effect\n"
+      "  -V                    print the version box at the end (alone: only it)\n"
+      "  -h, --help            print this text\n");
+}
+
 void print_version_box() {
   const char* border = "     +--------------------------------------------------------+\n";
   std::printf("\n%s", border);
@@ -253,6 +275,11 @@ int run_program(Interpreter& interpreter, int argc, char** argv) {
     vm().interactive = vm().saved_interactive = true;
   } else {
     parse_options(argc, argv);
+    if (vm().options.usage_asked) {
+      print_usage();
+      std::fflush(stdout);
+      return 0;
+    }
     if (!vm().options.script_given && vm().options.version_box) {
       print_version_box();
       return 0;

@@ -10,6 +10,7 @@ namespace vsl {
 int parse_options(int argc, char** argv);
 std::FILE* open_script(const std::string& name, int& records_skipped);
 void add_default_extension(std::string& name, std::size_t limit, const char* extension);
+void print_usage();
 void print_version_box();
 
 // One error line in the form of the current mode; each returns 0.

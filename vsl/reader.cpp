@@ -120,7 +120,13 @@ bool end_of_input() {
     if (vm().recording && vm().live()) store_statement("END");
     return true;
   }
+  // Blocks still open when the main input ends were never closed.
   if (vm().if_depth > 0) print_message("Missing END IF");
+  bool open_do = false, open_while = false;
+  for (int k = 0; k < vm().loop_depth; ++k) (vm().loops[k].is_while ? open_while : open_do) = true;
+  if (open_do) print_message("Missing END DO");
+  if (open_while) print_message("Missing END WHILE");
+  if (vm().switch_depth > 0) print_message("Missing END SWITCH");
   return false;
 }
 

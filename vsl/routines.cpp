@@ -39,7 +39,9 @@ std::string trimmed(const std::string& s) {
 }
 
 // Hands out the arguments of a call one by one: 1 when an argument was
-// delimited by "," or ")", 0 at the end (and for an empty list "()").
+// delimited by "," or ")", 0 at the end (and for an empty list "()"). A ","
+// or ")" inside brackets or parentheses of the argument itself (B[I, J],
+// (A + B)) belongs to the argument.
 int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, std::string& keyword) {
   const std::string& t = scan.text;
   if (k == 1) {
@@ -50,6 +52,7 @@ int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, st
   argument.clear();
   keyword.clear();
   char quote = 0;
+  int depth = 0;
   while (scan.position < t.size()) {
     char c = t[scan.position++];
     if (quote) {
@@ -57,6 +60,14 @@ int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, st
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
       quote = c;
+      argument += c;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+      argument += c;
+    } else if (depth > 0 && (c == ')' || c == ']')) {
+      --depth;
+      argument += c;
+    } else if (depth > 0) {
       argument += c;
     } else if (c == ',' || c == ')') {
       if (k == 1 && c == ')' && keyword.empty() && trimmed(argument).empty()) return 0;

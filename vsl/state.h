@@ -38,6 +38,7 @@ struct CommandOptions {
   std::string device_keyword;
   bool script_given = false;
   std::string script_name;
+  bool usage_asked = false;  // "--help" or "-h" where the script name would stand
 };
 
 struct InputFileEntry {
@@ -63,6 +64,7 @@ struct LoopRecord {
   double double_limit, double_step;
   std::int8_t if_depth, switch_depth;
   bool inactive;
+  bool is_while;  // a WHILE loop, else a DO loop
 };
 
 struct SwitchRecord {

@@ -12,9 +12,11 @@
 namespace {
 
 // Shifts with the count taken modulo 32, as the routines define them; the
-// mask keeps every shift defined.
-constexpr std::uint32_t shl(std::uint32_t v, int n) { return v << (static_cast<unsigned>(n) & 31u); }
-constexpr std::uint32_t shr(std::uint32_t v, int n) { return v >> (static_cast<unsigned>(n) & 31u); }
+// mask keeps every shift defined. Counts are worked out in unsigned
+// arithmetic, where any nbits (INT_MIN too) wraps to the same count modulo 32.
+constexpr std::uint32_t count_of(int n) { return static_cast<std::uint32_t>(n); }
+constexpr std::uint32_t shl(std::uint32_t v, std::uint32_t n) { return v << (n & 31u); }
+constexpr std::uint32_t shr(std::uint32_t v, std::uint32_t n) { return v >> (n & 31u); }
 
 // The longest number text that fcha and intcha produce.
 constexpr int kNumberMax = 80;
@@ -25,13 +27,14 @@ extern "C" {
 
 short bitsi2(int nbits, short mher, int iher, short mhin, int ihin) {
   const std::uint32_t value = static_cast<std::uint16_t>(mher);
-  const std::uint32_t field = shl(0xFFFFu, 16 - nbits) & shl(value, iher) & 0xFFFFu;
-  return static_cast<short>(static_cast<std::uint16_t>(shr(field, ihin) | static_cast<std::uint16_t>(mhin)));
+  const std::uint32_t field = shl(0xFFFFu, 16u - count_of(nbits)) & shl(value, count_of(iher)) & 0xFFFFu;
+  return static_cast<short>(static_cast<std::uint16_t>(shr(field, count_of(ihin)) | static_cast<std::uint16_t>(mhin)));
 }
 
 int bitsi4(int nbits, int mher, int iher, int mhin, int ihin) {
-  const std::uint32_t field = shl(0xFFFFFFFFu, 32 - nbits) & shl(static_cast<std::uint32_t>(mher), iher);
-  return static_cast<int>(shr(field, ihin) | static_cast<std::uint32_t>(mhin));
+  const std::uint32_t field =
+      shl(0xFFFFFFFFu, 32u - count_of(nbits)) & shl(static_cast<std::uint32_t>(mher), count_of(iher));
+  return static_cast<int>(shr(field, count_of(ihin)) | static_cast<std::uint32_t>(mhin));
 }
 
 int fcha(float x, int ndig, char* cstr) {

@@ -35,9 +35,11 @@ void reader_warning(PlotContext* ctx, int status) {
 }
 
 // Values that mode takes for an image of w x h (five samples for kind 10).
+// A count beyond INT_MAX is refused by every caller: it is returned as the
+// pixel count, before the samples could take it past 64 bits.
 std::int64_t value_count(std::int64_t w, std::int64_t h, int mode, int type) {
   const std::int64_t n = w * h;
-  if (mode >= 1) return n;
+  if (mode >= 1 || n > INT_MAX) return n;
   if (mode == 0) return (type == kFileTiffSpecial ? 5 : 3) * n;
   return (3 * n + 1) / 2;
 }

@@ -49,11 +49,11 @@ void pagfll(int ncol) {
 void paghdr(const char* c1, const char* c2, int iopt, int idir) {
   PlotContext* ctx = qqgetctx(1, 3, "paghdr");
   if (!ctx) return;
-  int corner = iopt < 0 ? -iopt : iopt;
-  if (corner < 1 || corner > 4) {
-    qqwarni(ctx, 2, iopt);
-    corner = 1;
-  }
+  // The corner is |iopt|, tested before the sign is dropped so that no
+  // value (INT_MIN too) is negated out of range.
+  int corner = 1;
+  if (iopt >= -4 && iopt <= 4 && iopt != 0) corner = iopt < 0 ? -iopt : iopt;
+  else qqwarni(ctx, 2, iopt);
   if (idir < 0 || idir > 1) {
     qqwarni(ctx, 2, idir);
     idir = 1;

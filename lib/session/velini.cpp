@@ -1,4 +1,6 @@
 // velini.cpp: the start and end of a plot and the end-of-run protocol.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -45,8 +47,12 @@ bool reversed_by_auto(int device) {
 
 void qqpagscl(PlotContext* ctx) {
   const double u = ctx->units_factor > 0 ? ctx->units_factor : 1.0;
-  ctx->page_width = round_half(ctx->page_size_x / u);
-  ctx->page_height = round_half(ctx->page_size_y / u);
+  // The largest coordinate stays below INT_MAX, so that the page's extent
+  // (the largest coordinate plus 1, as getpag and the devices take it) is an
+  // int as well.
+  constexpr double kLargestCoordinate = INT_MAX - 1.0;
+  ctx->page_width = round_half(std::min(ctx->page_size_x / u, kLargestCoordinate));
+  ctx->page_height = round_half(std::min(ctx->page_size_y / u, kLargestCoordinate));
   ctx->default_axis_length_x = round_half((ctx->page_width + 1.0) * 2.0 / 3.0);
   ctx->default_axis_length_y = round_half((ctx->page_height + 1.0) * 2.0 / 3.0);
   ctx->default_axis_x = (ctx->page_width - ctx->default_axis_length_x) / 2;

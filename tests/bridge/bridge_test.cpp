@@ -138,6 +138,14 @@ TEST_F(Bridge, ConversionsAndMismatches) {
       {"INT N[3]\nCONCLR(N, 3)\n", "", " >>>> Unknown routine CONCLR in exec_routine!\n"},
       // A count beyond the arrays is refused before the library reads.
       {"FLOAT X[10], Y[10]\nCURVE(X, Y, 11)\n", "", "Array too small in CURVE"},
+      // So is a count beyond the array a function writes into (bytes for
+      // any array, elements for a typed one); a count that fits passes.
+      {"INT BUF[0]\nN = PDFBUF(BUF, 652)\n", "", "Array too small in PDFBUF"},
+      {"INT BUF[163]\nN = PDFBUF(BUF, 652)\n", "pdfbuf(s:,i:652)\n", ""},
+      {"BYTE B[10]\nN = RBFPNG(B, 11)\n", "", "Array too small in RBFPNG"},
+      {"FLOAT F[2]\nN = FITSIMG(F, 9)\n", "", "Array too small in FITSIMG"},
+      {"SHORT S[10]\nN = LDIMG('a.png', S, 11, 1)\n", "", "Array too small in LDIMG"},
+      {"SHORT S[10]\nN = LDIMG('a.png', S, 10, 1)\n", "ldimg(s:a.png,p,i:10,i:1)\n", ""},
   };
   for (const Case& c : cases) {
     SetUp();

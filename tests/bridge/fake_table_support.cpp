@@ -3383,28 +3383,28 @@ int fake_R_INTUTF(const int* a0, int a1, char* a2, int a3) {
   return static_cast<int>(fake_number_result());
 }
 
-void fake_R_CSRMOV(const int* a0, const int* a1, int a2, int* a3, int* a4) {
+void fake_R_CSRMOV(int* a0, int* a1, int a2, int* a3, int* a4) {
   FakeCall& call = begin_call("csrmov");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
   call.arg_output(a3);
   call.arg_output(a4);
 }
 
-void fake_R_CSRPOL(const int* a0, const int* a1, int a2, int* a3, int* a4) {
+void fake_R_CSRPOL(int* a0, int* a1, int a2, int* a3, int* a4) {
   FakeCall& call = begin_call("csrpol");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
   call.arg_output(a3);
   call.arg_output(a4);
 }
 
-void fake_R_CSRPTS(const int* a0, const int* a1, int a2, int* a3, int* a4) {
+void fake_R_CSRPTS(int* a0, int* a1, int a2, int* a3, int* a4) {
   FakeCall& call = begin_call("csrpts");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
+  call.arg_output(a0);
+  call.arg_output(a1);
   call.arg_int(a2);
   call.arg_output(a3);
   call.arg_output(a4);

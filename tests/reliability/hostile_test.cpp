@@ -5,8 +5,12 @@
 // access into a failure.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +41,22 @@ void enter(Stage stage) {
   if (stage == kBeforeInit) return;
   velini();
   if (stage == kAxes) graf(0, 10, 0, 2, 0, 10, 0, 2);
+}
+
+// The size query of ldimg (mode nc) on a TIFF header that claims INT_MAX by
+// INT_MAX pixels (sizes of 2^32 - 1 held to the int range by the probe):
+// 2^62 values, 3 times that in RGB.
+int ldimg_huge_tiff(int nc) {
+  const std::string name = ::testing::TempDir() + "hostile_huge_" + std::to_string(::getpid()) + ".tif";
+  const unsigned char bytes[] = {'I', 'I', 42, 0, 8, 0, 0, 0,                              // header, directory at 8
+                                 2, 0,                                                     // two entries
+                                 0x00, 0x01, 4, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,     // width
+                                 0x01, 0x01, 4, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,     // height
+                                 0, 0, 0, 0};
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  const int n = ldimg(name.c_str(), nullptr, 0, nc);
+  std::remove(name.c_str());
+  return n;
 }
 
 const std::vector<Case>& cases() {
@@ -123,6 +143,33 @@ const std::vector<Case>& cases() {
       {"setvlt(long name)", kPage, [] { setvlt(kLong.c_str()); }, 2},
       {"filtyp(long name)", kBeforeInit, [] { filtyp(kLong.c_str()); }, 36},
       {"vltfil(long name)", kPage, [] { vltfil(kLong.c_str(), "LOAD"); }, 36},
+      // Signed overflows: counts at the ends of the int range.
+      {"ldimg size query of 2^62 RGB values", kBeforeInit,
+       [] { EXPECT_EQ(ldimg_huge_tiff(0), 0); }, 123},
+      {"ldimg size query of 2^62 packed RGB values", kBeforeInit,
+       [] { EXPECT_EQ(ldimg_huge_tiff(-1), 0); }, 123},
+      // Shift counts are taken modulo 32: 16 - INT_MIN is 16, 32 - INT_MIN 0.
+      {"bitsi2(nbits = INT_MIN)", kBeforeInit,
+       [] { EXPECT_EQ(bitsi2(INT_MIN, static_cast<short>(0x1234), 0, 5, 0), 5); }, 0},
+      {"bitsi4(nbits = INT_MIN)", kBeforeInit,
+       [] { EXPECT_EQ(bitsi4(INT_MIN, 0x12345678, 0, 0, 0), 0x12345678); }, 0},
+      {"paghdr(iopt = INT_MIN)", kPage, [] { paghdr("a", "b", INT_MIN, 0); }, 2},
+      {"page(INT_MAX, 2000) then getpag", kBeforeInit,
+       [] {
+         page(INT_MAX, 2000);
+         velini();
+         int nx = 0, ny = 0;
+         getpag(&nx, &ny);
+         EXPECT_EQ(nx, INT_MAX);
+         EXPECT_EQ(ny, 2000);
+       },
+       0},
+      {"ypolar(a = -2^31)", kPage,
+       [] {
+         grafp(10, 0, 2, 0, 30);
+         ypolar(-2147483648.f, 360, 0, 30, "Y", 100);
+       },
+       0},
   };
   return table;
 }
