@@ -15,6 +15,7 @@
 
 #include "core/context.h"
 #include "core/messages.h"
+#include "platform/open_regular.h"
 #include "velorc.h"
 
 namespace vk {
@@ -69,8 +70,8 @@ int openfl(const char* cfil, int nlu, int nmode) {
     if (t.slot[nlu]) return 2;
   }
   if (!cfil) return 1;
-  static constexpr const char* kModes[3] = {"rb", "wb", "ab"};
-  std::FILE* f = std::fopen(cfil, kModes[nmode]);
+  // Reading takes only a regular file; writing and appending make or extend one.
+  std::FILE* f = nmode == 0 ? platform::open_regular(cfil, "rb") : std::fopen(cfil, nmode == 1 ? "wb" : "ab");
   if (!f) return 1;
   Stream s(f, [](std::FILE* p) { std::fclose(p); });
   std::lock_guard<std::mutex> guard(t.mutex);

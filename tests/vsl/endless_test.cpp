@@ -1,6 +1,6 @@
-// endless_test.cpp: files that a script names and that never end (a device,
-// a link to one) are refused; the script goes on. The interpreter's own
-// standard input is read as before.
+// endless_test.cpp: files that a script or the command line names and that
+// never end (a device, a link to one) are refused; the script goes on. The
+// interpreter's own standard input is read as before.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,6 +51,10 @@ TEST_F(Endless, DevicesNamedByAScriptAreRefused) {
       {"INCVSL('/dev/zero')", " >>>> Open error in file /dev/zero"},
       {"INCVSL('zero.vsl')", " >>>> Open error in file zero.vsl"},
       {"PRINT DATFIL('zero')", " >>>> Open error in file zero.vdf"},
+      {"PRINT FOPEN('/dev/zero', 'r')", " >>>> Open error in /dev/zero"},
+      {"PRINT FOPEN('zero.vsl', 'rb')", " >>>> Open error in zero.vsl"},
+      {"PRINT FOPEN('zero.vsl', 'a+')", " >>>> Open error in zero.vsl"},
+      {"PRINT FOPEN('.', 'r+')", " >>>> Open error in ."},
   };
   for (const Row& r : rows) {
     // The refusal is an error, so the run ends with status 1 after going on.
@@ -58,6 +62,20 @@ TEST_F(Endless, DevicesNamedByAScriptAreRefused) {
     EXPECT_EQ(run.status, 1) << r.statement << "\n" << run.output;
     EXPECT_NE(run.output.find(r.message), std::string::npos) << r.statement << "\n" << run.output;
     EXPECT_NE(run.output.find("after"), std::string::npos) << r.statement << "\n" << run.output;
+  }
+}
+
+// The script that the command line names is opened as every other file: a
+// device is not read for ever but refused as a missing script is (the
+// message, and status 1).
+TEST_F(Endless, ADeviceAsTheScriptIsRefused) {
+  using vk::test::quoted;
+  for (const char* words : {"-F /dev/zero", "-F zero.vsl", "zero", "-F ."}) {
+    const Outcome run = vk::test::run_command("cd " + quoted(dir_) + " && VELKOR_HEADLESS=1 timeout 60 " +
+                                                  quoted(kVelvsl) + " " + std::string(words) + " < /dev/null",
+                                              vk::test::Stderr::merged);
+    EXPECT_EQ(run.status, 1) << words << "\n" << run.output;
+    EXPECT_NE(run.output.find(" >>>> Open error in file "), std::string::npos) << words << "\n" << run.output;
   }
 }
 
