@@ -65,6 +65,31 @@ TEST_F(Endless, DevicesNamedByAScriptAreRefused) {
   }
 }
 
+// A data-file line is kept to the longest line a script may have: a longer
+// block line is a syntax error of its record, a longer header line one of
+// DATVAR; the lines before and after are read as usual.
+TEST_F(Endless, DataFileLinesAreBounded) {
+  std::string numbers;
+  for (int i = 0; i < 20000; ++i) numbers += "1.5, ";  // 100,000 characters
+  struct Row {
+    std::string file;
+    const char* statement;
+    const char* message;
+  } rows[] = {
+      {"%VSL-ASC\n%DATA\n1\n2\n" + numbers + "\n", "PRINT DATFIL('long')",
+       " >>>> Syntax error in data file long.vdf in record 5"},
+      {"%VSL-ASC\n%HEADER\nN = 3\nTITLE = '" + std::string(70000, 'x') + "'\n%DATA\n1\n2\n",
+       "PRINT DATFIL('long'), DATVAR('n'), DATVAR('title')", " >>>> Syntax error in record 4 (long.vdf)"},
+  };
+  for (const Row& r : rows) {
+    std::ofstream(dir_ / "long.vdf", std::ios::binary) << r.file;
+    const Outcome run = run_script(dir_, std::string("%VSL\n") + r.statement + "\nPRINT 'after'\n");
+    EXPECT_NE(run.output.find(r.message), std::string::npos) << r.statement << "\n" << run.output.substr(0, 400);
+    EXPECT_EQ(run.output.find("xxxxxxxx"), std::string::npos) << r.statement;
+    EXPECT_NE(run.output.find("after"), std::string::npos) << r.statement;
+  }
+}
+
 // The script that the command line names is opened as every other file: a
 // device is not read for ever but refused as a missing script is (the
 // message, and status 1).
