@@ -1,7 +1,6 @@
 // platform.cpp: the host services of platform.h on Linux.
 #include "platform/platform.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +36,27 @@ std::string store_path() {
   return std::string(home && *home ? home : ".") + "/.config/velkor/registry";
 }
 
+// The lines of the store file, without their line ends; none when the file
+// is missing or is no regular file.
+std::vector<std::string> store_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::FILE* f = open_regular(path.c_str(), "r");
+  if (!f) return lines;
+  std::string line;
+  int c;
+  while ((c = std::getc(f)) != EOF) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  std::fclose(f);
+  return lines;
+}
+
 }  // namespace
 
 void lock_create() { g_lock_live = true; }
@@ -58,27 +78,6 @@ void exit_process(int status) {
   std::exit(status);
 }
 
-int open_regular_fd(const char* name, std::uint64_t* size) {
-  if (!name || !*name) return -1;
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  if (size) *size = static_cast<std::uint64_t>(st.st_size);
-  return fd;
-}
-
-std::FILE* open_regular(const char* name, const char* mode, std::uint64_t* size) {
-  const int fd = open_regular_fd(name, size);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, mode);
-  if (!f) ::close(fd);
-  return f;
-}
-
 void set_message_box_sink(MessageBoxSink sink) { g_box_sink = sink; }
 
 int message_box(const char* text, const char* title, int style) {
@@ -98,10 +97,8 @@ LocalTime local_time() {
 }
 
 bool store_read(const char* section, const char* key, std::string& value) {
-  std::ifstream in(store_path());
-  if (!in) return false;
-  std::string line, current;
-  while (std::getline(in, line)) {
+  std::string current;
+  for (const std::string& line : store_lines(store_path())) {
     if (line.size() > 4096) continue;
     if (!line.empty() && line.front() == '[' && line.back() == ']') {
       current = line.substr(1, line.size() - 2);
@@ -119,12 +116,7 @@ bool store_read(const char* section, const char* key, std::string& value) {
 
 bool store_write(const char* section, const char* key, const char* value) {
   const std::string path = store_path();
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-  }
+  const std::vector<std::string> lines = store_lines(path);
   const std::string head = std::string("[") + section + "]";
   const std::string entry = std::string(key) + "=" + value;
   bool in_section = false, done = false;

@@ -1,12 +1,15 @@
 // platform.h: the few operating-system services the library takes from its
 // host: the library lock, thread identity, ending the process, message boxes,
-// the local clock and the small settings store that stands in for a registry.
-// Each service that tests must observe can be redirected through a hook.
+// the local clock and the small settings store that stands in for a registry;
+// with open_regular.h, the one way files are opened for reading. Each service
+// that tests must observe can be redirected through a hook.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "platform/open_regular.h"
 
 namespace vk::platform {
 
@@ -46,14 +49,6 @@ LocalTime local_time();
 // Returns false when the value is absent.
 bool store_read(const char* section, const char* key, std::string& value);
 bool store_write(const char* section, const char* key, const char* value);
-
-// Opens a file that a caller or a script names, for reading ("r" or "rb"),
-// when it is a regular file: a folder, a pipe or a device would read nothing
-// sensible or never end. Null otherwise; size, when given, gets the file's
-// size in bytes.
-std::FILE* open_regular(const char* name, const char* mode, std::uint64_t* size = nullptr);
-// The same as a file descriptor opened read-only, or -1.
-int open_regular_fd(const char* name, std::uint64_t* size);
 
 // The installation folder used when nothing names another one.
 const char* default_install_dir();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/open_regular.h"
 #include "platform/window.h"
 #include "platform/window_presenter.h"
 
@@ -144,7 +145,7 @@ bool set_class_icon(const char* name, const char* file) {
   ClassEntry* c = find_class(name);
   if (!c || !file) return false;
   // An icon must be a readable ICO or BMP file: check its signature.
-  std::FILE* f = std::fopen(file, "rb");
+  std::FILE* f = open_regular(file, "rb");
   if (!f) return false;
   unsigned char head[4] = {};
   const std::size_t got = std::fread(head, 1, 4, f);

@@ -113,12 +113,9 @@ int inquire_builtin(int base) {
   std::string name;
   argument_text(base, name);
   int result = 0;
-  struct stat st;
-  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (std::FILE* f = std::fopen(name.c_str(), "r")) {
-      std::fclose(f);
-      result = 1;
-    }
+  if (std::FILE* f = open_regular(name)) {
+    std::fclose(f);
+    result = 1;
   }
   place_int(base, result);
   return 0;

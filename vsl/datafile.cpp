@@ -14,6 +14,7 @@
 #include "builtins_family.h"
 #include "eval.h"
 #include "files.h"
+#include "lexer.h"
 #include "program.h"
 #include "state.h"
 
@@ -25,18 +26,38 @@ constexpr std::size_t kMaxDataName = 255;
 DataFile& data_file() { return vm().data; }
 
 // One line without its line end and a carriage return before it; false at
-// the end of the file. A last line without a line end is a line too.
-bool next_line(std::FILE* f, std::string& line) {
+// the end of the file. A last line without a line end is a line too. As in
+// scripts, a line longer than kMaxLineLength is read to its end, kept to
+// that length and flagged too_long.
+bool next_line(std::FILE* f, std::string& line, bool& too_long) {
   line.clear();
+  too_long = false;
   int c;
   bool any = false;
   while ((c = getc_unlocked(f)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line += static_cast<char>(c);
+    if (line.size() < kMaxLineLength) line += static_cast<char>(c);
+    else too_long = true;
   }
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool next_line(std::FILE* f, std::string& line) {
+  bool too_long;
+  return next_line(f, line, too_long);
+}
+
+// Whether the file begins with word (upper-cased before the comparison);
+// reads no further than the word, so a file without line ends is refused
+// at once.
+bool begins_with(std::FILE* f, const char* word) {
+  for (const char* w = word; *w; ++w) {
+    const int c = getc_unlocked(f);
+    if (c == EOF || vk::qqupper(static_cast<char>(c)) != *w) return false;
+  }
   return true;
 }
 
@@ -110,8 +131,13 @@ int scan_data_block() {
   std::int32_t columns = 0;
   bool have_columns = false;
   std::int64_t values = 0;
-  while (next_line(data_file().stream, line)) {
+  bool too_long = false;
+  while (next_line(data_file().stream, line, too_long)) {
     ++record;
+    if (too_long) {
+      print_error(" >>>> Syntax error in data file %s in record %d\n", data_file().name.c_str(), record);
+      return 1;
+    }
     if (is_comment(line)) continue;
     if (!line.empty() && line[0] == '%') {
       if (starts_upper(line, "%END") || starts_upper(line, "%DATA")) break;
@@ -153,14 +179,15 @@ bool missing_file() {
 }
 
 // Header lines from record 2 on, until "%DATA": each line that is no
-// "%" line goes to `take` with its record number. False without a header.
+// "%" line goes to `take` with its record number and whether it was cut
+// to the longest line. False without a header.
 template <class Take>
 bool walk_header(Take take) {
   std::rewind(data_file().stream);
   std::string line;
   std::int32_t record = 0;
-  bool in_header = false, seen = false;
-  while (next_line(data_file().stream, line)) {
+  bool in_header = false, seen = false, too_long = false;
+  while (next_line(data_file().stream, line, too_long)) {
     ++record;
     if (record == 1) continue;
     if (starts_upper(line, "%DATA")) break;
@@ -169,7 +196,7 @@ bool walk_header(Take take) {
       continue;
     }
     if (in_header && (line.empty() || line[0] != '%')) {
-      if (!take(line, record)) break;
+      if (!take(line, record, too_long)) break;
     }
   }
   return seen;
@@ -248,9 +275,12 @@ Found header_value(const std::string& s, const std::string& wanted, std::int32_t
     value.value.d = (negative ? -1.0 : 1.0) * std::strtod(number.c_str(), nullptr);
     return Found::kDouble;
   }
-  std::uint32_t v = 0;
-  for (char c : number) v = v * 10u + static_cast<std::uint32_t>(c - '0');
-  value.value.i = static_cast<std::int32_t>(negative ? 0u - v : v);
+  std::int32_t v = 0;
+  if (!decimal_int_value(number, v)) {  // beyond 32 bits
+    print_error(" >>>> Syntax error in record %d (%s)\n", record, data_file().name.c_str());
+    return Found::kError;
+  }
+  value.value.i = negative ? -v : v;
   return Found::kInt;
 }
 
@@ -266,10 +296,10 @@ int datvar(int base) {
   Found found = Found::kNo;
   ValueRecord value{};
   std::string text;
-  bool header = walk_header([&](const std::string& line, std::int32_t record) {
+  bool header = walk_header([&](const std::string& line, std::int32_t record, bool too_long) {
     if (is_comment(line)) return true;
     std::string s;
-    if (!compact(line, s)) {
+    if (too_long || !compact(line, s)) {
       print_error(" >>>> Syntax error in record %d (%s)\n", record, data_file().name.c_str());
       return true;
     }
@@ -344,7 +374,7 @@ int datcnt(int base) {
 
 int dathdr() {
   if (missing_file()) return -1;
-  bool header = walk_header([](const std::string& line, std::int32_t) {
+  bool header = walk_header([](const std::string& line, std::int32_t, bool) {
     std::printf("%s\n", line.c_str());
     return true;
   });
@@ -389,8 +419,7 @@ int DATFIL(const char* given, int mode) {
   }
   data_file().stream = f;
   data_file().name = name;
-  std::string first;
-  if (!next_line(f, first) || !starts_upper(first, "%VSL-ASC")) {
+  if (!begins_with(f, "%VSL-ASC")) {
     print_error(" >>>> Not allowed file format in %s\n", name.c_str());
     std::fclose(f);
     data_file().stream = nullptr;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/open_regular.h"
 #include "builtins_family.h"
 #include "eval.h"
 #include "program.h"
@@ -55,6 +56,15 @@ std::string lower4(const std::string& s) {
   return l;
 }
 
+// A mode that reads (alone or with writing) opens only a regular file; one
+// that only writes makes or extends the file.
+std::FILE* open_named_file(const std::string& name, const ModeRow& row) {
+  if (vk::platform::open_flags_of_mode(row.open_as) >= 0) return vk::platform::open_regular(name.c_str(), row.open_as);
+  const bool append = row.open_as[0] == 'a';
+  if (row.access == kWriteBinary) return std::fopen(name.c_str(), append ? "ab" : "wb");
+  return std::fopen(name.c_str(), append ? "a" : "w");
+}
+
 int open_file(const std::string& name, const std::string& mode) {
   int slot = 0;
   while (slot < kFileSlots && slots()[slot].in_use) ++slot;
@@ -80,7 +90,7 @@ int open_file(const std::string& name, const std::string& mode) {
     s.stream = row->access == kReadText || row->access == kReadBinary ? stdin : stdout;
     s.console = true;
   } else {
-    s.stream = std::fopen(name.c_str(), row->open_as);
+    s.stream = open_named_file(name, *row);
     if (!s.stream) {
       print_message_text("Open error in", name.c_str());
       return -1;

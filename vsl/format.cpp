@@ -306,6 +306,9 @@ std::string scan_spec(const Conversion& c, int text_room) {
   char l = vk::qqupper(c.letter);
   int width = c.width;
   if (l == 'S' && (width == 0 || width > text_room)) width = text_room;
+  // A number without a width reads at most the widest field: the console
+  // may be a pipe that never ends, and the C library gathers a number whole.
+  if (l != 'S' && l != 'C' && width == 0) width = kMaxFieldWidth;
   std::string conv_text = "%";
   if (width > 0) conv_text += std::to_string(width);
   switch (l) {

@@ -36,11 +36,12 @@ void read_name(int prefix) {
   S().token.name[n] = '\0';
 }
 
-// The value of a hexadecimal text with an optional "0x"; wraps at 32 bits.
-std::int32_t hex_value(const std::string& s) {
+// The value of a hexadecimal text with an optional "0x", as the 32 bits it
+// writes (0xFFFFFFFF is -1); false for more than 32 bits.
+bool hex_value(const std::string& s, std::int32_t& value) {
   std::size_t i = 0;
   if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) i = 2;
-  std::uint32_t v = 0;
+  std::uint64_t v = 0;
   for (; i < s.size(); ++i) {
     char c = s[i];
     int d;
@@ -48,19 +49,11 @@ std::int32_t hex_value(const std::string& s) {
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else break;
-    v = v * 16u + static_cast<std::uint32_t>(d);
+    v = v * 16u + static_cast<std::uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
   }
-  return static_cast<std::int32_t>(v);
-}
-
-// The value of the leading decimal digits; wraps at 32 bits.
-std::int32_t decimal_value(const std::string& s) {
-  std::uint32_t v = 0;
-  for (char c : s) {
-    if (!is_digit(c)) break;
-    v = v * 10u + static_cast<std::uint32_t>(c - '0');
-  }
-  return static_cast<std::int32_t>(v);
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  return true;
 }
 
 int read_number() {
@@ -91,8 +84,10 @@ int read_number() {
   S().token.count = 1;
   if (points == 0 && !exponent) {
     S().token.type = kInt;
-    S().token.value.i = hex ? hex_value(s) : decimal_value(s);
-    return kTokInt;
+    const bool fits = hex ? hex_value(s, S().token.value.i) : decimal_int_value(s, S().token.value.i);
+    if (fits) return kTokInt;
+    print_message("Syntax error");  // an integer beyond 32 bits
+    return kTokError;
   }
   if ((points == 1 || exponent) && !hex) {
     S().token.type = kDouble;
@@ -239,6 +234,17 @@ int replay_token(const CachedToken& t) {
 }
 
 }  // namespace
+
+bool decimal_int_value(const std::string& text, std::int32_t& value) {
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (!is_digit(c)) break;
+    v = v * 10 + (c - '0');
+    if (v > 0x7fffffff) return false;
+  }
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
 
 void set_scanner(const char* text) {
   S().text = text ? text : "";

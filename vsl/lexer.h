@@ -2,6 +2,9 @@
 // position, previous token) and one current-token record.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "value.h"
 
 namespace vsl {
@@ -46,5 +49,9 @@ void set_scan_state(int position, int start, int previous);
 int scanned_statement();
 
 ValueRecord& current_token();
+
+// The value of the leading decimal digits of text as an INT; false when it
+// is larger than the largest INT, 2147483647.
+bool decimal_int_value(const std::string& text, std::int32_t& value);
 
 }  // namespace vsl

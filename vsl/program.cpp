@@ -3,14 +3,12 @@
 #include "program.h"
 
 #include <cstdarg>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "core/strutil.h"
+#include "platform/open_regular.h"
 #include "bridge.h"
 #include "files.h"
 #include "reader.h"
@@ -116,32 +114,18 @@ bool read_line(std::FILE* file, std::string& line, bool& too_long) {
   return true;
 }
 
-std::FILE* open_regular(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* f = ::fdopen(fd, "r");
-  if (!f) ::close(fd);
-  return f;
-}
+std::FILE* open_regular(const std::string& name) { return vk::platform::open_regular(name.c_str(), "r"); }
 
-std::FILE* open_in_search_path(const std::string& name, std::string& opened_as, bool named_by_script) {
-  auto open = [named_by_script](const std::string& path) {
-    return named_by_script ? open_regular(path) : std::fopen(path.c_str(), "r");
-  };
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as) {
   opened_as = name;
-  if (std::FILE* f = open(name)) return f;
+  if (std::FILE* f = open_regular(name)) return f;
   if (const char* path = std::getenv("VSL_PATH")) {
     opened_as = std::string(path) + "/" + name;
-    if (std::FILE* f = open(opened_as)) return f;
+    if (std::FILE* f = open_regular(opened_as)) return f;
   }
   const char* root = std::getenv("VELKOR");
   opened_as = std::string(root ? root : VELKOR_INSTALL_DIR) + "/vsl/" + name;
-  if (std::FILE* f = open(opened_as)) return f;
+  if (std::FILE* f = open_regular(opened_as)) return f;
   opened_as = name;
   return nullptr;
 }
@@ -158,7 +142,7 @@ void add_default_extension(std::string& name, std::size_t limit, const char* ext
 std::FILE* open_script(const std::string& name, int& records_skipped) {
   records_skipped = 0;
   std::string opened_as;
-  std::FILE* f = open_in_search_path(name, opened_as, false);
+  std::FILE* f = open_in_search_path(name, opened_as);
   if (!f) {
     print_error(" >>>> Open error in file %s\n", name.c_str());
     return nullptr;

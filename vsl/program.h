@@ -26,12 +26,13 @@ int exit_status();
 
 // Opens a routine, include or main script file by the lookup order:
 // as typed, in VSL_PATH, in the "vsl" folder of VELKOR. The path that
-// opened is left in opened_as. Files that a script names must be regular
-// files (a device or a pipe could be read for ever); the main script that
-// the command line names may be anything that reads.
-std::FILE* open_in_search_path(const std::string& name, std::string& opened_as, bool named_by_script = true);
+// opened is left in opened_as. Only regular files open (a device or a pipe
+// could be read for ever); a script typed at the console is read from
+// standard input by starting the program without words.
+std::FILE* open_in_search_path(const std::string& name, std::string& opened_as);
 
-// Opens a file a script names for reading when it is a regular file.
+// Opens a file that the command line or a script names for reading when it
+// is a regular file (the platform's open_regular, in text mode).
 std::FILE* open_regular(const std::string& name);
 
 // Reads one line into line (line feed and a trailing carriage return

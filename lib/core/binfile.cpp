@@ -23,6 +23,7 @@
 
 #include "core/context.h"
 #include "core/messages.h"
+#include "platform/open_regular.h"
 #include "velorc.h"
 
 namespace vk {
@@ -61,21 +62,21 @@ bool bad_handle(int handle) { return handle < 0 || handle >= kHandles; }
 // Opens the file in mode 0 (read), 1 (write) or 2 (append); a folder is no
 // file and is refused.
 std::FILE* open_file(const char* name, int mode) {
-  static constexpr int kFlags[3] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_WRONLY | O_CREAT | O_APPEND};
-  static constexpr const char* kModes[3] = {"rb", "wb", "ab"};
-  const int fd = ::open(name, kFlags[mode] | O_CLOEXEC, 0666);
+  // Reading takes only a regular file; writing and appending make or extend one.
+  if (mode == 0) return platform::open_regular(name, "rb");
+  const int fd = ::open(name, O_WRONLY | O_CREAT | (mode == 1 ? O_TRUNC : O_APPEND) | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }
-  std::FILE* f = ::fdopen(fd, kModes[mode]);
+  std::FILE* f = ::fdopen(fd, mode == 1 ? "wb" : "ab");
   if (!f) {
     ::close(fd);
     return nullptr;
   }
-  if (mode != 0) std::setvbuf(f, nullptr, _IONBF, 0);
+  std::setvbuf(f, nullptr, _IONBF, 0);
   return f;
 }
 

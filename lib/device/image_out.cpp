@@ -27,19 +27,6 @@
 
 namespace vk {
 
-namespace {
-
-// Settings that a build may not have yet read as off.
-template <class C>
-int png_switch(const C* c) {
-  if constexpr (requires { c->png_transparent; })
-    return c->png_transparent;
-  else
-    return 0;
-}
-
-}  // namespace
-
 // One row per format code; a writer of another file adds its function here.
 // The single-image PDF: the page as RGB rows handed to the PDF writer,
 // which writes the whole document into the open file.
@@ -102,7 +89,7 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job) {
   job->height = y1 - y0;
   job->image_format = ctx->image_format;
   job->colour_depth = ctx->colour_depth;
-  job->transparent = png_switch(ctx);
+  job->transparent = ctx->png_transparent;
   job->table = ctx->colour_table;
   return true;
 }

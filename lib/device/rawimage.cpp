@@ -271,7 +271,7 @@ int qqrimage(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
 
 int qqwimgio(PlotContext* ctx, std::FILE* file, const char* name, int mode) {
   if (mode == 0) return write_page(ctx, file);
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = platform::open_regular(name, "rb");
   if (!f) return 1;
   const int status = read_into_window(ctx, f);
   std::fclose(f);

@@ -8,6 +8,7 @@
 
 namespace vk {
 
+// A stand-in until transparency lands.
 void qqtprlay(PlotContext* ctx, int code, int* error) {
   if (code == 1 || code == 2) qqflush(ctx);
   *error = 0;

@@ -7,6 +7,7 @@
 
 namespace vk {
 
+// A stand-in until the hidden-line horizon lands.
 void qqhorizn(PlotContext* ctx, float x, float y, int pen) { qqdline(ctx, x, y, pen); }
 
 }  // namespace vk

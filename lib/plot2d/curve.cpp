@@ -237,6 +237,7 @@ void draw_mode(PlotContext* ctx, const float* x, const float* y, const float* g,
 
 }  // namespace
 
+// A stand-in until legends land: no legend records its curves yet.
 void qqlegrec(PlotContext*, int) {}
 
 int qqcrvgap(const PlotContext* ctx, float x1, float x0, float y1, float y0) {

@@ -27,8 +27,8 @@ const char* getvlt(void) {
   return k >= 0 && k <= 8 ? vk::kColourTableNames[k] : vk::kColourTableNames[1];
 }
 
-// Without lighting a point has the current colour. Lighting comes with the
-// 3-D layer, which is not part of this build, so it is never on here.
+// A stand-in until lighting lands: without lighting a point has the
+// current colour.
 int getlit(float, float, float, float, float, float) {
   PlotContext* ctx = qqgetctx(1, 3, "getlit");
   return ctx ? ctx->current_colour : 0;

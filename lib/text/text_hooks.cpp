@@ -11,13 +11,18 @@
 
 namespace vk {
 
+// A stand-in until hardware fonts land.
 void qqhwglyf(PlotContext*, int, float, float, float) {}
+// A stand-in until TrueType fonts land.
 float qqttglyf(PlotContext* ctx, int, float, float) { return 0.6f * static_cast<float>(ctx->text_height); }
+// A stand-in until fonts land: no wide character code has a width yet.
 std::int32_t qqwchwid(PlotContext*, int) { return 0; }
+// A stand-in until formulas (the TeX typesetter) land.
 int qqtex(PlotContext* ctx, int mode) {
   if (mode == 1) qqwarn(ctx, 142, "Unknown TeX command");
   return 1;
 }
+// A stand-in until formulas (the TeX typesetter) land.
 void qqtexext(PlotContext* ctx, float* height, float* depth) {
   *height = static_cast<float>(ctx->text_height);
   *depth = 0;

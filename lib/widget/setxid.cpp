@@ -9,16 +9,15 @@
 
 namespace vk {
 
-// The data word of the draw widget whose window is the one given; 0 when
-// there is no widget form or no such widget. No widget form is built on a
-// context yet, so there is none to find.
+// A stand-in until widgets land. The data word of the draw widget whose
+// window is the one given; 0 when there is no widget form or no such widget.
 std::intptr_t qqfnddrw(PlotContext* ctx, std::intptr_t) {
   (void)ctx;
   return 0;
 }
 
-// The window of the widget with the number id, -1 when there is no widget
-// form or no such widget. No widget form is built on a context yet.
+// A stand-in until widgets land. The window of the widget with the number
+// id, -1 when there is no widget form or no such widget.
 std::intptr_t qqwgwindow(PlotContext*, int) { return -1; }
 
 }  // namespace vk

@@ -75,6 +75,10 @@ TEST_F(BinaryFiles, Refusals) {
   EXPECT_NE(stdout_of([&] { EXPECT_EQ(closfl(-1), -1); }).find("CLOSFL"), std::string::npos);
   EXPECT_EQ(openfl((dir + "/missing/x").c_str(), 5, 1), 1);
   EXPECT_EQ(openfl(path("absent").c_str(), 5, 0), 1);
+  // Reading takes a regular file only: a folder or a device is refused.
+  ASSERT_EQ(symlink("/dev/zero", path("zero").c_str()), 0);
+  for (const std::string& name : {dir, path("zero"), std::string("/dev/zero")})
+    EXPECT_EQ(openfl(name.c_str(), 5, 0), 1) << name;
   EXPECT_EQ(closfl(5), 0);  // a free handle is freed again
   unsigned char b[4];
   // The handle routines give no warnings.

@@ -117,12 +117,21 @@ TEST_F(PenTest, NonFiniteLiftsPenAndNeverReachesDevice) {
   EXPECT_EQ(lines[0].back(), std::make_pair(10.0f, 10.0f));
 }
 
+// A segment far longer than the page is dashed where it can be seen: the
+// device gets at most one dash per round of the pattern across the page,
+// each inside the page, however many rounds the whole segment holds.
 TEST_F(PenTest, DashWalkOverHugeSegmentIsBounded) {
   dashes({1, 1});
   qqmove(ctx, 0, 0);
-  qqdraw(ctx, 3e9f, 0);  // must return
+  qqdraw(ctx, 3e9f, 0);
   qqflush(ctx);
-  SUCCEED();
+  // A dash is a move and a draw; the pattern's round is 2 units.
+  EXPECT_LE(RecordingDevice::log.size(), static_cast<std::size_t>(ctx->page_width + 4));
+  const auto lines = RecordingDevice::polylines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(lines.size(), static_cast<std::size_t>(ctx->page_width / 2 + 2));
+  for (const auto& line : lines)
+    for (const auto& point : line) EXPECT_LE(point.first, ctx->page_width + 1.0f);
 }
 
 TEST_F(PenTest, RepeatedPointsCollapse) {

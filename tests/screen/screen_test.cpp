@@ -294,6 +294,19 @@ TEST_F(Screen, ImageExportsCopyTheWindow) {
   rmdir(dir);
 }
 
+// A raw image is read into the window only from a regular file: a folder
+// or a device cannot be opened (warning 36), as on a raster device.
+TEST_F(Screen, ImagesAreReadOnlyFromRegularFiles) {
+  open(72);
+  char dir[] = "/tmp/screen_import_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  for (const char* name : {static_cast<const char*>(dir), "/dev/zero"}) {
+    const std::string out = vk::test::stdout_of([&] { wimage(name); });
+    EXPECT_NE(out.find("Warning 36:"), std::string::npos) << name << ": " << out;
+  }
+  rmdir(dir);
+}
+
 // ------------------------------------------------------------------- waits
 
 TEST_F(Screen, PageEndTitlesAndWaits) {

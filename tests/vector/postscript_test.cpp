@@ -192,15 +192,18 @@ TEST_F(PostScript, GlyphsAreRotatedOnTurnedPagesAndFontsNamedFromTheTable) {
   qqpschr(ctx, 'A', 100, 200, 0);
   qqpschr(ctx, 999, 100, 200, 0);  // no such byte: a blank
   finish();
-  std::string text = joined(slurp("velkor.psc"));
-  const float s = 3900.0f / 2099;
-  char expect[64];
-  std::snprintf(expect, sizeof expect, "65 %ld %ld 120 c ", std::lround(s * 200), std::lround(s * 100));
-  EXPECT_NE(text.find(expect), std::string::npos) << expect;
-  EXPECT_NE(text.find(" 120 c "), std::string::npos);
+  const std::string text = joined(slurp("velkor.psc"));
   EXPECT_NE(text.find("(Helvetica-Bold) (Helvetica-Bold-German) GermanVec ReEncodeSmall (Helvetica-Bold-German) "),
             std::string::npos);
-  EXPECT_NE(text.find("32 "), std::string::npos);
+  // Each glyph is the record "code x y angle c" behind the font selection:
+  // the letter, then the code that stands for no byte written as a blank,
+  // both at the point turned with the page (x and y swapped, 90 degrees
+  // added).
+  const float s = 3900.0f / 2099;
+  char expect[96];
+  std::snprintf(expect, sizeof expect, "65 %ld %ld 120 c 32 %ld %ld 120 c ", std::lround(s * 200),
+                std::lround(s * 100), std::lround(s * 200), std::lround(s * 100));
+  EXPECT_NE(text.find(std::string(" font ") + expect), std::string::npos) << expect << "\n" << text;
   validate("velkor.psc");
 }
 
