@@ -5,9 +5,10 @@
                                side only; for images that both sides decode,
                                the number of pixels that differ. Exit 1 when
                                anything differs.
-  compare_outputs.py --mask D  masks dates, times and temporary folder names
-                               in every file of D in place (done by the
-                               writing script).
+  compare_outputs.py --mask D [SRC]
+                               masks dates, times, temporary folder names and
+                               the source tree's path SRC in every file of D
+                               in place (done by the writing script).
 """
 import os
 import re
@@ -21,7 +22,7 @@ PATTERNS = [
     rb"\d{1,2}[- ]" + MONTHS + rb"[- ,]+\d{2,4}",   # 17-Dec-2026, 17 December 2026
     MONTHS + rb" +\d{1,2},? +\d{4}",                # Dec 17 2026
     rb"\d{1,2}:\d{2}(?::\d{2})?",                   # 21:39:11
-    rb"/tmp/[A-Za-z_.]+[A-Za-z0-9]{6}",             # mkdtemp names
+    rb"/tmp/[^/\s)]+",                              # temporary folders
 ]
 MASK = re.compile(b"|".join(b"(?:" + p + b")" for p in PATTERNS))
 
@@ -31,16 +32,26 @@ MASK = re.compile(b"|".join(b"(?:" + p + b")" for p in PATTERNS))
 UNSTABLE = re.compile(r"(/lo/|TwoProcessesNeverShareAFile/)")
 
 
-def mask_tree(root):
+def mask_tree(root, source=None):
+    # The source tree's path (in messages that name a script) reads as <src>.
+    mask = re.compile(re.escape(source.encode()) + b"|" + MASK.pattern) if source else MASK
     for folder, _, files in os.walk(root):
         for f in files:
             path = os.path.join(folder, f)
             with open(path, "rb") as h:
                 data = h.read()
-            masked = MASK.sub(lambda m: re.sub(rb"[0-9]", b"0", re.sub(rb"/tmp/\S*", b"/tmp/TEMP", m.group(0))), data)
+            masked = mask.sub(lambda m: masked_text(m.group(0), source), data)
             if masked != data:
                 with open(path, "wb") as h:
                     h.write(masked)
+
+
+def masked_text(text, source):
+    if source and text == source.encode():
+        return b"<src>"
+    if text.startswith(b"/tmp/"):
+        return b"/tmp/TEMP"
+    return re.sub(rb"[0-9]", b"0", text)
 
 
 def files(root):
@@ -88,8 +99,8 @@ def compare(old, new):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--mask":
-        mask_tree(sys.argv[2])
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--mask":
+        mask_tree(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
         sys.exit(0)
     if len(sys.argv) != 3:
         sys.exit(__doc__)

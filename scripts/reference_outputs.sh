@@ -58,5 +58,5 @@ for s in "$top"/examples/*.vsl "$top"/tests/vsl/scripts/*.vsl; do
   done
 done
 
-/usr/bin/python3 "$top/scripts/compare_outputs.py" --mask "$out"
+/usr/bin/python3 "$top/scripts/compare_outputs.py" --mask "$out" "$top"
 echo "wrote $(find "$out" -type f | wc -l) files into $out"
