@@ -452,32 +452,4 @@ void qqpsglyph(PlotContext* ctx, const GlyphRun& run, int i) {
   qqpdftxt(ctx, code, m, (irot % 360 + 360) % 360 == 0 ? 0 : ((irot % 360 + 360) % 360 == 90 ? 90 : irot), run.font, size);
 }
 
-void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
-  const DeviceDriver* driver = qqcurdrv(ctx);
-  if (!driver->glyph_run) return;
-  const std::int32_t codes[1] = {code};
-  GlyphRun run;
-  run.codes = codes;
-  run.x = &x;
-  run.y = &y;
-  run.width = &w;
-  run.count = 1;
-  run.font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
-  run.height = static_cast<float>(ctx->text_height);
-  run.angle = static_cast<float>(ctx->text_angle);
-  run.sin_a = ctx->text_sin;
-  run.cos_a = ctx->text_cos;
-  run.raise = ctx->glyph_raise + ctx->glyph_offset;
-  run.cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (run.height - 1) : 0.0f;
-  run.char_width = ctx->char_width;
-  driver->glyph_run(ctx, run);
-}
-
-int qqpsfheight(PlotContext* ctx) {
-  const PsFontSettings* fs = ctx->pdf_state ? &ctx->pdf_state->ps_font : nullptr;
-  return fs ? fs->ps_font_height : 683;
-}
-
-int qqpsalfmode(PlotContext* ctx) { return ctx->pdf_state ? ctx->pdf_state->ps_font.ps_alphabet_mode : 0; }
-
 }  // namespace vk

@@ -60,6 +60,13 @@ PsFontSettings* qqpsfset(PlotContext* ctx) {
   return st ? &st->ps_font : nullptr;
 }
 
+int qqpsfheight(PlotContext* ctx) {
+  const PsFontSettings* fs = ctx->pdf_state ? &ctx->pdf_state->ps_font : nullptr;
+  return fs ? fs->ps_font_height : 683;
+}
+
+int qqpsalfmode(PlotContext* ctx) { return ctx->pdf_state ? ctx->pdf_state->ps_font.ps_alphabet_mode : 0; }
+
 // Step 11 of the defaults and reset "PSME": the information text of psmeta
 // has gone into the prologue of the plot file just opened and serves that
 // plot only.
