@@ -27,7 +27,9 @@
 //   layer); rect_fill null: horizontal lines through qqdline; symbol null or
 //   returning false: the symbol is drawn as strokes; erase, palette, point,
 //   pixel_line null: nothing is done. open/close null: the device has no
-//   prologue or epilogue of its own.
+//   prologue or epilogue of its own. glyph_run null: the text layer draws
+//   the glyphs as strokes; font_select, font_size null: the device keeps
+//   no font state of its own.
 //
 // Errors
 //   open returns 0, or a warning code (36 file error, 53 memory) that the
@@ -61,6 +63,27 @@ enum DriverCaps : std::uint32_t {
   kCapRawColour = 1u << 1,    // colour gets the colour value as it is (screen, raster)
   kCapWideLines = 1u << 2,    // draws wide lines itself (linwid's device step)
   kCapRecolour = 1u << 3,     // a changed colour table reaches the page when the colour is sent again
+  kCapPsFonts = 1u << 4,      // sets texts in the standard PostScript fonts (psfont, hwfont)
+  kCapPsCopyright = 1u << 5,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
+};
+
+// A run of glyphs that the device sets in its own font, as the text layer
+// places them: for each glyph its code, its text position (plot units,
+// page origin included, before the raise) and its advance width; the rest
+// is shared by the run.
+struct GlyphRun {
+  const std::int32_t* codes;
+  const float* x;
+  const float* y;
+  const float* width;
+  int count;
+  int font;            // standard PostScript font, index 0 to 34
+  float height;        // text height in plot units
+  float angle;         // degrees, counter-clockwise
+  float sin_a, cos_a;  // of the angle
+  float raise;         // glyph raise plus glyph offset
+  float cell;          // cell width with fixed spacing, else 0
+  float char_width;    // horizontal scale factor of the characters
 };
 
 // Pen codes of the line verb: a move or a draw to (x, y), and the device
@@ -128,6 +151,15 @@ struct DeviceDriver {
   // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
   // null: line is called for each.
   void (*lines)(PlotContext* ctx, const float* x, const float* y, int n);
+
+  // Text the device sets itself (a table that leaves them out has them null).
+  // The glyphs of a run, each in turn; null: the glyphs are drawn as strokes.
+  void (*glyph_run)(PlotContext* ctx, const GlyphRun& run) = nullptr;
+  // The context's PostScript font has become current; write false: the
+  // text is only being measured, nothing reaches the page.
+  void (*font_select)(PlotContext* ctx, bool write) = nullptr;
+  // The text height has changed: the device's font follows.
+  void (*font_size)(PlotContext* ctx) = nullptr;
 };
 
 // The driver of a device number (its row in the device table), else the

@@ -411,22 +411,25 @@ void qqpspage(PlotContext* ctx) {
   end_line(ctx);
 }
 
-void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const GlyphPlace& g) {
+void qqpsglyph(PlotContext* ctx, const GlyphRun& run, int i) {
   const bool pdf = ctx->device_number == dev::kPdf;
-  float along, up = g.raise;
+  int code = run.codes[i];
+  float x = run.x[i], y = run.y[i];
+  const float w = run.width[i];
+  float along, up = run.raise;
   if (pdf) {
     qqpenflush(ctx);
-    along = g.cell > 0 ? (g.cell - w) / 2 : 0.0f;
+    along = run.cell > 0 ? (run.cell - w) / 2 : 0.0f;
   } else {
-    along = (g.cell > 0 ? g.cell : w) / 2;
+    along = (run.cell > 0 ? run.cell : w) / 2;
   }
-  x += along * g.cos_a - up * g.sin_a;
-  y += -along * g.sin_a - up * g.cos_a;
+  x += along * run.cos_a - up * run.sin_a;
+  y += -along * run.sin_a - up * run.cos_a;
   float px, py, rot;
   if (!turned(ctx)) {
-    px = x, py = ctx->page_height - y, rot = g.angle;
+    px = x, py = ctx->page_height - y, rot = run.angle;
   } else {
-    px = y, py = x, rot = g.angle + 90;
+    px = y, py = x, rot = run.angle + 90;
   }
   const float s = ctx->device_scale;
   if (!pdf) {
@@ -442,33 +445,11 @@ void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const Glyp
   const double r = rot * 3.14159265358979 / 180.0;
   const float m[7] = {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r)),
                       static_cast<float>(-std::sin(r)), static_cast<float>(std::cos(r)),
-                      px * s, py * s, g.char_width > 0 ? g.char_width : 1.0f};
+                      px * s, py * s, run.char_width > 0 ? run.char_width : 1.0f};
   const int height = fs.ps_font_height > 0 ? fs.ps_font_height : 683;
-  const int size = static_cast<int>(0.5f + g.height * s * 10.0f * 1000.0f / height);
+  const int size = static_cast<int>(0.5f + run.height * s * 10.0f * 1000.0f / height);
   const int irot = static_cast<int>(std::lround(rot));
-  qqpdftxt(ctx, code, m, (irot % 360 + 360) % 360 == 0 ? 0 : ((irot % 360 + 360) % 360 == 90 ? 90 : irot), fs.ps_font_index, size);
+  qqpdftxt(ctx, code, m, (irot % 360 + 360) % 360 == 0 ? 0 : ((irot % 360 + 360) % 360 == 90 ? 90 : irot), run.font, size);
 }
-
-// The text core's hardware glyph stages for the PostScript fonts.
-void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
-  GlyphPlace g;
-  g.height = static_cast<float>(ctx->text_height);
-  g.angle = static_cast<float>(ctx->text_angle);
-  g.sin_a = ctx->text_sin;
-  g.cos_a = ctx->text_cos;
-  g.raise = ctx->glyph_raise + ctx->glyph_offset;
-  g.cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (g.height - 1) : 0.0f;
-  g.char_width = ctx->char_width;
-  const int device = ctx->device_number;
-  if (dev::is_postscript_family(device)) qqpsglyph(ctx, code, x, y, w, g);
-  else if (device == dev::kSvg) qqsvgtxt(ctx, code, x, y, w, g);
-}
-
-int qqpsfheight(PlotContext* ctx) {
-  const PsFontSettings* fs = ctx->pdf_state ? &ctx->pdf_state->ps_font : nullptr;
-  return fs ? fs->ps_font_height : 683;
-}
-
-int qqpsalfmode(PlotContext* ctx) { return ctx->pdf_state ? ctx->pdf_state->ps_font.ps_alphabet_mode : 0; }
 
 }  // namespace vk

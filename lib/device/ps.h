@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "device/driver.h"
 #include "device/polyline.h"
 
 namespace vk {
@@ -47,19 +48,15 @@ void qqpsclip(PlotContext* ctx, float x, float y, int op);
 // newpag: page break; the caller sets the colour again afterwards.
 void qqpspage(PlotContext* ctx);
 
-// What the text core knows of the glyph being placed.
-struct GlyphPlace {
-  float height;        // text height in plot units
-  float angle;         // degrees, counter-clockwise
-  float sin_a, cos_a;  // of the angle
-  float raise;         // glyph raise plus glyph offset
-  float cell;          // cell width with fixed spacing, else 0
-  float char_width;    // horizontal scale factor of the characters
-};
+// Glyph i of a run of a standard PostScript font, placed at its text
+// position (plot units) with its advance width; PostScript and PDF devices.
+void qqpsglyph(PlotContext* ctx, const GlyphRun& run, int i);
 
-// One character of a standard PostScript font at the text position (x, y)
-// (plot units) with advance width w; PostScript and PDF devices. The text
-// core reaches it through qqpschr (device/psfont.h).
-void qqpsglyph(PlotContext* ctx, int code, float x, float y, float w, const GlyphPlace& g);
+// The text verbs of the PostScript and PDF drivers (psglyph.cpp): the
+// glyphs of a run; the font selection and its size for a new text height
+// written into a PostScript plot file.
+void ps_glyph_run(PlotContext* ctx, const GlyphRun& run);
+void ps_font_select(PlotContext* ctx, bool write);
+void ps_font_size(PlotContext* ctx);
 
 }  // namespace vk

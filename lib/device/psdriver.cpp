@@ -339,18 +339,21 @@ void svg_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
 }  // namespace
 
 extern const DeviceDriver kPsDriver = {
-    "postscript", kCapWideLines | kCapRecolour, ps_open, ps_close, ps_new_page, ps_line, ps_colour, nullptr,
+    "postscript", kCapWideLines | kCapRecolour | kCapPsFonts, ps_open, ps_close, ps_new_page, ps_line, ps_colour, nullptr,
     ps_fill, ps_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, ps_clip, ps_sector, ps_lines,
+    ps_glyph_run, ps_font_select, ps_font_size,
 };
 
 extern const DeviceDriver kPdfDriver = {
-    "pdf", kCapWideLines | kCapRecolour, pdf_open, pdf_close, pdf_new_page, pdf_line, pdf_colour, nullptr,
+    "pdf", kCapWideLines | kCapRecolour | kCapPsFonts | kCapPsCopyright, pdf_open, pdf_close, pdf_new_page, pdf_line, pdf_colour, nullptr,
     pdf_fill, pdf_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, pdf_clip, nullptr, pdf_lines,
+    ps_glyph_run, nullptr, nullptr,
 };
 
 extern const DeviceDriver kSvgDriver = {
-    "svg", kCapWideLines, svg_open, svg_close, nullptr, svg_line, svg_colour, nullptr,
+    "svg", kCapWideLines | kCapPsFonts | kCapPsCopyright, svg_open, svg_close, nullptr, svg_line, svg_colour, nullptr,
     svg_fill, svg_rect_fill, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, svg_lines,
+    svg_glyph_run, nullptr, svg_font_size,
 };
 
 }  // namespace vk

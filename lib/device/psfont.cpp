@@ -10,7 +10,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -60,6 +59,13 @@ PsFontSettings* qqpsfset(PlotContext* ctx) {
   PdfState* st = qqpdfstate(ctx);
   return st ? &st->ps_font : nullptr;
 }
+
+int qqpsfheight(PlotContext* ctx) {
+  const PsFontSettings* fs = ctx->pdf_state ? &ctx->pdf_state->ps_font : nullptr;
+  return fs ? fs->ps_font_height : 683;
+}
+
+int qqpsalfmode(PlotContext* ctx) { return ctx->pdf_state ? ctx->pdf_state->ps_font.ps_alphabet_mode : 0; }
 
 // Step 11 of the defaults and reset "PSME": the information text of psmeta
 // has gone into the prologue of the plot file just opened and serves that
@@ -143,21 +149,6 @@ void qqpsfsize(PlotContext* ctx) {
   w += "-German) ";
   size_words(ctx, *fs, w);
   qqtbuf(ctx, w.c_str(), static_cast<int>(w.size()));
-}
-
-void qqpsfuse(PlotContext* ctx, int index, bool write) {
-  PsFontSettings* fs = qqpsfset(ctx);
-  if (!fs) return;
-  if (index < 0 || index >= kPsFontCount) index = 0;
-  fs->ps_font_index = index;
-  fs->ps_font_height = kPsFonts[index].height;
-  qqstrcpy(ctx->font_name, kPsFonts[index].name, 79);
-  qqpswidths(index, ctx->width_table);
-  if (dev::is_postscript(ctx->device_number) && ctx->plot_file) {
-    if (write) qqpsfsel(ctx);
-    qqstrcat(ctx->font_name, "-German", 79);
-  }
-  ctx->font_kind = 1;
 }
 
 }  // namespace vk

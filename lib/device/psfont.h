@@ -39,11 +39,6 @@ struct PsFontSettings {
 // name, re-encoded, at the size of the current text height and width).
 void qqpsfsel(PlotContext* ctx);
 
-// Makes font index 0 to 34 the current PostScript font: the font fields
-// and widths of the text state, and with write the selection in a
-// PostScript plot file. The stroke font behind it is left as it is.
-void qqpsfuse(PlotContext* ctx, int index, bool write);
-
 // Writes the size selection of the current (re-encoded) font again, for a
 // new text height.
 void qqpsfsize(PlotContext* ctx);
@@ -58,16 +53,13 @@ void qqpswidths(int index, std::int16_t widths[kPsTableCodes]);
 // characters), or -1.
 int qqpsfidx(const char* name);
 
-// One character of a PostScript standard font (also SVG and IPE text).
+// One character of the current PostScript font at the text position
+// (x, y) with advance width w, handed to the device as a run of one glyph
+// (nothing on a device that does not set the fonts itself).
 void qqpschr(PlotContext* ctx, int code, float x, float y, float w);
 // Capital height of the PostScript font in 1/1000 of its size, and its
 // Greek/italic mode (0 NONE, 1 GREE, 2 ITAL, 3 BOTH).
 int qqpsfheight(PlotContext* ctx);
 int qqpsalfmode(PlotContext* ctx);
-// Lets a hardware font follow a new text height or angle.
-void qqhwfollow(PlotContext* ctx);
-// Switches the PostScript font for an alphabet (Symbol for Greek, the
-// italic companion for italic text) or back.
-void qqpsalpha(PlotContext* ctx, int alphabet);
 
 }  // namespace vk

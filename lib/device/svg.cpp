@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/context.h"
+#include "device/driver.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile_sink.h"
@@ -232,22 +233,24 @@ void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   out(w, "\"/>\n");
 }
 
-void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const GlyphPlace& g) {
+void qqsvgtxt(PlotContext* ctx, const GlyphRun& run, int i) {
   SvgWriter* w = writer(ctx);
   if (!w || !w->active || !w->sink) return;
-  const int font = ctx->pdf_state->ps_font.ps_font_index;
+  const int font = run.font;
+  const int code = run.codes[i];
+  const float x = run.x[i], y = run.y[i], width = run.width[i];
   qqsvg(ctx, 0, 0, kPathBreak);
   if (w->group == kSvgFontGroup && w->group_font != font) qqsvggrp(ctx, kSvgNoGroup);
-  w->text_height = g.height;
+  w->text_height = run.height;
   qqsvggrp(ctx, kSvgFontGroup);
-  const float d = g.cell > 0 ? (g.cell - width) / 2 : 0.0f;
-  const float px = x - g.raise * g.sin_a + d * g.cos_a;
-  const float py = y - g.raise * g.cos_a - d * g.sin_a;
+  const float d = run.cell > 0 ? (run.cell - width) / 2 : 0.0f;
+  const float px = x - run.raise * run.sin_a + d * run.cos_a;
+  const float py = y - run.raise * run.cos_a - d * run.sin_a;
   float sx, sy;
   screen_form(ctx, px, py, &sx, &sy);
   OpText t;
   t.put("<text x=\"").fix(sx, 2).put("\" y=\"").fix(sy, 2).put('"');
-  const int angle = static_cast<int>(g.angle);
+  const int angle = static_cast<int>(run.angle);
   if (angle != 0) t.put(" rotate=\"").num(-angle).put("\">");
   else t.put('>');
   int c = code;
@@ -259,6 +262,15 @@ void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const G
   else t.put(static_cast<char>(c));
   t.put("</text>\n");
   out(w, t);
+}
+
+void svg_glyph_run(PlotContext* ctx, const GlyphRun& run) {
+  for (int i = 0; i < run.count; ++i) qqsvgtxt(ctx, run, i);
+}
+
+void svg_font_size(PlotContext* ctx) {
+  qqsvg(ctx, 0, 0, kPathBreak);
+  qqsvggrp(ctx, kSvgNoGroup);
 }
 
 }  // namespace vk

@@ -47,8 +47,13 @@ void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, in
 // Polygon in pixel units.
 void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n);
 
-struct GlyphPlace;
-// One character at the plot position (x, y); width: advance in plot units.
-void qqsvgtxt(PlotContext* ctx, int code, float x, float y, float width, const GlyphPlace& g);
+// Glyph i of a run as a <text> element inside a font group.
+struct GlyphRun;
+void qqsvgtxt(PlotContext* ctx, const GlyphRun& run, int i);
+
+// The text verbs of the SVG driver: the glyphs of a run; a new text height
+// ends the font group, so that the next text opens one with its size.
+void svg_glyph_run(PlotContext* ctx, const GlyphRun& run);
+void svg_font_size(PlotContext* ctx);
 
 }  // namespace vk

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/context.h"
-#include "device/psfont.h"
 #include "pen/scanfill.h"
 #include "pen/pen.h"
 #include "text/strokefont.h"
+#include "text/text.h"
 #include "text/text_hooks.h"
 #include "velorc.h"
 
@@ -191,7 +191,10 @@ void qqstrokefont(PlotContext* ctx, int number) {
 void qqalpsel(PlotContext* ctx, int alphabet) {
   if (alphabet == ctx->selected_slot) return;
   if (alphabet < 1 || alphabet > kFontSlots) alphabet = 1;
-  if (ctx->font_kind == 1) qqpsalpha(ctx, alphabet);
+  if (ctx->font_kind == 1) {
+    hand_over_glyphs(ctx);
+    qqpsalpha(ctx, alphabet);
+  }
   const FontSlot& s = ctx->font_slots[alphabet - 1];
   const float h = static_cast<float>(ctx->text_height);
   const int cw = s.cell_width > 0 ? s.cell_width : 1, ch = s.cell_height > 0 ? s.cell_height : 1;

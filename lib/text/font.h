@@ -21,6 +21,15 @@ void qqstrokefont(PlotContext* ctx, int number);
 // Makes an alphabet's glyph set current (glyph scales, char_gap).
 void qqalpsel(PlotContext* ctx, int alphabet);
 
+// Makes standard PostScript font index 0 to 34 the current font: the font
+// fields and widths of the text state, and the device's font selection
+// (with write false nothing reaches the page). The stroke font behind it
+// is left as it is.
+void qqpsfuse(PlotContext* ctx, int index, bool write);
+// Switches the PostScript font for an alphabet (Symbol for Greek, the
+// italic companion for italic text) or back (alphabet 1).
+void qqpsalpha(PlotContext* ctx, int alphabet);
+
 // Finds the record of glyph index g (2 and above) in the current slot: its
 // first word; -1 when the set holds no such record.
 int qqglyrec(const PlotContext* ctx, int g);

@@ -72,6 +72,7 @@ void underline(PlotContext* ctx, float from, float d, int lines) {
 
 void qqinstr(PlotContext* ctx, const char* buffer, int length) {
   if (length < 1) return;
+  hand_over_glyphs(ctx);  // the instruction may change the colour or draw
   char text[kInstrCapacity + 1];
   const int n = length > kInstrCapacity ? kInstrCapacity : length;
   std::memcpy(text, buffer, static_cast<std::size_t>(n));

@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/psfont.h"
 #include "text/font.h"
 #include "velorc.h"
@@ -18,8 +18,7 @@ extern "C" {
 void psfont(const char* cfont) {
   PlotContext* ctx = qqgetctx(1, 3, "psfont");
   if (!ctx) return;
-  const int device = ctx->device_number;
-  if (!dev::is_postscript(device) && !dev::is_pdf(device) && !dev::is_svg(device) && !dev::is_ipe(device)) {
+  if (!(qqcurdrv(ctx)->caps & kCapPsFonts)) {
     qqwarnc(ctx, 49);
     return;
   }
@@ -34,10 +33,6 @@ void psfont(const char* cfont) {
     qqsetmsg(ctx, "Not a standard PostScript font");
     qqwarns(ctx, 192, name);
     index = 0;
-  }
-  if (dev::is_ipe(device) && index > 3) {
-    qqwarnc(ctx, 49);
-    return;
   }
   qqstrokefont(ctx, 3);  // complx draws what the font cannot
   qqpsfuse(ctx, index, true);

@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "text/font.h"
 #include "text/text.h"
 #include "velorc.h"
@@ -170,8 +170,7 @@ void eushft(const char* ckey, const char* c) {
 void hwfont(void) {
   vk::PlotContext* ctx = vk::qqgetctx(1, 3, "hwfont");
   if (!ctx) return;
-  const int d = ctx->device_number;
-  if (vk::dev::is_postscript(d) || vk::dev::is_pdf(d) || vk::dev::is_svg(d) || vk::dev::is_ipe(d)) {
+  if (vk::qqcurdrv(ctx)->caps & vk::kCapPsFonts) {
     psfont("Times-Roman");
     return;
   }

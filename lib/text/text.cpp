@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "core/context.h"
-#include "device/psfont.h"
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/checks.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/primitives.h"
+#include "device/psfont.h"
 #include "text/codes.h"
 #include "text/font.h"
 #include "pen/pen.h"
@@ -26,7 +26,36 @@ namespace {
 
 constexpr int kContinue = 999;
 
-bool is_ps_device(int d) { return dev::is_postscript(d); }
+// Adds a glyph of the current PostScript font at the text position with
+// advance width w to the pending run; a glyph whose shared values differ
+// from the run's starts a new one.
+void place_glyph(PlotContext* ctx, int code, float w) {
+  PendingGlyphs& p = ctx->pending_glyphs;
+  const PsFontSettings* fs = qqpsfset(ctx);
+  const int font = fs ? fs->ps_font_index : 0;
+  const float height = static_cast<float>(ctx->text_height);
+  const float angle = static_cast<float>(ctx->text_angle);
+  const float raise = ctx->glyph_raise + ctx->glyph_offset;
+  const float cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (height - 1) : 0.0f;
+  const bool same = p.font == font && p.height == height && p.angle == angle && p.sin_a == ctx->text_sin &&
+                    p.cos_a == ctx->text_cos && p.raise == raise && p.cell == cell && p.char_width == ctx->char_width;
+  if (p.count == kCodeCapacity || (p.count > 0 && !same)) hand_over_glyphs(ctx);
+  if (p.count == 0) {
+    p.font = font;
+    p.height = height;
+    p.angle = angle;
+    p.sin_a = ctx->text_sin;
+    p.cos_a = ctx->text_cos;
+    p.raise = raise;
+    p.cell = cell;
+    p.char_width = ctx->char_width;
+  }
+  p.codes[p.count] = code;
+  p.x[p.count] = ctx->text_pos_x;
+  p.y[p.count] = ctx->text_pos_y;
+  p.width[p.count] = w;
+  ++p.count;
+}
 
 // The working fields of a new text.
 void begin_work(PlotContext* ctx) {
@@ -90,6 +119,7 @@ void run_codes(PlotContext* ctx, bool move, float* longest) {
     if (ctx->mix_alphabets_on && !ctx->shift_active) {
       const signed char c = static_cast<signed char>(code);
       const float h = static_cast<float>(ctx->text_height);
+      if (code < 256 && (c == exp_c || c == ind_c || c == res_c)) hand_over_glyphs(ctx);
       if (code < 256 && c == exp_c) {
         ctx->exponent_seen = 1;
         if (move) {
@@ -127,6 +157,7 @@ void run_codes(PlotContext* ctx, bool move, float* longest) {
       if (len > *longest) *longest = len;
     }
   }
+  hand_over_glyphs(ctx);
   if (move && pending != 0) qqraise(ctx, -pending);
 }
 
@@ -154,8 +185,7 @@ float hardware_glyph(PlotContext* ctx, int kind, int code, int mapped, int g) {
       const int psh = qqpsfheight(ctx) > 0 ? qqpsfheight(ctx) : 683;
       w = h * 0.28346458f * (1000.0f / static_cast<float>(psh)) * ctx->work_width * (width_of(g) / 40.0f);
       ctx->char_gap = (ctx->work_spacing + 0.1f) * h;
-      if (draw_ok && !qqchrclp(ctx, ctx->text_pos_x, ctx->text_pos_y, w / 2, h / 2))
-        qqpschr(ctx, mapped, ctx->text_pos_x, ctx->text_pos_y, w);
+      if (draw_ok && !qqchrclp(ctx, ctx->text_pos_x, ctx->text_pos_y, w / 2, h / 2)) place_glyph(ctx, mapped, w);
       break;
     }
     case 2: {
@@ -223,6 +253,28 @@ float stroke_glyph(PlotContext* ctx, int g) {
 
 }  // namespace
 
+void hand_over_glyphs(PlotContext* ctx) {
+  PendingGlyphs& p = ctx->pending_glyphs;
+  if (p.count == 0) return;
+  GlyphRun run;
+  run.codes = p.codes;
+  run.x = p.x;
+  run.y = p.y;
+  run.width = p.width;
+  run.count = p.count;
+  run.font = p.font;
+  run.height = p.height;
+  run.angle = p.angle;
+  run.sin_a = p.sin_a;
+  run.cos_a = p.cos_a;
+  run.raise = p.raise;
+  run.cell = p.cell;
+  run.char_width = p.char_width;
+  p.count = 0;
+  const DeviceDriver* driver = qqcurdrv(ctx);
+  if (driver->glyph_run) driver->glyph_run(ctx, run);
+}
+
 void qqadvance(PlotContext* ctx, float d) {
   ctx->text_pos_x += d * ctx->text_cos;
   ctx->text_pos_y -= d * ctx->text_sin;
@@ -237,14 +289,17 @@ void qqsetheight(PlotContext* ctx, int n) {
   if (qqchkrng(ctx, n, 1, 10000)) return;
   ctx->text_height = n;
   ctx->selected_slot = 0;
-  if (ctx->font_kind != 0 && !ctx->measure_only) qqhwfollow(ctx);
+  if (ctx->font_kind == 1 && !ctx->measure_only) {
+    hand_over_glyphs(ctx);
+    const DeviceDriver* driver = qqcurdrv(ctx);
+    if (driver->font_size) driver->font_size(ctx);
+  }
 }
 
 void qqsetangle(PlotContext* ctx, int n) {
   ctx->text_angle = n;
   ctx->text_sin = std::sin(static_cast<float>(n) * 0.0174532924f);
   ctx->text_cos = std::cos(static_cast<float>(n) * 0.0174532924f);
-  if (ctx->font_kind == 2) qqhwfollow(ctx);
 }
 
 void qqchrout(PlotContext* ctx, int code) {
@@ -266,10 +321,13 @@ void qqchrout(PlotContext* ctx, int code) {
     if (!(kind == 2 || kind == 4 || alphabet == 1)) kind = 0;
     ctx->current_alphabet = alphabet;
   }
-  if (kind == 1 && mapped == 264 && is_ps_device(ctx->device_number)) kind = 0;
+  const DeviceDriver* driver = qqcurdrv(ctx);
+  if (kind == 1 && !driver->glyph_run) kind = 0;
+  if (kind == 1 && mapped == 264 && !(driver->caps & kCapPsCopyright)) kind = 0;
   if (kind == 1 && ctx->current_alphabet == 2 && (ps_mode == 1 || ps_mode == 3)) mapped = qqgrksym(mapped);
   int g = mapped - 31;
   ctx->italic_on = 0;
+  if (kind != 1) hand_over_glyphs(ctx);
   qqalpsel(ctx, ctx->current_alphabet);
   if (ctx->current_slot && g > ctx->current_slot->glyph_count) g = 1;
   const float w = kind == 0 ? stroke_glyph(ctx, g) : hardware_glyph(ctx, kind, code, mapped, g);

@@ -15,6 +15,11 @@ void qqtext(PlotContext* ctx, const char* text, int nx, int ny);
 void qqmessag(PlotContext* ctx, const char* text, int nx, int ny);
 // Outputs one character code at the text position and advances it.
 void qqchrout(PlotContext* ctx, int code);
+// Hands the glyphs of the device's own font placed since the last
+// hand-over to the device as one run. Called before anything else of a
+// text can reach the device: a font switch, a new height, an instruction,
+// a stroke glyph, the end of the codes.
+void hand_over_glyphs(PlotContext* ctx);
 // Plots a text with a given angle and height, restoring both afterwards.
 void qqtextat(PlotContext* ctx, const char* text, int nx, int ny, int angle, int height);
 // Length, height and depth of a text in plot units.

@@ -28,6 +28,16 @@ struct FontSlot {
   std::int32_t direct;
 };
 
+// Glyphs that the device sets itself, placed by a text but not yet handed
+// to the device: one run of one font, height, angle, raise and spacing.
+struct PendingGlyphs {
+  std::int32_t codes[kCodeCapacity];
+  float x[kCodeCapacity], y[kCodeCapacity], width[kCodeCapacity];
+  std::int32_t count;
+  std::int32_t font;
+  float height, angle, sin_a, cos_a, raise, cell, char_width;
+};
+
 struct TextFields {
   // Text state.
   std::int32_t text_height;
@@ -60,6 +70,7 @@ struct TextFields {
   float tab_stops[kTabStops];
   char saved_ps_font[80];
   std::uint8_t ps_font_switched;
+  PendingGlyphs pending_glyphs;
   std::uint8_t exponent_seen, index_seen;  // control characters met while drawing
 
   // Mixed-alphabet shift and instruction collection.

@@ -2,10 +2,13 @@
 // it receives instead of drawing. Install it on an open plot with
 // RecordingDevice::install(ctx); the log is the sequence of calls with
 // their plot coordinates (origin included), as the drivers receive them.
+// Installed with glyphs, it also takes the text that a device sets in its
+// own fonts and keeps each glyph run it receives.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/context.h"
@@ -21,16 +24,36 @@ struct Primitive {
   std::vector<std::pair<float, float>> points;  // fill: the polygon
 };
 
+// A glyph run as the device received it.
+struct RecordedRun {
+  int font;
+  float height, angle, raise;
+  std::vector<int> codes;
+  std::vector<std::pair<float, float>> at;  // text position of each glyph
+  std::vector<float> width;                 // advance width of each glyph
+};
+
 class RecordingDevice {
  public:
   static inline std::vector<Primitive> log;
+  static inline std::vector<RecordedRun> runs;
   static inline std::uint32_t caps = 0;
   static inline bool device_fill = false;  // offer a polygon fill
 
   static void install(PlotContext* ctx, bool with_fill = false) {
     log.clear();
+    runs.clear();
     device_fill = with_fill;
     ctx->device_driver = with_fill ? &kWithFill : &kDriver;
+  }
+
+  // A device that sets the PostScript fonts: with glyph_run, or with the
+  // verb left null (the text layer then draws strokes).
+  static void install_fonts(PlotContext* ctx, bool with_glyph_run) {
+    log.clear();
+    runs.clear();
+    device_fill = false;
+    ctx->device_driver = with_glyph_run ? &kWithGlyphs : &kFontsAsStrokes;
   }
 
   // The polylines received: each starts at a move.
@@ -61,6 +84,15 @@ class RecordingDevice {
     log.push_back({Primitive::kRectFill, x1, y1, x2, y2, c, {}});
   }
   static void erase(PlotContext*) { log.push_back({Primitive::kErase, 0, 0, 0, 0, 0, {}}); }
+  static void glyph_run(PlotContext*, const GlyphRun& run) {
+    RecordedRun r{run.font, run.height, run.angle, run.raise, {}, {}, {}};
+    for (int i = 0; i < run.count; ++i) {
+      r.codes.push_back(run.codes[i]);
+      r.at.emplace_back(run.x[i], run.y[i]);
+      r.width.push_back(run.width[i]);
+    }
+    runs.push_back(std::move(r));
+  }
 
   static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
                                            nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
@@ -68,6 +100,13 @@ class RecordingDevice {
   static constexpr DeviceDriver kWithFill = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
                                              nullptr, fill, rect_fill, nullptr, nullptr, nullptr,
                                              erase, nullptr, nullptr, nullptr, nullptr};
+  static constexpr DeviceDriver kWithGlyphs = {"recording", kCapPsFonts | kCapPsCopyright, nullptr, nullptr,
+                                               nullptr, line, colour, nullptr, nullptr, rect_fill, nullptr,
+                                               nullptr, nullptr, erase, nullptr, nullptr, nullptr, nullptr,
+                                               glyph_run};
+  static constexpr DeviceDriver kFontsAsStrokes = {"recording", kCapPsFonts, nullptr, nullptr, nullptr, line,
+                                                   colour, nullptr, nullptr, rect_fill, nullptr, nullptr,
+                                                   nullptr, erase, nullptr, nullptr, nullptr, nullptr};
 };
 
 }  // namespace vk::test

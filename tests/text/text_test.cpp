@@ -399,5 +399,98 @@ TEST_F(TextTest, GlyphIndexBeyondTheSetIsABlank) {
   EXPECT_GT(nlmess("A\x96"), nlmess("A"));
 }
 
+// A device that sets the PostScript fonts itself receives the glyphs as
+// runs: codes, text positions along the angle, advance widths of the font's
+// metrics (Helvetica: A 667, i 222, x 500 thousandths of the font size,
+// whose capital height of 718 is the text height; within 2% for the font's
+// width table in 1/140 and the text core's scale).
+TEST_F(TextTest, DeviceFontTextReachesTheDeviceAsGlyphRuns) {
+  for (int a : {0, 90}) {
+    SCOPED_TRACE(a);
+    RecordingDevice::install_fonts(ctx, true);
+    psfont("Helvetica");
+    height(40);
+    angle(a);
+    messag("Aix", 1000, 800);
+    ASSERT_EQ(RecordingDevice::runs.size(), 1u);
+    const RecordedRun& r = RecordingDevice::runs[0];
+    EXPECT_EQ(r.font, 4);
+    EXPECT_EQ(r.codes, (std::vector<int>{'A', 'i', 'x'}));
+    EXPECT_EQ(r.height, 40.0f);
+    EXPECT_EQ(r.angle, static_cast<float>(a));
+    ASSERT_EQ(r.at.size(), 3u);
+    const float expected[3] = {667, 222, 500};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.width[i], expected[i] * 40 / 718, 0.02f * r.width[i]) << i;
+    // The first glyph's base line hangs h - 1 from the corner; each glyph
+    // follows the one before by its width and one same gap.
+    const float sin_a = a == 90 ? 1.0f : 0.0f, cos_a = a == 90 ? 0.0f : 1.0f;
+    EXPECT_NEAR(r.at[0].first, 1000.0f + ctx->page_origin_x + 39 * sin_a, 0.01f);
+    EXPECT_NEAR(r.at[0].second, 800.0f + ctx->page_origin_y + 39 * cos_a, 0.01f);
+    float gap[2];
+    for (int i = 0; i < 2; ++i) {
+      const float along = (r.at[i + 1].first - r.at[i].first) * cos_a - (r.at[i + 1].second - r.at[i].second) * sin_a;
+      const float across = (r.at[i + 1].first - r.at[i].first) * sin_a + (r.at[i + 1].second - r.at[i].second) * cos_a;
+      gap[i] = along - r.width[i];
+      EXPECT_NEAR(across, 0.0f, 0.01f);
+      EXPECT_GT(gap[i], 0.0f);
+    }
+    EXPECT_NEAR(gap[0], gap[1], 0.01f);
+    EXPECT_TRUE(RecordingDevice::polylines().empty());
+  }
+}
+
+// A run holds one font and one height: a Greek stretch in the Symbol font
+// and an exponent each make runs of their own, handed over in text order.
+TEST_F(TextTest, GlyphRunsEndWhereTheFontOrTheHeightChanges) {
+  RecordingDevice::install_fonts(ctx, true);
+  psmode("GREE");
+  psfont("Helvetica");
+  smxalf("GREE", "{", "}", 1);
+  height(40);
+  messag("ab{ab}c", 500, 500);
+  ASSERT_EQ(RecordingDevice::runs.size(), 3u);
+  EXPECT_EQ(RecordingDevice::runs[0].codes, (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(RecordingDevice::runs[0].font, 4);
+  EXPECT_EQ(RecordingDevice::runs[1].codes, (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(RecordingDevice::runs[1].font, 34);  // Symbol
+  EXPECT_EQ(RecordingDevice::runs[2].codes, (std::vector<int>{'c'}));
+  EXPECT_EQ(RecordingDevice::runs[2].font, 4);
+  EXPECT_GT(RecordingDevice::runs[1].at[0].first, RecordingDevice::runs[0].at[1].first);
+  EXPECT_GT(RecordingDevice::runs[2].at[0].first, RecordingDevice::runs[1].at[1].first);
+
+  RecordingDevice::runs.clear();
+  mixalf();
+  messag("x[2$y", 500, 500);
+  ASSERT_EQ(RecordingDevice::runs.size(), 3u);
+  EXPECT_EQ(RecordingDevice::runs[0].height, 40.0f);
+  EXPECT_LT(RecordingDevice::runs[1].height, 40.0f);
+  EXPECT_EQ(RecordingDevice::runs[1].codes, (std::vector<int>{'2'}));
+  EXPECT_EQ(RecordingDevice::runs[2].height, 40.0f);
+  EXPECT_LT(RecordingDevice::runs[1].at[0].second, RecordingDevice::runs[0].at[0].second);  // raised
+}
+
+// Without a glyph verb the text is drawn in strokes: those of the stroke
+// font that a PostScript font leaves behind it.
+TEST_F(TextTest, WithoutAGlyphVerbDeviceFontTextIsDrawnAsStrokes) {
+  complx();
+  height(40);
+  const auto strokes = drawn("Aix", 500, 500);
+  ASSERT_FALSE(strokes.empty());
+  RecordingDevice::install_fonts(ctx, false);
+  psfont("Helvetica");
+  height(40);
+  EXPECT_EQ(ctx->font_kind, 1);
+  const auto drawn_for_font = drawn("Aix", 500, 500);
+  EXPECT_TRUE(RecordingDevice::runs.empty());
+  ASSERT_EQ(drawn_for_font.size(), strokes.size());
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    ASSERT_EQ(drawn_for_font[i].size(), strokes[i].size()) << i;
+    for (size_t k = 0; k < strokes[i].size(); ++k) {
+      EXPECT_NEAR(drawn_for_font[i][k].first, strokes[i][k].first, 0.01f);
+      EXPECT_NEAR(drawn_for_font[i][k].second, strokes[i][k].second, 0.01f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
