@@ -8,7 +8,9 @@
 // (devtable.cpp) names the driver of its device; qqdriver() returns it. A
 // new family therefore adds:
 //   1. its driver file (includes, the driver's record, local functions, the
-//      verbs, `extern const DeviceDriver kXxxDriver = {...};` last), and
+//      verbs, its table last, verbs by name:
+//      `extern const DeviceDriver kXxxDriver = {.name = ..., .open = ...};`;
+//      a verb left out is null), and
 //   2. its devices' rows in kDevices (devtable.cpp).
 // What a device does differently is a verb or a capability of its driver;
 // no code outside lib/device tests device numbers.
@@ -84,50 +86,50 @@ enum FillStatus : int {
 };
 
 struct DeviceDriver {
-  const char* name;
-  std::uint32_t caps;
+  const char* name = "";
+  std::uint32_t caps = 0;
   // Prologue (after the plot file is open): sets device_scale and
   // colour_depth and writes the head of the file. 0 or a warning code.
-  int (*open)(PlotContext* ctx);
+  int (*open)(PlotContext* ctx) = nullptr;
   // Epilogue at velfin, before the plot file is closed.
-  void (*close)(PlotContext* ctx);
+  void (*close)(PlotContext* ctx) = nullptr;
   // New page (newpag): end the current page and begin the next.
-  void (*new_page)(PlotContext* ctx);
+  void (*new_page)(PlotContext* ctx) = nullptr;
   // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates; the other
   // pen codes are device commands.
-  void (*line)(PlotContext* ctx, float x, float y, int pen);
+  void (*line)(PlotContext* ctx, float x, float y, int pen) = nullptr;
   // Current colour.
-  void (*colour)(PlotContext* ctx, const DevColour& colour);
+  void (*colour)(PlotContext* ctx, const DevColour& colour) = nullptr;
   // The context's colour table has changed.
-  void (*palette)(PlotContext* ctx);
+  void (*palette)(PlotContext* ctx) = nullptr;
   // Solid polygon fill in plot coordinates; the arrays may be changed.
-  int (*fill)(PlotContext* ctx, float* x, float* y, int n);
+  int (*fill)(PlotContext* ctx, float* x, float* y, int n) = nullptr;
   // Axis-parallel filled rectangle in plot coordinates, already limited to
   // the clip window, with its colour.
-  void (*rect_fill)(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour);
+  void (*rect_fill)(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) = nullptr;
   // Integer screen-form move (kPenMove) or draw (kPenDraw), for the fast paths.
-  void (*pixel_line)(PlotContext* ctx, int x, int y, int pen);
+  void (*pixel_line)(PlotContext* ctx, int x, int y, int pen) = nullptr;
   // Native symbol at an integer screen-form position, size in pixels;
   // false: draw it as strokes.
-  bool (*symbol)(PlotContext* ctx, int n, int x, int y, int size);
+  bool (*symbol)(PlotContext* ctx, int n, int x, int y, int size) = nullptr;
   // One pixel at an integer screen-form position.
-  void (*point)(PlotContext* ctx, int x, int y, std::int32_t colour);
+  void (*point)(PlotContext* ctx, int x, int y, std::int32_t colour) = nullptr;
   // Erase the page.
-  void (*erase)(PlotContext* ctx);
+  void (*erase)(PlotContext* ctx) = nullptr;
   // A block of pixel rows (three bytes red, green, blue a pixel, rows from
   // the top) at an integer screen-form position; null: not supported.
-  void (*block)(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb);
+  void (*block)(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb) = nullptr;
   // The clip window in plot units (page origin included): mode 0 sets it,
   // 1 lifts it; grace widens a pixel window by one pixel. null: the pen
   // layer's clipping is all there is.
-  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
+  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace) = nullptr;
   // A filled ring sector around (x, y) in plot units (page origin
   // included), radii r1 <= r2, angles in degrees; null: drawn as a polygon.
   void (*sector)(PlotContext* ctx, float x, float y, int r1, int r2, float alpha, float beta,
-                 std::int32_t colour);
+                 std::int32_t colour) = nullptr;
   // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
   // null: line is called for each.
-  void (*lines)(PlotContext* ctx, const float* x, const float* y, int n);
+  void (*lines)(PlotContext* ctx, const float* x, const float* y, int n) = nullptr;
 };
 
 // The driver of a device number (its row in the device table), else the

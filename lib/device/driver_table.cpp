@@ -10,9 +10,7 @@
 
 namespace vk {
 
-const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr};
+const DeviceDriver kNullDriver = {.name = "null"};
 
 const DeviceDriver* qqdriver(int device) {
   const DeviceRow* row = qqdevrow(device);

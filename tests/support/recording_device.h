@@ -62,12 +62,10 @@ class RecordingDevice {
   }
   static void erase(PlotContext*) { log.push_back({Primitive::kErase, 0, 0, 0, 0, 0, {}}); }
 
-  static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
-                                           nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
-                                           erase, nullptr, nullptr, nullptr, nullptr};
-  static constexpr DeviceDriver kWithFill = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
-                                             nullptr, fill, rect_fill, nullptr, nullptr, nullptr,
-                                             erase, nullptr, nullptr, nullptr, nullptr};
+  static constexpr DeviceDriver kDriver = {
+      .name = "recording", .line = line, .colour = colour, .rect_fill = rect_fill, .erase = erase};
+  static constexpr DeviceDriver kWithFill = {
+      .name = "recording", .line = line, .colour = colour, .fill = fill, .rect_fill = rect_fill, .erase = erase};
 };
 
 }  // namespace vk::test
