@@ -29,7 +29,8 @@
 //   layer); rect_fill null: horizontal lines through qqdline; symbol null or
 //   returning false: the symbol is drawn as strokes; erase, palette, point,
 //   pixel_line null: nothing is done. open/close null: the device has no
-//   prologue or epilogue of its own.
+//   prologue or epilogue of its own. line_width null: the pen layer draws
+//   wide lines; line_cap, line_join, miter_limit null: not sent.
 //
 // Errors
 //   open returns 0, or a warning code (36 file error, 53 memory) that the
@@ -59,22 +60,30 @@ struct DevColour {
 
 // Capability flags.
 enum DriverCaps : std::uint32_t {
-  kCapPixels = 1u << 0,       // pixel_line/symbol form the rectangle and symbol fast paths
+  kCapPixels = 1u << 0,       // a pixel page (screen, raster): pixel_line/symbol form the
+                              // rectangle and symbol fast paths, and the screen options
+                              // (qqsetopt) reach it
   kCapRawColour = 1u << 1,    // colour gets the colour value as it is (screen, raster)
-  kCapWideLines = 1u << 2,    // draws wide lines itself (linwid's device step)
+  kCapScreen = 1u << 2,       // a screen of its own (windows, GL): no plot file; rectangles
+                              // end on their last pixel
   kCapRecolour = 1u << 3,     // a changed colour table reaches the page when the colour is sent again
+  kCapPaper = 1u << 4,        // a page in points (PostScript, PDF): images are placed in it
+                              // at their size, a rectangle's fill ends at its corner
+  kCapPlotUnits = 1u << 5,    // the device keeps plot units: no device step is finer
 };
 
-// Pen codes of the line verb: a move or a draw to (x, y), and the device
-// commands that the PostScript, PDF and SVG families take through the same
-// verb (their writers keep these numbers for the same steps).
+// Pen codes of the line verb: a move or a draw to (x, y).
 enum PenCode : int {
   kPenDraw = 2,
   kPenMove = 3,
-  kPenWidth = 6,        // line width x, in the device's units
-  kPenClipFirst = 16,   // (x, y): first corner of the next clip rectangle
-  kPenClipSecond = 17,  // (x, y): its second corner
-  kPenClipSet = 18,     // x rounds to 0: clip to the rectangle; else lift the clip
+};
+
+// Where the page image of imgini/imgfin goes on a page: a pixel rectangle
+// of the memory raster and its place in plot units.
+struct PageImage {
+  int x0, y0, w, h;          // pixel rectangle of the raster
+  double left, lower;        // lower-left corner, plot units
+  double width, height;      // plot units
 };
 
 // Result of the fill verb.
@@ -95,8 +104,7 @@ struct DeviceDriver {
   void (*close)(PlotContext* ctx) = nullptr;
   // New page (newpag): end the current page and begin the next.
   void (*new_page)(PlotContext* ctx) = nullptr;
-  // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates; the other
-  // pen codes are device commands.
+  // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates.
   void (*line)(PlotContext* ctx, float x, float y, int pen) = nullptr;
   // Current colour.
   void (*colour)(PlotContext* ctx, const DevColour& colour) = nullptr;
@@ -130,11 +138,39 @@ struct DeviceDriver {
   // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
   // null: line is called for each.
   void (*lines)(PlotContext* ctx, const float* x, const float* y, int n) = nullptr;
+
+  // ---- pen state (linwid, penwid, lncap, lnjoin, lnmlt) ----
+  // The line width, in plot units (whole for linwid, a fraction for penwid).
+  // own: the hardware-line switch gives the width to the device, which draws
+  // it (the pen layer has stored line_width negative and draws no width);
+  // else the device sets its thinnest line and the pen layer draws the
+  // width. null: the pen layer draws every width.
+  void (*line_width)(PlotContext* ctx, float width, bool own) = nullptr;
+  // Line caps (0 cut, 1 round, 2 long) and joins (0 sharp, 1 round, 2
+  // truncated); null: the device has no such setting.
+  void (*line_cap)(PlotContext* ctx, int cap) = nullptr;
+  void (*line_join)(PlotContext* ctx, int join) = nullptr;
+  // Miter limit of sharp joins, a multiple of the line width; null: none.
+  void (*miter_limit)(PlotContext* ctx, float limit) = nullptr;
+
+  // ---- images ----
+  // Writes the page image (a memory raster read with qqrget) into the
+  // page; null: the device has no page image of its own (screen and
+  // raster draw into their pixels, other devices have none).
+  void (*page_image)(PlotContext* ctx, const PageImage& image) = nullptr;
 };
 
 // The driver of a device number (its row in the device table), else the
 // null driver (draws nothing).
 const DeviceDriver* qqdriver(int device);
+// The capabilities of a device number's driver (none for no driver).
+inline std::uint32_t device_caps(int device) { return qqdriver(device)->caps; }
+// The device that draws a drawing group's layer: a screen draws it into a
+// memory raster (the TIFF device's), every other device into itself.
+int group_layer_device(int device);
+// Whether the screen mode AUTO reverses the colours of a device (the page
+// files of PDF, EPS, PS and SVG).
+bool reversed_by_auto(int device);
 // The driver that the primitives use now: the context's open driver, or the
 // one of its device number.
 const DeviceDriver* qqcurdrv(PlotContext* ctx);

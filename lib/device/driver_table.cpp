@@ -22,6 +22,12 @@ const DeviceDriver* qqcurdrv(PlotContext* ctx) {
   return qqdriver(ctx->device_number);
 }
 
+int group_layer_device(int device) { return device_caps(device) & kCapScreen ? dev::kTiff : device; }
+
+bool reversed_by_auto(int device) {
+  return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg;
+}
+
 namespace {
 
 // The coordinate forms, for a run: term(v, reflect, c, axis) makes output axis

@@ -197,6 +197,7 @@ int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
 
 extern const DeviceDriver kGksvelDriver = {
     .name = "gksvel",
+    .caps = kCapPlotUnits,
     .open = gks_open,
     .close = gks_close,
     .line = gks_line,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/checks.h"
 #include "core/context.h"
@@ -15,6 +16,7 @@
 #include "device/pdf.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
+#include "raster/raster.h"
 #include "velorc.h"
 
 namespace vk {
@@ -58,7 +60,7 @@ int pdf_open(PlotContext* ctx) {
 
 void pdf_close(PlotContext* ctx) { qqpdfops(ctx, 0, 0, kPdfOpFinish); }
 
-void pdf_new_page(PlotContext* ctx) {
+void next_page(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, kPdfOpNextPage);
   // The new page is black as the first was, unless the colours are reversed.
   if (ctx->background_mode != kBackgroundReversed) {
@@ -75,6 +77,10 @@ void pdf_new_page(PlotContext* ctx) {
   qqpdfops(ctx, width * kPointsPerUnit, 0, kPdfOpWidth);
 }
 
+// A new page begins with its own pen state and takes the current colour
+// again.
+void pdf_new_page(PlotContext* ctx) { with_page_state(ctx, next_page); }
+
 void pdf_lines(PlotContext* ctx, const float* x, const float* y, int n) {
   draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpdfdraws);
 }
@@ -84,16 +90,9 @@ void pdf_line(PlotContext* ctx, float x, float y, int pen) {
     draw_one(ctx, CoordForm::kPaper, x, y, qqpdfdraws);
     return;
   }
-  // Moves and the two corners of a clip rectangle are positions.
-  if (pen == kPenDraw || pen == kPenMove || pen == kPenClipFirst || pen == kPenClipSecond) {
-    float dx, dy;
-    qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
-    qqpdfops(ctx, dx, dy, pen);
-    return;
-  }
-  // Device commands carry values: the line width in points, and whether the
-  // clip ends (kPenClipSet), which must not turn with a landscape page.
-  qqpdfops(ctx, x, y, pen);
+  float dx, dy;
+  qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
+  qqpdfops(ctx, dx, dy, pen);
 }
 
 void pdf_colour(PlotContext* ctx, const DevColour& c) {
@@ -121,22 +120,62 @@ void pdf_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
   qqpdfrec(ctx, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
 }
 
+// The clip rectangle's corners are positions; whether the clip ends is a
+// value, which must not turn with a landscape page.
 void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
   if (mode == 0) {
-    qqdline(ctx, static_cast<float>(x1), static_cast<float>(y1), kPenClipFirst);
-    qqdline(ctx, static_cast<float>(x2), static_cast<float>(y2), kPenClipSecond);
-    qqdline(ctx, 0, 0, kPenClipSet);
+    float dx, dy;
+    qqdform(ctx, CoordForm::kPaper, static_cast<float>(x1), static_cast<float>(y1), &dx, &dy);
+    qqpdfops(ctx, dx, dy, kPdfOpClipFirst);
+    qqdform(ctx, CoordForm::kPaper, static_cast<float>(x2), static_cast<float>(y2), &dx, &dy);
+    qqpdfops(ctx, dx, dy, kPdfOpClipSecond);
+    qqpdfops(ctx, 0, 0, kPdfOpClipSet);
   } else {
     const float k = ctx->device_scale;
-    qqdline(ctx, k != 0 ? 1.0f / k : 1.0f, 0, kPenClipSet);
+    qqpdfops(ctx, k != 0 ? 1.0f / k : 1.0f, 0, kPdfOpClipSet);
   }
+}
+
+void pdf_line_width(PlotContext* ctx, float width, bool own) {
+  qqpdfops(ctx, paper_line_width(ctx, width, own) * kPointsPerUnit, 0, kPdfOpWidth);
+}
+
+void pdf_line_cap(PlotContext* ctx, int cap) { qqpdfops(ctx, static_cast<float>(cap), 0, kPdfOpCap); }
+
+void pdf_line_join(PlotContext* ctx, int join) { qqpdfops(ctx, static_cast<float>(join), 0, kPdfOpJoin); }
+
+void pdf_miter_limit(PlotContext* ctx, float limit) {
+  qqpdfops(ctx, paper_miter_width(ctx) * limit * kPointsPerUnit, 0, kPdfOpMiter);
+}
+
+// The page image as an image stream placed on the page.
+void pdf_page_image(PlotContext* ctx, const PageImage& p) {
+  const bool mask = ctx->image_transparency != -1;
+  const bool turn = turned(ctx);
+  const float s = ctx->device_scale;
+  if (mask) qqpdfops(ctx, 1.0f, 0.0f, kPdfOpImageMask);
+  qqpdfops(ctx, static_cast<float>(p.w + 0.5), static_cast<float>(p.h + 0.5), kPdfOpImageBegin);
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(p.w));
+  for (int k = 0; k < p.h; ++k) {
+    qqrget(ctx, row.data(), p.x0, p.y0 + k, p.w, 1, 1);
+    qqpdfraw(ctx, row.data(), static_cast<std::int64_t>(row.size()));
+  }
+  qqpdfops(ctx, 0, 0, kPdfOpImageEnd);
+  const double ph = ctx->page_height;
+  if (turn)
+    qqpdfops(ctx, static_cast<float>(p.lower * s), static_cast<float>(p.left * s), kPdfOpShift);
+  else
+    qqpdfops(ctx, static_cast<float>(p.left * s), static_cast<float>((ph - p.lower) * s), kPdfOpShift);
+  if (turn) qqpdfops(ctx, 0, 0, kPdfOpTurn);
+  qqpdfops(ctx, static_cast<float>(p.width * s), static_cast<float>(p.height * s), kPdfOpImagePlace);
+  if (mask) qqpdfops(ctx, 0.0f, 0.0f, kPdfOpImageMask);
 }
 
 }  // namespace
 
 extern const DeviceDriver kPdfDriver = {
     .name = "pdf",
-    .caps = kCapWideLines | kCapRecolour,
+    .caps = kCapRecolour | kCapPaper,
     .open = pdf_open,
     .close = pdf_close,
     .new_page = pdf_new_page,
@@ -146,6 +185,11 @@ extern const DeviceDriver kPdfDriver = {
     .rect_fill = pdf_rect_fill,
     .clip = pdf_clip,
     .lines = pdf_lines,
+    .line_width = pdf_line_width,
+    .line_cap = pdf_line_cap,
+    .line_join = pdf_line_join,
+    .miter_limit = pdf_miter_limit,
+    .page_image = pdf_page_image,
 };
 
 }  // namespace vk

@@ -1,14 +1,20 @@
 // ps_driver.cpp: the PostScript and EPS devices behind the driver interface.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/context.h"
 #include "core/kernel.h"
+#include "device/devtable.h"
 #include "device/driver.h"
 #include "device/paper_driver.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
 #include "device/ps.h"
+#include "raster/raster.h"
 
 namespace vk {
 
@@ -24,28 +30,21 @@ int ps_open(PlotContext* ctx) {
 
 void ps_close(PlotContext* ctx) { qqpsend(ctx, kPsTrailer); }
 
-void ps_new_page(PlotContext* ctx) { qqpspage(ctx); }
+// A new page (not in EPS, which has one) begins with its own pen state and
+// takes the current colour again.
+void ps_new_page(PlotContext* ctx) {
+  if (ctx->device_number == dev::kEps) return;
+  with_page_state(ctx, qqpspage);
+}
 
 void ps_lines(PlotContext* ctx, const float* x, const float* y, int n) {
   draw_converted(ctx, CoordForm::kPaper, x, y, n, qqpsdraws);
 }
 
 void ps_line(PlotContext* ctx, float x, float y, int pen) {
-  // Device commands: line width and the clip rectangle, in PostScript units.
-  switch (pen) {
-    case kPenWidth:
-      qqpswidth(ctx, x);
-      return;
-    case kPenClipFirst:
-    case kPenClipSecond:
-    case kPenClipSet:
-      qqpsclip(ctx, x, y, pen);
-      return;
-    case kPenDraw:
-      draw_one(ctx, CoordForm::kPaper, x, y, qqpsdraws);
-      return;
-    default:
-      break;
+  if (pen == kPenDraw) {
+    draw_one(ctx, CoordForm::kPaper, x, y, qqpsdraws);
+    return;
   }
   float dx, dy;
   qqdform(ctx, CoordForm::kPaper, x, y, &dx, &dy);
@@ -105,11 +104,127 @@ void ps_sector(PlotContext* ctx, float cx, float cy, int r1, int r2, float alpha
   qqtbuf(ctx, line, static_cast<int>(std::strlen(line)));
 }
 
+// Writes one PostScript statement after ending the open polyline.
+void ps_words(PlotContext* ctx, const char* text) {
+  qqpsline(ctx, 0, 0, kPathBreak);
+  qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
+}
+
+void ps_miter_limit(PlotContext* ctx, float limit) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%ld cm setmiterlimit ", std::lround(paper_miter_width(ctx) * limit));
+  ps_words(ctx, text);
+}
+
+void ps_line_width(PlotContext* ctx, float width, bool own) {
+  qqpswidth(ctx, paper_line_width(ctx, width, own));
+  if (ctx->line_join == 0) ps_miter_limit(ctx, ctx->miter_limit);
+}
+
+void ps_line_cap(PlotContext* ctx, int cap) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d setlinecap ", cap);
+  ps_words(ctx, text);
+}
+
+void ps_line_join(PlotContext* ctx, int join) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d setlinejoin ", join);
+  ps_words(ctx, text);
+}
+
+// Text of the PostScript image dictionary, one item a line.
+class PsLines {
+ public:
+  explicit PsLines(PlotContext* ctx) : ctx_(ctx) {}
+  PsLines& put(const char* text) {
+    qqtbuf(ctx_, text, static_cast<int>(std::strlen(text)));
+    return *this;
+  }
+  PsLines& num(double v, int decimals) {
+    char b[48];
+    auto r = std::to_chars(b, b + sizeof b - 1, v, std::chars_format::fixed, decimals);
+    *r.ptr++ = ' ';
+    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
+    return *this;
+  }
+  PsLines& num(long long v) {
+    char b[32];
+    auto r = std::to_chars(b, b + sizeof b - 1, v);
+    *r.ptr++ = ' ';
+    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
+    return *this;
+  }
+  void end() { qqtbuf(ctx_, nullptr, -1); }
+
+ private:
+  PlotContext* ctx_;
+};
+
+// The page image as an image dictionary with its rows in hexadecimal.
+void ps_page_image(PlotContext* ctx, const PageImage& p) {
+  qqpsline(ctx, 0, 0, kPathBreak);
+  const bool turn = turned(ctx);
+  const double c = 0.1417322835 * ctx->device_scale;
+  const double ph = ctx->page_height;
+  double px = c * p.left, py = c * (ph - p.lower);
+  if (turn) px = c * p.lower, py = c * p.left;
+  PsLines ps(ctx);
+  ps.put("/DeviceRGB setcolorspace ").end();
+  ps.put("gsave ").num(px, 3).num(py, 3).put("translate ");
+  if (turn) ps.put("90 rotate ");
+  ps.num(c * p.width, 3).num(c * p.height, 3).put("scale ").end();
+  ps.put("<< ").end();
+  const bool masked = (ctx->image_for_zbuffer && !ctx->image_mask_off) || ctx->image_transparency != -1;
+  if (masked) {
+    ps.put("/ImageType 4 ").end();
+    ps.put("/MaskColor [255 255 255] ").end();
+  } else {
+    ps.put("/ImageType 1 ").end();
+  }
+  ps.put("/Width ").num(p.w).end();
+  ps.put("/Height ").num(p.h).end();
+  ps.put("/BitsPerComponent 8 ").end();
+  ps.put("/Decode [0 1 0 1 0 1] ").end();
+  {
+    char m[96];
+    std::snprintf(m, sizeof m, "/ImageMatrix [%d 0 0 %d 0 %d] ", p.w, -p.h, p.h);
+    ps.put(m).end();
+  }
+  ps.put("/DataSource currentfile /ASCIIHexDecode filter ").end();
+  ps.put(">> image ").end();
+  // The rows as hexadecimal digits, each piece filling the rest of a line.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(p.w));
+  std::vector<char> hex(2 * row.size());
+  for (int k = 0; k < p.h; ++k) {
+    qqrget(ctx, row.data(), p.x0, p.y0 + k, p.w, 1, 1);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      hex[2 * i] = kHex[row[i] >> 4];
+      hex[2 * i + 1] = kHex[row[i] & 15];
+    }
+    std::size_t done = 0;
+    while (done < hex.size()) {
+      const int cap = ctx->line_length > 0 && ctx->line_length <= 80 ? ctx->line_length : 80;
+      int room = cap - ctx->line_pos;
+      if (room <= 0) {
+        ps.end();
+        room = cap;
+      }
+      const int take = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), hex.size() - done));
+      qqtbuf(ctx, hex.data() + done, take);
+      done += static_cast<std::size_t>(take);
+    }
+  }
+  ps.end();
+  ps.put("> grestore ");
+}
+
 }  // namespace
 
 extern const DeviceDriver kPsDriver = {
     .name = "postscript",
-    .caps = kCapWideLines | kCapRecolour,
+    .caps = kCapRecolour | kCapPaper,
     .open = ps_open,
     .close = ps_close,
     .new_page = ps_new_page,
@@ -120,6 +235,11 @@ extern const DeviceDriver kPsDriver = {
     .clip = ps_clip,
     .sector = ps_sector,
     .lines = ps_lines,
+    .line_width = ps_line_width,
+    .line_cap = ps_line_cap,
+    .line_join = ps_line_join,
+    .miter_limit = ps_miter_limit,
+    .page_image = ps_page_image,
 };
 
 }  // namespace vk

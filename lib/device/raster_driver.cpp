@@ -100,7 +100,7 @@ void block(PlotContext* ctx, int x, int y, int width, int height, const std::uin
 
 extern const DeviceDriver kRasterDriver = {
     .name = "raster",
-    .caps = kCapPixels | kCapRawColour | kCapWideLines,
+    .caps = kCapPixels | kCapRawColour,
     .open = open,
     .close = close,
     .line = line,
@@ -115,6 +115,9 @@ extern const DeviceDriver kRasterDriver = {
     .block = block,
     .clip = qqpixclip,
     .lines = lines,
+    .line_width = pixel_line_width,
+    .line_cap = pixel_line_cap,
+    .line_join = pixel_line_join,
 };
 
 }  // namespace vk

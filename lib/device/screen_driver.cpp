@@ -135,7 +135,7 @@ void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoin
 
 extern const DeviceDriver kScreenDriver = {
     .name = "screen",
-    .caps = kCapPixels | kCapRawColour | kCapWideLines,
+    .caps = kCapPixels | kCapRawColour | kCapScreen,
     .open = screen_open,
     .close = screen_close,
     .new_page = screen_new_page,
@@ -150,6 +150,9 @@ extern const DeviceDriver kScreenDriver = {
     .erase = screen_erase,
     // block null: image blocks on the screen go through the pixel routines
     .clip = qqpixclip,
+    .line_width = pixel_line_width,
+    .line_cap = pixel_line_cap,
+    .line_join = pixel_line_join,
 };
 
 }  // namespace vk

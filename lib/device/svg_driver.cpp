@@ -47,10 +47,6 @@ void svg_lines(PlotContext* ctx, const float* x, const float* y, int n) {
 }
 
 void svg_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen == kPenWidth) {
-    qqsvg(ctx, x, 0, kPathWidth);
-    return;
-  }
   if (pen == kPenDraw) {
     draw_one(ctx, CoordForm::kScreen, x, y, qqsvgdraws);
     return;
@@ -86,11 +82,13 @@ void svg_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
   }
 }
 
+// The width in pixels: the device's own, else one pixel.
+void svg_line_width(PlotContext* ctx, float width, bool own) { qqsvg(ctx, own ? width : 1.0f, 0, kPathWidth); }
+
 }  // namespace
 
 extern const DeviceDriver kSvgDriver = {
     .name = "svg",
-    .caps = kCapWideLines,
     .open = svg_open,
     .close = svg_close,
     .line = svg_line,
@@ -98,6 +96,7 @@ extern const DeviceDriver kSvgDriver = {
     .fill = svg_fill,
     .rect_fill = svg_rect_fill,
     .lines = svg_lines,
+    .line_width = svg_line_width,
 };
 
 }  // namespace vk

@@ -9,7 +9,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "raster/device_record.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
@@ -35,11 +35,6 @@ constexpr int kBannerPlotFile = 1;
 constexpr int kBannerErrorFile = 10;
 
 int round_half(double v) { return qqsatrnd(v); }
-
-bool reversed_by_auto(int device) {
-  return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg ||
-         device == dev::kIpe || device == dev::kEmf;
-}
 
 }  // namespace
 
@@ -157,7 +152,7 @@ extern "C" void velini(void) {
     ctx->plot_window_height = 853;
   }
   ctx->colour_depth = 8;
-  if (!dev::is_screen_not_file(ctx->device_number)) {
+  if (!(device_caps(ctx->device_number) & kCapScreen)) {
     if (qqfopen(ctx) == 0 && ctx->level == 1) qqfhead(ctx);
   } else {
     qqfhead(ctx);  // the screen family opens its window
@@ -166,7 +161,7 @@ extern "C" void velini(void) {
   if (ctx->app_type != 1 && ctx->message_device == 0) ctx->error_file = nullptr;
   qqdeflt(ctx);
   if (ctx->first_background_mode == -1) ctx->first_background_mode = ctx->background_mode;
-  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) && ctx->outside_window == 0 &&
+  if (ctx->colour_depth > 8 && (device_caps(ctx->device_number) & kCapScreen) && ctx->outside_window == 0 &&
       ctx->background_mode != ctx->first_background_mode)
     erase();
   // Pie callbacks receive their values, not references.
@@ -182,7 +177,7 @@ extern "C" void velfin(void) {
   qqgrpfin(ctx);
   int mode = qqfepil(ctx);
   qqfclose(ctx);
-  const bool screen = dev::is_screen_not_file(ctx->device_number);
+  const bool screen = (device_caps(ctx->device_number) & kCapScreen) != 0;
   ctx->level = 0;
   ctx->plot_state = 1;
   bool written = false;
