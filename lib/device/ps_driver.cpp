@@ -20,6 +20,40 @@ namespace vk {
 
 namespace {
 
+// Writes one PostScript statement after ending the open polyline.
+void ps_words(PlotContext* ctx, const char* text) {
+  qqpsline(ctx, 0, 0, kPathBreak);
+  qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
+}
+
+// Text of the PostScript image dictionary, one item a line.
+class PsLines {
+ public:
+  explicit PsLines(PlotContext* ctx) : ctx_(ctx) {}
+  PsLines& put(const char* text) {
+    qqtbuf(ctx_, text, static_cast<int>(std::strlen(text)));
+    return *this;
+  }
+  PsLines& num(double v, int decimals) {
+    char b[48];
+    auto r = std::to_chars(b, b + sizeof b - 1, v, std::chars_format::fixed, decimals);
+    *r.ptr++ = ' ';
+    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
+    return *this;
+  }
+  PsLines& num(long long v) {
+    char b[32];
+    auto r = std::to_chars(b, b + sizeof b - 1, v);
+    *r.ptr++ = ' ';
+    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
+    return *this;
+  }
+  void end() { qqtbuf(ctx_, nullptr, -1); }
+
+ private:
+  PlotContext* ctx_;
+};
+
 int ps_open(PlotContext* ctx) {
   if (!qqpdfstate(ctx)) return 53;
   ctx->device_scale = qqpsscale(ctx);
@@ -104,12 +138,6 @@ void ps_sector(PlotContext* ctx, float cx, float cy, int r1, int r2, float alpha
   qqtbuf(ctx, line, static_cast<int>(std::strlen(line)));
 }
 
-// Writes one PostScript statement after ending the open polyline.
-void ps_words(PlotContext* ctx, const char* text) {
-  qqpsline(ctx, 0, 0, kPathBreak);
-  qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
-}
-
 void ps_miter_limit(PlotContext* ctx, float limit) {
   char text[48];
   std::snprintf(text, sizeof text, "%ld cm setmiterlimit ", std::lround(paper_miter_width(ctx) * limit));
@@ -132,34 +160,6 @@ void ps_line_join(PlotContext* ctx, int join) {
   std::snprintf(text, sizeof text, "%d setlinejoin ", join);
   ps_words(ctx, text);
 }
-
-// Text of the PostScript image dictionary, one item a line.
-class PsLines {
- public:
-  explicit PsLines(PlotContext* ctx) : ctx_(ctx) {}
-  PsLines& put(const char* text) {
-    qqtbuf(ctx_, text, static_cast<int>(std::strlen(text)));
-    return *this;
-  }
-  PsLines& num(double v, int decimals) {
-    char b[48];
-    auto r = std::to_chars(b, b + sizeof b - 1, v, std::chars_format::fixed, decimals);
-    *r.ptr++ = ' ';
-    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
-    return *this;
-  }
-  PsLines& num(long long v) {
-    char b[32];
-    auto r = std::to_chars(b, b + sizeof b - 1, v);
-    *r.ptr++ = ' ';
-    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
-    return *this;
-  }
-  void end() { qqtbuf(ctx_, nullptr, -1); }
-
- private:
-  PlotContext* ctx_;
-};
 
 // The page image as an image dictionary with its rows in hexadecimal.
 void ps_page_image(PlotContext* ctx, const PageImage& p) {
