@@ -23,9 +23,7 @@ void count_line(vk::PlotContext*, float x, float y, int) {
   g_sink += x - y;
 }
 
-constexpr vk::DeviceDriver kCounting = {"count", 0, nullptr, nullptr, nullptr, count_line, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr vk::DeviceDriver kCounting = {.name = "count", .line = count_line};
 
 constexpr int kSegments = 1'000'000;
 

@@ -22,9 +22,7 @@ std::uint64_t g_lines = 0;
 
 void count_line(vk::PlotContext*, float, float, int) { ++g_lines; }
 
-constexpr vk::DeviceDriver kCounting = {"counting", 0, nullptr, nullptr, nullptr, count_line, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr vk::DeviceDriver kCounting = {.name = "counting", .line = count_line};
 
 constexpr int kTexts = 10000;
 constexpr int kLength = 50;

@@ -116,7 +116,6 @@ void init_new_context(PlotContext* ctx) {
   ctx->hw_scale_factor = 1.0f;
   ctx->zbuffer_raster_scale = 1.0f;
   ctx->screen_mode = 4;
-  ctx->wmf_pen_width = 1;
   ctx->byte_swap = 1;
   ctx->message_unit = 6;
   ctx->warnings_on = 1;

@@ -69,7 +69,6 @@ struct CoreFields {
   float hw_scale_factor;
   float zbuffer_raster_scale;
   std::int32_t screen_mode;        // scrmod: 4 AUTO
-  std::int32_t wmf_pen_width;
   std::int32_t byte_swap;          // 1: big-endian formats swap bytes
   std::int32_t cgm_version;
   std::int32_t pdf_mode;

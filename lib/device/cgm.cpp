@@ -203,9 +203,12 @@ void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
 }
 
 extern const DeviceDriver kCgmDriver = {
-    "cgm",   0,       cgm_open, cgm_close, cgm_new_page, cgm_line, cgm_colour, nullptr,
-    nullptr, nullptr, nullptr,  nullptr,   nullptr,      nullptr,  nullptr,
-    nullptr, nullptr, nullptr,
+    .name = "cgm",
+    .open = cgm_open,
+    .close = cgm_close,
+    .new_page = cgm_new_page,
+    .line = cgm_line,
+    .colour = cgm_colour,
 };
 
 }  // namespace vk

@@ -75,7 +75,6 @@ struct DeviceFields {
 
   // File options that the writers read (wmfmod, pngmod, tiforg, tifwin).
   std::int32_t wmf_format;          // 0 STAN, 1 PLAC
-  float ipe_pen_width;              // pen width of the IPE writer
   std::int32_t png_transparent;
   std::int32_t tiff_origin[2];
   std::int32_t tiff_window[4];      // x, y, width, height

@@ -81,26 +81,17 @@ int qqdevext(int number, char* buf, int size);
 // Class predicates: what a device is, asked by its number.
 namespace dev {
 inline bool is_window(int n) { return qqdevclass(n) == DeviceClass::kWindow; }
-inline bool is_opengl(int n) { return qqdevclass(n) == DeviceClass::kOpenGL; }
 // A screen of its own (a window or the GL screen): no plot file.
-inline bool is_screen_not_file(int n) { return is_window(n) || is_opengl(n); }
+inline bool is_screen_not_file(int n) { return is_window(n) || qqdevclass(n) == DeviceClass::kOpenGL; }
 // A screen, or the console drawn on one.
 inline bool is_screen_below_file(int n) { return is_screen_not_file(n) || qqdevclass(n) == DeviceClass::kConsole; }
-inline bool is_gksvel(int n) { return qqdevclass(n) == DeviceClass::kGksvel; }
-inline bool is_cgm(int n) { return qqdevclass(n) == DeviceClass::kCgm; }
-inline bool is_wmf_emf(int n) { return qqdevclass(n) == DeviceClass::kWmf || qqdevclass(n) == DeviceClass::kEmf; }
-inline bool is_hpgl(int n) { return qqdevclass(n) == DeviceClass::kHpgl; }
 inline bool is_postscript(int n) { return qqdevclass(n) == DeviceClass::kPostScript; }
 inline bool is_pdf(int n) { return qqdevclass(n) == DeviceClass::kPdf; }
 // PostScript or PDF.
 inline bool is_postscript_family(int n) { return is_postscript(n) || is_pdf(n); }
 inline bool is_raster(int n) { return qqdevclass(n) == DeviceClass::kRaster; }
-inline bool is_java(int n) { return qqdevclass(n) == DeviceClass::kJava; }
 inline bool is_svg(int n) { return qqdevclass(n) == DeviceClass::kSvg; }
 inline bool is_ipe(int n) { return qqdevclass(n) == DeviceClass::kIpe; }
-// Devices that take pixel images drawn into the page: the screen, PostScript,
-// PDF and the raster.
-inline bool takes_images(int n) { return is_screen_not_file(n) || is_postscript(n) || is_pdf(n) || is_raster(n); }
 // Plot files that symfil hands on: 0 none, 1 vector files, 2 raster images,
 // 3 Java applet source, 4 files without a driver program (SVG, IPE).
 int symfil_class(int n);

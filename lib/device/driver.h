@@ -8,7 +8,9 @@
 // (devtable.cpp) names the driver of its device; qqdriver() returns it. A
 // new family therefore adds:
 //   1. its driver file (includes, the driver's record, local functions, the
-//      verbs, `extern const DeviceDriver kXxxDriver = {...};` last), and
+//      verbs, its table last, verbs by name:
+//      `extern const DeviceDriver kXxxDriver = {.name = ..., .open = ...};`;
+//      a verb left out is null), and
 //   2. its devices' rows in kDevices (devtable.cpp).
 // What a device does differently is a verb or a capability of its driver;
 // no code outside lib/device tests device numbers.
@@ -27,9 +29,10 @@
 //   layer); rect_fill null: horizontal lines through qqdline; symbol null or
 //   returning false: the symbol is drawn as strokes; erase, palette, point,
 //   pixel_line null: nothing is done. open/close null: the device has no
-//   prologue or epilogue of its own. glyph_run null: the text layer draws
-//   the glyphs as strokes; font_select, font_size null: the device keeps
-//   no font state of its own.
+//   prologue or epilogue of its own. line_width null: the pen layer draws
+//   wide lines; line_cap, line_join, miter_limit null: not sent. glyph_run
+//   null: the text layer draws the glyphs as strokes; font_select,
+//   font_size null: the device keeps no font state of its own.
 //
 // Errors
 //   open returns 0, or a warning code (36 file error, 53 memory) that the
@@ -59,12 +62,18 @@ struct DevColour {
 
 // Capability flags.
 enum DriverCaps : std::uint32_t {
-  kCapPixels = 1u << 0,       // pixel_line/symbol form the rectangle and symbol fast paths
+  kCapPixels = 1u << 0,       // a pixel page (screen, raster): pixel_line/symbol form the
+                              // rectangle and symbol fast paths, and the screen options
+                              // (qqsetopt) reach it
   kCapRawColour = 1u << 1,    // colour gets the colour value as it is (screen, raster)
-  kCapWideLines = 1u << 2,    // draws wide lines itself (linwid's device step)
+  kCapScreen = 1u << 2,       // a screen of its own (windows, GL): no plot file; rectangles
+                              // end on their last pixel
   kCapRecolour = 1u << 3,     // a changed colour table reaches the page when the colour is sent again
-  kCapPsFonts = 1u << 4,      // sets texts in the standard PostScript fonts (psfont, hwfont)
-  kCapPsCopyright = 1u << 5,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
+  kCapPaper = 1u << 4,        // a page in points (PostScript, PDF): images are placed in it
+                              // at their size, a rectangle's fill ends at its corner
+  kCapPlotUnits = 1u << 5,    // the device keeps plot units: no device step is finer
+  kCapPsFonts = 1u << 6,      // sets texts in the standard PostScript fonts (psfont, hwfont)
+  kCapPsCopyright = 1u << 7,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
 };
 
 // A run of glyphs that the device sets in its own font, as the text layer
@@ -86,16 +95,18 @@ struct GlyphRun {
   float char_width;    // horizontal scale factor of the characters
 };
 
-// Pen codes of the line verb: a move or a draw to (x, y), and the device
-// commands that the PostScript, PDF and SVG families take through the same
-// verb (their writers keep these numbers for the same steps).
+// Pen codes of the line verb: a move or a draw to (x, y).
 enum PenCode : int {
   kPenDraw = 2,
   kPenMove = 3,
-  kPenWidth = 6,        // line width x, in the device's units
-  kPenClipFirst = 16,   // (x, y): first corner of the next clip rectangle
-  kPenClipSecond = 17,  // (x, y): its second corner
-  kPenClipSet = 18,     // x rounds to 0: clip to the rectangle; else lift the clip
+};
+
+// Where the page image of imgini/imgfin goes on a page: a pixel rectangle
+// of the memory raster and its place in plot units.
+struct PageImage {
+  int x0, y0, w, h;          // pixel rectangle of the raster
+  double left, lower;        // lower-left corner, plot units
+  double width, height;      // plot units
 };
 
 // Result of the fill verb.
@@ -107,50 +118,69 @@ enum FillStatus : int {
 };
 
 struct DeviceDriver {
-  const char* name;
-  std::uint32_t caps;
+  const char* name = "";
+  std::uint32_t caps = 0;
   // Prologue (after the plot file is open): sets device_scale and
   // colour_depth and writes the head of the file. 0 or a warning code.
-  int (*open)(PlotContext* ctx);
+  int (*open)(PlotContext* ctx) = nullptr;
   // Epilogue at velfin, before the plot file is closed.
-  void (*close)(PlotContext* ctx);
+  void (*close)(PlotContext* ctx) = nullptr;
   // New page (newpag): end the current page and begin the next.
-  void (*new_page)(PlotContext* ctx);
-  // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates; the other
-  // pen codes are device commands.
-  void (*line)(PlotContext* ctx, float x, float y, int pen);
+  void (*new_page)(PlotContext* ctx) = nullptr;
+  // Pen move (kPenMove) or draw (kPenDraw) in plot coordinates.
+  void (*line)(PlotContext* ctx, float x, float y, int pen) = nullptr;
   // Current colour.
-  void (*colour)(PlotContext* ctx, const DevColour& colour);
+  void (*colour)(PlotContext* ctx, const DevColour& colour) = nullptr;
   // The context's colour table has changed.
-  void (*palette)(PlotContext* ctx);
+  void (*palette)(PlotContext* ctx) = nullptr;
   // Solid polygon fill in plot coordinates; the arrays may be changed.
-  int (*fill)(PlotContext* ctx, float* x, float* y, int n);
+  int (*fill)(PlotContext* ctx, float* x, float* y, int n) = nullptr;
   // Axis-parallel filled rectangle in plot coordinates, already limited to
   // the clip window, with its colour.
-  void (*rect_fill)(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour);
+  void (*rect_fill)(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) = nullptr;
   // Integer screen-form move (kPenMove) or draw (kPenDraw), for the fast paths.
-  void (*pixel_line)(PlotContext* ctx, int x, int y, int pen);
+  void (*pixel_line)(PlotContext* ctx, int x, int y, int pen) = nullptr;
   // Native symbol at an integer screen-form position, size in pixels;
   // false: draw it as strokes.
-  bool (*symbol)(PlotContext* ctx, int n, int x, int y, int size);
+  bool (*symbol)(PlotContext* ctx, int n, int x, int y, int size) = nullptr;
   // One pixel at an integer screen-form position.
-  void (*point)(PlotContext* ctx, int x, int y, std::int32_t colour);
+  void (*point)(PlotContext* ctx, int x, int y, std::int32_t colour) = nullptr;
   // Erase the page.
-  void (*erase)(PlotContext* ctx);
+  void (*erase)(PlotContext* ctx) = nullptr;
   // A block of pixel rows (three bytes red, green, blue a pixel, rows from
   // the top) at an integer screen-form position; null: not supported.
-  void (*block)(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb);
+  void (*block)(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb) = nullptr;
   // The clip window in plot units (page origin included): mode 0 sets it,
   // 1 lifts it; grace widens a pixel window by one pixel. null: the pen
   // layer's clipping is all there is.
-  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
+  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace) = nullptr;
   // A filled ring sector around (x, y) in plot units (page origin
   // included), radii r1 <= r2, angles in degrees; null: drawn as a polygon.
   void (*sector)(PlotContext* ctx, float x, float y, int r1, int r2, float alpha, float beta,
-                 std::int32_t colour);
+                 std::int32_t colour) = nullptr;
   // Draws (kPenDraw) to each of n points in turn, as n calls of line would;
   // null: line is called for each.
-  void (*lines)(PlotContext* ctx, const float* x, const float* y, int n);
+  void (*lines)(PlotContext* ctx, const float* x, const float* y, int n) = nullptr;
+
+  // ---- pen state (linwid, penwid, lncap, lnjoin, lnmlt) ----
+  // The line width, in plot units (whole for linwid, a fraction for penwid).
+  // own: the hardware-line switch gives the width to the device, which draws
+  // it (the pen layer has stored line_width negative and draws no width);
+  // else the device sets its thinnest line and the pen layer draws the
+  // width. null: the pen layer draws every width.
+  void (*line_width)(PlotContext* ctx, float width, bool own) = nullptr;
+  // Line caps (0 cut, 1 round, 2 long) and joins (0 sharp, 1 round, 2
+  // truncated); null: the device has no such setting.
+  void (*line_cap)(PlotContext* ctx, int cap) = nullptr;
+  void (*line_join)(PlotContext* ctx, int join) = nullptr;
+  // Miter limit of sharp joins, a multiple of the line width; null: none.
+  void (*miter_limit)(PlotContext* ctx, float limit) = nullptr;
+
+  // ---- images ----
+  // Writes the page image (a memory raster read with qqrget) into the
+  // page; null: the device has no page image of its own (screen and
+  // raster draw into their pixels, other devices have none).
+  void (*page_image)(PlotContext* ctx, const PageImage& image) = nullptr;
 
   // Text the device sets itself (a table that leaves them out has them null).
   // The glyphs of a run, each in turn; null: the glyphs are drawn as strokes.
@@ -165,6 +195,14 @@ struct DeviceDriver {
 // The driver of a device number (its row in the device table), else the
 // null driver (draws nothing).
 const DeviceDriver* qqdriver(int device);
+// The capabilities of a device number's driver (none for no driver).
+inline std::uint32_t device_caps(int device) { return qqdriver(device)->caps; }
+// The device that draws a drawing group's layer: a screen draws it into a
+// memory raster (the TIFF device's), every other device into itself.
+int group_layer_device(int device);
+// Whether the screen mode AUTO reverses the colours of a device (the page
+// files of PDF, EPS, PS and SVG).
+bool reversed_by_auto(int device);
 // The driver that the primitives use now: the context's open driver, or the
 // one of its device number.
 const DeviceDriver* qqcurdrv(PlotContext* ctx);

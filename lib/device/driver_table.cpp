@@ -10,9 +10,7 @@
 
 namespace vk {
 
-const DeviceDriver kNullDriver = {"null", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr};
+const DeviceDriver kNullDriver = {.name = "null"};
 
 const DeviceDriver* qqdriver(int device) {
   const DeviceRow* row = qqdevrow(device);
@@ -22,6 +20,12 @@ const DeviceDriver* qqdriver(int device) {
 const DeviceDriver* qqcurdrv(PlotContext* ctx) {
   if (ctx->device_driver) return ctx->device_driver;
   return qqdriver(ctx->device_number);
+}
+
+int group_layer_device(int device) { return device_caps(device) & kCapScreen ? dev::kTiff : device; }
+
+bool reversed_by_auto(int device) {
+  return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg;
 }
 
 namespace {

@@ -196,9 +196,12 @@ int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
 }
 
 extern const DeviceDriver kGksvelDriver = {
-    "gksvel", 0, gks_open, gks_close, nullptr, gks_line, gks_colour, nullptr,
-    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
+    .name = "gksvel",
+    .caps = kCapPlotUnits,
+    .open = gks_open,
+    .close = gks_close,
+    .line = gks_line,
+    .colour = gks_colour,
 };
 
 }  // namespace vk

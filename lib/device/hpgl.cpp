@@ -67,9 +67,11 @@ void hp_colour(PlotContext* ctx, const DevColour& c) {
 }  // namespace
 
 extern const DeviceDriver kHpglDriver = {
-    "hpgl",  0,       hp_open, hp_close, nullptr, hp_line, hp_colour, nullptr,
-    nullptr, nullptr, nullptr, nullptr,  nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
+    .name = "hpgl",
+    .open = hp_open,
+    .close = hp_close,
+    .line = hp_line,
+    .colour = hp_colour,
 };
 
 }  // namespace vk

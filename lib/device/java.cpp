@@ -110,9 +110,13 @@ void java_erase(PlotContext* ctx) {
 }  // namespace
 
 extern const DeviceDriver kJavaDriver = {
-    "java",  0,       java_open, java_close, nullptr,    java_line, java_colour, nullptr,
-    nullptr, java_rect_fill, nullptr, nullptr, nullptr, java_erase, nullptr,
-    nullptr, nullptr, nullptr,
+    .name = "java",
+    .open = java_open,
+    .close = java_close,
+    .line = java_line,
+    .colour = java_colour,
+    .rect_fill = java_rect_fill,
+    .erase = java_erase,
 };
 
 }  // namespace vk

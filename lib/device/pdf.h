@@ -114,14 +114,14 @@ void qqpdfput(PdfState* st, const void* bytes, std::int64_t n);
 void qqpdfputs(PdfState* st, const char* text);
 void qqpdfnew(PdfState* st, int number, int kind);
 // Operations of qqpdfops, x and y in points where they are a position;
-// draw, move, line width and the clip steps are the line verb's pen codes.
+// draw and move are the line verb's pen codes.
 enum PdfOp : int {
   kPdfOpFinish = 1,               // ends the document (pages, fonts, cross-reference list)
   kPdfOpDraw = kPenDraw,          // a line to (x, y)
   kPdfOpMove = kPenMove,          // the pen to (x, y)
   kPdfOpNextPage = 4,             // ends the page and begins the next
   kPdfOpFill = 5,                 // closes and fills (even-odd) the path drawn so far
-  kPdfOpWidth = kPenWidth,        // line width x
+  kPdfOpWidth = 6,                // line width x
   kPdfOpJoin = 7,                 // line join x
   kPdfOpCap = 8,                  // line cap x
   kPdfOpMiter = 9,                // miter limit x
@@ -131,9 +131,9 @@ enum PdfOp : int {
   kPdfOpTurn = 13,                // turns the axes a quarter
   kPdfOpImagePlace = 14,          // draws the image x by y large, restores the state
   kPdfOpImageMask = 15,           // x 1: white pixels of the next image are not painted; x 0: they are
-  kPdfOpClipFirst = kPenClipFirst,
-  kPdfOpClipSecond = kPenClipSecond,
-  kPdfOpClipSet = kPenClipSet,    // x rounds to 0: clip to the rectangle; else lift the clip
+  kPdfOpClipFirst = 16,           // (x, y): first corner of the next clip rectangle
+  kPdfOpClipSecond = 17,          // (x, y): its second corner
+  kPdfOpClipSet = 18,             // x rounds to 0: clip to the rectangle; else lift the clip
 };
 // Path and state operations.
 void qqpdfops(PlotContext* ctx, float x, float y, int op);

@@ -15,7 +15,7 @@ enum PathOp : int {
   kPathOpen = 1,              // SVG: the head of the file (x, y: canvas size minus one)
   kPathDraw = kPenDraw,       // a line to (x, y)
   kPathMove = kPenMove,       // the pen to (x, y)
-  kPathWidth = kPenWidth,     // SVG: the line width x, in pixels
+  kPathWidth = 6,             // SVG: the line width x, in pixels
   kPathBreak = 9,             // writes what is collected; the next line starts at its end
   kPathFinish = 999,          // writes what is collected; no lines after it
 };

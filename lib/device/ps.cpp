@@ -360,26 +360,6 @@ void qqpswidth(PlotContext* ctx, float width) {
   words(ctx, t);
 }
 
-void qqpsclip(PlotContext* ctx, float x, float y, int op) {
-  PsWriter* w = writer(ctx);
-  if (!w || !w->active) return;
-  if (op == kPenClipFirst || op == kPenClipSecond) {
-    const int corner = op == kPenClipFirst ? 0 : 2;
-    w->clip[corner] = round_unit(x);
-    w->clip[corner + 1] = round_unit(y);
-    return;
-  }
-  if (op != kPenClipSet) return;
-  qqpsline(ctx, 0, 0, kPathBreak);
-  OpText t;
-  if (static_cast<int>(x + 0.5f) != 0) {
-    t.put("initclip ");
-  } else {
-    t.num(w->clip[0]).put(' ').num(w->clip[1]).put(' ').num(w->clip[2]).put(' ').num(w->clip[3]).put(" clp ");
-  }
-  words(ctx, t);
-}
-
 void qqpspage(PlotContext* ctx) {
   const int device = ctx->device_number;
   if (device == dev::kEps) return;

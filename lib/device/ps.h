@@ -15,7 +15,6 @@ struct PlotContext;
 
 struct PsWriter {
   PathPoints<std::int32_t> line;
-  std::int32_t clip[4] = {};  // corners of the next clip rectangle
   bool active = false;
 };
 
@@ -41,10 +40,6 @@ void qqpsfill(PlotContext* ctx, const float* x, const float* y, int n);
 void qqpsrect(PlotContext* ctx, int x1, int y1, int x2, int y2, int red, int green, int blue);
 // Line width in PostScript units.
 void qqpswidth(PlotContext* ctx, float width);
-// Device clip rectangle, op a pen code: kPenClipFirst and kPenClipSecond
-// give its corners (PostScript units), kPenClipSet with x 0 sets the clip,
-// with x 1 removes it.
-void qqpsclip(PlotContext* ctx, float x, float y, int op);
 // newpag: page break; the caller sets the colour again afterwards.
 void qqpspage(PlotContext* ctx);
 

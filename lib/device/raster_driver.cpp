@@ -99,9 +99,25 @@ void block(PlotContext* ctx, int x, int y, int width, int height, const std::uin
 }  // namespace
 
 extern const DeviceDriver kRasterDriver = {
-    "raster", kCapPixels | kCapRawColour | kCapWideLines,
-    open, close, nullptr, line, colour, palette, fill, rect_fill, pixel_line, symbol, point, erase, block,
-    qqpixclip, nullptr, lines,
+    .name = "raster",
+    .caps = kCapPixels | kCapRawColour,
+    .open = open,
+    .close = close,
+    .line = line,
+    .colour = colour,
+    .palette = palette,
+    .fill = fill,
+    .rect_fill = rect_fill,
+    .pixel_line = pixel_line,
+    .symbol = symbol,
+    .point = point,
+    .erase = erase,
+    .block = block,
+    .clip = qqpixclip,
+    .lines = lines,
+    .line_width = pixel_line_width,
+    .line_cap = pixel_line_cap,
+    .line_join = pixel_line_join,
 };
 
 }  // namespace vk

@@ -134,24 +134,25 @@ void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoin
 }  // namespace
 
 extern const DeviceDriver kScreenDriver = {
-    "screen",
-    kCapPixels | kCapRawColour | kCapWideLines,
-    screen_open,
-    screen_close,
-    screen_new_page,
-    screen_line,
-    screen_colour,
-    screen_palette,
-    screen_fill,
-    screen_rect_fill,
-    screen_pixel_line,
-    screen_symbol,
-    screen_point,
-    screen_erase,
-    nullptr,  // block: image blocks on the screen go through the pixel routines
-    qqpixclip,
-    nullptr,  // sector: a polygon
-    nullptr,  // lines: line for each point
+    .name = "screen",
+    .caps = kCapPixels | kCapRawColour | kCapScreen,
+    .open = screen_open,
+    .close = screen_close,
+    .new_page = screen_new_page,
+    .line = screen_line,
+    .colour = screen_colour,
+    .palette = screen_palette,
+    .fill = screen_fill,
+    .rect_fill = screen_rect_fill,
+    .pixel_line = screen_pixel_line,
+    .symbol = screen_symbol,
+    .point = screen_point,
+    .erase = screen_erase,
+    // block null: image blocks on the screen go through the pixel routines
+    .clip = qqpixclip,
+    .line_width = pixel_line_width,
+    .line_cap = pixel_line_cap,
+    .line_join = pixel_line_join,
 };
 
 }  // namespace vk

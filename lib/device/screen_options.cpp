@@ -1,6 +1,7 @@
 // screen_options.cpp: the numbered options of the screen driver (the outside
 // window, clip rectangle, line width, cap and join, transparency, callbacks,
-// cursor) and the capability query behind getscr, getbpp and getwin.
+// cursor), the capability query behind getscr, getbpp and getwin, and the pen
+// verbs of the pixel drivers.
 #include <algorithm>
 
 #include "core/context.h"
@@ -188,5 +189,31 @@ void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e
   std::intptr_t m = mode;
   qqwopt(ctx, kOptClipMode, &m, 1);
 }
+
+void pixel_line_width(PlotContext* ctx, float width, bool own) {
+  std::intptr_t pixels = 1;
+  if (own) {
+    const std::int32_t n = qqnint(width) == 0 ? 1 : qqnint(width);
+    pixels = std::max(1, static_cast<int>(static_cast<float>(n) * ctx->device_scale + 0.5f));
+  }
+  qqwopt(ctx, kOptPenWidth, &pixels, 1);
+}
+
+namespace {
+
+// A cap or join reaches the pixel pen only while the device draws the
+// width; the pen is made again with it.
+void pixel_pen_end(PlotContext* ctx, int code, int value) {
+  if (ctx->hw_lines == 0) return;
+  std::intptr_t v = value;
+  qqwopt(ctx, code, &v, 1);
+  if (ctx->line_width < 0) pixel_line_width(ctx, static_cast<float>(-ctx->line_width), true);
+}
+
+}  // namespace
+
+void pixel_line_cap(PlotContext* ctx, int cap) { pixel_pen_end(ctx, kOptPenCap, cap); }
+
+void pixel_line_join(PlotContext* ctx, int join) { pixel_pen_end(ctx, kOptPenJoin, join); }
 
 }  // namespace vk

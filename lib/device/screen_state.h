@@ -232,6 +232,12 @@ std::intptr_t qqwproc(WindowId window, int code, platform::WParam wparam, platfo
 void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set);
 // The clip verb of the pixel devices: the window in plot units as pixels.
 void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
+// The pen verbs of the pixel devices (screen and raster): the width in
+// pixels (the device scale times the rounded width when the device draws it,
+// else 1), caps and joins while the device draws the width.
+void pixel_line_width(PlotContext* ctx, float width, bool own);
+void pixel_line_cap(PlotContext* ctx, int cap);
+void pixel_line_join(PlotContext* ctx, int join);
 void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode);
 
 // The delay of a page end is capped at one hour.

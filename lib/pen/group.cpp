@@ -3,7 +3,7 @@
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "raster/device_record.h"
 #include "pen/pen.h"
 
@@ -44,7 +44,7 @@ void qqgroup(PlotContext* ctx, int op, LayerOp layer) {
     }
     ctx->group_depth = 1;
     ctx->group_saved_device = ctx->device_number;
-    if (dev::is_screen_not_file(ctx->device_number) && !zbuffer) ctx->device_number = dev::kTiff;
+    if (!zbuffer) ctx->device_number = group_layer_device(ctx->device_number);
     return;
   }
   // An end leaves the group closed and the device restored even when the

@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/filetype.h"
 #include "pen/pixels.h"
 #include "raster/image_memory.h"
@@ -67,7 +67,7 @@ int qqincimg(PlotContext* ctx, const char* file, int type, int x, int y, int w, 
   };
 
   const int device = ctx->device_number;
-  const bool paper = dev::is_postscript(device) || dev::is_pdf(device);
+  const bool paper = (device_caps(device) & kCapPaper) != 0;
   const double f = ctx->device_scale;
   auto pixel = [](double v) {
     v += 0.5;

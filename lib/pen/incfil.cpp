@@ -3,7 +3,7 @@
 // device; its type comes from its first bytes (qqftype).
 #include "core/context.h"
 #include "core/messages.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/filetype.h"
 #include "pen/cgm_read.h"
 #include "pen/pen.h"
@@ -67,7 +67,7 @@ extern "C" void incfil(const char* cfil) {
   if (type == kFileShort) return cgm_end_warning(ctx);
   if (!is_included(type)) return qqwarnc(ctx, 56);
   const bool image = is_image(type);
-  if (image && !dev::takes_images(ctx->device_number)) return qqwarnc(ctx, 40);
+  if (image && !(device_caps(ctx->device_number) & (kCapPixels | kCapPaper))) return qqwarnc(ctx, 40);
 
   int box[4] = {0, 0, ctx->page_width + 1, ctx->page_height + 1};
   if (ctx->include_box_set)
@@ -75,7 +75,8 @@ extern "C" void incfil(const char* cfil) {
   qqflush(ctx);
   if (!include(ctx, cfil, type, box, width, height)) return;
 
-  // A viewport-scaled image is framed only where PostScript or PDF draw it.
-  const bool framed = !(image && ctx->file_scale_mode == 2 && !(dev::is_postscript(ctx->device_number) || dev::is_pdf(ctx->device_number)));
+  // A viewport-scaled image is framed only on a page in points.
+  const bool paper = (device_caps(ctx->device_number) & kCapPaper) != 0;
+  const bool framed = !(image && ctx->file_scale_mode == 2 && !paper);
   if (ctx->frame_thickness != 0 && framed) qqdrect(ctx, box[0], box[1], box[2], box[3], ctx->frame_thickness, 0);
 }

@@ -1,10 +1,10 @@
 // pen_colour.cpp: penwid, the colour routines setclr and setrgb, and the
 // transparency routines tprini, tprfin, tprmod and tprval.
 //
-// penwid is linwid with a width in fractions of a plot unit: each device
-// that draws wide lines takes the width in its own terms while the
-// hardware-line switch of hwmode is on (line_width is then stored
-// negative); otherwise the pen layer draws the width.
+// penwid is linwid with a width in fractions of a plot unit: a device with a
+// width verb takes the width in its own terms while the hardware-line switch
+// of hwmode is on (line_width is then stored negative); otherwise the pen
+// layer draws the width.
 #include <cmath>
 #include <cstdint>
 
@@ -13,11 +13,8 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
-#include "device/devtable.h"
-#include "device/pdf.h"
+#include "device/driver.h"
 #include "device/primitives.h"
-#include "device/ps.h"
-#include "device/svg.h"
 #include "device/window_options.h"
 #include "pen/group.h"
 #include "pen/pen.h"
@@ -29,9 +26,8 @@ namespace vk {
 
 namespace {
 
-constexpr float kPointsPer = 0.5f * 72.0f / 254.0f;
-
-bool pixel_device(int n) { return dev::is_screen_not_file(n) || dev::is_raster(n); }
+// The pixel devices: those the screen options reach.
+bool takes_screen_options(const PlotContext* ctx) { return (device_caps(ctx->device_number) & kCapPixels) != 0; }
 
 // The hardware width of a device that draws it: minus the nearest integer
 // of the width, -1 for a width that rounds to 0.
@@ -43,7 +39,7 @@ std::int32_t device_width(float width) {
 // tprini and tprval: only the screen and the memory raster in RGB draw
 // transparency.
 bool transparency_device(PlotContext* ctx) {
-  if (!pixel_device(ctx->device_number)) {
+  if (!takes_screen_options(ctx)) {
     qqwarn(ctx, 169, "Output format must be a raster format");
     return false;
   }
@@ -62,64 +58,11 @@ bool image_in_the_way(PlotContext* ctx) {
 }
 
 void width_step(PlotContext* ctx, float width) {
-  const int device = ctx->device_number;
-  const bool hw = ctx->hw_lines != 0;
-  const float s = ctx->device_scale;
-  if (pixel_device(device)) {
-    int v = 1;
-    if (hw) {
-      v = static_cast<int>(s * static_cast<float>(ctx->line_width) + 0.5f);
-      if (v < 1) v = 1;
-      ctx->line_width = -ctx->line_width;
-    }
-    qqsetopt(ctx, kOptPenWidth, v);
-  } else if (dev::is_postscript(device) || dev::is_pdf(device)) {
-    float w = 5.0f;
-    if (hw) {
-      ctx->line_width = device_width(width);
-      w = width < 0.99f ? 5.0f * width : std::fmax(2.0f * width, 5.0f);
-    }
-    const float t = ctx->scale_factor * w;
-    if (dev::is_pdf(device)) {
-      qqpdfops(ctx, t * kPointsPer, 0, kPdfOpWidth);
-    } else {
-      qqpswidth(ctx, t);
-      if (ctx->line_join == 0) lnmlt(ctx->miter_limit);
-    }
-  } else if (dev::is_wmf_emf(device)) {
-    if (device == dev::kWmf) {
-      const float f = ctx->scale_factor;
-      float v = s * 2.5f;
-      if (hw) v = width < 0.99f ? width * f * 2.5f : width < 3.0f ? f * 2.5f : width * f;
-      ctx->wmf_pen_width = static_cast<std::int32_t>(v);
-      if (hw) ctx->line_width = device_width(width);
-      qqdcolour(ctx, ctx->current_colour);
-    } else if (hw) {
-      const int v = static_cast<int>(ctx->scale_factor * static_cast<float>(ctx->line_width) + 0.5f);
-      ctx->wmf_pen_width = v < 1 ? 1 : v;
-      ctx->line_width = -ctx->line_width;
-    } else {
-      ctx->wmf_pen_width = 1;
-    }
-  } else if (dev::is_svg(device)) {
-    float w = 1.0f;
-    if (hw) {
-      w = width;
-      ctx->line_width = device_width(width);
-    }
-    qqsvg(ctx, w, 0, kPathWidth);
-  } else if (dev::is_ipe(device)) {
-    const float r = s / (ctx->units_factor > 0 ? ctx->units_factor : 1.0f);
-    if (std::fabs(width - 1.0f) <= 0.001f) {
-      ctx->line_width = 1;
-      ctx->ipe_pen_width = 2.5f * r;
-    } else if (hw) {
-      ctx->line_width = device_width(width);
-      ctx->ipe_pen_width = width < 0.99f ? 2.5f * width * r : std::fmax(width * ctx->scale_factor, 2.5f * r);
-    } else {
-      ctx->ipe_pen_width = 2.5f * r;
-    }
-  }
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (!d->line_width) return;
+  const bool own = ctx->hw_lines != 0;
+  if (own) ctx->line_width = device_width(width);
+  d->line_width(ctx, width, own);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // shape (linwid, lncap, lnjoin, lnmlt with their device steps, linclr, the
 // curve cycles and gaps), and the hooks of settings_pen.rows.
 //
-// Width, caps and joins act on the open device at once. A device that draws
-// wide lines itself (screen and raster windows, PostScript, PDF, SVG) takes
-// the width while the hardware-line switch of hwmode is on; line_width is
-// then stored negative and the pen layer leaves the width alone. Every other
-// device gets its wide lines from the pen layer.
+// Width, caps and joins act on the open device at once, through its pen
+// verbs. A device with a width verb takes the width while the hardware-line
+// switch of hwmode is on; line_width is then stored negative and the pen
+// layer leaves the width alone. Every other device gets its wide lines from
+// the pen layer.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,13 +18,8 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
 #include "device/driver.h"
-#include "device/pdf.h"
-#include "device/plotfile.h"
-#include "device/ps.h"
 #include "device/screen_state.h"
-#include "device/svg.h"
 #include "device/window_options.h"
 #include "pen/pen.h"
 #include "pen/pen_settings.h"
@@ -34,62 +29,27 @@ namespace vk {
 
 namespace {
 
-constexpr float kPointsPer = 0.5f * 72.0f / 254.0f;  // PDF points per PostScript unit over s
-
-bool pixel_device(int n) { return dev::is_screen_not_file(n) || dev::is_raster(n); }
-
-bool device_draws_wide(const PlotContext* ctx) {
-  return ctx->hw_lines != 0 && (qqdriver(ctx->device_number)->caps & kCapWideLines) != 0;
-}
+// The pixel devices: those the screen options reach.
+bool takes_screen_options(const PlotContext* ctx) { return (device_caps(ctx->device_number) & kCapPixels) != 0; }
 
 void screen_option(PlotContext* ctx, int code, std::intptr_t value) { qqwopt(ctx, code, &value, 1); }
 
-// Writes one PostScript statement after ending the open polyline.
-void ps_words(PlotContext* ctx, const char* text) {
-  qqpsline(ctx, 0, 0, kPathBreak);
-  qqtbuf(ctx, text, static_cast<int>(std::strlen(text)));
-}
-
-// The PostScript and PDF width before the scale factor: the device's own
-// width 2n (at least 5) when it draws wide lines, else 5.
-int vector_width(PlotContext* ctx, int n, bool wide) {
-  if (!wide) return 5;
-  ctx->line_width = -n;
-  return 2 * n > 5 ? 2 * n : 5;
-}
-
 void miter_step(PlotContext* ctx, float x) {
-  const int device = ctx->device_number;
-  if (!dev::is_postscript(device) && !dev::is_pdf(device)) return;
-  const int lw = ctx->line_width < 0 ? -ctx->line_width : ctx->line_width;
-  const float w = static_cast<float>(2 * lw > 5 ? 2 * lw : 5) * x;
-  if (dev::is_pdf(device)) {
-    qqpdfops(ctx, w * kPointsPer, 0, kPdfOpMiter);
-    return;
-  }
-  char text[48];
-  std::snprintf(text, sizeof text, "%ld cm setmiterlimit ", std::lround(w));
-  ps_words(ctx, text);
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (d->miter_limit) d->miter_limit(ctx, x);
 }
 
-// Device step of lncap (kOptPenCap) and lnjoin (kOptPenJoin) with the stored value.
-void cap_join_step(PlotContext* ctx, int code) {
-  const int device = ctx->device_number;
-  const int value = code == kOptPenCap ? ctx->line_cap : ctx->line_join;
-  if (pixel_device(device)) {
-    if (!device_draws_wide(ctx)) return;
-    screen_option(ctx, code, value);
-    if (ctx->line_width < 0) qqwidthstep(ctx, -ctx->line_width);
-  } else if (dev::is_postscript(device)) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %s ", value, code == kOptPenCap ? "setlinecap" : "setlinejoin");
-    ps_words(ctx, text);
-  } else if (dev::is_pdf(device)) {
-    qqpdfops(ctx, static_cast<float>(value), 0, code == kOptPenCap ? kPdfOpCap : kPdfOpJoin);
-  } else {
+// Device step of lncap and lnjoin with the stored value; a sharp join sends
+// the miter limit too.
+void cap_join_step(PlotContext* ctx, bool cap) {
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (cap) {
+    if (d->line_cap) d->line_cap(ctx, ctx->line_cap);
     return;
   }
-  if (code == kOptPenJoin && value == 0) miter_step(ctx, ctx->miter_limit);
+  if (!d->line_join) return;
+  d->line_join(ctx, ctx->line_join);
+  if (ctx->line_join == 0) miter_step(ctx, ctx->miter_limit);
 }
 
 // The style and colour cycles of step 7 for the curves 1 to 30.
@@ -104,32 +64,11 @@ void default_cycles(PlotContext* ctx) {
 }  // namespace
 
 void qqwidthstep(PlotContext* ctx, int n) {
-  const int device = ctx->device_number;
-  const float s = ctx->device_scale;
-  const bool wide = device_draws_wide(ctx);
-  if (pixel_device(device)) {
-    int pixels = 1;
-    if (wide) {
-      pixels = static_cast<int>(static_cast<float>(n) * s + 0.5f);
-      if (pixels < 1) pixels = 1;
-      ctx->line_width = -n;
-    }
-    screen_option(ctx, kOptPenWidth, pixels);
-  } else if (dev::is_postscript(device)) {
-    const int w = vector_width(ctx, n, wide);
-    qqpswidth(ctx, ctx->scale_factor * static_cast<float>(w));
-    if (ctx->line_join == 0) miter_step(ctx, ctx->miter_limit);
-  } else if (dev::is_pdf(device)) {
-    const int w = vector_width(ctx, n, wide);
-    qqpdfops(ctx, ctx->scale_factor * static_cast<float>(w) * kPointsPer, 0, kPdfOpWidth);
-  } else if (dev::is_svg(device)) {
-    int w = 1;
-    if (wide) {
-      w = n;
-      ctx->line_width = -n;
-    }
-    qqsvg(ctx, static_cast<float>(w), 0, kPathWidth);
-  }
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (!d->line_width) return;
+  const bool own = ctx->hw_lines != 0;
+  if (own) ctx->line_width = -n;
+  d->line_width(ctx, static_cast<float>(n), own);
 }
 
 void qqlinwid(PlotContext* ctx, int n) {
@@ -159,7 +98,7 @@ bool qqpenflushpre(PlotContext* ctx, const SettingRow&) {
 void qqhidlin(PlotContext* ctx, const SettingRow&) { ctx->hidden_lines_init = ctx->hidden_lines; }
 
 void qqlinmod(PlotContext* ctx, const SettingRow&) {
-  if (pixel_device(ctx->device_number)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);
+  if (takes_screen_options(ctx)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);
 }
 
 // reset "CLPB"/"CLPW": the clip window is the page again.
@@ -199,7 +138,7 @@ void lncap(const char* copt) {
   qqflush(ctx);
   const int k = qqkeyidx(ctx, "CUT +ROUN+LONG", 3, copt);
   if (k != 0) ctx->line_cap = k - 1;
-  cap_join_step(ctx, kOptPenCap);
+  cap_join_step(ctx, true);
 }
 
 void lnjoin(const char* copt) {
@@ -208,7 +147,7 @@ void lnjoin(const char* copt) {
   qqflush(ctx);
   const int k = qqkeyidx(ctx, "SHAR+ROUN+TRUN", 3, copt);
   if (k != 0) ctx->line_join = k - 1;
-  cap_join_step(ctx, kOptPenJoin);
+  cap_join_step(ctx, false);
 }
 
 void lnmlt(float x) {

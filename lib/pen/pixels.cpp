@@ -4,19 +4,14 @@
 // itself, on PostScript and PDF a memory raster that imgfin writes into
 // the plot file as one RGB image.
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <cstdint>
 
 #include "core/context.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
-#include "device/devtable.h"
-#include "device/pdf.h"
+#include "device/driver.h"
 #include "device/plotfile.h"
 #include "device/records.h"
-#include "device/ps.h"
 #include "device/screen_state.h"
 #include "pen/pen.h"
 #include "pen/pixels.h"
@@ -35,12 +30,12 @@ enum class Page { kNone, kScreen, kRaster, kPaper };
 
 // What the page image is on the current device.
 Page page_kind(const PlotContext* ctx) {
-  const int d = ctx->device_number;
-  if (ctx->group_depth > 0 && dev::is_raster(d) && dev::is_screen_not_file(ctx->group_saved_device))
+  const std::uint32_t caps = device_caps(ctx->device_number);
+  if (ctx->group_depth > 0 && (caps & kCapPixels) && (device_caps(ctx->group_saved_device) & kCapScreen))
     return Page::kScreen;  // a drawing group drawing into the raster of a screen
-  if (dev::is_screen_not_file(d)) return Page::kScreen;
-  if (dev::is_raster(d)) return Page::kRaster;
-  if (dev::is_pdf(d) || dev::is_postscript(d)) return Page::kPaper;
+  if (caps & kCapScreen) return Page::kScreen;
+  if (caps & kCapPixels) return Page::kRaster;
+  if (qqdriver(ctx->device_number)->page_image) return Page::kPaper;
   return Page::kNone;
 }
 
@@ -99,14 +94,8 @@ void put_clipped(PlotContext* ctx, const std::uint8_t* buffer, std::int64_t x, i
 
 // ---- the image on a PostScript or PDF page ----
 
-struct Placement {
-  int x0, y0, w, h;          // pixel rectangle of the raster
-  double left, lower;        // plot units
-  double width, height;
-};
-
 // Where the raster goes on the page; false when nothing is to be written.
-bool place(PlotContext* ctx, Placement* p) {
+bool place(PlotContext* ctx, PageImage* p) {
   const double W = std::max(page_width(ctx) - 1, 1), H = std::max(page_height(ctx) - 1, 1);
   const double pw = ctx->page_width, ph = ctx->page_height;
   if (ctx->image_for_zbuffer) {
@@ -134,116 +123,6 @@ bool place(PlotContext* ctx, Placement* p) {
     p->height = ph + 1;
   }
   return p->w > 0 && p->h > 0;
-}
-
-bool page_turned(const PlotContext* ctx) { return ctx->page_width > ctx->page_height && ctx->page_rotation != 2; }
-
-void emit_pdf(PlotContext* ctx, const Placement& p) {
-  const bool mask = ctx->image_transparency != -1;
-  const bool turn = page_turned(ctx);
-  const float s = ctx->device_scale;
-  if (mask) qqpdfops(ctx, 1.0f, 0.0f, kPdfOpImageMask);
-  qqpdfops(ctx, static_cast<float>(p.w + 0.5), static_cast<float>(p.h + 0.5), kPdfOpImageBegin);
-  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(p.w));
-  for (int k = 0; k < p.h; ++k) {
-    qqrget(ctx, row.data(), p.x0, p.y0 + k, p.w, 1, 1);
-    qqpdfraw(ctx, row.data(), static_cast<std::int64_t>(row.size()));
-  }
-  qqpdfops(ctx, 0, 0, kPdfOpImageEnd);
-  const double ph = ctx->page_height;
-  if (turn)
-    qqpdfops(ctx, static_cast<float>(p.lower * s), static_cast<float>(p.left * s), kPdfOpShift);
-  else
-    qqpdfops(ctx, static_cast<float>(p.left * s), static_cast<float>((ph - p.lower) * s), kPdfOpShift);
-  if (turn) qqpdfops(ctx, 0, 0, kPdfOpTurn);
-  qqpdfops(ctx, static_cast<float>(p.width * s), static_cast<float>(p.height * s), kPdfOpImagePlace);
-  if (mask) qqpdfops(ctx, 0.0f, 0.0f, kPdfOpImageMask);
-}
-
-// Text of the PostScript image dictionary, one item a line.
-class PsLines {
- public:
-  explicit PsLines(PlotContext* ctx) : ctx_(ctx) {}
-  PsLines& put(const char* text) {
-    qqtbuf(ctx_, text, static_cast<int>(std::strlen(text)));
-    return *this;
-  }
-  PsLines& num(double v, int decimals) {
-    char b[48];
-    auto r = std::to_chars(b, b + sizeof b - 1, v, std::chars_format::fixed, decimals);
-    *r.ptr++ = ' ';
-    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
-    return *this;
-  }
-  PsLines& num(long long v) {
-    char b[32];
-    auto r = std::to_chars(b, b + sizeof b - 1, v);
-    *r.ptr++ = ' ';
-    qqtbuf(ctx_, b, static_cast<int>(r.ptr - b));
-    return *this;
-  }
-  void end() { qqtbuf(ctx_, nullptr, -1); }
-
- private:
-  PlotContext* ctx_;
-};
-
-void emit_ps(PlotContext* ctx, const Placement& p) {
-  qqpsline(ctx, 0, 0, kPathBreak);
-  const bool turn = page_turned(ctx);
-  const double c = 0.1417322835 * ctx->device_scale;
-  const double ph = ctx->page_height;
-  double px = c * p.left, py = c * (ph - p.lower);
-  if (turn) px = c * p.lower, py = c * p.left;
-  PsLines ps(ctx);
-  ps.put("/DeviceRGB setcolorspace ").end();
-  ps.put("gsave ").num(px, 3).num(py, 3).put("translate ");
-  if (turn) ps.put("90 rotate ");
-  ps.num(c * p.width, 3).num(c * p.height, 3).put("scale ").end();
-  ps.put("<< ").end();
-  const bool masked = (ctx->image_for_zbuffer && !ctx->image_mask_off) || ctx->image_transparency != -1;
-  if (masked) {
-    ps.put("/ImageType 4 ").end();
-    ps.put("/MaskColor [255 255 255] ").end();
-  } else {
-    ps.put("/ImageType 1 ").end();
-  }
-  ps.put("/Width ").num(p.w).end();
-  ps.put("/Height ").num(p.h).end();
-  ps.put("/BitsPerComponent 8 ").end();
-  ps.put("/Decode [0 1 0 1 0 1] ").end();
-  {
-    char m[96];
-    std::snprintf(m, sizeof m, "/ImageMatrix [%d 0 0 %d 0 %d] ", p.w, -p.h, p.h);
-    ps.put(m).end();
-  }
-  ps.put("/DataSource currentfile /ASCIIHexDecode filter ").end();
-  ps.put(">> image ").end();
-  // The rows as hexadecimal digits, each piece filling the rest of a line.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(p.w));
-  std::vector<char> hex(2 * row.size());
-  for (int k = 0; k < p.h; ++k) {
-    qqrget(ctx, row.data(), p.x0, p.y0 + k, p.w, 1, 1);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      hex[2 * i] = kHex[row[i] >> 4];
-      hex[2 * i + 1] = kHex[row[i] & 15];
-    }
-    std::size_t done = 0;
-    while (done < hex.size()) {
-      const int cap = ctx->line_length > 0 && ctx->line_length <= 80 ? ctx->line_length : 80;
-      int room = cap - ctx->line_pos;
-      if (room <= 0) {
-        ps.end();
-        room = cap;
-      }
-      const int take = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), hex.size() - done));
-      qqtbuf(ctx, hex.data() + done, take);
-      done += static_cast<std::size_t>(take);
-    }
-  }
-  ps.end();
-  ps.put("> grestore ");
 }
 
 }  // namespace
@@ -283,13 +162,9 @@ int qqimgclose(PlotContext* ctx) {
       break;
     }
     case Page::kPaper: {
-      Placement p{};
-      if (place(ctx, &p)) {
-        if (dev::is_pdf(ctx->device_number))
-          emit_pdf(ctx, p);
-        else
-          emit_ps(ctx, p);
-      }
+      PageImage p{};
+      const DeviceDriver* d = qqcurdrv(ctx);
+      if (place(ctx, &p) && d->page_image) d->page_image(ctx, p);
       qqrfree(ctx);
       if (ctx->image_size_swapped) swap_image_size(ctx);
       ctx->image_size_swapped = 0;

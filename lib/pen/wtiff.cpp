@@ -12,7 +12,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/tiff_layout.h"
 #include "pen/pixels.h"
 #include "platform/platform.h"
@@ -101,7 +101,7 @@ using namespace vk;
 extern "C" void wtiff(const char* cfil) {
   PlotContext* ctx = qqgetctx(1, 3, "wtiff");
   if (!ctx) return;
-  if (!dev::takes_images(ctx->device_number)) return qqwarnc(ctx, 40);
+  if (!(device_caps(ctx->device_number) & (kCapPixels | kCapPaper))) return qqwarnc(ctx, 40);
   std::FILE* f = cfil && *cfil ? platform::open_regular(cfil, "rb") : nullptr;
   if (!f) return qqwarnc(ctx, 36);
   FileSource source(f);

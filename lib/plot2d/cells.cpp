@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "core/context.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "plot2d/plot2d.h"
 
 namespace vk {
@@ -17,7 +17,7 @@ void qqcellsz(PlotContext* ctx, std::int32_t* sx, std::int32_t* sy, int nx, int 
   *sx = size(lx, nx);
   *sy = size(ly, ny);
   // Files draw the rectangles edge to edge without the screen's last pixel.
-  if (!dev::is_screen_not_file(ctx->device_number)) {
+  if (!(device_caps(ctx->device_number) & kCapScreen)) {
     *sx += 1;
     *sy += 1;
   }

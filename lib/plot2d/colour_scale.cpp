@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "pen/pen.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
@@ -102,8 +102,7 @@ void qqclrpnt(PlotContext* ctx, float x, float y, float z, int w, int h) {
   if (ctx->skip_background_points == 1 && c == ctx->lowest_colour) return;
   double px, py;
   rect_point(ctx, x, y, &px, &py);
-  const int n = ctx->device_number;
-  if (ctx->colour_plot_points == 2 && (dev::is_screen_below_file(n) || dev::is_raster(n))) {
+  if (ctx->colour_plot_points == 2 && (device_caps(ctx->device_number) & kCapPixels)) {
     qqdpoint(ctx, qqsatint(px), qqsatint(py), c);
     return;
   }
@@ -160,9 +159,9 @@ void qqclrbar(PlotContext* ctx, float za, float ze, float zor, float zstep, int 
   qqflush(ctx);
   const int w = ctx->colour_bar_width;
   const double step = coloured / n;
-  // PostScript and PDF draw the outermost bands one unit longer so that the
+  // A page in points draws the outermost bands one unit longer so that the
   // bar meets its axis ends.
-  const bool ps = dev::is_postscript_family(ctx->device_number);
+  const bool ps = (device_caps(ctx->device_number) & kCapPaper) != 0;
   const int bx = horizontal ? qqsatint(static_cast<double>(x) + shift) : x;
   const int by = horizontal ? y : qqsatint(static_cast<double>(y) - shift);
   if (!horizontal) {

@@ -8,7 +8,6 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/system.h"
-#include "device/devtable.h"
 #include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
@@ -26,17 +25,7 @@ void newpag(void) {
   qqflush(ctx);
   ++ctx->page_count;
   const DeviceDriver* d = qqcurdrv(ctx);
-  const int n = ctx->device_number;
-  // PostScript (but EPS) and PDF begin the page with its own width, cap
-  // and join, and take the current colour again.
-  const bool page_file = (dev::is_postscript(n) && n != dev::kEps) || dev::is_pdf(n);
-  const std::uint8_t inside = ctx->user_primitive_active;
-  if (page_file) ctx->user_primitive_active = 1;
   if (d->new_page) d->new_page(ctx);
-  if (page_file) {
-    ctx->user_primitive_active = inside;
-    qqdcolour(ctx, ctx->current_colour);
-  }
 }
 
 void pagfll(int ncol) {

@@ -8,7 +8,6 @@
 
 #include "core/context.h"
 #include "core/kernel.h"
-#include "device/devtable.h"
 #include "device/primitives.h"
 #include "device/screen_state.h"
 #include "device/plotfile.h"

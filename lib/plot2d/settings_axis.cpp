@@ -5,7 +5,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/primitives.h"
 #include "plot2d/plot2d.h"
 #include "pen/pen.h"
@@ -76,7 +76,7 @@ void axsers(void) {
   PlotContext* ctx = qqgetctx(2, 3, "axsers");
   if (!ctx) return;
   std::int32_t d = 1;
-  if (ctx->device_number != dev::kGksvel && ctx->device_scale > 0.0f) {
+  if (!(device_caps(ctx->device_number) & kCapPlotUnits) && ctx->device_scale > 0.0f) {
     const float steps = 1.0f / ctx->device_scale + 0.5f;
     d = steps >= 2.0f && steps < 1e6f ? static_cast<std::int32_t>(steps) : 1;
   }

@@ -11,7 +11,6 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
-#include "device/devtable.h"
 #include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/marks.h"

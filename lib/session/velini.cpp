@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "raster/device_record.h"
-#include "device/devtable.h"
+#include "device/driver.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
@@ -37,11 +37,6 @@ constexpr int kBannerPlotFile = 1;
 constexpr int kBannerErrorFile = 10;
 
 int round_half(double v) { return qqsatrnd(v); }
-
-bool reversed_by_auto(int device) {
-  return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg ||
-         device == dev::kIpe || device == dev::kEmf;
-}
 
 }  // namespace
 
@@ -165,7 +160,7 @@ extern "C" void velini(void) {
     ctx->plot_window_height = 853;
   }
   ctx->colour_depth = 8;
-  if (!dev::is_screen_not_file(ctx->device_number)) {
+  if (!(device_caps(ctx->device_number) & kCapScreen)) {
     if (qqfopen(ctx) == 0 && ctx->level == 1) qqfhead(ctx);
   } else {
     qqfhead(ctx);  // the screen family opens its window
@@ -174,7 +169,7 @@ extern "C" void velini(void) {
   if (ctx->app_type != 1 && ctx->message_device == 0) ctx->error_file = nullptr;
   qqdeflt(ctx);
   if (ctx->first_background_mode == -1) ctx->first_background_mode = ctx->background_mode;
-  if (ctx->colour_depth > 8 && dev::is_screen_below_file(ctx->device_number) && ctx->outside_window == 0 &&
+  if (ctx->colour_depth > 8 && (device_caps(ctx->device_number) & kCapScreen) && ctx->outside_window == 0 &&
       ctx->background_mode != ctx->first_background_mode)
     erase();
   // Pie callbacks receive their values, not references.
@@ -193,7 +188,7 @@ extern "C" void velfin(void) {
   // A plot file cut short by a failed write, flush or close is reported
   // here at the latest, before the protocol that counts the warning.
   if (ctx->plot_file_failed == 1) report_plot_file_error(ctx);
-  const bool screen = dev::is_screen_not_file(ctx->device_number);
+  const bool screen = (device_caps(ctx->device_number) & kCapScreen) != 0;
   ctx->level = 0;
   ctx->plot_state = 1;
   bool written = false;

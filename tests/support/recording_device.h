@@ -94,19 +94,19 @@ class RecordingDevice {
     runs.push_back(std::move(r));
   }
 
-  static constexpr DeviceDriver kDriver = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
-                                           nullptr, nullptr, rect_fill, nullptr, nullptr, nullptr,
-                                           erase, nullptr, nullptr, nullptr, nullptr};
-  static constexpr DeviceDriver kWithFill = {"recording", 0, nullptr, nullptr, nullptr, line, colour,
-                                             nullptr, fill, rect_fill, nullptr, nullptr, nullptr,
-                                             erase, nullptr, nullptr, nullptr, nullptr};
-  static constexpr DeviceDriver kWithGlyphs = {"recording", kCapPsFonts | kCapPsCopyright, nullptr, nullptr,
-                                               nullptr, line, colour, nullptr, nullptr, rect_fill, nullptr,
-                                               nullptr, nullptr, erase, nullptr, nullptr, nullptr, nullptr,
-                                               glyph_run};
-  static constexpr DeviceDriver kFontsAsStrokes = {"recording", kCapPsFonts, nullptr, nullptr, nullptr, line,
-                                                   colour, nullptr, nullptr, rect_fill, nullptr, nullptr,
-                                                   nullptr, erase, nullptr, nullptr, nullptr, nullptr};
+  static constexpr DeviceDriver kDriver = {
+      .name = "recording", .line = line, .colour = colour, .rect_fill = rect_fill, .erase = erase};
+  static constexpr DeviceDriver kWithFill = {
+      .name = "recording", .line = line, .colour = colour, .fill = fill, .rect_fill = rect_fill, .erase = erase};
+  static constexpr DeviceDriver kWithGlyphs = {.name = "recording",
+                                               .caps = kCapPsFonts | kCapPsCopyright,
+                                               .line = line,
+                                               .colour = colour,
+                                               .rect_fill = rect_fill,
+                                               .erase = erase,
+                                               .glyph_run = glyph_run};
+  static constexpr DeviceDriver kFontsAsStrokes = {
+      .name = "recording", .caps = kCapPsFonts, .line = line, .colour = colour, .rect_fill = rect_fill, .erase = erase};
 };
 
 }  // namespace vk::test

@@ -34,9 +34,8 @@ struct FillLog {
     colours.push_back(colour);
     return kFillDone;
   }
-  static constexpr DeviceDriver kDriver = {"fills", kCapRawColour, nullptr, nullptr, nullptr, nullptr,
-                                           set_colour, nullptr, fill, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static constexpr DeviceDriver kDriver = {
+      .name = "fills", .caps = kCapRawColour, .colour = set_colour, .fill = fill};
 };
 
 class TextBox : public TempFolderTest {

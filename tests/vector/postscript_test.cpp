@@ -124,12 +124,15 @@ TEST_F(PostScript, PolylinesDotsDuplicatesAndLongLines) {
   qqpsline(ctx, 200, 100, kPathDraw);
   qqpsline(ctx, 200.4f, 300, kPathDraw);
   qqpsline(ctx, 0, 0, kPathBreak);
-  // Clip rectangle and line width through the driver's device commands.
-  qqcurdrv(ctx)->line(ctx, 10, 20, kPenClipFirst);
-  qqcurdrv(ctx)->line(ctx, 300, 400, kPenClipSecond);
-  qqcurdrv(ctx)->line(ctx, 0, 0, kPenClipSet);
-  qqcurdrv(ctx)->line(ctx, 12.5f, 0, kPenWidth);
-  qqcurdrv(ctx)->line(ctx, 1, 0, kPenClipSet);
+  // A clip rectangle set and lifted through the clip verb, a line width
+  // between. The landscape page lies turned: PostScript x is plot y.
+  ASSERT_GT(ctx->page_width, ctx->page_height);
+  qqcurdrv(ctx)->clip(ctx, 10, 20, 300, 400, 0, 0);
+  qqpswidth(ctx, 12.5f);
+  qqcurdrv(ctx)->clip(ctx, 0, 0, 0, 0, 1, 0);
+  const float k = ctx->device_scale;
+  auto unit = [k](int v) { return std::to_string(static_cast<long>(static_cast<float>(v) * k + 0.5f)); };
+  const std::string clip = "initclip " + unit(20) + " " + unit(10) + " " + unit(400) + " " + unit(300) + " clp ";
   // 250 points: three pieces, each starting where the last ended.
   qqpsline(ctx, 0, 0, kPathMove);
   for (int i = 1; i < 250; ++i) qqpsline(ctx, static_cast<float>(i), static_cast<float>(i % 7), kPathDraw);
@@ -139,7 +142,7 @@ TEST_F(PostScript, PolylinesDotsDuplicatesAndLongLines) {
   const std::size_t body = text.find("2 setlinecap 2 setlinejoin\n", text.find("%%Page: 1 1"));
   const std::string b = joined(text.substr(body));
   EXPECT_NE(b.find("8 20 u 12 20 d p "), std::string::npos);
-  EXPECT_NE(b.find("100 100 u 200 100 d 200 300 d p 10 20 300 400 clp 12.50 cm setlinewidth initclip "),
+  EXPECT_NE(b.find("100 100 u 200 100 d 200 300 d p " + clip + "12.50 cm setlinewidth initclip "),
             std::string::npos);
   std::size_t pieces = 0;
   for (std::size_t at = b.find(" u ", b.find("200 300 d p ")); at != std::string::npos; at = b.find(" u ", at + 1)) ++pieces;
