@@ -26,8 +26,7 @@ class HeadlessPresenter final : public Presenter {
   void raise(Win&) override {}
 
   void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
-    Canvas c(&w.screen);
-    c.blit(dx, dy, width, height, b, sx, sy);
+    copy_block(w.screen, dx, dy, width, height, b, sx, sy);
   }
 
   bool pump(bool block) override {
@@ -45,7 +44,7 @@ class HeadlessPresenter final : public Presenter {
         Bitmap old = std::move(w->screen);
         w->screen = Bitmap(cw, ch, 32);
         clear(*w);
-        Canvas(&w->screen).blit(0, 0, old.width, old.height, old, 0, 0);
+        copy_block(w->screen, 0, 0, old.width, old.height, old, 0, 0);
       }
     }
     // The close box does nothing while its menu entry is disabled.
@@ -62,9 +61,7 @@ class HeadlessPresenter final : public Presenter {
   int pending() const { return static_cast<int>(injected_.size()); }
 
  private:
-  static void clear(Win& w) {
-    Canvas(&w.screen).fill_rect(0, 0, w.screen.width, w.screen.height, w.background);
-  }
+  static void clear(Win& w) { clear_bitmap(w.screen, w.background); }
 
   Metrics metrics_{1280, 1024, 32, 4, 4, 23};
   std::deque<Message> injected_;

@@ -1,7 +1,8 @@
 // window.h: the library's own window layer. Window classes with a window
 // procedure, one tree of windows, one message queue per thread with
-// get/peek/dispatch/post/send, backing bitmaps and a small software canvas
-// (pens with caps and joins, fills, polygons, ellipses, pixels).
+// get/peek/dispatch/post/send, and backing bitmaps with their copying,
+// format conversion and background clear (what is drawn into them is the
+// library's canvas, raster/canvas.h).
 //
 // Windows are shown by a presenter: X11 when a display can be opened, or the
 // headless presenter, in which windows live in memory only, waits end at once
@@ -196,77 +197,28 @@ struct Bitmap {
   std::uint32_t get_pixel(int x, int y) const;
 };
 
-// Colour values of the canvas: 0x00BBGGRR, or a palette index 0x01000000 + i.
+// Colour values of bitmaps: 0x00BBGGRR, or a palette index 0x01000000 + i.
 constexpr std::uint32_t rgb(int r, int g, int b) {
   return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
          (static_cast<std::uint32_t>(b) << 16);
 }
 constexpr bool is_palette_index(std::uint32_t colour) { return (colour >> 24) == 1; }
 
-enum PenCap : int { kCapFlat = 0, kCapRound = 1, kCapSquare = 2 };
-enum PenJoin : int { kJoinMiter = 0, kJoinRound = 1, kJoinBevel = 2 };
+// The pixel word of a 16-bit bitmap (5-6-5, red high) for a colour.
+constexpr std::uint16_t pack_565(std::uint32_t c) {
+  const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+// The entry of a palette nearest to a colour (least sum of the channels'
+// differences, the first of equals).
+int nearest_palette_entry(const std::uint32_t* palette, int count, std::uint32_t colour);
 
-struct Pen {
-  std::uint32_t colour = 0xFFFFFF;
-  int width = 1;          // 1: a cosmetic pen of one pixel
-  bool geometric = false; // width, caps and joins apply
-  int cap = kCapSquare;
-  int join = kJoinBevel;
-};
-
-struct Point {
-  int x, y;
-};
-
-// Draws into a bitmap. Every pixel access is clipped to the bitmap and to
-// the clip rectangle.
-class Canvas {
- public:
-  explicit Canvas(Bitmap* target = nullptr);
-  void set_target(Bitmap* target);
-  Bitmap* target() const { return target_; }
-
-  void set_pen(const Pen& pen) { pen_ = pen; }
-  const Pen& pen() const { return pen_; }
-  // Logical palette used for palette-index colours on 16- and 32-bit bitmaps.
-  void set_palette(const std::uint32_t* entries, int count);
-  void set_clip(int x1, int y1, int x2, int y2);  // inclusive; x1 > x2 none
-  void clear_clip();
-
-  void set_pixel(int x, int y, std::uint32_t colour);
-  std::uint32_t get_pixel(int x, int y) const;
-  // Rectangle x1 <= x < x2, y1 <= y < y2.
-  void fill_rect(int x1, int y1, int x2, int y2, std::uint32_t colour);
-  // Lines through the points with the pen; the last pixel is not drawn for
-  // cosmetic pens (as a pixel of the next segment's start would double).
-  void polyline(const Point* points, int count);
-  // Interior filled (even-odd) with the brush colour, outline with the pen.
-  void polygon(const Point* points, int count, std::uint32_t brush, bool outline = true);
-  // Ellipse in the box x1 <= x < x2, y1 <= y < y2.
-  void ellipse(int x1, int y1, int x2, int y2, std::uint32_t brush, bool fill, bool outline = true);
-  // Upper half of an ellipse with its diameter line.
-  void chord_upper(int x1, int y1, int x2, int y2, std::uint32_t brush, bool fill);
-  // Copies a block of another bitmap.
-  void blit(int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
-
-  // Fills spans of a polygon given with float vertices (even-odd, pixel
-  // centres); the callback form used by span fillers.
-  void fill_polygon_f(const float* x, const float* y, int count, std::uint32_t colour);
-
- private:
-  std::uint32_t resolve(std::uint32_t colour) const;
-  void put(int x, int y, std::uint32_t resolved);
-  void hspan(int x1, int x2, int y, std::uint32_t resolved);
-  void thin_line(int x0, int y0, int x1, int y1, std::uint32_t resolved, bool last);
-  void disc(float cx, float cy, float r, std::uint32_t resolved);
-
-  Bitmap* target_;
-  Pen pen_;
-  std::uint32_t palette_[256] = {};
-  int palette_count_ = 0;
-  int cx1_ = 0, cy1_ = 0, cx2_ = -1, cy2_ = -1;
-  bool clipped_ = false;
-};
+// Fills a bitmap with its background: a colour, or an index of the
+// bitmap's palette.
+void clear_bitmap(Bitmap& target, std::uint32_t colour);
+// Copies a block of one bitmap into another, converting the pixels where
+// the formats differ; cut to both bitmaps.
+void copy_block(Bitmap& target, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
 
 // Shows a block of a bitmap in a window's client area (the presenter's
 // copy of the backing store to the screen).

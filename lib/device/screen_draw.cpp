@@ -28,7 +28,7 @@ ScreenState* state_of(PlotContext* ctx) {
 }
 
 // The canvas of the current window, or null when there is nothing to draw on.
-pf::Canvas* canvas(ScreenState* s) { return s->current_bitmap ? &s->draw_dc : nullptr; }
+Canvas* canvas(ScreenState* s) { return s->current_bitmap ? &s->draw_dc : nullptr; }
 
 int round_half(float v) {
   if (!(v > -1.0e9f)) return v != v ? 0 : -1000000000;
@@ -49,9 +49,9 @@ void make_pen(DeviceRecord* r, ScreenState* s) {
 void draw_buffer(DeviceRecord* r, ScreenState* s) {
   const int n = s->screen_count;
   if (n == 0 || s->pen_only) return;
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return;
-  pf::Point pts[100];
+  CanvasPoint pts[100];
   for (int i = 0; i < n; ++i) pts[i] = {s->screen_points[i][0], s->screen_points[i][1]};
   if (n >= 2) {
     c->polyline(pts, n);
@@ -76,7 +76,7 @@ std::uint32_t table_rgb(const DeviceRecord* r, int i) {
 }  // namespace
 
 void qqwpen(DeviceRecord* r, ScreenState* s, std::uint32_t colour) {
-  pf::Pen pen;
+  CanvasPen pen;
   pen.colour = colour;
   pen.width = std::max(r->pixel_line_width, 1);
   pen.geometric = r->pixel_line_width != 1;
@@ -144,12 +144,10 @@ void qqwclear(PlotContext* ctx) {
   DeviceRecord* r = ctx->device_record;
   qqwflush(ctx, 1);
   if (r->opengl) {
-    if (pf::Canvas* c = canvas(s)) {
+    if (Canvas* c = canvas(s)) {
       const std::uint32_t bg = r->reversed ? pf::rgb(255, 255, 255) : 0;
       c->fill_rect(0, 0, r->area_width, r->area_height, bg);
     }
-    std::vector<float>& depth = s->slots[s->current_slot].gl_depth;
-    std::fill(depth.begin(), depth.end(), 1.0f);
     return;
   }
   qqwrfill(ctx, 0, 0, r->area_width, r->area_height, 0);
@@ -159,7 +157,7 @@ void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value) 
   ScreenState* s = state_of(ctx);
   if (!s || w < 1 || h < 1) return;
   qqwcolour(ctx, value);
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return;
   const auto colour = static_cast<std::uint32_t>(s->colour);
   if (w == 1 && h == 1) {
@@ -176,7 +174,7 @@ void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
   qqwcolour(ctx, value);
-  if (pf::Canvas* c = canvas(s)) c->set_pixel(x, y, static_cast<std::uint32_t>(s->colour));
+  if (Canvas* c = canvas(s)) c->set_pixel(x, y, static_cast<std::uint32_t>(s->colour));
 }
 
 int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n) {
@@ -184,14 +182,14 @@ int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   if (!s || n < 1) return 0;
   DeviceRecord* r = ctx->device_record;
   if (r->opengl && n != 3 && n != 4) return qqwglfil(ctx, x, y, n);
-  std::vector<pf::Point> pts;
+  std::vector<CanvasPoint> pts;
   try {
     pts.resize(static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
     return 1;
   }
   for (int i = 0; i < n; ++i) pts[i] = {round_half(x[i]), round_half(y[i])};
-  if (pf::Canvas* c = canvas(s)) c->polygon(pts.data(), n, static_cast<std::uint32_t>(s->colour), !r->opengl);
+  if (Canvas* c = canvas(s)) c->polygon(pts.data(), n, static_cast<std::uint32_t>(s->colour), !r->opengl);
   return 0;
 }
 
@@ -203,58 +201,28 @@ int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n) {
     r->gl_row_buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(r->area_width, 1)) * 4));
     if (!r->gl_row_buffer) return 1;
   }
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return 0;
-  float ymin = y[0], ymax = y[0];
-  for (int i = 1; i < n; ++i) ymin = std::min(ymin, y[i]), ymax = std::max(ymax, y[i]);
-  int r0 = round_half(ymin), r1 = round_half(ymax);
-  if (r1 < r->clip_y1 || r0 > r->clip_y2) return 0;
-  r0 = std::max({r0, r->clip_y1, 0});
-  r1 = std::min({r1, r->clip_y2, s->current_bitmap ? s->current_bitmap->height - 1 : -1});
-  int error = 0;
-  int cross[99];
-  for (int row = r0; row <= r1; ++row) {
-    const float fr = static_cast<float>(row);
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-      const int j = i + 1 == n ? 0 : i + 1;
-      if (!((y[i] < fr && fr <= y[j]) || (y[j] < fr && fr <= y[i]))) continue;
-      const float xi = std::fabs(y[i] - y[j]) < 0.01f ? x[i] : x[i] + (x[j] - x[i]) * (fr - y[i]) / (y[j] - y[i]);
-      if (m == 99) {
-        error = 1;
-        continue;
-      }
-      cross[m++] = round_half(xi);
-    }
-    std::sort(cross, cross + m);
-    for (int k = 0; k + 1 < m; k += 2) {
-      int a = cross[k], b = cross[k + 1];
-      if (a > r->clip_x2) break;
-      if (b < r->clip_x1) continue;
-      a = std::max(a, r->clip_x1);
-      b = std::min(b, r->clip_x2);
-      c->fill_rect(a, row, b + 1, row + 1, static_cast<std::uint32_t>(s->colour));
-    }
-  }
-  return error;
+  return c->fill_polygon_rows(x, y, n, static_cast<std::uint32_t>(s->colour), r->clip_x1, r->clip_y1, r->clip_x2,
+                              r->clip_y2);
 }
 
 void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
   qqwcolour(ctx, value);
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return;
-  const pf::Point pts[3] = {{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};
+  const CanvasPoint pts[3] = {{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};
   if (ctx->device_record->opengl) {
     c->polygon(pts, 3, static_cast<std::uint32_t>(s->colour), false);
     return;
   }
   if (y[0] == y[1] && y[1] == y[2]) {
-    const pf::Point line[2] = {{std::min({x[0], x[1], x[2]}), y[0]}, {std::max({x[0], x[1], x[2]}) + 1, y[0]}};
+    const CanvasPoint line[2] = {{std::min({x[0], x[1], x[2]}), y[0]}, {std::max({x[0], x[1], x[2]}) + 1, y[0]}};
     c->polyline(line, 2);
   } else if (x[0] == x[1] && x[1] == x[2]) {
-    const pf::Point line[2] = {{x[0], std::min({y[0], y[1], y[2]})}, {x[0], std::max({y[0], y[1], y[2]}) + 1}};
+    const CanvasPoint line[2] = {{x[0], std::min({y[0], y[1], y[2]})}, {x[0], std::max({y[0], y[1], y[2]}) + 1}};
     c->polyline(line, 2);
   } else {
     c->polygon(pts, 3, static_cast<std::uint32_t>(s->colour), true);
@@ -264,73 +232,10 @@ void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value
 void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size) {
   ScreenState* s = state_of(ctx);
   if (!s || symbol < 0 || symbol > 23) return;
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return;
-  const bool gl = ctx->device_record->opengl;
-  const int r = std::max(size / 2, 1);
-  const int d = r / 2;
-  const auto brush = static_cast<std::uint32_t>(s->colour);
-  enum Part { kSquare, kOctagon, kTriangle, kInverted, kDiamond, kPlus, kCross, kCircle };
-  auto shape = [&](Part part, bool filled) {
-    std::vector<pf::Point> p;
-    switch (part) {
-      case kSquare: p = {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}}; break;
-      case kOctagon:
-        p = {{x - d, y - r}, {x + d, y - r}, {x + r, y - d}, {x + r, y + d},
-             {x + d, y + r}, {x - d, y + r}, {x - r, y + d}, {x - r, y - d}};
-        break;
-      case kTriangle: p = {{x, y - r}, {x + r, y + r}, {x - r, y + r}}; break;
-      case kInverted: p = {{x, y + r}, {x - r, y - r}, {x + r, y - r}}; break;
-      case kDiamond: p = {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}}; break;
-      case kPlus: {
-        const pf::Point h[2] = {{x - r, y}, {x + r, y}}, v[2] = {{x, y - r}, {x, y + r}};
-        c->polyline(h, 2);
-        c->polyline(v, 2);
-        return;
-      }
-      case kCross: {
-        const pf::Point a[2] = {{x - r, y - r}, {x + r, y + r}}, b[2] = {{x - r, y + r}, {x + r, y - r}};
-        c->polyline(a, 2);
-        c->polyline(b, 2);
-        return;
-      }
-      case kCircle:
-        if (!gl) c->ellipse(x - r, y - r, x + r + 1, y + r + 1, brush, filled);
-        return;
-    }
-    std::vector<pf::Point> ring = p;
-    ring.push_back(p[0]);
-    c->polyline(ring.data(), static_cast<int>(ring.size()));
-    if (filled) c->polygon(p.data(), static_cast<int>(p.size()), brush, false);
-  };
-  switch (symbol) {
-    case 0: shape(kSquare, false); break;
-    case 1: shape(kOctagon, false); break;
-    case 2: shape(kTriangle, false); break;
-    case 3: shape(kPlus, false); break;
-    case 4: shape(kCross, false); break;
-    case 5: shape(kDiamond, false); break;
-    case 6: shape(kInverted, false); break;
-    case 7: shape(kSquare, false), shape(kCross, false); break;
-    case 8: shape(kPlus, false), shape(kCross, false); break;
-    case 9: shape(kDiamond, false), shape(kPlus, false); break;
-    case 10: shape(kOctagon, false), shape(kPlus, false); break;
-    case 11: shape(kTriangle, false), shape(kInverted, false); break;
-    case 12: shape(kSquare, false), shape(kPlus, false); break;
-    case 13: shape(kOctagon, false), shape(kCross, false); break;
-    case 14: shape(kSquare, false), shape(kTriangle, false); break;
-    case 15: shape(kCircle, false); break;
-    case 16: shape(kSquare, true); break;
-    case 17: shape(kOctagon, true); break;
-    case 18: shape(kTriangle, true); break;
-    case 19: shape(kDiamond, true); break;
-    case 20: shape(kInverted, true); break;
-    case 21: shape(kCircle, true); break;
-    case 22:
-    case 23:
-      if (!gl) c->chord_upper(x - r, y - r, x + r + 1, y + r + 1, brush, symbol == 23);
-      break;
-  }
+  // The software OpenGL path draws no circles.
+  c->screen_symbol(symbol, x, y, size, static_cast<std::uint32_t>(s->colour), !ctx->device_record->opengl);
 }
 
 void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]) {
@@ -399,13 +304,13 @@ void qqwline(PlotContext* ctx, int x, int y, int pen) {
 void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2) {
   ScreenState* s = state_of(ctx);
   if (!s) return;
-  pf::Canvas* c = canvas(s);
+  Canvas* c = canvas(s);
   if (!c) return;
   if (std::fabs(x2 - x1) < 0.5f && std::fabs(y2 - y1) < 0.5f) {
     c->set_pixel(round_half(x1), round_half(y1), static_cast<std::uint32_t>(s->colour));
     return;
   }
-  const pf::Point pts[2] = {{round_half(x1), round_half(y1)}, {round_half(x2), round_half(y2)}};
+  const CanvasPoint pts[2] = {{round_half(x1), round_half(y1)}, {round_half(x2), round_half(y2)}};
   c->polyline(pts, 2);
 }
 

@@ -86,8 +86,8 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       else qqrflush(*r);
       (code == kOptPenCap ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
       if (screen && s && !r->opengl) {
-        s->pen_style_cap = r->pen_cap == 0 ? pf::kCapFlat : r->pen_cap == 1 ? pf::kCapRound : pf::kCapSquare;
-        s->pen_style_join = r->pen_join == 2 ? pf::kJoinBevel : r->pen_join == 1 ? pf::kJoinRound : pf::kJoinMiter;
+        s->pen_style_cap = r->pen_cap == 0 ? kLineCapFlat : r->pen_cap == 1 ? kLineCapRound : kLineCapSquare;
+        s->pen_style_join = r->pen_join == 2 ? kLineJoinBevel : r->pen_join == 1 ? kLineJoinRound : kLineJoinMiter;
       }
       break;
     case kOptCursorShape:

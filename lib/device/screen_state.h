@@ -1,8 +1,9 @@
 // screen_state.h: the screen driver's state, hung on the device record: up
 // to eight windows with their backing bitmaps, the pen and palette, the
 // screen polyline buffer, the wait and cursor state, and the values each
-// window was opened with. Windows, bitmaps and canvases are those of the
-// library's window layer (platform/window.h).
+// window was opened with. Windows and bitmaps are those of the library's
+// window layer (platform/window.h); the canvas that draws into the current
+// bitmap is the library's one canvas (raster/canvas.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "raster/canvas.h"
 
 namespace vk {
 
@@ -35,7 +37,6 @@ struct WindowSlot {
   std::uint8_t kept = 0;            // left open after a page end without wait
   std::uint8_t scrolled = 0;
   std::uint8_t hidden = 0;
-  std::vector<float> gl_depth;      // depth buffer of the software OpenGL path
 };
 
 // How the screen page ends at velfin (winmod, code % 10 of qqwend):
@@ -71,18 +72,18 @@ struct ScreenState {
   std::int32_t* collect_y = nullptr;
   WindowId current_window = 0;
   WindowId external_window = 0;
-  platform::Canvas draw_dc;         // draws into the current backing bitmap
+  Canvas draw_dc;                   // draws into the current backing bitmap
   WindowSlot slots[8];
   platform::Bitmap* current_bitmap = nullptr;
   platform::Bitmap* external_bitmap = nullptr;  // setxid PIXM
-  platform::Pen pen;
+  CanvasPen pen;
   PaletteEntry palette_entries[256] = {};
   std::int32_t colour = 0;          // 0x00BBGGRR, or 0x01000000 + palette index
   std::int32_t screen_points[100][2] = {};
   std::int32_t client_pair[2] = {};
   std::int32_t pixel_bytes = 0;
-  std::int32_t pen_style_cap = platform::kCapSquare;   // geometric pen: cap and join
-  std::int32_t pen_style_join = platform::kJoinBevel;
+  std::int32_t pen_style_cap = kLineCapSquare;   // geometric pen: cap and join
+  std::int32_t pen_style_join = kLineJoinBevel;
   std::int32_t screen_count = 0;
   std::int32_t current_slot = 0, main_slot = 0, previous_slot = -1;
   std::int32_t saved_dc_state = 0;
@@ -119,8 +120,6 @@ struct ScreenState {
   std::uint8_t scrolled_widget = 0;
   std::uint8_t resize_pending = 0;
   std::uint8_t palette_made = 0;    // the palette set-up of the first opening is done
-  std::uint8_t gl_depth_test = 0;   // software OpenGL: depth test on
-  std::uint8_t gl_blend = 0;        // software OpenGL: alpha blending on
 
   std::vector<ExternalBacking> external_records;
 
@@ -207,16 +206,6 @@ void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, i
 // an index (mode 0) or an explicit colour (mode 1).
 void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour);
 std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode);
-
-// ---- the software OpenGL operations of device 81 (window pixels, y down;
-// z from -1 near to 1 far; colours R G B A bytes)
-
-void qqwgldepth(PlotContext* ctx, int on);       // depth test LEQUAL
-void qqwglblend(PlotContext* ctx, int on);       // source alpha blending
-void qqwglcleardepth(PlotContext* ctx);
-void qqwgltri(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const std::uint8_t rgba[3][4]);
-// Pixel read: rows from the top, four bytes R G B A a pixel.
-void qqwglreadpix(PlotContext* ctx, int x, int y, int w, int h, std::uint8_t* rgba);
 
 // ---- waits and message loops
 

@@ -48,11 +48,9 @@ void set_title_cut(WindowId w, const std::string& text, std::size_t limit) {
 void release_slot(ScreenState* s, WindowSlot& slot) {
   if (s->current_bitmap == slot.slot_bitmap.get()) {
     s->current_bitmap = nullptr;
-    s->draw_dc.set_target(nullptr);
+    s->draw_dc.set_bitmap(nullptr);
   }
   slot.slot_bitmap.reset();
-  slot.gl_depth.clear();
-  slot.gl_depth.shrink_to_fit();
   if (!slot.external && slot.slot_window) pf::destroy_window(slot.slot_window);
   slot.slot_window = 0;
 }
@@ -81,8 +79,8 @@ ScreenState* qqwscreen(PlotContext* ctx) {
 
 void qqwscrreset(DeviceRecord* r) {
   if (!r || !r->screen_state) return;
-  r->screen_state->pen_style_cap = pf::kCapSquare;
-  r->screen_state->pen_style_join = pf::kJoinBevel;
+  r->screen_state->pen_style_cap = kLineCapSquare;
+  r->screen_state->pen_style_join = kLineJoinBevel;
 }
 
 void qqwfree(PlotContext* ctx, DeviceRecord* r) {
@@ -113,7 +111,7 @@ void qqwextsave(DeviceRecord* r, int k) {
   }
   if (s->current_bitmap == slot.slot_bitmap.get()) {
     s->current_bitmap = nullptr;
-    s->draw_dc.set_target(nullptr);
+    s->draw_dc.set_bitmap(nullptr);
   }
   e->window = slot.slot_window;
   e->bitmap = std::move(slot.slot_bitmap);
@@ -175,7 +173,7 @@ int qqwopen(PlotContext* ctx, int device, int page_w, int page_h, int setting, i
     else if (bpp > 8) s->palette_mode = 3, s->palette_size = 256;
     else s->palette_mode = 0, s->palette_size = 0;
     for (PaletteEntry& e : s->palette_entries) e = {0, 0, 0, 0};
-    s->pen = pf::Pen{};
+    s->pen = CanvasPen{};
     s->pen.colour = pf::rgb(255, 255, 255);
   }
   if (s->palette_mode == 3) {
@@ -332,20 +330,17 @@ void qqwbmap(PlotContext* ctx, WindowId window) {
   slot.bitmap_width = bw;
   slot.bitmap_height = bh;
   s->current_bitmap = b;
-  s->draw_dc.set_target(b);
+  s->draw_dc.set_bitmap(b);
   s->draw_dc.set_pen(s->pen);
-  if (r->opengl) slot.gl_depth.assign(static_cast<std::size_t>(bw) * bh, 1.0f);
   // A new bitmap shows colour 0 of the table; an outside window keeps what
   // it showed before.
   const std::uint32_t bg = s->palette_mode == 1 || s->palette_mode == 2
                                ? 0x01000000u
                                : pf::rgb(s->palette_entries[0].red, s->palette_entries[0].green,
                                          s->palette_entries[0].blue);
-  pf::Canvas fill(b);
-  fill.set_palette(&b->palette[0], 256);
-  fill.fill_rect(0, 0, bw, bh, bg);
+  pf::clear_bitmap(*b, bg);
   if (slot.external) {
-    if (const pf::Bitmap* shown = pf::headless_screen(window)) fill.blit(0, 0, bw, bh, *shown, 0, 0);
+    if (const pf::Bitmap* shown = pf::headless_screen(window)) pf::copy_block(*b, 0, 0, bw, bh, *shown, 0, 0);
   }
 }
 
@@ -393,7 +388,7 @@ void qqwselect(PlotContext* ctx, int n) {
   WindowSlot& slot = s->slots[n - 1];
   s->current_window = slot.slot_window;
   s->current_bitmap = slot.slot_bitmap.get();
-  s->draw_dc.set_target(s->current_bitmap);
+  s->draw_dc.set_bitmap(s->current_bitmap);
   s->client_pair[0] = slot.visible_width;
   s->client_pair[1] = slot.visible_height;
   r->area_width = slot.open_width;

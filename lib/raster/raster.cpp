@@ -1,6 +1,7 @@
 // raster.cpp: opening, erasing and freeing the memory raster, its colour and
-// colour table, the polyline buffer, filled rectangles, polygons and
-// triangles, cropping, the bounding box and pixel access.
+// colour table, the polyline buffer, the canvas that draws into it (filled
+// rectangles, polygons, triangles, lines, circles and symbols), cropping,
+// the bounding box and pixel access.
 #include "raster/raster.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include "core/system.h"
 #include "raster/device_record.h"
 #include "raster/colour.h"
-#include "raster/raster_pen.h"
+#include "raster/canvas.h"
 
 namespace vk {
 namespace {
@@ -49,22 +50,35 @@ int transparent_index(const DeviceRecord& r) {
   return r.transparent_colour & 255;
 }
 
-// An ink of a given colour value (the current colour stays).
-Ink ink_of(const DeviceRecord& r, std::int32_t colour) {
-  Ink ink(r);
+// The canvas of the raster, in the current colour, with the clip window
+// while clipping is on and the pen of the record.
+Canvas raster_canvas(const DeviceRecord& r) {
+  Canvas c;
+  c.set_raster(r.raster_pixels, r.area_width, r.area_height, static_cast<std::size_t>(r.raster_row_bytes),
+               r.raster_rgba != 0);
+  if (r.clipping_on) c.set_clip(r.clip_x1, r.clip_y1, r.clip_x2, r.clip_y2);
+  c.set_ink(r.raster_index, r.current_red, r.current_green, r.current_blue, r.alpha_value);
+  CanvasPen pen;
+  pen.width = r.pixel_line_width;
+  pen.cap = r.pen_cap;
+  pen.join = r.pen_join;
+  pen.smooth = r.antialias != 0;
+  c.set_pen(pen);
+  return c;
+}
+
+// The ink of a colour value on the raster's canvas (the current colour of
+// the record stays).
+void use_colour(Canvas& c, const DeviceRecord& r, std::int32_t colour) {
   if (is_explicit_colour(colour)) {
-    ink.red = colour & 255;
-    ink.green = (colour >> 8) & 255;
-    ink.blue = (colour >> 16) & 255;
-    if (!ink.rgb) ink.index = static_cast<std::uint8_t>(qqrnear(r, ink.red, ink.green, ink.blue));
+    const int red = colour & 255, green = (colour >> 8) & 255, blue = (colour >> 16) & 255;
+    const int index = r.raster_rgba ? r.raster_index : qqrnear(r, red, green, blue);
+    c.set_ink(static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+              static_cast<std::uint8_t>(blue), r.alpha_value);
   } else {
     const int i = colour & 255;
-    ink.index = static_cast<std::uint8_t>(i);
-    ink.red = r.table_red[i];
-    ink.green = r.table_green[i];
-    ink.blue = r.table_blue[i];
+    c.set_ink(static_cast<std::uint8_t>(i), r.table_red[i], r.table_green[i], r.table_blue[i], r.alpha_value);
   }
-  return ink;
 }
 
 // Nearest index with a one-entry cache, for whole-raster conversions.
@@ -282,67 +296,64 @@ void qqrlines(PlotContext* ctx, const int* x, const int* y, int n) {
 void qqrrfill(PlotContext* ctx, int x0, int y0, int x1, int y1, std::int32_t colour) {
   DeviceRecord* r = open_raster(ctx);
   if (!r) return;
-  const ClipBox c = raster_clip(*r);
-  if (x0 > x1) std::swap(x0, x1);
+  Canvas c = raster_canvas(*r);
+  use_colour(c, *r, colour);
   if (y0 > y1) std::swap(y0, y1);
-  x0 = std::max(x0, c.x0), x1 = std::min(x1, c.x1);
-  y0 = std::max(y0, c.y0), y1 = std::min(y1, c.y1);
-  if (x0 > x1 || y0 > y1) return;
-  const Ink ink = ink_of(*r, colour);
-  for (int y = y0; y <= y1; ++y) ink.span(y, x0, x1);
+  for (int y = std::max(y0, 0), last = std::min(y1, r->area_height - 1); y <= last; ++y) c.span(y, x0, x1);
 }
 
 void qqrpoint(PlotContext* ctx, int x, int y, std::int32_t colour) {
   DeviceRecord* r = open_raster(ctx);
   if (!r) return;
-  ink_of(*r, colour).put_in(raster_clip(*r), x, y);
+  Canvas c = raster_canvas(*r);
+  use_colour(c, *r, colour);
+  c.put(x, y);
 }
 
 bool qqrfillpoly(DeviceRecord& r, const double* x, const double* y, int n) {
-  if (n < 2 || !r.raster_pixels) return true;
-  const ClipBox c = raster_clip(r);
-  double ymin = y[0], ymax = y[0];
-  for (int i = 1; i < n; ++i) ymin = std::min(ymin, y[i]), ymax = std::max(ymax, y[i]);
-  int first = qqrpix(ymin + 0.5), last = qqrpix(ymax + 0.5);
-  if (std::isnan(ymin) || std::isnan(ymax) || first > c.y1 || last < c.y0) return true;
-  first = std::max(first, c.y0);
-  last = std::min(last, c.y1);
-  // Crossings of one row: a small stack array, grown on the heap for
-  // polygons that cross a row more often.
-  int local[128];
-  int* cross = local;
-  int capacity = 128;
-  bool complete = true;
-  const Ink ink(r);
-  for (int row = first; row <= last; ++row) {
-    int count = 0;
-    const double yr = row;
-    for (int i = 0; i < n; ++i) {
-      const int j = i + 1 < n ? i + 1 : 0;
-      if ((y[i] >= yr) == (y[j] >= yr)) continue;
-      double xc;
-      if (std::fabs(y[j] - y[i]) < 0.01)
-        xc = x[i] + 0.5;
-      else
-        xc = x[i] + (x[j] - x[i]) * (yr - y[i]) / (y[j] - y[i]) + 0.5;
-      if (count == capacity) {
-        int* grown = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(capacity) * 2));
-        if (!grown) {
-          complete = false;
-          continue;
-        }
-        std::memcpy(grown, cross, sizeof(int) * static_cast<std::size_t>(count));
-        if (cross != local) std::free(cross);
-        cross = grown;
-        capacity *= 2;
-      }
-      cross[count++] = qqrpix(xc);
-    }
-    std::sort(cross, cross + count);
-    for (int k = 0; k + 1 < count; k += 2) ink.span_in(c, row, cross[k], cross[k + 1]);
+  if (!r.raster_pixels) return true;
+  return raster_canvas(r).raster_fill(x, y, n);
+}
+
+void qqrpline(DeviceRecord& r, const int* x, const int* y, int n) {
+  if (r.raster_pixels) raster_canvas(r).raster_polyline(x, y, n);
+}
+
+void qqrfcirc(DeviceRecord& r, int x, int y, int radius, bool upper_only) {
+  if (r.raster_pixels) raster_canvas(r).raster_disc(x, y, radius, upper_only);
+}
+
+void qqrsymb(PlotContext* ctx, int n, int x, int y, int size) {
+  DeviceRecord* r = ctx->device_record;
+  if (!r || !r->raster_pixels) return;
+  qqrflush(*r);
+  // Symbols are always cut to the clip window.
+  Canvas c = raster_canvas(*r);
+  c.set_clip(r->clip_x1, r->clip_y1, r->clip_x2, r->clip_y2);
+  c.raster_symbol(n, x, y, size);
+}
+
+int qqrlnint(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double* x,
+             double* y) {
+  const bool v1 = x1 == x2, v2 = x3 == x4;
+  if (v1 && v2) return 0;
+  const double m1 = v1 ? 0 : (y2 - y1) / (x2 - x1);
+  const double m2 = v2 ? 0 : (y4 - y3) / (x4 - x3);
+  const double b1 = y1 - m1 * x1, b2 = y3 - m2 * x3;
+  if (v2) {
+    *x = x3;
+    *y = m1 * x3 + b1;
+    return 1;
   }
-  if (cross != local) std::free(cross);
-  return complete;
+  if (v1) {
+    *x = x1;
+    *y = m2 * x1 + b2;
+    return 1;
+  }
+  if (std::fabs(m1 - m2) < 0.001) return 0;
+  *x = (b1 - b2) / (m2 - m1);
+  *y = (b1 * m2 - b2 * m1) / (m2 - m1);
+  return 1;
 }
 
 void qqrfill(PlotContext* ctx, const float* x, const float* y, int n, int* overflow) {
@@ -369,36 +380,7 @@ void qqrtri(PlotContext* ctx, const int x[3], const int y[3], const std::int32_t
   qqrcolour(ctx, colours[0]);
   DeviceRecord* r = ctx->device_record;
   if (!r || !r->raster_pixels) return;
-  const ClipBox c = raster_clip(*r);
-  const Ink ink(*r);
-  int o[3] = {0, 1, 2};
-  std::sort(o, o + 3, [&](int a, int b) { return y[a] < y[b]; });
-  const double xt = x[o[0]], xm = x[o[1]], xb = x[o[2]];
-  const long long yt = y[o[0]], ym = y[o[1]], yb = y[o[2]];
-  if (yt == yb) {
-    ink.span_in(c, static_cast<int>(yt), std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}));
-    return;
-  }
-  auto run = [&](double a, double sa, double b, double sb, long long from, long long to) {
-    // Rows outside the clip window are skipped without stepping each one.
-    if (from < c.y0) {
-      a += sa * static_cast<double>(c.y0 - from), b += sb * static_cast<double>(c.y0 - from);
-      from = c.y0;
-    }
-    to = std::min<long long>(to, c.y1);
-    for (long long row = from; row <= to; ++row, a += sa, b += sb)
-      ink.span_in(c, static_cast<int>(row), qqrpix(a + 0.5), qqrpix(b + 0.5));
-  };
-  const double sb = (xb - xt) / static_cast<double>(yb - yt);
-  if (yt != ym) {
-    const double sa = (xm - xt) / static_cast<double>(ym - yt);
-    run(xt, sa, xt, sb, yt, ym);
-    if (ym == yb) return;
-    const double sa2 = (xb - xm) / static_cast<double>(yb - ym);
-    run(xm + sa2, sa2, xt + sb * static_cast<double>(ym + 1 - yt), sb, ym + 1, yb);
-  } else {
-    run(xm, (xb - xm) / static_cast<double>(yb - ym), xt, sb, yt, yb);
-  }
+  raster_canvas(*r).raster_triangle(x, y);
 }
 
 int qqrcrop(PlotContext* ctx, int x, int y, int width, int height) {
@@ -464,7 +446,9 @@ void qqrputpx(PlotContext* ctx, int x, int y, std::int32_t colour) {
       return;
     }
   }
-  ink_of(*r, colour).put(x, y);
+  Canvas c = raster_canvas(*r);
+  use_colour(c, *r, colour);
+  c.store(x, y);
 }
 
 void qqrputrw(PlotContext* ctx, const std::uint8_t* buffer, int x, int y, int count, int kind) {
@@ -472,32 +456,32 @@ void qqrputrw(PlotContext* ctx, const std::uint8_t* buffer, int x, int y, int co
   if (!r || y < 0 || y >= r->area_height) return;
   const int skip_index = transparent_index(*r);
   const bool skip_rgb = r->transparent_colour != -1;
-  Ink ink(*r);
+  Canvas c = raster_canvas(*r);
   NearCache near{*r};
+  std::uint8_t index = r->raster_index;
   for (int i = 0; i < count; ++i) {
     const long long px = static_cast<long long>(x) + i;
     if (px < 0 || px >= r->area_width) continue;
     if (kind == 0) {
       const int v = buffer[i];
       if (v == skip_index) continue;
-      ink.index = static_cast<std::uint8_t>(v);
-      ink.red = r->table_red[v], ink.green = r->table_green[v], ink.blue = r->table_blue[v];
+      c.set_ink(static_cast<std::uint8_t>(v), r->table_red[v], r->table_green[v], r->table_blue[v], r->alpha_value);
     } else {
       const std::uint8_t* t = buffer + 3 * i;
       if (skip_rgb && t[0] == r->transparent_red && t[1] == r->transparent_green && t[2] == r->transparent_blue)
         continue;
-      ink.red = t[0], ink.green = t[1], ink.blue = t[2];
-      if (!ink.rgb) ink.index = static_cast<std::uint8_t>(near(t[0], t[1], t[2]));
+      if (!r->raster_rgba) index = static_cast<std::uint8_t>(near(t[0], t[1], t[2]));
+      c.set_ink(index, t[0], t[1], t[2], r->alpha_value);
     }
-    ink.put(static_cast<int>(px), y);
+    c.store(static_cast<int>(px), y);
   }
 }
 
 std::int32_t qqrgetpx(PlotContext* ctx, int x, int y, int mode) {
   DeviceRecord* r = open_raster(ctx);
   if (!r || x < 0 || y < 0 || x >= r->area_width || y >= r->area_height) return 0;
-  const Ink ink(*r);
-  const std::uint8_t* p = ink.at(x, y);
+  const std::uint8_t* p = r->raster_pixels + static_cast<std::size_t>(y) * r->raster_row_bytes +
+                         static_cast<std::size_t>(x) * (r->raster_rgba ? 4 : 1);
   int red, green, blue;
   if (r->raster_rgba) {
     red = p[0], green = p[1], blue = p[2];

@@ -4,7 +4,8 @@
 //
 // The routines taking a context are the raster side of the device
 // primitives; those taking the record are the drawers that the polyline
-// buffer and the symbols use. Every clip test is inclusive. Positions far
+// buffer and the symbols use. All of them draw through the raster's canvas
+// (raster/canvas.h) by the raster's rules. Every clip test is inclusive. Positions far
 // off the page are safe everywhere: drawing is always limited to the
 // raster, whatever the clip flag says.
 #pragma once
@@ -54,7 +55,7 @@ void qqrget(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int
 // The raster side of the device's polyline flush: draws the buffered
 // polyline unless it holds only a move; its last point stays as the first.
 void qqrflush(DeviceRecord& rec);
-// The drawers (raster_draw.cpp).
+// The drawers, in the current colour with the record's pen.
 void qqrpline(DeviceRecord& rec, const int* x, const int* y, int n);
 void qqrfcirc(DeviceRecord& rec, int x, int y, int radius, bool upper_only);
 void qqrsymb(PlotContext* ctx, int n, int x, int y, int size);

@@ -419,11 +419,11 @@ TEST_F(Screen, OptionsSetTransparencyPenStyleAndAnswerQueries) {
   EXPECT_EQ(ctx->device_record->transparent_colour, -1);
   v = 0;  // flat cap: the pen keeps its style until the next width change
   vk::qqwopt(ctx, vk::kOptPenCap, &v, 1);
-  EXPECT_EQ(s()->pen_style_cap, pf::kCapFlat);
-  EXPECT_EQ(s()->draw_dc.pen().cap, pf::kCapSquare);
+  EXPECT_EQ(s()->pen_style_cap, vk::kLineCapFlat);
+  EXPECT_EQ(s()->draw_dc.pen().cap, vk::kLineCapSquare);
   v = 3;
   vk::qqwopt(ctx, vk::kOptPenWidth, &v, 1);
-  EXPECT_EQ(s()->draw_dc.pen().cap, pf::kCapFlat);
+  EXPECT_EQ(s()->draw_dc.pen().cap, vk::kLineCapFlat);
   EXPECT_EQ(s()->draw_dc.pen().width, 3);
   vk::qqwopt(ctx, vk::kOptOutsideWindow, &v, 0);
   EXPECT_EQ(v, -1);
@@ -461,31 +461,6 @@ TEST_F(Screen, TheOpenGLDeviceDrawsInSoftware) {
   EXPECT_EQ(lit(), 0);
   vk::qqwglline(ctx, 5, 5, 5.2f, 5.1f);  // shorter than half a pixel: a point
   EXPECT_EQ(lit(), 1);
-
-  const float x[3] = {0, 40, 0}, y[3] = {0, 0, 40};
-  const float near[3] = {-0.5f, -0.5f, -0.5f}, far[3] = {0.5f, 0.5f, 0.5f};
-  const std::uint8_t red[3][4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
-  const std::uint8_t blue[3][4] = {{0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
-  vk::qqwgldepth(ctx, 1);
-  vk::qqwglcleardepth(ctx);
-  vk::qqwgltri(ctx, x, y, near, red);
-  vk::qqwgltri(ctx, x, y, far, blue);  // behind: hidden
-  EXPECT_EQ(px(10, 10), pf::rgb(255, 0, 0));
-  vk::qqwgltri(ctx, x, y, near, blue);  // equal depth passes
-  EXPECT_EQ(px(10, 10), pf::rgb(0, 0, 255));
-  EXPECT_EQ(px(30, 30), 0u);            // outside the triangle
-
-  // Gouraud shading and blending with half alpha over black.
-  vk::qqwgldepth(ctx, 0);
-  vk::qqwglblend(ctx, 1);
-  const float gx[3] = {100, 300, 100}, gy[3] = {100, 100, 300}, z[3] = {0, 0, 0};
-  const std::uint8_t half[3][4] = {{255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 255, 128}};
-  vk::qqwgltri(ctx, gx, gy, z, half);
-  const std::uint32_t c = px(120, 120);
-  EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 1);
-  std::uint8_t back[4];
-  vk::qqwglreadpix(ctx, 120, 120, 1, 1, back);
-  EXPECT_NEAR(back[0], 128, 1);
 }
 
 }  // namespace

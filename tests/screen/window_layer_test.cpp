@@ -1,5 +1,5 @@
-// Tests of the window layer: the canvas's pixels, the message queue and
-// the headless presenter.
+// Tests of the window layer: the message queue, the headless presenter and
+// the bitmaps' clear and copy.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,81 +18,6 @@ int count_colour(const pf::Bitmap& b, std::uint32_t c) {
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x) n += b.get_pixel(x, y) == c;
   return n;
-}
-
-TEST(Canvas, ThinLinesLeaveTheLastPixelToTheCaller) {
-  pf::Bitmap b(10, 10, 32);
-  pf::Canvas c(&b);
-  c.set_pen({kWhite, 1, false, pf::kCapSquare, pf::kJoinBevel});
-  const pf::Point pts[3] = {{1, 1}, {6, 1}, {6, 4}};
-  c.polyline(pts, 3);
-  EXPECT_EQ(b.get_pixel(1, 1), kWhite);
-  EXPECT_EQ(b.get_pixel(6, 1), kWhite);  // a vertex inside the polyline
-  EXPECT_EQ(b.get_pixel(6, 3), kWhite);
-  EXPECT_EQ(b.get_pixel(6, 4), 0u);      // the last point is not drawn
-  EXPECT_EQ(count_colour(b, kWhite), 5 + 3);
-}
-
-TEST(Canvas, EveryPixelAccessIsClipped) {
-  pf::Bitmap b(8, 6, 32);
-  pf::Canvas c(&b);
-  c.set_pen({kRed, 5, true, pf::kCapRound, pf::kJoinMiter});
-  const pf::Point far[3] = {{-100000, -5}, {100000, 3}, {4, 900000}};
-  c.polyline(far, 3);
-  c.fill_rect(-50, -50, 5000, 5000, kWhite);
-  c.set_pixel(-1, 0, kRed);
-  c.set_pixel(8, 0, kRed);
-  c.set_pixel(0, 6, kRed);
-  EXPECT_EQ(count_colour(b, kWhite), 48);
-  c.set_clip(2, 2, 3, 3);
-  c.fill_rect(0, 0, 8, 6, kRed);
-  EXPECT_EQ(count_colour(b, kRed), 4);
-  EXPECT_EQ(b.get_pixel(2, 2), kRed);
-  EXPECT_EQ(b.get_pixel(4, 2), kWhite);
-}
-
-TEST(Canvas, PolygonFillCoversTheInteriorOnce) {
-  pf::Bitmap b(20, 20, 32);
-  pf::Canvas c(&b);
-  const pf::Point square[4] = {{2, 2}, {11, 2}, {11, 11}, {2, 11}};
-  c.polygon(square, 4, kRed, false);
-  // The interior takes the left and top edges, not the right and bottom
-  // ones: those belong to the outline.
-  EXPECT_EQ(count_colour(b, kRed), 81);
-  EXPECT_EQ(b.get_pixel(2, 2), kRed);
-  EXPECT_EQ(b.get_pixel(10, 10), kRed);
-  EXPECT_EQ(b.get_pixel(11, 10), 0u);
-  c.set_pen({kWhite, 1, false, pf::kCapSquare, pf::kJoinBevel});
-  c.polygon(square, 4, kRed, true);
-  EXPECT_EQ(count_colour(b, kRed) + count_colour(b, kWhite), 100);
-  EXPECT_EQ(b.get_pixel(11, 11), kWhite);
-}
-
-TEST(Canvas, GeometricPensHaveWidthAndCaps) {
-  struct Case {
-    int cap;
-    int pixels;  // a horizontal line of 10 pixels' length, width 3
-  } cases[] = {{pf::kCapFlat, 3 * 10}, {pf::kCapSquare, 3 * 13}};
-  for (const Case& k : cases) {
-    pf::Bitmap b(30, 10, 32);
-    pf::Canvas c(&b);
-    c.set_pen({kWhite, 3, true, k.cap, pf::kJoinBevel});
-    const pf::Point pts[2] = {{5, 5}, {15, 5}};
-    c.polyline(pts, 2);
-    EXPECT_EQ(count_colour(b, kWhite), k.pixels) << "cap " << k.cap;
-  }
-}
-
-TEST(Canvas, PaletteBitmapsStoreIndices) {
-  pf::Bitmap b(4, 2, 8);
-  b.palette[3] = kRed;
-  pf::Canvas c(&b);
-  c.set_pixel(1, 1, 0x01000003u);
-  EXPECT_EQ(b.row(1)[1], 3);
-  EXPECT_EQ(b.get_pixel(1, 1), kRed);
-  pf::Bitmap w(4, 2, 16);
-  pf::Canvas(&w).set_pixel(0, 0, kWhite);
-  EXPECT_EQ(w.get_pixel(0, 0), kWhite);
 }
 
 // ----------------------------------------------------------------- messages
@@ -192,34 +117,23 @@ TEST_F(Queue, PresentingShowsTheBitmapInTheClientArea) {
   EXPECT_EQ(count_colour(*shown, kRed), 1);
 }
 
-}  // namespace
-
-namespace {
-
-// A line cut by the bitmap's edge keeps the pixels it has on a bitmap large
-// enough to hold it whole; lines far off the bitmap end at once.
-TEST(Canvas, LinesCutByTheEdgeKeepTheirPixels) {
-  const pf::Point segs[][2] = {{{-50, -20}, {60, 40}}, {{70, -90}, {-10, 35}}, {{39, 29}, {-200, 3}}, {{5, -1000}, {7, 1000}}};
-  for (const auto& seg : segs) {
-    pf::Bitmap small(40, 30, 32), big(600, 2400, 32);
-    pf::Canvas cs(&small), cb(&big);
-    cs.set_pen({kWhite, 1, false, pf::kCapSquare, pf::kJoinBevel});
-    cb.set_pen({kWhite, 1, false, pf::kCapSquare, pf::kJoinBevel});
-    cs.polyline(seg, 2);
-    const pf::Point moved[2] = {{seg[0].x + 300, seg[0].y + 1200}, {seg[1].x + 300, seg[1].y + 1200}};
-    cb.polyline(moved, 2);
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x)
-        ASSERT_EQ(small.get_pixel(x, y), big.get_pixel(x + 300, y + 1200)) << seg[0].x << " " << x << "," << y;
-  }
-  pf::Bitmap b(16, 16, 32);
-  pf::Canvas c(&b);
-  c.set_pen({kWhite, 1, false, pf::kCapSquare, pf::kJoinBevel});
-  const pf::Point huge[2] = {{-2000000000, 5}, {2000000000, 5}};
-  c.polyline(huge, 2);
-  EXPECT_EQ(count_colour(b, kWhite), 16);
-  c.ellipse(-1000000000, -1000000000, 1000000000, 1000000000, kRed, true);
-  EXPECT_GT(count_colour(b, kRed), 0);
+// The background clear takes a colour or an index of the bitmap's palette;
+// copies convert between the formats (to 8 bits by the nearest entry).
+TEST(Bitmaps, ClearAndCopyConvertBetweenFormats) {
+  pf::Bitmap indexed(3, 2, 8), wide(3, 2, 32), narrow(3, 2, 16);
+  indexed.palette[3] = kRed;
+  indexed.palette[7] = kWhite;
+  narrow.palette[3] = kRed;
+  pf::clear_bitmap(indexed, 0x01000003u);
+  EXPECT_EQ(indexed.row(1)[2], 3);
+  pf::clear_bitmap(narrow, 0x01000003u);
+  EXPECT_EQ(count_colour(narrow, kRed), 6);
+  pf::copy_block(wide, 1, 0, 5, 5, indexed, 0, 0);
+  EXPECT_EQ(count_colour(wide, kRed), 4);  // cut to both bitmaps
+  EXPECT_EQ(wide.get_pixel(0, 0), 0u);
+  pf::clear_bitmap(wide, pf::rgb(250, 250, 240));
+  pf::copy_block(indexed, 0, 0, 3, 2, wide, 0, 0);
+  EXPECT_EQ(indexed.row(0)[0], 7);
 }
 
 }  // namespace
