@@ -29,6 +29,14 @@ VK_API void pieclr(const int *nc1, const int *nc2, int n);
 VK_API void pielab(const char *cstr, const char *copt);
 VK_API void pieopt(float xf, float xang);
 VK_API void pievec(int ivec, const char *copt);
+VK_API void legini(char *cbuf, int nlin, int nmaxln);
+VK_API void leglin(char *cbuf, const char *cstr, int ilin);
+VK_API void legend(const char *cbuf, int ncor);
+VK_API int nxlegn(const char *cbuf);
+VK_API int nylegn(const char *cbuf);
+VK_API void bars(float *xray, float *y1ray, float *y2ray, int n);
+VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, const float *y3ray, const float *y4ray, int n);
+VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
 /* core */
 VK_API void thrini(int n);

@@ -340,6 +340,19 @@ int run_routine_case(int index, CallFrame& frame) {
       frame.slot[0] = v.value.p;
       return ordinary(index, frame);
     }
+    case kR_PIEGRF: {
+      // The lines of the segments are read from a legend buffer: only the
+      // block of LEGINI is long enough for them.
+      if (frame.cells[1].i > 0) {
+        const int k = frame.args.arg_variables[0];
+        if (k < 0) {
+          print_message_text("Parameter 1 must be the STRING variable of LEGINI in", name);
+          return 1;
+        }
+        if (!legend_variable(name, variable(k))) return 1;
+      }
+      return ordinary(index, frame);
+    }
     case kR_ITMCAT:
       return run_itmcat(index, frame, false);
     case kR_ITMNCAT:
@@ -429,6 +442,13 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
       reinterpret_cast<F_GWGTBS>(fn)(ints[0], ints[1], ints[2], buffer);
       store_text(target, buffer);
       break;
+    case kF_NXLEGN:
+    case kF_NYLEGN: {
+      const ValueRecord& v = variable(frame.args.arg_variables[0]);
+      if (!legend_variable(name, v)) return 1;
+      store_int(target, reinterpret_cast<F_NXLEGN>(fn)(static_cast<const char*>(v.value.p)));
+      break;
+    }
     case kF_ITMSTR: {
       char* text = reinterpret_cast<F_ITMSTR>(fn)(static_cast<const char*>(frame.args.pointer_args[0]), ints[0]);
       store_text(target, text);

@@ -219,650 +219,658 @@ void shape_51(AnyFn fn, CallFrame& c) {
 }
 
 void shape_52(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float*, float*, float*, int)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_53(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_54(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]));
 }
 
 void shape_55(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, int, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_56(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(float*, float*, int, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_57(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), c.args.float_args[0]);
 }
 
 void shape_58(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_59(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_60(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_61(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_62(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_63(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, float, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_64(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_65(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_66(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  reinterpret_cast<void (*)(int, float*, float*, float*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_67(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(int, int*, int*, int*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_68(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_69(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const int*, const int*, const int*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<const int*>(c.args.pointer_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_70(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, int, const float*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_71(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_72(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_73(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const char*, const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_74(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_75(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
+  reinterpret_cast<void (*)(const char*, float, int, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_76(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(int*, int*, int*, int*)>(fn)(static_cast<int*>(c.slot[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]), static_cast<int*>(c.slot[3]));
 }
 
 void shape_77(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, const float*, const float*, int)>(fn)(c.args.float_args[0], static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_78(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(float, int, int, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_79(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
+  reinterpret_cast<void (*)(float, int, float, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_80(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]));
 }
 
 void shape_81(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_82(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_83(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3]);
 }
 
 void shape_84(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(unsigned char*, int, int, int, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_85(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const unsigned char*, int, int, int, int)>(fn)(static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_86(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_87(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_88(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_89(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[2]), static_cast<const char*>(c.args.pointer_args[3]));
 }
 
 void shape_90(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]));
 }
 
 void shape_91(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  reinterpret_cast<void (*)(const float*, int, int, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_92(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_93(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_94(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(int, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_95(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
+  reinterpret_cast<void (*)(int, int, int, int, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0]);
 }
 
 void shape_96(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(int, int, int, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_97(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_98(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, float*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_99(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(int, float, float, float, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_100(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int*, int*, int, int*, int*)>(fn)(static_cast<int*>(c.args.pointer_args[0]), static_cast<int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
+  c.result.i = reinterpret_cast<int (*)(const int*, int, char*, int)>(fn)(static_cast<const int*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_101(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int*, int*, int, int*, int*)>(fn)(static_cast<int*>(c.args.pointer_args[0]), static_cast<int*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]));
 }
 
 void shape_102(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
+  reinterpret_cast<void (*)(float*, float*, float*, float*, const char*)>(fn)(static_cast<float*>(c.slot[0]), static_cast<float*>(c.slot[1]), static_cast<float*>(c.slot[2]), static_cast<float*>(c.slot[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_103(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, int, int, int, float)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[1]);
 }
 
 void shape_104(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
+  reinterpret_cast<void (*)(float, float, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_105(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
+  reinterpret_cast<void (*)(float, float, float, int, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[0]), c.args.float_args[3]);
 }
 
 void shape_106(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]));
 }
 
 void shape_107(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_108(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
+  reinterpret_cast<void (*)(float, float, float, float, const char*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_109(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4]);
 }
 
 void shape_110(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_111(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_112(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_113(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float*, float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_114(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
+  reinterpret_cast<void (*)(float*, float*, float*, int, const char*, const char*)>(fn)(static_cast<float*>(c.args.pointer_args[0]), static_cast<float*>(c.args.pointer_args[1]), static_cast<float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[3]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_115(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const int*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[4]));
 }
 
 void shape_116(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_117(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_118(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int*>(c.slot[5]));
 }
 
 void shape_119(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]));
 }
 
 void shape_120(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0]);
 }
 
 void shape_121(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
+  reinterpret_cast<void (*)(const float*, int, int, float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<float*>(c.slot[3]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_122(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
+  reinterpret_cast<void (*)(int, const float*, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_123(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
+  reinterpret_cast<void (*)(int, int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]), static_cast<int>(c.args.int_args[5]));
 }
 
 void shape_124(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
+  reinterpret_cast<void (*)(int, float, int, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_125(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]));
 }
 
 void shape_126(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_127(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_128(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_129(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_130(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_131(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const int*, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const int*>(c.args.pointer_args[2]), static_cast<int*>(c.slot[5]), static_cast<float*>(c.slot[6]));
 }
 
 void shape_132(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, float*, float*, float*, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_133(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_134(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  reinterpret_cast<void (*)(int, int, int, int, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_135(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
+  reinterpret_cast<void (*)(int, int, int, int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_136(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const char*, float, float, float, float, float, float)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
 void shape_137(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, const char*, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_138(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_139(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_140(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6]);
 }
 
 void shape_141(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_142(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, int, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[6]));
 }
 
 void shape_143(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, const float*, const float*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_144(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_145(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, int*, int*, int*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int*>(c.slot[3]), static_cast<int*>(c.slot[4]), static_cast<int*>(c.slot[5]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_146(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0]);
 }
 
 void shape_147(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_148(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7]);
 }
 
 void shape_149(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0]);
 }
 
 void shape_150(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_151(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
+  c.result.i = reinterpret_cast<int (*)(const float*, const float*, int, float*, float*, int, float, const char*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[3]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_152(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, const char*, const char*, float*, float*, float*, float*, int*)>(fn)(c.args.float_args[0], c.args.float_args[1], static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<float*>(c.slot[4]), static_cast<float*>(c.slot[5]), static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int*>(c.slot[8]));
 }
 
 void shape_153(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_154(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float*, float*, float*)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<float*>(c.slot[8]));
 }
 
 void shape_155(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_156(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8]);
 }
 
 void shape_157(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_158(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_159(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, float*, int, int, float, int*, float*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<float*>(c.slot[4]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), c.args.float_args[0], static_cast<int*>(c.slot[8]), static_cast<float*>(c.slot[9]));
 }
 
 void shape_160(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  reinterpret_cast<void (*)(float, float, float, float, int, const char*, int, int, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_161(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, int, int)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_162(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, const float*, int, const int*, const int*, const int*, int, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<const int*>(c.args.pointer_args[6]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_163(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
+  reinterpret_cast<void (*)(const float*, const float*, int, int, const float*, const float*, float, float, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], c.args.float_args[1], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_164(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), c.args.float_args[0], static_cast<float*>(c.slot[6]), static_cast<float*>(c.slot[7]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[9]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[11]));
 }
 
 void shape_165(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
+  reinterpret_cast<void (*)(float, float, float, float, float, float, float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5], c.args.float_args[6], c.args.float_args[7], c.args.float_args[8], c.args.float_args[9], c.args.float_args[10], c.args.float_args[11]);
 }
 
 void shape_166(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, const float*, const float*, const float*, int)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), static_cast<const float*>(c.args.pointer_args[6]), static_cast<const float*>(c.args.pointer_args[7]), static_cast<const float*>(c.args.pointer_args[8]), static_cast<int>(c.args.int_args[3]));
 }
 
 void shape_167(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
+  reinterpret_cast<void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), c.args.float_args[0], static_cast<float*>(c.slot[8]), static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[12]));
 }
 
 void shape_168(AnyFn fn, CallFrame& c) {
-  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<const int*>(c.args.pointer_args[3]), static_cast<const int*>(c.args.pointer_args[4]), static_cast<const int*>(c.args.pointer_args[5]), static_cast<int>(c.args.int_args[1]), c.args.float_args[0], static_cast<float*>(c.slot[9]), static_cast<float*>(c.slot[10]), static_cast<int>(c.args.int_args[2]), static_cast<int*>(c.slot[12]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[14]));
 }
 
 void shape_169(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)()>(fn)();
+  reinterpret_cast<void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*)>(fn)(static_cast<const float*>(c.args.pointer_args[0]), static_cast<const float*>(c.args.pointer_args[1]), static_cast<const float*>(c.args.pointer_args[2]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const float*>(c.args.pointer_args[3]), static_cast<const float*>(c.args.pointer_args[4]), static_cast<const float*>(c.args.pointer_args[5]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<float*>(c.slot[12]), static_cast<float*>(c.slot[13]), static_cast<float*>(c.slot[14]), static_cast<int>(c.args.int_args[3]), static_cast<int*>(c.slot[16]));
 }
 
 void shape_170(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
+  c.result.i = reinterpret_cast<int (*)()>(fn)();
 }
 
 void shape_171(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)()>(fn)();
+  c.result.text = reinterpret_cast<const char* (*)()>(fn)();
 }
 
 void shape_172(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)()>(fn)();
 }
 
 void shape_173(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_174(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.f = reinterpret_cast<float (*)(int)>(fn)(static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_175(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_176(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.f = reinterpret_cast<float (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_177(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.text = reinterpret_cast<const char* (*)(const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_178(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
+  c.result.i = reinterpret_cast<int (*)(const char*)>(fn)(static_cast<const char*>(c.slot[0]));
 }
 
 void shape_179(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(unsigned char*, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_180(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.f = reinterpret_cast<float (*)(float)>(fn)(c.args.float_args[0]);
 }
 
 void shape_181(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(unsigned char*, int)>(fn)(static_cast<unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_182(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
+  c.result.i = reinterpret_cast<int (*)(char*, int)>(fn)(static_cast<char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_183(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_184(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]));
 }
 
 void shape_185(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[1]));
 }
 
 void shape_186(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_187(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
+  c.result.text = reinterpret_cast<char* (*)(const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_188(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_189(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(float, int)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_190(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.f = reinterpret_cast<float (*)(float, float)>(fn)(c.args.float_args[0], c.args.float_args[1]);
 }
 
 void shape_191(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_192(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, const void*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const void*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_193(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.f = reinterpret_cast<float (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_194(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_195(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_196(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_197(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_198(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, const char*, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]));
 }
 
 void shape_199(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
+  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_200(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
+  c.result.i = reinterpret_cast<int (*)(const char*, int*, int*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<int*>(c.slot[1]), static_cast<int*>(c.slot[2]));
 }
 
 void shape_201(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(const char*, char*, char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<char*>(c.slot[1]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_202(AnyFn fn, CallFrame& c) {
-  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(float, int, char*)>(fn)(c.args.float_args[0], static_cast<int>(c.args.int_args[0]), static_cast<char*>(c.slot[2]));
 }
 
 void shape_203(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.i = reinterpret_cast<int (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_204(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
+  c.result.f = reinterpret_cast<float (*)(float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_205(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.i = reinterpret_cast<int (*)(int, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_206(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_207(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(const char*, short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const char*, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_208(AnyFn fn, CallFrame& c) {
-  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.i = reinterpret_cast<int (*)(int, float, float, float)>(fn)(static_cast<int>(c.args.int_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2]);
 }
 
 void shape_209(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
+  c.result.i = reinterpret_cast<int (*)(const char*, short*, int, int)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<short*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]));
 }
 
 void shape_210(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
+  c.result.h = reinterpret_cast<short (*)(int, short, int, short, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<short>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<short>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_211(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, int, int, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<int>(c.args.int_args[3]), static_cast<int>(c.args.int_args[4]));
 }
 
 void shape_212(AnyFn fn, CallFrame& c) {
-  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+  c.result.i = reinterpret_cast<int (*)(int, const char*, const unsigned char*, int, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<const unsigned char*>(c.args.pointer_args[1]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]));
 }
 
 void shape_213(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, int, int, const char*)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), static_cast<int>(c.args.int_args[1]), static_cast<int>(c.args.int_args[2]), static_cast<const char*>(c.args.pointer_args[1]));
+}
+
+void shape_214(AnyFn fn, CallFrame& c) {
+  c.result.i = reinterpret_cast<int (*)(int, const char*, float, float, float, int)>(fn)(static_cast<int>(c.args.int_args[0]), static_cast<const char*>(c.args.pointer_args[0]), c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], static_cast<int>(c.args.int_args[1]));
+}
+
+void shape_215(AnyFn fn, CallFrame& c) {
   c.result.i = reinterpret_cast<int (*)(float, float, float, float, float, float)>(fn)(c.args.float_args[0], c.args.float_args[1], c.args.float_args[2], c.args.float_args[3], c.args.float_args[4], c.args.float_args[5]);
 }
 
@@ -1343,328 +1351,328 @@ const TableEntry kRoutineTable[kRoutineCount] = {
     {"RPXROW", "BR,I,I,I", "", kCaseSpecial, kResultNone, 50, 38, 0},
     {"WPXROW", "BR,I,I,I", "", kCaseSpecial, kResultNone, 51, 38, 0},
     {"BARS", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 38, 3},
-    {"CRVQDR", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 41, 3},
-    {"CURV3D", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 44, 3},
-    {"CURVE3", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 47, 3},
-    {"MYVLT", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 52, 50, 3},
-    {"ZBFTRI", "FR,FR,FR,IR", "", kCaseOrdinary, kResultNone, 53, 53, 4},
-    {"QPLCRV", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 54, 57, 2},
-    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 55, 59, 2},
-    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 56, 61, 2},
-    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 57, 63, 0},
-    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 58, 63, 2},
-    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 59, 65, 1},
-    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 60, 66, 1},
-    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 61, 67, 1},
-    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 62, 68, 2},
-    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 63, 70, 0},
-    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 64, 70, 0},
-    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 65, 70, 0},
-    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 66, 70, 0},
-    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
-    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
-    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
-    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 67, 70, 0},
-    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 70, 3},
-    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 73, 3},
-    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 76, 3},
-    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 79, 3},
-    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 82, 3},
-    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 85, 3},
-    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 68, 88, 3},
-    {"PIEGRF", "S,I,FR,I", "", kCaseOrdinary, kResultNone, 69, 91, 1},
-    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 70, 92, 0},
-    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 71, 92, 0},
-    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 72, 92, 0},
-    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 72, 92, 0},
-    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 73, 92, 0},
-    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 74, 92, 0},
-    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
-    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
-    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
-    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 75, 92, 0},
-    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 76, 92, 2},
-    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 77, 94, 0},
-    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 78, 94, 0},
-    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 79, 94, 0},
-    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 80, 94, 0},
-    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 81, 94, 0},
-    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
-    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
-    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
-    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
-    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 82, 94, 0},
-    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 83, 94, 0},
-    {"WPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 84, 94, 0},
-    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 85, 94, 4},
-    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 85, 98, 4},
-    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 86, 102, 3},
-    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 87, 105, 2},
-    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 88, 107, 2},
-    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 89, 109, 3},
-    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 89, 112, 3},
-    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 90, 115, 1},
-    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 90, 116, 1},
-    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 91, 117, 1},
-    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
-    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
-    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
-    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 92, 118, 0},
-    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 93, 118, 0},
-    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
-    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 94, 118, 0},
-    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
-    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
-    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 96, 118, 0},
-    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 97, 118, 0},
-    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 98, 118, 0},
-    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 98, 118, 0},
-    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 99, 118, 1},
-    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
-    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
-    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 100, 119, 0},
+    {"CRVQDR", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 53, 41, 3},
+    {"CURV3D", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 53, 44, 3},
+    {"CURVE3", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 53, 47, 3},
+    {"MYVLT", "FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 53, 50, 3},
+    {"ZBFTRI", "FR,FR,FR,IR", "", kCaseOrdinary, kResultNone, 54, 53, 4},
+    {"QPLCRV", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 55, 57, 2},
+    {"SORTR2", "FR,FR,I,S", "", kCaseOrdinary, kResultNone, 56, 59, 2},
+    {"CONCRV", "FR,FR,I,X", "", kCaseOrdinary, kResultNone, 57, 61, 2},
+    {"TRIFLC", "FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 58, 63, 0},
+    {"GRAFR", "FR,I,FR,I", "", kCaseOrdinary, kResultNone, 59, 63, 2},
+    {"QPLCON", "FR,I,I,I", "", kCaseOrdinary, kResultNone, 60, 65, 1},
+    {"CONMAT", "FR,I,I,X", "", kCaseOrdinary, kResultNone, 61, 66, 1},
+    {"TRFCO1", "FR,I,S,S", "", kCaseOrdinary, kResultNone, 62, 67, 1},
+    {"CURVX3", "FR,X,FR,I", "", kCaseOrdinary, kResultNone, 63, 68, 2},
+    {"CLPWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"ELLIPS", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"FILBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"FILWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"IMGBOX", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"IMGCLP", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"LINE", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"MYPAT", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"RECTAN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"SHLREC", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"SWGWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"TIFWIN", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"WINDOW", "I,I,I,I", "", kCaseOrdinary, kResultNone, 64, 70, 0},
+    {"KRSLOGO", "I,I,I,S", "", kCaseOrdinary, kResultNone, 65, 70, 0},
+    {"GETIND", "I,U,U,U", "fff", kCaseOrdinary, kResultNone, 66, 70, 0},
+    {"TRFDAT", "I,U,U,U", "iii", kCaseOrdinary, kResultNone, 67, 70, 0},
+    {"SETIND", "I,X,X,X", "", kCaseOrdinary, kResultNone, 68, 70, 0},
+    {"SWGBGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 68, 70, 0},
+    {"SWGFGD", "I,X,X,X", "", kCaseOrdinary, kResultNone, 68, 70, 0},
+    {"SYMB3D", "I,X,X,X", "", kCaseOrdinary, kResultNone, 68, 70, 0},
+    {"SHDAFR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 70, 3},
+    {"SHDASI", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 73, 3},
+    {"SHDAUS", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 76, 3},
+    {"SHDEUR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 79, 3},
+    {"SHDNOR", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 82, 3},
+    {"SHDSOU", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 85, 3},
+    {"SHDUSA", "IR,IR,IR,I", "", kCaseSpecial, kResultNone, 69, 88, 3},
+    {"PIEGRF", "S,I,FR,I", "", kCaseSpecial, kResultNone, 70, 91, 1},
+    {"PAGHDR", "S,S,I,I", "", kCaseOrdinary, kResultNone, 71, 92, 0},
+    {"SMXALF", "S,S,S,I", "", kCaseOrdinary, kResultNone, 72, 92, 0},
+    {"NUMODE", "S,S,S,S", "", kCaseOrdinary, kResultNone, 73, 92, 0},
+    {"SETGRF", "S,S,S,S", "", kCaseOrdinary, kResultNone, 73, 92, 0},
+    {"UTFINT", "S,U,I,U", "ir", kCaseSpecial, kResultNone, 74, 92, 0},
+    {"ADDLAB", "S,X,I,S", "", kCaseOrdinary, kResultNone, 75, 92, 0},
+    {"CSRLIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 76, 92, 0},
+    {"CSRREC", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 76, 92, 0},
+    {"GETCLP", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 76, 92, 0},
+    {"GETWIN", "U,U,U,U", "iiii", kCaseOrdinary, kResultNone, 76, 92, 0},
+    {"CURVY3", "X,FR,FR,I", "", kCaseOrdinary, kResultNone, 77, 92, 2},
+    {"NUMBER", "X,I,I,I", "", kCaseOrdinary, kResultNone, 78, 94, 0},
+    {"RLNUMB", "X,I,X,X", "", kCaseOrdinary, kResultNone, 79, 94, 0},
+    {"GETICO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"GETRCO", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"POS2PT", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"PT2POS", "X,X,U,U", "ff", kCaseOrdinary, kResultNone, 80, 94, 0},
+    {"GRIDIM", "X,X,X,I", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"GRIDRE", "X,X,X,I", "", kCaseOrdinary, kResultNone, 81, 94, 0},
+    {"MATOP3", "X,X,X,S", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"SWGCLR", "X,X,X,S", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"VFOC3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"VIEW3D", "X,X,X,S", "", kCaseOrdinary, kResultNone, 82, 94, 0},
+    {"RLELL", "X,X,X,X", "", kCaseOrdinary, kResultNone, 83, 94, 0},
+    {"RLINE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 83, 94, 0},
+    {"RLREC", "X,X,X,X", "", kCaseOrdinary, kResultNone, 83, 94, 0},
+    {"SURSZE", "X,X,X,X", "", kCaseOrdinary, kResultNone, 83, 94, 0},
+    {"TR3AXS", "X,X,X,X", "", kCaseOrdinary, kResultNone, 83, 94, 0},
+    {"RPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 84, 94, 0},
+    {"WPIXLS", "BR,I,I,I,I", "", kCaseSpecial, kResultNone, 85, 94, 0},
+    {"CURV4D", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 86, 94, 4},
+    {"ERRBAR", "FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 86, 98, 4},
+    {"VTX3D", "FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 87, 102, 3},
+    {"MYSYMB", "FR,FR,I,I,I", "", kCaseOrdinary, kResultNone, 88, 105, 2},
+    {"TRFCO2", "FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 89, 107, 2},
+    {"SURFCE", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 90, 109, 3},
+    {"SURSHD", "FR,I,FR,I,FR", "", kCaseOrdinary, kResultNone, 90, 112, 3},
+    {"CRVMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 115, 1},
+    {"SURMAT", "FR,I,I,I,I", "", kCaseOrdinary, kResultNone, 91, 116, 1},
+    {"HISTOG", "FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 92, 117, 1},
+    {"POINT", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 93, 118, 0},
+    {"RECFLL", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 93, 118, 0},
+    {"RNDREC", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 93, 118, 0},
+    {"VECTOR", "I,I,I,I,I", "", kCaseOrdinary, kResultNone, 93, 118, 0},
+    {"SWGTBI", "I,I,I,I,S", "", kCaseOrdinary, kResultNone, 94, 118, 0},
+    {"SHLELL", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
+    {"SHLRCT", "I,I,I,I,X", "", kCaseOrdinary, kResultNone, 95, 118, 0},
+    {"PIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 96, 118, 0},
+    {"SHLPIE", "I,I,I,X,X", "", kCaseOrdinary, kResultNone, 96, 118, 0},
+    {"SWGTBS", "I,S,I,I,S", "", kCaseOrdinary, kResultNone, 97, 118, 0},
+    {"GWGTBL", "I,U,I,I,S", "f", kCaseSpecial, kResultNone, 98, 118, 0},
+    {"LITOP3", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 99, 118, 0},
+    {"LITPOS", "I,X,X,X,S", "", kCaseOrdinary, kResultNone, 99, 118, 0},
+    {"INTUTF", "IR,I,U,I,U", "cr", kCaseSpecial, kResultNone, 100, 118, 1},
+    {"CSRMOV", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 101, 119, 0},
+    {"CSRPOL", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 101, 119, 0},
+    {"CSRPTS", "IR,IR,I,U,U", "ii", kCaseSpecial, kResultNone, 101, 119, 0},
     {"SURFUN", "S,I,X,I,X", "", kCaseSpecial, kResultNone, -1, 119, 0},
-    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 101, 119, 0},
-    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 102, 119, 0},
-    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 103, 119, 0},
-    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 104, 119, 0},
-    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 105, 119, 0},
-    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 105, 119, 0},
-    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 106, 119, 0},
-    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 106, 119, 0},
-    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 107, 119, 0},
-    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 107, 119, 0},
-    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 108, 119, 0},
-    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 108, 119, 0},
-    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 109, 119, 5},
-    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 110, 124, 4},
-    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 110, 128, 4},
-    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 111, 132, 5},
-    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 112, 137, 3},
-    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 113, 140, 3},
-    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 114, 143, 4},
-    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 115, 147, 4},
-    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 116, 151, 2},
-    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 117, 153, 2},
-    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 118, 155, 4},
-    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 119, 159, 3},
-    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 120, 162, 1},
-    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 121, 163, 0},
-    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 122, 163, 0},
-    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 123, 163, 0},
-    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
-    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
-    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 124, 163, 0},
-    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 125, 163, 0},
-    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 126, 163, 0},
-    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 127, 163, 0},
-    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 127, 163, 0},
-    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 128, 163, 4},
-    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 129, 167, 4},
-    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 130, 171, 3},
-    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 131, 174, 2},
-    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 132, 176, 4},
-    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 132, 180, 4},
-    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 133, 184, 0},
-    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 134, 184, 0},
-    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 135, 184, 0},
+    {"GETGRF", "U,U,U,U,S", "ffff", kCaseOrdinary, kResultNone, 102, 119, 0},
+    {"WINDBR", "X,I,I,I,X", "", kCaseOrdinary, kResultNone, 103, 119, 0},
+    {"RLPOIN", "X,X,I,I,I", "", kCaseOrdinary, kResultNone, 104, 119, 0},
+    {"RLWIND", "X,X,X,I,X", "", kCaseOrdinary, kResultNone, 105, 119, 0},
+    {"ABS3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 106, 119, 0},
+    {"REL3PT", "X,X,X,U,U", "ff", kCaseOrdinary, kResultNone, 106, 119, 0},
+    {"RLRND", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 107, 119, 0},
+    {"RLVEC", "X,X,X,X,I", "", kCaseOrdinary, kResultNone, 107, 119, 0},
+    {"PLAT3D", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 108, 119, 0},
+    {"QPLSCL", "X,X,X,X,S", "", kCaseOrdinary, kResultNone, 108, 119, 0},
+    {"GRAFP", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 109, 119, 0},
+    {"POLAR", "X,X,X,X,X", "", kCaseOrdinary, kResultNone, 109, 119, 0},
+    {"FBARS", "FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 110, 119, 5},
+    {"FIELD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 111, 124, 4},
+    {"VECFLD", "FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 111, 128, 4},
+    {"CRVT3D", "FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 112, 132, 5},
+    {"CONTUR2", "FR,FR,FR,I,I,X", "", kCaseOrdinary, kResultNone, 113, 137, 3},
+    {"TRFCO3", "FR,FR,FR,I,S,S", "", kCaseOrdinary, kResultNone, 114, 140, 3},
+    {"VTXC3D", "FR,FR,FR,IR,I,S", "", kCaseOrdinary, kResultNone, 115, 143, 4},
+    {"SHDCRV", "FR,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 116, 147, 4},
+    {"BEZIER", "FR,FR,I,U,U,I", "ff", kCaseSpecial, kResultNone, 117, 151, 2},
+    {"SPLINE", "FR,FR,I,U,U,U", "ffi", kCaseSpecial, kResultNone, 118, 153, 2},
+    {"SURSHC", "FR,I,FR,I,FR,FR", "", kCaseOrdinary, kResultNone, 119, 155, 4},
+    {"CONTUR", "FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 120, 159, 3},
+    {"TRFMAT", "FR,I,I,U,I,I", "f", kCaseSpecial, kResultNone, 121, 162, 1},
+    {"SWGTBL", "I,FR,I,I,I,S", "", kCaseOrdinary, kResultNone, 122, 163, 0},
+    {"LEGPAT", "I,I,I,I,I,I", "", kCaseOrdinary, kResultNone, 123, 163, 0},
+    {"SWGTBF", "I,X,I,I,I,S", "", kCaseOrdinary, kResultNone, 124, 163, 0},
+    {"HSVRGB", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 125, 163, 0},
+    {"POS3PT", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 125, 163, 0},
+    {"RGBHSV", "X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 125, 163, 0},
+    {"SPHE3D", "X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 126, 163, 0},
+    {"YPOLAR", "X,X,X,X,S,I", "", kCaseOrdinary, kResultNone, 127, 163, 0},
+    {"QUAD3D", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 128, 163, 0},
+    {"ZBFLIN", "X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 128, 163, 0},
+    {"CONSHD2", "FR,FR,FR,I,I,FR,I", "", kCaseOrdinary, kResultNone, 129, 163, 4},
+    {"VECMAT", "FR,FR,I,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 130, 167, 4},
+    {"LICPTS", "FR,FR,I,I,IR,U,U", "if", kCaseSpecial, kResultNone, 131, 171, 3},
+    {"LINFIT", "FR,FR,I,U,U,U,S", "fff", kCaseOrdinary, kResultNone, 132, 174, 2},
+    {"CONSHD", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 133, 176, 4},
+    {"CONSHD3D", "FR,I,FR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 133, 180, 4},
+    {"SECTOR", "I,I,I,I,X,X,I", "", kCaseOrdinary, kResultNone, 134, 184, 0},
+    {"ARCELL", "I,I,I,I,X,X,X", "", kCaseOrdinary, kResultNone, 135, 184, 0},
+    {"MAPIMG", "S,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 136, 184, 0},
     {"SURFCP", "S,X,X,X,X,X,X", "", kCaseSpecial, kResultNone, -1, 184, 0},
-    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
-    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 136, 184, 0},
-    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
-    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
-    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
-    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
-    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 139, 184, 0},
-    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 140, 184, 6},
-    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 140, 190, 6},
-    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 141, 196, 6},
-    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 142, 202, 7},
-    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 143, 209, 6},
-    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 143, 215, 6},
-    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 144, 221, 2},
-    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 145, 223, 4},
-    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 146, 227, 0},
-    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 147, 227, 0},
-    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 147, 227, 0},
-    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 148, 227, 6},
-    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 149, 233, 0},
-    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 150, 233, 2},
-    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 151, 235, 0},
-    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
-    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
-    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
-    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 152, 235, 0},
-    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 153, 235, 0},
-    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 154, 235, 0},
-    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 154, 235, 0},
-    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 155, 235, 0},
-    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 156, 235, 0},
-    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 157, 235, 0},
-    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 158, 235, 3},
-    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 159, 238, 0},
-    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 159, 238, 0},
-    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 160, 238, 0},
-    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 161, 238, 0},
-    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 162, 238, 4},
-    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 163, 242, 3},
-    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 164, 245, 0},
-    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 164, 245, 0},
-    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 165, 245, 0},
-    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 166, 245, 4},
-    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 167, 249, 6},
-    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 168, 255, 0},
+    {"XAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
+    {"YAXMAP", "X,X,X,X,S,I,I", "", kCaseOrdinary, kResultNone, 137, 184, 0},
+    {"CYLI3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
+    {"DISK3D", "X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 138, 184, 0},
+    {"PYRA3D", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 139, 184, 0},
+    {"RLSEC", "X,X,X,X,X,X,I", "", kCaseOrdinary, kResultNone, 139, 184, 0},
+    {"RLARC", "X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 140, 184, 0},
+    {"FIELD3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 141, 184, 6},
+    {"VECF3D", "FR,FR,FR,FR,FR,FR,I,I", "", kCaseOrdinary, kResultNone, 141, 190, 6},
+    {"VTXN3D", "FR,FR,FR,FR,FR,FR,I,S", "", kCaseOrdinary, kResultNone, 142, 196, 6},
+    {"BARS3D", "FR,FR,FR,FR,FR,FR,IR,I", "", kCaseOrdinary, kResultNone, 143, 202, 7},
+    {"CRVTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 144, 209, 6},
+    {"SURTRI", "FR,FR,FR,I,IR,IR,IR,I", "", kCaseOrdinary, kResultNone, 144, 215, 6},
+    {"TRIANG", "FR,FR,I,U,U,U,I,U", "iiir", kCaseSpecial, kResultNone, 145, 221, 2},
+    {"SURISO", "FR,I,FR,I,FR,I,FR,X", "", kCaseOrdinary, kResultNone, 146, 223, 4},
+    {"CONE3D", "X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 147, 227, 0},
+    {"GRAF", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 148, 227, 0},
+    {"GRAFMP", "X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 148, 227, 0},
+    {"CONTRI", "FR,FR,FR,I,IR,IR,IR,I,X", "", kCaseOrdinary, kResultNone, 149, 227, 6},
+    {"STREAM", "FR,FR,I,I,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 150, 233, 0},
+    {"POLCLP", "FR,FR,I,U,U,I,U,X,S", "ffr", kCaseSpecial, kResultNone, 151, 233, 2},
+    {"GAXPAR", "X,X,S,S,U,U,U,U,U", "ffffi", kCaseOrdinary, kResultNone, 152, 235, 0},
+    {"XAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
+    {"XAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
+    {"YAXIS", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
+    {"YAXLG", "X,X,X,X,I,S,I,I,I", "", kCaseOrdinary, kResultNone, 153, 235, 0},
+    {"CIRC3P", "X,X,X,X,X,X,U,U,U", "fff", kCaseOrdinary, kResultNone, 154, 235, 0},
+    {"PIKE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 155, 235, 0},
+    {"TUBE3D", "X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 155, 235, 0},
+    {"GRFINI", "X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 156, 235, 0},
+    {"VECMAT3D", "FR,FR,FR,I,I,I,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 157, 235, 0},
+    {"CONFLL", "FR,FR,FR,I,IR,IR,IR,I,FR,I", "", kCaseOrdinary, kResultNone, 158, 235, 0},
+    {"GETMAT", "FR,FR,FR,I,U,I,I,X,U,U", "fif", kCaseSpecial, kResultNone, 159, 235, 3},
+    {"ZAXIS", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 160, 238, 0},
+    {"ZAXLG", "X,X,X,X,I,S,I,I,I,I", "", kCaseOrdinary, kResultNone, 160, 238, 0},
+    {"TORUS3D", "X,X,X,X,X,X,X,X,I,I", "", kCaseOrdinary, kResultNone, 161, 238, 0},
+    {"STMTRI", "FR,FR,FR,FR,I,IR,IR,IR,I,FR,FR,I", "", kCaseOrdinary, kResultNone, 162, 238, 0},
+    {"STMPTS", "FR,FR,I,I,FR,FR,F,F,U,U,I,U", "ffi", kCaseSpecial, kResultNone, 163, 238, 4},
+    {"CONPTS", "FR,I,FR,I,FR,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 164, 242, 3},
+    {"GRAF3", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 165, 245, 0},
+    {"GRAF3D", "X,X,X,X,X,X,X,X,X,X,X,X", "", kCaseOrdinary, kResultNone, 165, 245, 0},
+    {"STREAM3D", "FR,FR,FR,I,I,I,FR,FR,FR,FR,FR,FR,I", "", kCaseOrdinary, kResultNone, 166, 245, 0},
+    {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 167, 245, 4},
+    {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 168, 249, 6},
+    {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 169, 255, 0},
 };
 
 const TableEntry kFunctionTable[kFunctionCount] = {
-    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETALF", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
-    {"GETANG", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETBLK", "", "", kCaseMissing, kResultInt, 169, 255, 0},
-    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETDFL", "", "", kCaseMissing, kResultInt, 169, 255, 0},
-    {"GETDSP", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
-    {"GETFIL", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
-    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETMFL", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
-    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GETUNI", "", "", kCaseSpecial, kResultInt, 169, 255, 0},
-    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 171, 255, 0},
-    {"GETVLT", "", "", kCaseOrdinary, kResultString, 170, 255, 0},
-    {"GETWID", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"WINID", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 169, 255, 0},
-    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
+    {"CSRKEY", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"DBFINI", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"DWGERR", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETALF", "", "", kCaseOrdinary, kResultString, 171, 255, 0},
+    {"GETANG", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETBLK", "", "", kCaseMissing, kResultInt, 170, 255, 0},
+    {"GETCLR", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETDFL", "", "", kCaseMissing, kResultInt, 170, 255, 0},
+    {"GETDSP", "", "", kCaseOrdinary, kResultString, 171, 255, 0},
+    {"GETFIL", "", "", kCaseOrdinary, kResultString, 171, 255, 0},
+    {"GETHGT", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETHNM", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETLEV", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETLIN", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETPLV", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETMFL", "", "", kCaseOrdinary, kResultString, 171, 255, 0},
+    {"GETPAT", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETTYP", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GETUNI", "", "", kCaseSpecial, kResultInt, 170, 255, 0},
+    {"GETVER", "", "", kCaseOrdinary, kResultDouble, 172, 255, 0},
+    {"GETVLT", "", "", kCaseOrdinary, kResultString, 171, 255, 0},
+    {"GETWID", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"GWGGUI", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"WINID", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"ZBFINI", "", "", kCaseOrdinary, kResultInt, 170, 255, 0},
+    {"CLOSFL", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"FITSHDU", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"GWGBOX", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"GWGBUT", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
     {"GWGFIL", "I", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
-    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
+    {"GWGFLT", "I", "", kCaseOrdinary, kResultDouble, 174, 255, 0},
+    {"GWGINT", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"GWGLIS", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"GWGSCL", "I", "", kCaseOrdinary, kResultDouble, 174, 255, 0},
     {"GWGTXT", "I", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 172, 255, 0},
-    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
-    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 173, 255, 0},
-    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 175, 255, 0},
-    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
+    {"GWGXID", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"INTLEN", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"TELLFL", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"WGDRAW", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"WGOK", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"WGQUIT", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"WGSEP", "I", "", kCaseOrdinary, kResultInt, 173, 255, 0},
+    {"XINVRS", "I", "", kCaseOrdinary, kResultDouble, 174, 255, 0},
+    {"YINVRS", "I", "", kCaseOrdinary, kResultDouble, 174, 255, 0},
+    {"FILTYP", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"FITSFLT", "S", "", kCaseOrdinary, kResultDouble, 176, 255, 0},
+    {"FITSOPN", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
     {"FITSSTR", "S", "", kCaseSpecial, kResultString, -1, 255, 0},
-    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 176, 255, 0},
-    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 176, 255, 0},
-    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"NXLEGN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"NYLEGN", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 174, 255, 0},
-    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
-    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
-    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 177, 255, 0},
-    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 178, 255, 0},
-    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 178, 255, 0},
-    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 179, 255, 1},
-    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 180, 256, 1},
-    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 180, 257, 1},
+    {"FITSTYP", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"FITSVAL", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"GETMIX", "S", "", kCaseOrdinary, kResultString, 177, 255, 0},
+    {"GETSHF", "S", "", kCaseOrdinary, kResultString, 177, 255, 0},
+    {"GETXID", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"ITMCNT", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"NLMESS", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"NXLEGN", "V", "", kCaseSpecial, kResultInt, 178, 255, 0},
+    {"NYLEGN", "V", "", kCaseSpecial, kResultInt, 178, 255, 0},
+    {"WGINI", "S", "", kCaseOrdinary, kResultInt, 175, 255, 0},
+    {"NXPOSN", "X", "", kCaseOrdinary, kResultInt, 179, 255, 0},
+    {"NYPOSN", "X", "", kCaseOrdinary, kResultInt, 179, 255, 0},
+    {"NZPOSN", "X", "", kCaseOrdinary, kResultInt, 179, 255, 0},
+    {"XPOSN", "X", "", kCaseOrdinary, kResultDouble, 180, 255, 0},
+    {"YPOSN", "X", "", kCaseOrdinary, kResultDouble, 180, 255, 0},
+    {"FITSIMG", "AR,I", "", kCaseOrdinary, kResultInt, 181, 255, 1},
+    {"PDFBUF", "AR,I", "", kCaseOrdinary, kResultInt, 182, 256, 1},
+    {"RBFPNG", "AR,I", "", kCaseOrdinary, kResultInt, 182, 257, 1},
     {"CSRPOS", "I,I", "", kCaseSpecial, kResultInt, -1, 258, 0},
-    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 181, 258, 0},
-    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 181, 258, 0},
-    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 181, 258, 0},
-    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 181, 258, 0},
-    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 182, 258, 0},
-    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 183, 258, 0},
-    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 184, 258, 0},
-    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 185, 258, 0},
-    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 186, 258, 0},
-    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 187, 258, 0},
-    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 187, 258, 0},
-    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 188, 258, 0},
-    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 188, 258, 0},
-    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 189, 258, 1},
-    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 190, 259, 1},
-    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 191, 260, 0},
-    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 260, 0},
+    {"NXPIXL", "I,I", "", kCaseOrdinary, kResultInt, 183, 258, 0},
+    {"NYPIXL", "I,I", "", kCaseOrdinary, kResultInt, 183, 258, 0},
+    {"POSIFL", "I,I", "", kCaseOrdinary, kResultInt, 183, 258, 0},
+    {"SKIPFL", "I,I", "", kCaseOrdinary, kResultInt, 183, 258, 0},
+    {"GWGATT", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGAPP", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGBAS", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGLAB", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGPBUT", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGPOP", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"WGTXT", "I,S", "", kCaseOrdinary, kResultInt, 184, 258, 0},
+    {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 185, 258, 0},
+    {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 186, 258, 0},
+    {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 187, 258, 0},
+    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 188, 258, 0},
+    {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 189, 258, 0},
+    {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 189, 258, 0},
+    {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 190, 258, 0},
+    {"Y2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 190, 258, 0},
+    {"READFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 191, 258, 1},
+    {"WRITFL", "I,AR,I", "", kCaseOrdinary, kResultInt, 192, 259, 1},
+    {"GWGTBF", "I,I,I", "", kCaseOrdinary, kResultDouble, 193, 260, 0},
+    {"GWGTBI", "I,I,I", "", kCaseOrdinary, kResultInt, 194, 260, 0},
     {"GWGTBS", "I,I,I", "", kCaseSpecial, kResultString, -1, 260, 0},
-    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 260, 0},
-    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 260, 0},
-    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 260, 0},
-    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 192, 260, 0},
-    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 260, 0},
-    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 260, 0},
-    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 260, 0},
-    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 193, 260, 0},
-    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 194, 260, 0},
-    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 195, 260, 0},
-    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 196, 260, 0},
-    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 197, 260, 0},
-    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 198, 260, 0},
-    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 199, 260, 0},
-    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 200, 260, 0},
-    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 201, 260, 0},
-    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 201, 260, 0},
-    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 202, 260, 0},
-    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 203, 260, 0},
-    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 203, 260, 0},
-    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 204, 260, 0},
-    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 205, 260, 0},
-    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 206, 260, 0},
-    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 207, 260, 1},
-    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 208, 261, 0},
-    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 209, 261, 0},
-    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 210, 261, 0},
-    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 210, 261, 0},
-    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 211, 261, 0},
-    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 211, 261, 0},
-    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 212, 261, 0},
-    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 213, 261, 0},
+    {"INCDAT", "I,I,I", "", kCaseOrdinary, kResultInt, 194, 260, 0},
+    {"NWKDAY", "I,I,I", "", kCaseOrdinary, kResultInt, 194, 260, 0},
+    {"WGSTXT", "I,I,I", "", kCaseOrdinary, kResultInt, 194, 260, 0},
+    {"WGTBL", "I,I,I", "", kCaseOrdinary, kResultInt, 194, 260, 0},
+    {"WGBOX", "I,S,I", "", kCaseOrdinary, kResultInt, 195, 260, 0},
+    {"WGBUT", "I,S,I", "", kCaseOrdinary, kResultInt, 195, 260, 0},
+    {"WGDLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 195, 260, 0},
+    {"WGLIS", "I,S,I", "", kCaseOrdinary, kResultInt, 195, 260, 0},
+    {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 196, 260, 0},
+    {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 197, 260, 0},
+    {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 198, 260, 0},
+    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 199, 260, 0},
+    {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 200, 260, 0},
+    {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 201, 260, 0},
+    {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 202, 260, 0},
+    {"INDRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 203, 260, 0},
+    {"INTRGB", "X,X,X", "", kCaseOrdinary, kResultInt, 203, 260, 0},
+    {"X3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"X3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"X3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"Y3DABS", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"Y3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"Y3DREL", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"Z3DPOS", "X,X,X", "", kCaseOrdinary, kResultDouble, 204, 260, 0},
+    {"WGAPPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 205, 260, 0},
+    {"WGPOPB", "I,BR,I,I", "", kCaseOrdinary, kResultInt, 205, 260, 0},
+    {"WGLTXT", "I,S,S,I", "", kCaseOrdinary, kResultInt, 206, 260, 0},
+    {"WGFIL", "I,S,S,S", "", kCaseOrdinary, kResultInt, 207, 260, 0},
+    {"WGPBAR", "I,X,X,X", "", kCaseOrdinary, kResultInt, 208, 260, 0},
+    {"LDIMG", "S,HR,I,I", "", kCaseOrdinary, kResultInt, 209, 260, 1},
+    {"BITSI2", "I,H,I,H,I", "", kCaseOrdinary, kResultShort, 210, 261, 0},
+    {"BITSI4", "I,I,I,I,I", "", kCaseOrdinary, kResultInt, 211, 261, 0},
+    {"WGIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 212, 261, 0},
+    {"WGPIMG", "I,S,BR,I,I", "", kCaseOrdinary, kResultInt, 212, 261, 0},
+    {"WGICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 213, 261, 0},
+    {"WGPICON", "I,S,I,I,S", "", kCaseOrdinary, kResultInt, 213, 261, 0},
+    {"WGSCL", "I,S,X,X,X,I", "", kCaseOrdinary, kResultInt, 214, 261, 0},
+    {"GETLIT", "X,X,X,X,X,X", "", kCaseOrdinary, kResultInt, 215, 261, 0},
 };
 
 const SizeRule kSizeRules[] = {
@@ -2146,6 +2154,8 @@ const ShapeShim kShapes[kShapeCount] = {
     shape_211,
     shape_212,
     shape_213,
+    shape_214,
+    shape_215,
 };
 
 const AnyFn kLibraryRoutines[kRoutineCount] = {
@@ -2530,7 +2540,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETSCR>(&::getscr)),
     reinterpret_cast<AnyFn>(static_cast<R_GETSYM>(&::getsym)),
     reinterpret_cast<AnyFn>(static_cast<R_GETTCL>(&::gettcl)),
-    kNotBuilt,  // legend
+    reinterpret_cast<AnyFn>(static_cast<R_LEGEND>(&::legend)),
     kNotBuilt,  // itmcat
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGVAL>(&::legval)),
@@ -2593,7 +2603,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_MYLAB>(&::mylab)),
     reinterpret_cast<AnyFn>(static_cast<R_LABMOD>(&::labmod)),
     reinterpret_cast<AnyFn>(static_cast<R_RLMESS>(&::rlmess)),
-    kNotBuilt,  // legini
+    reinterpret_cast<AnyFn>(static_cast<R_LEGINI>(&::legini)),
     reinterpret_cast<AnyFn>(static_cast<R_TXTURE>(&::txture)),
     reinterpret_cast<AnyFn>(static_cast<R_GETDIG>(&::getdig)),
     reinterpret_cast<AnyFn>(static_cast<R_GETLAB>(&::getlab)),
@@ -2606,7 +2616,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETTIC>(&::gettic)),
     reinterpret_cast<AnyFn>(static_cast<R_GETVK>(&::getvk)),
     kNotBuilt,  // itmncat
-    kNotBuilt,  // leglin
+    reinterpret_cast<AnyFn>(static_cast<R_LEGLIN>(&::leglin)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFROT>(&::trfrot)),
     reinterpret_cast<AnyFn>(static_cast<R_AXIS3D>(&::axis3d)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMBGD>(&::cgmbgd)),
@@ -2622,7 +2632,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // tr3shf
     reinterpret_cast<AnyFn>(static_cast<R_RPXROW>(&::rpxrow)),
     reinterpret_cast<AnyFn>(static_cast<R_WPXROW>(&::wpxrow)),
-    kNotBuilt,  // bars
+    reinterpret_cast<AnyFn>(static_cast<R_BARS>(&::bars)),
     kNotBuilt,  // crvqdr
     kNotBuilt,  // curv3d
     kNotBuilt,  // curve3
@@ -2664,7 +2674,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // shdnor
     kNotBuilt,  // shdsou
     kNotBuilt,  // shdusa
-    kNotBuilt,  // piegrf
+    reinterpret_cast<AnyFn>(static_cast<R_PIEGRF>(&::piegrf)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGHDR>(&::paghdr)),
     reinterpret_cast<AnyFn>(static_cast<R_SMXALF>(&::smxalf)),
     reinterpret_cast<AnyFn>(static_cast<R_NUMODE>(&::numode)),
@@ -2735,7 +2745,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // qplscl
     reinterpret_cast<AnyFn>(static_cast<R_GRAFP>(&::grafp)),
     reinterpret_cast<AnyFn>(static_cast<R_POLAR>(&::polar)),
-    kNotBuilt,  // fbars
+    reinterpret_cast<AnyFn>(static_cast<R_FBARS>(&::fbars)),
     reinterpret_cast<AnyFn>(static_cast<R_FIELD>(&::field)),
     reinterpret_cast<AnyFn>(static_cast<R_VECFLD>(&::vecfld)),
     kNotBuilt,  // crvt3d
@@ -2871,8 +2881,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
     kNotBuilt,  // itmcnt
     reinterpret_cast<AnyFn>(static_cast<F_NLMESS>(&::nlmess)),
-    kNotBuilt,  // nxlegn
-    kNotBuilt,  // nylegn
+    reinterpret_cast<AnyFn>(static_cast<F_NXLEGN>(&::nxlegn)),
+    reinterpret_cast<AnyFn>(static_cast<F_NYLEGN>(&::nylegn)),
     kNotBuilt,  // wgini
     reinterpret_cast<AnyFn>(static_cast<F_NXPOSN>(&::nxposn)),
     reinterpret_cast<AnyFn>(static_cast<F_NYPOSN>(&::nyposn)),

@@ -8,7 +8,7 @@ namespace vsl {
 
 constexpr int kRoutineCount = 664;
 constexpr int kFunctionCount = 129;
-constexpr int kShapeCount = 214;
+constexpr int kShapeCount = 216;
 
 // Entry indices.
 constexpr int kR_AX2GRF = 0;
@@ -1279,7 +1279,7 @@ using R_TR3SCL = void (*)(float, float, float);
 using R_TR3SHF = void (*)(float, float, float);
 using R_RPXROW = void (*)(unsigned char*, int, int, int);
 using R_WPXROW = void (*)(const unsigned char*, int, int, int);
-using R_BARS = void (*)(const float*, const float*, const float*, int);
+using R_BARS = void (*)(float*, float*, float*, int);
 using R_CRVQDR = void (*)(const float*, const float*, const float*, int);
 using R_CURV3D = void (*)(const float*, const float*, const float*, int);
 using R_CURVE3 = void (*)(const float*, const float*, const float*, int);

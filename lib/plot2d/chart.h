@@ -11,4 +11,8 @@ struct PlotContext;
 // attributes).
 void qqlegstart(PlotContext* ctx);
 
+// Records a shielded rectangle of the legend kind at (x, y) in plot
+// coordinates (before the page origin).
+void qqlegshl(PlotContext* ctx, int x, int y, int w, int h);
+
 }  // namespace vk

@@ -11,7 +11,8 @@ constexpr int kLegendLines = 80;
 constexpr int kLegendSelection = 30;
 constexpr int kPieColourPairs = 30;
 
-// The attributes that legpat gives one legend line.
+// The attributes one legend line shows: recorded from the curve, bar group
+// or pie segment of its number, or given by legpat.
 struct LegendLine {
   std::int32_t set;                 // 1 after legpat for this line
   std::int32_t style;               // -1 none, else 0..7
@@ -19,8 +20,9 @@ struct LegendLine {
   std::int32_t dash_lengths[10];
   std::int32_t colour_count;        // and its colour sequence
   std::int32_t colour_seq[10];
-  std::int32_t thick_flag;
-  std::int32_t thickness;
+  std::int32_t thick_flag;          // 1 from legpat: the width in force is kept
+  std::int32_t thickness;           // parallel copies of the line
+  std::int32_t width;               // line width of a recorded curve
   std::int32_t symbol;              // -1 none
   std::int32_t colour;              // colour value at the time of legpat
   std::int32_t marker_colour;
@@ -35,13 +37,19 @@ struct LegendSettings {
   float legend_sizes[6];            // PATT MARG LINE SYMB HSPA DIST, in character heights
   std::int32_t legend_pos[2];       // upper-left corner on the page
   std::int32_t legend_auto_pos;     // 1 placed by legend, 0 by legpos
-  std::int32_t legend_selection_count;  // -1 or 0: all lines
+  std::int32_t legend_selection_count;  // -1: all lines; 0..30: the listed ones
   std::int32_t legend_selection[kLegendSelection];
   std::int32_t legend_table_size;
   std::int32_t legend_table_order;  // 0 VERT, 1 HORI
   char legend_title[81];
   std::int32_t legend_line_set;     // 1: some line has attributes of its own
   LegendLine legend_lines[kLegendLines];
+  std::int32_t legend_line_count;   // lines of the caller's buffer, 1..80
+  std::int32_t legend_line_length;  // characters per line, 1..256
+  std::int32_t legend_max_width, legend_max_height;  // largest size seen by leglin
+  std::int32_t legend_block_width;  // width of the entries, stored by nxlegn
+  std::int32_t legend_title_wider;  // 1 once the title was wider than the entries
+  std::int32_t legend_curve_count;  // highest curve number recorded in the axis system
 };
 
 struct BarPieSettings {
@@ -66,6 +74,8 @@ struct BarPieSettings {
   std::int32_t pie_kind;            // 0 2D, 1 3D
   std::int32_t pie_label_arrow;     // arrow code of the connector, 0..9999
   std::int32_t pie_connector;       // 0 BROK, 1 STRA, 2 NONE
+  std::int32_t bar_calls;           // bars calls in the axis system: their legend number
+  std::int32_t bar_group_index;     // place of the last bars call in its group
 };
 
 struct ChartFields : LegendSettings, BarPieSettings {};

@@ -14,6 +14,7 @@
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/clip.h"
+#include "plot2d/chart.h"
 #include "plot2d/plot2d.h"
 #include "pen/linestyle.h"
 #include "pen/pen.h"
@@ -237,8 +238,42 @@ void draw_mode(PlotContext* ctx, const float* x, const float* y, const float* g,
 
 }  // namespace
 
-// A stand-in until legends land: no legend records its curves yet.
-void qqlegrec(PlotContext*, int) {}
+void qqlegrec(PlotContext* ctx, int n) {
+  if (n < 1) return;
+  if (n == 1 && ctx->shield_auto[kShieldCategories - 1] == 1) {
+    // Where the legend is expected: its own corner, or the upper right
+    // corner of the axis system.
+    int x, y;
+    if (ctx->legend_auto_pos == 0) {
+      x = ctx->legend_pos[0], y = ctx->legend_pos[1];
+    } else {
+      const double d = static_cast<double>(ctx->text_height) * ctx->legend_sizes[1];
+      x = static_cast<int>(std::trunc(ctx->axis_right - ctx->legend_max_width - d));
+      y = static_cast<int>(std::trunc(d + ctx->axis_top));
+    }
+    qqlegshl(ctx, x, y, ctx->legend_max_width, ctx->legend_max_height);
+  }
+  if (ctx->legend_line_set != 0) return;
+  if (n <= kLegendLines) {
+    LegendLine& l = ctx->legend_lines[n - 1];
+    const std::int32_t defined = l.set;
+    l = LegendLine{};
+    l.set = defined;
+    l.style = ctx->marker_step < 0 ? -1 : ctx->line_style;
+    l.dash_count = std::clamp(ctx->dash_count, 0, kDashEntries);
+    for (int i = 0; i < l.dash_count; ++i) l.dash_lengths[i] = ctx->dash_lengths[i + 1];
+    l.colour_count = std::clamp(ctx->line_colour_count, 0, kDashEntries);
+    for (int i = 0; i < kDashEntries; ++i) l.colour_seq[i] = ctx->line_colour_seq[i];
+    l.symbol = ctx->marker_step == 0 ? -1 : ctx->marker_symbol;
+    l.thick_flag = 0;
+    l.thickness = ctx->curve_thickness;
+    l.width = ctx->line_width;
+    l.colour = ctx->current_colour;
+    l.marker_colour = ctx->marker_colour;
+    l.pattern = ctx->entry_fill != 0 ? ctx->shading_pattern : -1;
+  }
+  if (n > ctx->legend_curve_count) ctx->legend_curve_count = n;
+}
 
 int qqcrvgap(const PlotContext* ctx, float x1, float x0, float y1, float y0) {
   if (ctx->curve_gap_on[0] == 1 && std::fabs(x1 - x0) > ctx->curve_gap[0]) return 1;

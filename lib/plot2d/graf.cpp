@@ -449,6 +449,8 @@ extern "C" void endgrf(void) {
   }
   ctx->colour_bar_on = 0;
   ctx->legend_curve = 1;
+  ctx->legend_curve_count = 0;
+  ctx->bar_calls = 0;
   ctx->level = 1;
   resatt();
 }

@@ -85,8 +85,11 @@ int qqlogchk(PlotContext* ctx, const float* v, int n, int axis);
 int qqlogck2(PlotContext* ctx, const float* x, const float* y, int n);
 int qqcrvgap(const PlotContext* ctx, float x1, float x0, float y1, float y0);
 void qqcrvpol(PlotContext* ctx, const float* x, const float* y, int n);
-// Records the attributes of curve n for the legend (the legend layer
-// fills it in; here it only keeps the number).
+// Records the attributes in force for legend line n (curves, bar groups,
+// pie segments and shaded areas count their own numbers from 1): the line
+// style and dashes, width, copies, colour, symbol and, while entry_fill is
+// set, the shading pattern. Nothing is recorded once legpat has defined
+// lines; numbers above 80 only raise the count of recorded curves.
 void qqlegrec(PlotContext* ctx, int n);
 
 // Splines.

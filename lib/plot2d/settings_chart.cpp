@@ -44,7 +44,12 @@ void qqlegstart(PlotContext* ctx) {
   ctx->legend_table_order = 0;
   copy_text(ctx->legend_title, "Legende", 80);
   ctx->legend_line_set = 0;
-  std::memset(ctx->legend_lines, 0, sizeof ctx->legend_lines);
+  // The attributes recorded from the curves stay; only the lines that
+  // legpat defined are forgotten.
+  for (LegendLine& l : ctx->legend_lines) l.set = 0;
+  ctx->legend_max_width = ctx->legend_max_height = 0;
+  ctx->legend_block_width = 0;
+  ctx->legend_title_wider = 0;
 }
 
 bool qqlegbegun_pre(PlotContext* ctx, const SettingRow&) {

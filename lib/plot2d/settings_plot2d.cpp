@@ -104,6 +104,9 @@ void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   ctx->cycle_counter = 1;
   ctx->legend_curve = 1;
   ctx->legend_pending = 1;
+  ctx->legend_curve_count = 0;
+  ctx->bar_calls = 0;
+  ctx->bar_group_index = 0;
   ctx->vector_colour = -1;
   ctx->head_angle = 20;
   ctx->head_length = 0.25f;

@@ -157,7 +157,7 @@ constexpr SettingRow kRows[] = {
      VK_FIELD(pie_distance), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
-     Default::kValue, 0, nullptr, "PIEV", nullptr, nullptr},
+     Default::kValue, 1, nullptr, "PIEV", nullptr, nullptr},
     {"ticks", Levels::kAny, Shape::kField,
      VK_FIELD(tick_count), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,

@@ -196,6 +196,20 @@ TEST_F(Bridge, TextBuffersAndByNameArrays) {
   EXPECT_EQ(calls(), "legini(s:,i:3,i:10)\nlegend(s:,i:3)\n");
 }
 
+// piegrf reads lines per segment times the line length of the legend
+// buffer, nxlegn and nylegn the whole buffer: only the block of LEGINI is
+// passed to them (piegrf takes any text when it reads no lines).
+TEST_F(Bridge, LegendBufferReadersTakeOnlyTheLeginiBlock) {
+  std::string out = run(
+      "FLOAT X[3]\nS = 'abc'\nLEGINI(CBUF, 3, 10)\nPIEGRF(S, 1, X, 3)\nPIEGRF(S, 0, X, 3)\nPIEGRF(CBUF, 1, X, 3)\n"
+      "N = NXLEGN(S)\nN = NXLEGN(CBUF)\nM = NYLEGN(CBUF)\n");
+  EXPECT_NE(out.find("Parameter 1 must be the STRING variable of LEGINI in PIEGRF"), std::string::npos) << out;
+  EXPECT_NE(out.find("Parameter 1 must be the STRING variable of LEGINI in NXLEGN"), std::string::npos) << out;
+  EXPECT_EQ(calls(),
+            "legini(s:,i:3,i:10)\npiegrf(s:abc,i:0,p,i:3)\npiegrf(s:,i:1,p,i:3)\nnxlegn(s:)\nnylegn(s:)\n");
+  EXPECT_EQ(var("N").type, vsl::kInt);
+}
+
 TEST_F(Bridge, LibraryFunctions) {
   std::string out = run("N = NXPOSN(2.5)\nV = XPOSN(2)\nS = GETMFL()\nL = FCHA(3.1, 2, C)\nD = GETBLK()\n");
   EXPECT_EQ(var("N").type, vsl::kInt);

@@ -2581,11 +2581,11 @@ void fake_R_WPXROW(const unsigned char* a0, int a1, int a2, int a3) {
   call.arg_int(a3);
 }
 
-void fake_R_BARS(const float* a0, const float* a1, const float* a2, int a3) {
+void fake_R_BARS(float* a0, float* a1, float* a2, int a3) {
   FakeCall& call = begin_call("bars");
-  call.arg_pointer(a0);
-  call.arg_pointer(a1);
-  call.arg_pointer(a2);
+  call.arg_output(a0);
+  call.arg_output(a1);
+  call.arg_output(a2);
   call.arg_int(a3);
 }
 

@@ -207,7 +207,7 @@ TEST_F(BarPieAndLabelSettings, BarAndPieOptions) {
   pieval(-1, "GAP");
   EXPECT_FLOAT_EQ(c->pie_gap, -1);
   EXPECT_NE(stdout_of([] { pieval(-1, "DIST"); }).find("Warning 2"), std::string::npos);
-  EXPECT_FLOAT_EQ(c->pie_distance[0], 0);
+  EXPECT_FLOAT_EQ(c->pie_distance[0], 1);  // the default: labels 80 plot units out
   pieval(3, "dist");
   EXPECT_FLOAT_EQ(c->pie_distance[0], 3);
   EXPECT_FLOAT_EQ(c->pie_distance[1], 3);
@@ -219,7 +219,7 @@ TEST_F(BarPieAndLabelSettings, BarAndPieOptions) {
   EXPECT_EQ(c->bar_spacing, 33);
   EXPECT_FLOAT_EQ(c->pie_rotation, 0);
   EXPECT_FLOAT_EQ(c->pie_gap, 20);
-  EXPECT_FLOAT_EQ(c->pie_distance[1], 0);
+  EXPECT_FLOAT_EQ(c->pie_distance[1], 1);
 }
 
 // The selector of labclr is read on its first three characters.
