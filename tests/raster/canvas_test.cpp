@@ -7,20 +7,15 @@
 
 #include "platform/window.h"
 #include "raster/canvas.h"
+#include "support/bitmap_colours.h"
 
 namespace pf = vk::platform;
 
 namespace {
 
-constexpr std::uint32_t kWhite = pf::rgb(255, 255, 255);
-constexpr std::uint32_t kRed = pf::rgb(255, 0, 0);
-
-int count_colour(const pf::Bitmap& b, std::uint32_t c) {
-  int n = 0;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) n += b.get_pixel(x, y) == c;
-  return n;
-}
+using vk::test::count_colour;
+using vk::test::kRed;
+using vk::test::kWhite;
 
 // ------------------------------------------------------------ pixel formats
 
