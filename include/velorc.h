@@ -339,6 +339,14 @@ VK_API void getscr(int *nwpix, int *nhpix);
 VK_API void getwin(int *nx, int *ny, int *nw, int *nh);
 VK_API int getxid(const char *copt);
 
+/* quick */
+VK_API void qplot(const float *xray, const float *yray, int n);
+VK_API void qplsca(const float *xray, const float *yray, int n);
+VK_API void qplcrv(const float *xray, const float *yray, int n, const char *copt);
+VK_API void qplbar(const float *yray, int n);
+VK_API void qplpie(const float *xray, int n);
+VK_API void qplscl(float a, float e, float or_, float step, const char *copt);
+
 /* raster */
 VK_API void setvlt(const char *cvlt);
 VK_API void myvlt(const float *xr, const float *xg, const float *xb, int n);

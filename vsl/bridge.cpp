@@ -516,12 +516,6 @@ int exec_function(const char* name, int index, ValueRecord& result) {
 
 // ---- quick plots and the display ---------------------------------------
 
-// A stand-in until quick plots land.
-void exec_quick_plot(const char* keyword) {
-  release_stack_from(0);
-  print_message_text("Undefined command", keyword);
-}
-
 const char* display_type() { return "WIND"; }
 
 void finish_open_plot() {

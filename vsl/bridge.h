@@ -67,6 +67,9 @@ struct BridgeState {
   const char* legend_buffer = nullptr;  // identity only: the variable owns the block
   std::int32_t legend_size = 0;
   int pixel_bytes = 1;  // bytes a value of the pixel routines: 3 after IMGMOD('RGB')
+  // The axis-system values of the quick-plot statements: per axis x, y, z
+  // the minimum, maximum, origin and step last fixed by system variables.
+  float kept_axis[3][4] = {};
 };
 BridgeState& bridge_state();
 

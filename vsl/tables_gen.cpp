@@ -2414,8 +2414,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // zbfscl
     kNotBuilt,  // stmval
     kNotBuilt,  // trifll
-    kNotBuilt,  // qplbar
-    kNotBuilt,  // qplpie
+    reinterpret_cast<AnyFn>(static_cast<R_QPLBAR>(&::qplbar)),
+    reinterpret_cast<AnyFn>(static_cast<R_QPLPIE>(&::qplpie)),
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI2>(&::swapi2)),
     reinterpret_cast<AnyFn>(static_cast<R_AUTRES>(&::autres)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSLEN>(&::axslen)),
@@ -2566,8 +2566,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // tria3d
     reinterpret_cast<AnyFn>(static_cast<R_CURVE>(&::curve)),
     kNotBuilt,  // curvmp
-    kNotBuilt,  // qplot
-    kNotBuilt,  // qplsca
+    reinterpret_cast<AnyFn>(static_cast<R_QPLOT>(&::qplot)),
+    reinterpret_cast<AnyFn>(static_cast<R_QPLSCA>(&::qplsca)),
     reinterpret_cast<AnyFn>(static_cast<R_RLAREA>(&::rlarea)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFREL>(&::trfrel)),
     kNotBuilt,  // qplclr
@@ -2638,7 +2638,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // curve3
     reinterpret_cast<AnyFn>(static_cast<R_MYVLT>(&::myvlt)),
     kNotBuilt,  // zbftri
-    kNotBuilt,  // qplcrv
+    reinterpret_cast<AnyFn>(static_cast<R_QPLCRV>(&::qplcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_SORTR2>(&::sortr2)),
     kNotBuilt,  // concrv
     kNotBuilt,  // triflc
@@ -2742,7 +2742,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLRND>(&::rlrnd)),
     reinterpret_cast<AnyFn>(static_cast<R_RLVEC>(&::rlvec)),
     kNotBuilt,  // plat3d
-    kNotBuilt,  // qplscl
+    reinterpret_cast<AnyFn>(static_cast<R_QPLSCL>(&::qplscl)),
     reinterpret_cast<AnyFn>(static_cast<R_GRAFP>(&::grafp)),
     reinterpret_cast<AnyFn>(static_cast<R_POLAR>(&::polar)),
     reinterpret_cast<AnyFn>(static_cast<R_FBARS>(&::fbars)),

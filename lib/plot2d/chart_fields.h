@@ -78,6 +78,17 @@ struct BarPieSettings {
   std::int32_t bar_group_index;     // place of the last bars call in its group
 };
 
-struct ChartFields : LegendSettings, BarPieSettings {};
+// The axis ranges that qplscl fixes for the quick plots, per axis X, Y, Z.
+// Only qplscl changes them: they last across plots until it frees them.
+struct QuickPlotScaling {
+  std::int32_t range_given[3];      // 1: the four values below go to the axis system
+  float range_start[3], range_end[3], range_origin[3], range_step[3];
+};
+
+struct QuickPlotFields {
+  QuickPlotScaling quick_plot_scaling;
+};
+
+struct ChartFields : LegendSettings, BarPieSettings, QuickPlotFields {};
 
 }  // namespace vk

@@ -33,5 +33,27 @@ TEST_F(ChartGallery, DevicesAgreeWhereTheInkLies) {
   }
 }
 
+// The quick plots (examples/quickplots.c), one page per call and device.
+TEST_F(ChartGallery, QuickPlotsAgreeAcrossDevices) {
+  const CommandResult run = run_command(quoted(VELKOR_BINARY_DIR "/examples/quickplots"), Stderr::merged);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
+  for (const std::string name : {"qplot", "qplsca", "qplbar", "qplpie"}) {
+    for (const char* device : {".png", ".pdf", ".svg"}) {
+      const std::string file = name + device;
+      EXPECT_EQ(reader_check(file), "") << file;
+      ASSERT_EQ(reader_render(file, file + ".pgm", 100), "") << file;
+    }
+    for (const char* device : {".pdf", ".svg"}) {
+      const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
+                                        " " + name + ".png.pgm " + name + device + ".pgm");
+      double lost = 1, extra = 1;
+      ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
+      EXPECT_LT(lost, 0.02) << name << device << ": " << out;
+      EXPECT_LT(extra, 0.02) << name << device << ": " << out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
