@@ -3,36 +3,27 @@
 // the warnings of their own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/context.h"
-#include "support/fresh_context.h"
+#include "support/plot_fixture.h"
 
 namespace vk::test {
 namespace {
 
-class QuickPlots : public FreshContext {
+class QuickPlots : public TempFolderTest {
  protected:
-  std::string dir;
   PlotContext* ctx = nullptr;
   void SetUp() override {
-    FreshContext::SetUp();
-    char buf[] = "/tmp/velkor_qplot_XXXXXX";
-    ASSERT_NE(mkdtemp(buf), nullptr);
-    dir = buf;
-    ASSERT_EQ(chdir(buf), 0);
+    TempFolderTest::SetUp();
     metafl("gksv");
     ctx = qqcurctx();
     ASSERT_NE(ctx, nullptr);
   }
   void TearDown() override {
-    if (ctx->level > 0) stdout_of([] { velfin(); });
-    FreshContext::TearDown();
-    if (chdir("/tmp") == 0) std::filesystem::remove_all(dir);
+    if (ctx && ctx->level > 0) stdout_of([] { velfin(); });
+    TempFolderTest::TearDown();
   }
 };
 
