@@ -58,7 +58,6 @@ struct DeviceRecord {
   std::uint8_t opengl;
   std::uint8_t lighting;
   std::uint8_t zbuffer_on;
-  std::uint8_t blending;
   std::uint8_t antialias;
   std::uint8_t raster_rgba;
   std::uint8_t bdf_loaded[12];
