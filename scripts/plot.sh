@@ -15,7 +15,7 @@ fail() {
   exit 1
 }
 
-install_missing g++ cmake ninja-build zlib1g-dev pngcheck python3 python3-pil ||
+install_missing g++ cmake ninja-build zlib1g-dev libdeflate-dev pkgconf pngcheck python3 python3-pil ||
   fail "could not install the packages the build needs"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=OFF >build-configure.log 2>&1 ||
   { cat build-configure.log >&2; fail "configuring the build failed"; }

@@ -6,7 +6,7 @@
 // of threads.
 #pragma once
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,9 +28,22 @@ struct PdfBlock {
   std::uint8_t state = 0;           // 0 waiting, 1 being deflated, 2 done
 };
 
-// Makes the block's output from its input (z: a deflate stream at the
-// default level, reset here). A block that cannot be deflated is stored.
-void qqpdfpack(PdfBlock& block, z_stream* z);
+// One thread's compressor (null when it could not be made).
+class PdfCompressor {
+ public:
+  PdfCompressor();
+  ~PdfCompressor();
+  PdfCompressor(const PdfCompressor&) = delete;
+  PdfCompressor& operator=(const PdfCompressor&) = delete;
+  libdeflate_compressor* get() const { return c_; }
+
+ private:
+  libdeflate_compressor* c_;
+};
+
+// Makes the block's output from its input, in the zlib format that
+// FlateDecode reads. A block that cannot be compressed is stored.
+void qqpdfpack(PdfBlock& block, PdfCompressor& compressor);
 
 class PdfPipeline {
  public:
@@ -60,7 +73,7 @@ class PdfPipeline {
  private:
   void start();
   void work();
-  void run(PdfBlock* block, z_stream* z);
+  void run(PdfBlock* block, PdfCompressor& compressor);
 
   int workers_;
   std::vector<std::thread> threads_;
@@ -69,8 +82,7 @@ class PdfPipeline {
   std::deque<PdfBlock*> queue_;  // not yet taken by a thread
   bool stopping_ = false;
   bool started_ = false;
-  z_stream own_{};  // the writer thread's stream
-  bool own_ready_ = false;
+  PdfCompressor own_;  // the writer thread's compressor
   std::vector<std::unique_ptr<PdfBlock>> spare_;
 };
 
