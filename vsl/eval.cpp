@@ -128,12 +128,38 @@ void tape_broken() { E().recording_broken = true; }
 // What the lexer does to the current token when it cuts a name.
 void set_token_name(const char* name) { std::memcpy(current_token().name, name, kNameSize); }
 
+// The element of the taped subscripted `name`: its `n` subscripts stand on
+// the stack from `base`. False, after the parse's message, when a subscript
+// is no INT.
+bool tape_element(const char* name, int base, int n) {
+  SubscriptList list{};
+  for (int i = 0; i < n; ++i) {
+    if (base + i >= E().count || E().stack[base + i].type != kInt) {
+      print_message("Subscripts must be of type integer");
+      return false;
+    }
+    list.kinds[i] = kSubIndex;
+    list.lower[i] = E().stack[base + i].value.i;
+  }
+  release_stack_from(base);
+  list.subscript_count = static_cast<std::int8_t>(n);
+  set_token_name(name);
+  const int index = find_variable(name);
+  if (index < 0) {
+    print_message_text("Undefined identifier", name);
+    return false;
+  }
+  extract_section(variable(index), list);
+  return true;
+}
+
 // Runs a tape: the same calls, in the same order, as the parse that
 // recorded it; names are looked up again, since variables come and go.
 void run_tape(const ExpressionTape& t) {
   int marks[kMaxTapeMarks];
   int modes[kMaxTapeMarks];
-  int n_marks = 0, n_modes = 0;
+  const char* elements[kMaxTapeMarks];  // names of the open elements
+  int n_marks = 0, n_modes = 0, n_elements = 0;
   for (const TapeStep& s : t.steps) {
     switch (s.op) {
       case kTapeNumber: {
@@ -191,6 +217,18 @@ void run_tape(const ExpressionTape& t) {
         exec_builtin(s.code, marks[--n_marks]);
         break;
       }
+      case kTapeElement:
+        set_token_name(s.name);
+        marks[n_marks++] = E().count;
+        elements[n_elements++] = s.name;
+        break;
+      case kTapeIndex:
+        if (!tape_element(elements[--n_elements], marks[--n_marks], s.code)) {
+          // The parse stops at such a subscript: so does the statement.
+          release_stack_from(0);
+          return;
+        }
+        break;
     }
   }
   set_scan_state(t.end_position, t.end_start, t.end_previous);
@@ -254,10 +292,18 @@ void parse_builtin_call(int row) {
 
 void parse_variable(int index) {
   next();
-  if (E().token == '[') tape_broken();
   if (E().token != '[') {
     push_variable(index);
     return;
+  }
+  // One element (every subscript an index) is taped: the name step just
+  // recorded becomes the element's opening step, the subscripts' steps
+  // follow and the index step closes it.
+  EvalState& e = E();
+  if (e.recording && !e.recording_broken && !e.recording->empty() && e.recording->back().op == kTapeName) {
+    e.recording->back().op = kTapeElement;
+  } else {
+    tape_broken();
   }
   // Each subscripted primary has its own list, so subscripts may nest.
   SubscriptList list{};
@@ -266,20 +312,25 @@ void parse_variable(int index) {
   do {
     next();
     if (position >= kMaxDimensions) {
+      tape_broken();
       print_message("Too many subscripts");
       release_stack_from(base);
       return;
     }
     if (parse_subscript(list, position) != 0) {
+      tape_broken();
       print_message("Subscripts must be of type integer");
       release_stack_from(base);
       return;
     }
+    if (list.kinds[position] != kSubIndex) tape_broken();
     release_stack_from(base);
     ++position;
   } while (E().token == ',');
+  if (E().token != ']') tape_broken();
   expect_token(']');
   list.subscript_count = static_cast<std::int8_t>(position);
+  if (TapeStep* s = tape(kTapeIndex)) s->code = static_cast<std::int16_t>(position);
   extract_section(variable(index), list);
 }
 
@@ -430,8 +481,8 @@ namespace {
 bool tape_fits(const std::vector<TapeStep>& steps) {
   int marks = 0, modes = 0;
   for (const TapeStep& s : steps) {
-    if (s.op == kTapeMark) ++marks;
-    else if (s.op == kTapeNegate || s.op == kTapeNot || s.op == kTapeCall) --marks;
+    if (s.op == kTapeMark || s.op == kTapeElement) ++marks;
+    else if (s.op == kTapeNegate || s.op == kTapeNot || s.op == kTapeCall || s.op == kTapeIndex) --marks;
     if (s.op == kTapeArguments) ++modes;
     else if (s.op == kTapeCall && s.arguments) --modes;
     if (marks > kMaxTapeMarks || modes > kMaxTapeMarks || marks < 0 || modes < 0) return false;

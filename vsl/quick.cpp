@@ -63,7 +63,8 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
   q = QuickExpression{};
   if (!tape.usable) return false;
   int marks[kMaxQuickDepth];
-  int n_marks = 0, depth = 0;
+  int elements[kMaxQuickDepth];  // name numbers of the open elements
+  int n_marks = 0, n_elements = 0, depth = 0;
   bool ok = true;
   for (const TapeStep& s : tape.steps) {
     QuickOp op{};
@@ -103,6 +104,20 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
       case kTapeArguments:
         ok = one_operand_math(s.code);
         continue;
+      case kTapeElement:
+        ok = n_marks < kMaxQuickDepth;
+        if (ok) {
+          marks[n_marks++] = depth;
+          elements[n_elements++] = name_number(q, s.name);
+        }
+        continue;
+      case kTapeIndex:
+        ok = n_marks > 0 && n_elements > 0 && s.code > 0 && depth == marks[--n_marks] + s.code;
+        op.kind = kQuickElement;
+        op.code = static_cast<std::int16_t>(elements[--n_elements]);
+        op.constant.value.i = s.code;
+        depth -= s.code - 1;
+        break;
       case kTapeCall: {
         int fn = math_function(s.code);
         ok = s.arguments && one_operand_math(s.code) && n_marks > 0 && depth == marks[--n_marks] + 1;
@@ -130,6 +145,25 @@ inline const ValueRecord* quick_variable(Interpreter& in, NameCache& c) {
   }
   int index = find_variable(c);
   return index >= 0 ? &in.variables[index] : nullptr;
+}
+
+// The value of an INT, FLOAT or DOUBLE array's element at the n INT
+// subscripts of `subscripts`; false when the tape would do anything else
+// (another type, a message).
+inline bool quick_element(const ValueRecord* v, const QuickValue* subscripts, int n, QuickValue& out) {
+  if (!v || !is_array(v->type) || v->ndim != n) return false;
+  const int type = v->type - kArrayOffset;
+  if (type != kInt && type != kFloat && type != kDouble) return false;
+  std::int64_t offset = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t length = dimension_length(*v, i);
+    if (subscripts[i].type != kInt || subscripts[i].value.i < 0 || subscripts[i].value.i >= length) return false;
+    offset = offset * length + subscripts[i].value.i;
+  }
+  const char* e = static_cast<const char*>(v->value.p) + offset * (type == kDouble ? 8 : 4);
+  out.type = static_cast<std::int8_t>(type);
+  std::memcpy(&out.value, e, type == kDouble ? 8 : 4);
+  return true;
 }
 
 // The plain cases of quick_binary: + - * of INT and DOUBLE values (an INT
@@ -188,6 +222,14 @@ bool run_quick(QuickExpression& q, QuickValue& result) {
         if (!quick_power(stack[n - 2], stack[n - 1])) return false;
         --n;
         break;
+      case kQuickElement: {
+        const int count = op.constant.value.i;
+        n -= count;
+        const ValueRecord* v = quick_variable(in, q.names[static_cast<std::size_t>(op.code)]);
+        if (!quick_element(v, stack + n, count, stack[n])) return false;
+        ++n;
+        break;
+      }
       case kQuickMath: {
         QuickValue& v = stack[n - 1];
         double x = v.type == kInt ? static_cast<double>(v.value.i) : v.type == kFloat ? static_cast<double>(v.value.f) : v.value.d;

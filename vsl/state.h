@@ -131,6 +131,8 @@ enum TapeOp : std::int8_t {
   kTapePower,      // "**"
   kTapeArguments,  // a built-in's arguments begin: their argument mode
   kTapeCall,       // a built-in runs on what was pushed since the mark
+  kTapeElement,    // an array element of variable `name` begins: its subscripts follow
+  kTapeIndex,      // the element of the `code` subscripts pushed since kTapeElement
 };
 struct TapeStep {
   TapeOp op;
@@ -143,8 +145,8 @@ struct TapeStep {
 
 // The steps of one expression of a stored statement, found by where its
 // parse began. A tape is kept only for expressions whose parse takes the
-// same path on every pass (no subscripts, strings or messages); any other
-// expression is parsed each time.
+// same path on every pass (no strings, messages or subscript ranges: single
+// elements are kept); any other expression is parsed each time.
 struct ExpressionTape {
   std::int16_t from, previous_code;
   bool usable;
@@ -181,6 +183,7 @@ enum QuickOpKind : std::uint8_t {
   kQuickBinary,    // operator `code` on the two top values
   kQuickPower,     // "**" on the two top values
   kQuickMath,      // mathematical built-in `code` of the top
+  kQuickElement,   // element of array names[code] at the `constant.value.i` INT subscripts on top
 };
 struct QuickOp {
   QuickOpKind kind;

@@ -53,6 +53,14 @@ const Case kCases[] = {
      "H[N] = X\nH[N] = N\nF[X] = 1\nF[N] = 'a'\nX = N\nPRINT H, F"},
     {"element of a scalar", "S = 1\nN = 0", "S[N] = 2\nPRINT S"},
     {"text elements", "S = 'abcd'\nN = 0", "S[N] = 65 + N\nN = N + 1\nPRINT S"},
+    {"element reads", "FLOAT A[5]\nDOUBLE D[2,3]\nINT I[4]\nN = 0\nS = 0.",
+     "A[N % 5] = N * 0.5\nD[N % 2, N % 3] = N * 1.25\nI[N] = N * 3\nS = S + A[N % 5] * 2 - D[N % 2, N % 3] + I[I[N] % 4]\n"
+     "N = N + 1\nPRINT S, A[(N + 4) % 5], -D[1, 2]"},
+    {"element reads refused", "SHORT H[3]\nBYTE B[3]\nX = 1\nN = 2\nQ = 'abc'",
+     "Y = H[N % 3] + B[N % 3] + Q[N % 3]\nPRINT Y\nY = H[N - 1] * 2\nPRINT Y\nY = H[X] + 1\nPRINT Y\nX = X + 0.5\nN = N + 1"},
+    {"element reads out of range", "INT A[3]\nN = 1", "Y = A[N] + 1\nPRINT Y\nY = A[N, 0] + 1\nPRINT Y\nN = N + 1"},
+    {"element read of a scalar", "S = 1\nN = 0", "Y = S[N] + 1\nPRINT Y\nN = N + 1"},
+    {"element reads with ranges", "FLOAT A[5]\nN = 1", "Y = A[0:N]\nPRINT Y\nN = N + 1"},
     {"IF blocks", "N = 0\nX = 0.5",
      "IF (N % 2 == 0)\n  IF (X > 1)\n    X = X - 1\n  ELSE\n    X = X * 3\n  END IF\nELSEIF (N == 3)\n  X = -X\n"
      "ELSE\n  PRINT 'odd'\nENDIF\nN = N + 1\nPRINT N, X"},
