@@ -51,7 +51,7 @@ done
 for s in "$repo"/bench/*.vsl; do
   [ -f "$s" ] || continue
   peer=$(sed -n 's|^ *// *peer: *||p' "$s" | head -1)
-  jobs+=("$(basename "$s" .vsl)|$build/vsl/velvsl $s|vsl|${peer:--}")
+  jobs+=("$(basename "$s" .vsl)|env VSL_PATH=$repo/bench/routines $build/vsl/velvsl $s|vsl|${peer:--}")
 done
 
 # One run: prints "microseconds peak_KiB", timed by bench_timejob from the

@@ -185,17 +185,24 @@ int text_operator(int code, ValueRecord& l, ValueRecord& r) {
     return 0;
   }
   if (code == '+') {
+    // The left text is the stack's own: it grows in place where the heap
+    // lets it, so a text built up by appends is not copied at every one.
     std::size_t n = static_cast<std::size_t>(l.count) + static_cast<std::size_t>(r.count);
-    char* joined = static_cast<char*>(checked_malloc(n + 1));
-    if (!joined) {
-      keep_left();
-      return 0;
+    char* joined = l.value.p != r.value.p ? static_cast<char*>(std::realloc(l.value.p, n + 1)) : nullptr;
+    if (joined) {
+      l.value.p = joined;
+    } else {
+      joined = static_cast<char*>(checked_malloc(n + 1));
+      if (!joined) {
+        keep_left();
+        return 0;
+      }
+      copy_bytes(joined, l.value.p, static_cast<std::size_t>(l.count));
+      std::free(l.value.p);
+      l.value.p = joined;
     }
-    copy_bytes(joined, l.value.p, static_cast<std::size_t>(l.count));
     copy_bytes(joined + l.count, r.value.p, static_cast<std::size_t>(r.count));
     joined[n] = '\0';
-    std::free(l.value.p);
-    l.value.p = joined;
     l.count = static_cast<std::int32_t>(n);
     keep_left();
     return 0;

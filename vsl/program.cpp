@@ -253,6 +253,7 @@ void print_version_box() {
 int run_program(Interpreter& interpreter, int argc, char** argv) {
   UseInterpreter use(interpreter);
   clear_variables();
+  if (const char* plans = std::getenv("VSL_PLANS")) vm().plans = std::strcmp(plans, "0") != 0;
   std::FILE* input = stdin;
   int records_skipped = 0;
   if (argc <= 1) {

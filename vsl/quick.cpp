@@ -250,7 +250,7 @@ Planning plan_wanted() {
   int k = in.current_stored;
   if (k < 0 || k >= in.stored_count() || scan_text() != in.current_statement.c_str()) return {};
   const StoredStatement& st = in.stored[static_cast<std::size_t>(k)];
-  if (st.plan.tried) return {};
+  if (st.plan.tried || !in.plans) return {};
   return {k, st.serial};
 }
 

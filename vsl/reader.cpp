@@ -253,7 +253,7 @@ int exec_statement(const std::string& text, int stored_index) {
   if ((!skipping || fixed != kPlanNone) && stored_index >= 0 && stored_index < vm().stored_count() &&
       vm().stored[static_cast<std::size_t>(stored_index)].serial == serial) {
     StatementPlan& plan = vm().stored[static_cast<std::size_t>(stored_index)].plan;
-    if (!plan.tried && fixed != kPlanNone) plan.kind = fixed;
+    if (!plan.tried && fixed != kPlanNone && vm().plans) plan.kind = fixed;
     plan.tried = true;
   }
   return 0;

@@ -31,6 +31,17 @@ struct ArgumentScan {
   std::size_t position = 0;
 };
 
+// The name of positional argument k: "$" and its number (k >= 1).
+void positional_name(char (&name)[kNameSize], int k) {
+  char digits[12];
+  int n = 0;
+  for (unsigned u = static_cast<unsigned>(k); n == 0 || u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+  int i = 0;
+  name[i++] = '$';
+  while (n > 0 && i < kNameSize - 1) name[i++] = digits[--n];
+  name[i] = '\0';
+}
+
 std::string trimmed(const std::string& s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return "";
@@ -250,7 +261,7 @@ int call_user_routine(int mode, const char* name, int result_index) {
       v.name[i] = '\0';
       ++keyword_count;
     } else {
-      std::snprintf(v.name, sizeof v.name, "$%d", k);
+      positional_name(v.name, k);
     }
     v.level = static_cast<std::int8_t>(new_level);
     if (vm().first_parameter < 0) vm().first_parameter = slot;

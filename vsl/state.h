@@ -325,6 +325,8 @@ struct Interpreter {
   // Variables and labels.
   ValueRecord variables[kMaxVariables];
   std::uint64_t variable_generation = 1;  // counts the variables made (see NameCache)
+  int variable_end = 0;  // slots from here on have never held a variable since the table was cleared
+  bool plans = true;     // stored statements get plans (VSL_PLANS=0 turns them off, to compare)
   LabelRecord labels[kMaxLabels];
   int routine_level = 0;
 

@@ -100,6 +100,7 @@ void clear_variables() {
   for (ValueRecord& v : vm().variables) {
     std::memset(&v, 0, sizeof v);
   }
+  vm().variable_end = 0;
   ++vm().variable_generation;
 }
 
@@ -112,7 +113,7 @@ bool slot_matches(const ValueRecord& v, const char* name) {
 
 // The slot holding the name (a reference or the variable itself), or -1.
 int find_slot(const char* name) {
-  for (int i = 0; i < kMaxVariables; ++i) {
+  for (int i = 0; i < vm().variable_end; ++i) {
     if (slot_matches(vm().variables[i], name)) return i;
   }
   return -1;
@@ -150,6 +151,7 @@ int new_variable() {
     if (vm().variables[i].type == kFree) {
       vm().variables[i].dims = nullptr;
       vm().variables[i].value.p = nullptr;
+      if (i >= vm().variable_end) vm().variable_end = i + 1;
       return i;
     }
   }
@@ -160,7 +162,9 @@ int new_variable() {
 void free_variable(int index) { release_value(vm().variables[index]); }
 
 void free_level_variables(int level) {
-  for (ValueRecord& v : vm().variables) {
+  Interpreter& in = vm();
+  for (int i = 0; i < in.variable_end; ++i) {
+    ValueRecord& v = in.variables[i];
     if (v.type != kFree && v.level == level) release_value(v);
   }
 }

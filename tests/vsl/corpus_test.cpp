@@ -6,7 +6,10 @@
 //   NAME.status  the expected exit status (default 0)
 // Scripts without NAME.out are routine and include files of the others.
 // Each run has a temporary folder of its own as TMPDIR, so that runs may
-// overlap; its name reads as $TMPDIR in the compared output.
+// overlap; its name reads as $TMPDIR in the compared output. Every script
+// runs twice, the second time with the plans of stored statements turned
+// off (VSL_PLANS=0): the short paths must give what the full ones give. The
+// benchmark scripts are compared the same way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,6 +29,7 @@ namespace {
 
 const fs::path kScripts = fs::path(VELKOR_SOURCE_DIR) / "tests" / "vsl" / "scripts";
 const fs::path kVelvsl = fs::path(VELKOR_BINARY_DIR) / "vsl" / "velvsl";
+const fs::path kBench = fs::path(VELKOR_SOURCE_DIR) / "bench";
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -66,7 +70,7 @@ class TempFolder {
 
 // Runs velvsl in the scripts folder; the command line is built from our
 // own fixed files and the run's temporary folder.
-Outcome run_script(const std::string& name) {
+Outcome run_script(const std::string& name, bool plans) {
   Outcome run;
   TempFolder temp;
   if (temp.path().empty()) return run;
@@ -76,7 +80,7 @@ Outcome run_script(const std::string& name) {
   args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
   using vk::test::quoted;
   std::string command = "cd " + quoted(kScripts) + " && env -u VSL_PATH -u VSL_DATA VELKOR=/nonexistent TMPDIR=" +
-                        quoted(temp.path()) + " " + quoted(kVelvsl) + " " + args;
+                        quoted(temp.path()) + (plans ? " " : " VSL_PLANS=0 ") + quoted(kVelvsl) + " " + args;
   command += fs::exists(in_file) ? " < " + quoted(in_file) : " < /dev/null";
   run = vk::test::run_command(command, vk::test::Stderr::merged);
   for (std::size_t at; (at = run.output.find(temp.path())) != std::string::npos;)
@@ -89,11 +93,37 @@ class Corpus : public ::testing::TestWithParam<std::string> {};
 TEST_P(Corpus, OutputAndStatus) {
   ASSERT_TRUE(fs::exists(kVelvsl)) << kVelvsl;
   const std::string& name = GetParam();
-  Outcome run = run_script(name);
-  EXPECT_EQ(run.output, read_file(kScripts / (name + ".out")));
   fs::path status_file = kScripts / (name + ".status");
   int expected = fs::exists(status_file) ? std::stoi(read_file(status_file)) : 0;
-  EXPECT_EQ(run.status, expected);
+  for (bool plans : {true, false}) {
+    Outcome run = run_script(name, plans);
+    EXPECT_EQ(run.output, read_file(kScripts / (name + ".out"))) << (plans ? "plans on" : "plans off");
+    EXPECT_EQ(run.status, expected) << (plans ? "plans on" : "plans off");
+  }
+}
+
+// The benchmark scripts that print what they computed give the same with
+// the plans of their loops and without.
+TEST(BenchScripts, PlansChangeNothing) {
+  ASSERT_TRUE(fs::exists(kVelvsl)) << kVelvsl;
+  for (const char* name : {"loop", "array_sum", "functions", "strings"}) {
+    std::string outputs[2];
+    int statuses[2] = {-1, -1};
+    for (int plans = 0; plans < 2; ++plans) {
+      TempFolder temp;
+      using vk::test::quoted;
+      const Outcome run = vk::test::run_command(
+          "cd " + quoted(temp.path()) + " && env VSL_PATH=" + quoted(kBench / "routines") + " VELKOR=/nonexistent" +
+              (plans ? " " : " VSL_PLANS=0 ") + quoted(kVelvsl) + " " + quoted(kBench / (std::string(name) + ".vsl")) +
+              " </dev/null",
+          vk::test::Stderr::merged);
+      outputs[plans] = run.output;
+      statuses[plans] = run.status;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]) << name;
+    EXPECT_EQ(statuses[0], 0) << name << ": " << outputs[0];
+    EXPECT_EQ(statuses[1], 0) << name << ": " << outputs[1];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Corpus, ::testing::ValuesIn(corpus()),
