@@ -1,7 +1,8 @@
 #!/bin/bash
 # bench/run.sh: velkor's standard jobs beside the peer plotting tools that
 # are installed, run alternately in one session, and one table of median
-# times, median peak memory and ratios to PLplot.
+# wall times, median processor times (user and system), median peak memory
+# and the ratios of both times to PLplot's.
 #
 #   usage: bash bench/run.sh [BUILD_DIR]      (default: build, a release build)
 #   RUNS=5       runs of every job (the median is printed)
@@ -73,12 +74,12 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
 }
 
 load=$(cut -d' ' -f1 /proc/loadavg)
-declare -A times mems
+declare -A times mems cpus
 for run in $(seq "$RUNS"); do
   for entry in "${jobs[@]}"; do
     IFS='|' read -r name cmd ext peer <<< "$entry"
-    read -r t m < <(measure ${cmd//OUT/$work/ours_$name.$ext})
-    times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"
+    read -r t m u < <(measure ${cmd//OUT/$work/ours_$name.$ext})
+    times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"; cpus[ours,$name]+=" $u"
     [ $have_peers = 1 ] || continue
     if [ "$ext" = vsl ]; then
       [ "$peer" = - ] && continue
@@ -90,8 +91,8 @@ for run in $(seq "$RUNS"); do
     for tool in $tools; do
       c=$(peer_command "$tool" "$pjob")
       [ -n "$c" ] || continue
-      read -r t m < <(measure $c)
-      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"
+      read -r t m u < <(measure $c)
+      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"; cpus[$tool,$name]+=" $u"
     done
   done
 done
@@ -101,21 +102,24 @@ secs() { [ -n "$1" ] && awk -v u="$1" 'BEGIN { printf "%.3f", u / 1e6 }' || prin
 mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || printf -- "-"; }
 
 echo "velkor $(git -C "$repo" describe --always --dirty 2>/dev/null), $(date -u +%F), $(nproc) cores ($(grep -c ^processor /proc/cpuinfo) in the machine, load average $load at the start), median of $RUNS"
-header=$(printf "%-10s %9s %9s" job "ours_s" "ours_MiB")
-[ $have_peers = 1 ] && header+=$(printf " %9s %9s %7s" "peer_s" "peer_MiB" ratio) && for tool in $PEERS; do [ "$tool" = plplot ] || header+=$(printf " %9s" "${tool}_s"); done
+header=$(printf "%-10s %9s %9s %9s" job "ours_s" "ours_cpu" "ours_MiB")
+[ $have_peers = 1 ] && header+=$(printf " %9s %9s %9s %7s %7s" "peer_s" "peer_cpu" "peer_MiB" ratio cpu_rat) && for tool in $PEERS; do [ "$tool" = plplot ] || header+=$(printf " %9s" "${tool}_s"); done
 echo "$header"
 for entry in "${jobs[@]}"; do
   IFS='|' read -r name cmd ext peer <<< "$entry"
   ot=$(echo "${times[ours,$name]:-}" | median); om=$(echo "${mems[ours,$name]:-}" | median)
-  line=$(printf "%-10s %9s %9s" "$name" "$(secs "$ot")" "$(mib "$om")")
+  oc=$(echo "${cpus[ours,$name]:-}" | median)
+  line=$(printf "%-10s %9s %9s %9s" "$name" "$(secs "$ot")" "$(secs "$oc")" "$(mib "$om")")
   if [ $have_peers = 1 ]; then
     ref=plplot
     [ "$ext" = vsl ] && [ "$peer" != - ] && ref=${peer%% *}
     pt=$(echo "${times[$ref,$name]:-}" | median); pm=$(echo "${mems[$ref,$name]:-}" | median)
-    ratio=-
+    pc=$(echo "${cpus[$ref,$name]:-}" | median)
+    ratio=- cratio=-
     [ -n "$pt" ] && [ -n "$ot" ] && ratio=$(awk -v a="$ot" -v b="$pt" 'BEGIN { printf "%.2f", a / b }')
+    [ -n "$pc" ] && [ -n "$oc" ] && [ "$pc" != 0 ] && cratio=$(awk -v a="$oc" -v b="$pc" 'BEGIN { printf "%.2f", a / b }')
     [ "$ref" = plplot ] || ratio="$ratio($ref)"
-    line+=$(printf " %9s %9s %7s" "$(secs "$pt")" "$(mib "$pm")" "$ratio")
+    line+=$(printf " %9s %9s %9s %7s %7s" "$(secs "$pt")" "$(secs "$pc")" "$(mib "$pm")" "$ratio" "$cratio")
     for tool in $PEERS; do
       [ "$tool" = plplot ] && continue
       line+=$(printf " %9s" "$(secs "$(echo "${times[$tool,$name]:-}" | median)")")

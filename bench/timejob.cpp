@@ -1,6 +1,7 @@
-// bench_timejob: runs one command and prints its wall time in microseconds
-// and the peak resident memory of its process in KiB, "MICROSECONDS KIB",
-// for bench/run.sh. The clock runs from just before the process is made to
+// bench_timejob: runs one command and prints its wall time in microseconds,
+// the peak resident memory of its process in KiB and the processor time
+// (user and system, of the process and every process it waited for) in
+// microseconds, "MICROSECONDS KIB CPU_MICROSECONDS", for bench/run.sh. The clock runs from just before the process is made to
 // just after it is reaped, so a shell, a timing program or a clock command
 // of our own adds nothing to the measured job; the command's output goes
 // to /dev/null. Exits with the command's status (127 when it cannot run).
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
   }
   clock_gettime(CLOCK_MONOTONIC, &t1);
   const long long us = (t1.tv_sec - t0.tv_sec) * 1000000LL + (t1.tv_nsec - t0.tv_nsec) / 1000;
-  std::printf("%lld %ld\n", us, usage.ru_maxrss);
+  // The one child and what it waited for (a peer's shell runs its tool).
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  const auto micro = [](const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; };
+  const long long cpu = micro(children.ru_utime) + micro(children.ru_stime);
+  std::printf("%lld %ld %lld\n", us, usage.ru_maxrss, cpu);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
