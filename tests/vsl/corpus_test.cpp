@@ -103,8 +103,12 @@ TEST_P(Corpus, OutputAndStatus) {
 }
 
 // The benchmark scripts that print what they computed give the same with
-// the plans of their loops and without.
+// the plans of their loops and without. They run millions of statements:
+// the release build's suite runs them, the sanitizer build's leaves them.
 TEST(BenchScripts, PlansChangeNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "millions of statements: run by the release build's suite";
+#endif
   ASSERT_TRUE(fs::exists(kVelvsl)) << kVelvsl;
   for (const char* name : {"loop", "array_sum", "functions", "strings"}) {
     std::string outputs[2];
