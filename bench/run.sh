@@ -29,7 +29,7 @@ peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
 
 # The benchmark programs are built only when asked for.
 cmake -S "$repo" -B "$build" -DVELKOR_BENCH=ON >/dev/null || { echo "configuring $build failed" >&2; exit 1; }
-cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
+cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob bench_png_read velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -128,3 +128,7 @@ for entry in "${jobs[@]}"; do
   echo "$line"
 done
 [ $have_peers = 1 ] || echo "peers skipped: no peer folder at $peers_dir (set VELKOR_PEERS)"
+# A regression line: PNG decoding of a 4000 x 3000 RGB file against libpng,
+# timed inside one process (one thread: its wall time is its processor time).
+echo "png decoding, 4000 x 3000 RGB (bench/png_read.cpp, median of 5):"
+"$build/bench/bench_png_read" 2>&1 | sed 's/^/  /'
