@@ -24,6 +24,7 @@ void PlotSink::write_block() {
   const char* p = begin_;
   auto n = static_cast<std::size_t>(at_ - begin_);
   at_ = begin_;
+  written_ += static_cast<std::int64_t>(n);
   while (n > 0 && !failed_) {
     const ssize_t k = ::write(fd_, p, n);
     if (k < 0 && errno == EINTR) continue;
@@ -45,6 +46,24 @@ void PlotSink::put_long(const char* s, std::size_t n) {
     s += take;
     n -= take;
   }
+}
+
+bool PlotSink::patch(std::int64_t offset, const void* bytes, std::size_t n) {
+  if (fd_ < 0 || offset < 0 || offset + static_cast<std::int64_t>(n) > position()) return false;
+  write_block();
+  const auto* p = static_cast<const char*>(bytes);
+  while (n > 0 && !failed_) {
+    const ssize_t k = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      failed_ = true;
+      break;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+    offset += k;
+  }
+  return !failed_;
 }
 
 int PlotSink::close() {
