@@ -127,26 +127,25 @@ std::int64_t take_slot(WmfState* st) {
   return static_cast<std::int64_t>(i);
 }
 
-void select(PlotContext* ctx, WmfState* st, std::int64_t object) {
+// A record that names one object: its selection or deletion.
+void object_record(PlotContext* ctx, WmfState* st, std::uint32_t emf_kind, std::uint16_t wmf_kind,
+                   std::int64_t object) {
   if (st->emf) {
-    begin(st, emf::kSelectObject);
+    begin(st, emf_kind);
     put32(st, static_cast<std::uint32_t>(object));
   } else {
-    begin(st, wmf::kSelectObject);
+    begin(st, wmf_kind);
     put16(st, static_cast<std::int32_t>(object));
   }
   finish(ctx, st);
 }
 
+void select(PlotContext* ctx, WmfState* st, std::int64_t object) {
+  object_record(ctx, st, emf::kSelectObject, wmf::kSelectObject, object);
+}
+
 void remove(PlotContext* ctx, WmfState* st, std::int64_t object) {
-  if (st->emf) {
-    begin(st, emf::kDeleteObject);
-    put32(st, static_cast<std::uint32_t>(object));
-  } else {
-    begin(st, wmf::kDeleteObject);
-    put16(st, static_cast<std::int32_t>(object));
-  }
-  finish(ctx, st);
+  object_record(ctx, st, emf::kDeleteObject, wmf::kDeleteObject, object);
   st->slots[static_cast<std::size_t>(object)] = 0;
 }
 

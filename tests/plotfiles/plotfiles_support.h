@@ -1,30 +1,16 @@
-// Helpers of the IPE, WMF, EMF and PLY tests: a scratch folder with a fixed
-// clock, files read whole, and the little-endian fields of the metafiles.
+// Helpers of the IPE, WMF, EMF and PLY tests: those of the vector-output
+// tests (a scratch folder with a fixed clock, files read whole, the
+// independent readers) and the little-endian fields of the metafiles.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "core/context.h"
 #include "device/driver.h"
 #include "device/primitives.h"
-#include "support/fresh_context.h"
-#include "support/plot_fixture.h"
-#include "support/readers.h"
-#include "velorc.h"
+#include "vector/vector_support.h"
 
 namespace vk::test {
-
-inline std::string slurp(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 inline unsigned u16(const std::string& b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
