@@ -289,6 +289,10 @@ VK_API void conmod(float xfac, float xquot);
 VK_API void sendbf(void);
 VK_API void winupd(void);
 
+/* plotfile_formats */
+VK_API void plyini(const char *cmode);
+VK_API void plyfin(const char *cfile, const char *cobj);
+
 /* queries */
 VK_API void velenv(const char *cstr);
 VK_API float getver(void);

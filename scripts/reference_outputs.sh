@@ -38,7 +38,7 @@ for e in "$build"/examples/*; do
 done
 
 echo "== scripts"
-devices="gksv cgm hpgl hpa4 post pscl eps ps pdf svg java tiff imag png ppm bmp gif xwin gl"
+devices="gksv cgm wmf emf hpgl hpa4 post pscl eps ps pdf svg ipe java tiff imag png ppm bmp gif xwin gl"
 for s in "$top"/examples/*.vsl "$top"/tests/vsl/scripts/*.vsl; do
   grep -qi '^ *VELFIN' "$s" || continue
   name=$(basename "$s" .vsl)

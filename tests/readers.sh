@@ -3,9 +3,13 @@
 # chosen by the file's extension. None of them is ours.
 #
 #   readers.sh check FILE...          each file must be accepted by its reader
-#   readers.sh render FILE OUT.pgm R  draws FILE (png, pdf, svg, eps, ps) into
-#                                     a greyscale PGM, R pixels per inch for
-#                                     page formats, the image's own size for PNG
+#   readers.sh render FILE OUT.pgm R  draws FILE (png, pdf, svg, eps, ps, ipe,
+#                                     wmf, emf) into a greyscale PGM, R pixels
+#                                     per inch for page formats, the image's
+#                                     own size for PNG
+#   readers.sh mesh FILE              reads a PLY file with meshio and prints
+#                                     its points, its cell blocks and the
+#                                     vertex indices its faces use, as JSON
 #
 # Prints one line per file (OK or FAIL and the reason) and exits with the
 # number of files that failed. A reader that is not installed is a failure
@@ -14,6 +18,12 @@ set -u
 SVGDTD=/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
+# ipetoipe runs LaTeX in this folder: readers running side by side must not
+# share one.
+export IPELATEXDIR="$TMP/latex"
+mkdir -p "$IPELATEXDIR"
+# meshio is Debian's, run by Debian's Python.
+PYTHON=/usr/bin/python3
 
 need() {
   for program in "$@"; do
@@ -59,6 +69,21 @@ check() {
       run xmllint --noout --nonet --huge "$f" || return 1
       run xmllint --noout --nonet --huge --dtdvalid "$SVGDTD" "$f" || return 1
       quiet rsvg-convert -o "$TMP/s.png" "$f" ;;
+    *.ipe)
+      need ipetoipe qpdf || return 1
+      # ipetoipe runs LaTeX on every label and fails when LaTeX does.
+      run ipetoipe -pdf "$f" "$TMP/i.pdf" || return 1
+      run qpdf --check "$TMP/i.pdf" ;;
+    *.wmf)
+      need wmf2svg xmllint || return 1
+      quiet wmf2svg -o "$TMP/w.svg" "$f" || return 1
+      run xmllint --noout --nonet "$TMP/w.svg" ;;
+    *.emf)
+      need emf2svg-conv xmllint || return 1
+      quiet emf2svg-conv -i "$f" -o "$TMP/e.svg" || return 1
+      run xmllint --noout --nonet "$TMP/e.svg" ;;
+    *.ply)
+      mesh "$f" >/dev/null ;;
     *.plt | *.hpgl | *.hgl | *.hpg)
       need hp2xx || return 1
       # hp2xx exits 0 on unknown commands: its counters tell. TR (HP-GL/2)
@@ -99,6 +124,32 @@ check() {
   esac
 }
 
+# The PLY file read by meshio: its points, its cell blocks (type, cells,
+# vertices per cell) and the distinct vertex indices of its faces.
+mesh() {
+  need "$PYTHON" || return 1
+  "$PYTHON" - "$1" 2>"$TMP/log" <<'PY'
+import json, sys
+import meshio
+m = meshio.read(sys.argv[1], file_format="ply")
+used = set()
+blocks = []
+for b in m.cells:
+    blocks.append([b.type, int(b.data.shape[0]), int(b.data.shape[1]) if b.data.ndim == 2 else 0])
+    used.update(int(i) for i in b.data.ravel())
+print(json.dumps({"points": int(m.points.shape[0]), "cells": blocks, "indices": len(used),
+                  "max_index": max(used) if used else -1}))
+PY
+}
+
+# An SVG drawn into a greyscale PGM, res pixels per inch of 96 pixels.
+svg_to_pgm() {
+  local svg=$1 out=$2 res=$3
+  need rsvg-convert pngtopnm ppmtopgm || return 1
+  run rsvg-convert -z "$(awk -v r="$res" 'BEGIN{print r/96}')" -o "$TMP/r.png" "$svg" || return 1
+  pngtopnm -mix -background white "$TMP/r.png" 2>"$TMP/log" | ppmtopgm >"$out" 2>>"$TMP/log"
+}
+
 render() {
   local f=$1 out=$2 res=$3
   case "${f,,}" in
@@ -110,10 +161,21 @@ render() {
       run pdftoppm -r "$res" -gray -singlefile "$f" "$TMP/r" || return 1
       mv "$TMP/r.pgm" "$out" ;;
     *.svg)
-      need rsvg-convert pngtopnm ppmtopgm || return 1
       # SVG lengths are in pixels of 96 per inch.
-      run rsvg-convert -z "$(awk -v r="$res" 'BEGIN{print r/96}')" -o "$TMP/r.png" "$f" || return 1
-      pngtopnm -mix -background white "$TMP/r.png" 2>"$TMP/log" | ppmtopgm >"$out" 2>>"$TMP/log" ;;
+      svg_to_pgm "$f" "$out" "$res" ;;
+    *.ipe)
+      need ipetoipe pdftoppm || return 1
+      run ipetoipe -pdf "$f" "$TMP/i.pdf" || return 1
+      run pdftoppm -r "$res" -gray -singlefile "$TMP/i.pdf" "$TMP/r" || return 1
+      mv "$TMP/r.pgm" "$out" ;;
+    *.wmf)
+      need wmf2svg || return 1
+      run wmf2svg -o "$TMP/w.svg" "$f" || return 1
+      svg_to_pgm "$TMP/w.svg" "$out" "$res" ;;
+    *.emf)
+      need emf2svg-conv || return 1
+      run emf2svg-conv -i "$f" -o "$TMP/e.svg" || return 1
+      svg_to_pgm "$TMP/e.svg" "$out" "$res" ;;
     *.eps | *.ps | *.psc)
       need gs || return 1
       run gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r"$res" -sOutputFile="$out" "$f" ;;
@@ -150,7 +212,10 @@ case "$command" in
     rc=$?
     report $rc "$1"
     [ $rc = 0 ] ;;
+  mesh)
+    [ $# = 1 ] || { echo "usage: readers.sh mesh FILE" >&2; exit 2; }
+    mesh "$1" || { report 1 "$1"; exit 1; } ;;
   *)
-    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES" >&2
+    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | mesh FILE" >&2
     exit 2 ;;
 esac

@@ -2336,7 +2336,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_PAGORG>(&::pagorg)),
     reinterpret_cast<AnyFn>(static_cast<R_PIECBK>(&::piecbk)),
     reinterpret_cast<AnyFn>(static_cast<R_PIETYP>(&::pietyp)),
-    kNotBuilt,  // plyini
+    reinterpret_cast<AnyFn>(static_cast<R_PLYINI>(&::plyini)),
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_POSBAR>(&::posbar)),
     kNotBuilt,  // proj3d
@@ -2507,7 +2507,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_PDFMOD>(&::pdfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PDFMRK>(&::pdfmrk)),
     reinterpret_cast<AnyFn>(static_cast<R_PIELAB>(&::pielab)),
-    kNotBuilt,  // plyfin
+    reinterpret_cast<AnyFn>(static_cast<R_PLYFIN>(&::plyfin)),
     reinterpret_cast<AnyFn>(static_cast<R_PNGMOD>(&::pngmod)),
     reinterpret_cast<AnyFn>(static_cast<R_POLMOD>(&::polmod)),
     reinterpret_cast<AnyFn>(static_cast<R_PSMETA>(&::psmeta)),

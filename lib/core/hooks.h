@@ -20,6 +20,11 @@ struct LayerHooks {
   // Device layer: release the device record and the PDF state.
   void (*release_device)(PlotContext* ctx);
   void (*release_pdf)(PlotContext* ctx);
+  // Device layer: release the IPE writer, the WMF/EMF writer (and its file,
+  // left open by a plot that did not end) and the PLY collection.
+  void (*release_ipe)(PlotContext* ctx);
+  void (*release_wmf)(PlotContext* ctx);
+  void (*release_ply)(PlotContext* ctx);
   // Raster layer: close the FITS file and free its state.
   void (*release_fits)(PlotContext* ctx);
   // Device layer: pixel rows of a device's page (the screen window or the

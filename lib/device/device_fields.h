@@ -9,6 +9,9 @@
 namespace vk {
 
 struct DeviceDriver;
+struct IpeWriter;
+struct WmfState;
+struct PlyCollector;
 
 // background_mode 2: the colours are reversed (a white page, black ink).
 constexpr std::int32_t kBackgroundReversed = 2;
@@ -79,6 +82,16 @@ struct DeviceFields {
   std::int32_t tiff_origin[2];
   std::int32_t tiff_window[4];      // x, y, width, height
   std::int32_t tiff_window_given;
+
+  // The IPE and WMF/EMF writers, made at their first plot; the pen width
+  // of the WMF/EMF pens in device units (1 at first).
+  IpeWriter* ipe_writer;
+  WmfState* wmf_state;
+  std::int32_t wmf_pen_width;
+
+  // PLY collection: 1 between plyini and plyfin; the polygons collected.
+  std::uint8_t ply_enabled;
+  PlyCollector* ply_collector;
 
   // Callbacks: set by piecbk, cleared by the defaults routine.
   std::int32_t pie_callback_set;

@@ -20,6 +20,9 @@ extern const DeviceDriver kPdfDriver;
 extern const DeviceDriver kRasterDriver;
 extern const DeviceDriver kJavaDriver;
 extern const DeviceDriver kSvgDriver;
+extern const DeviceDriver kIpeDriver;
+extern const DeviceDriver kWmfDriver;
+extern const DeviceDriver kEmfDriver;
 
 namespace {
 using C = DeviceClass;
@@ -51,15 +54,15 @@ const DeviceRow kDevices[] = {
     {"VIRT", 603, "", C::kRaster, &kRasterDriver},
     {"PNG ", 604, "png", C::kRaster, &kRasterDriver},
     {"JAVA", 701, "java", C::kJava, &kJavaDriver},
-    {"WMF ", 221, "wmf", C::kWmf, nullptr},
-    {"EMF ", 231, "emf", C::kEmf, nullptr},
+    {"WMF ", 221, "wmf", C::kWmf, &kWmfDriver},
+    {"EMF ", 231, "emf", C::kEmf, &kEmfDriver},
     {"PPM ", 605, "ppm", C::kRaster, &kRasterDriver},
     {"PDF ", 511, "pdf", C::kPdf, &kPdfDriver},
     {"EPS ", 503, "eps", C::kPostScript, &kPsDriver},
     {"BMP ", 606, "bmp", C::kRaster, &kRasterDriver},
     {"PS  ", 504, "ps", C::kPostScript, &kPsDriver},
     {"SVG ", 801, "svg", C::kSvg, &kSvgDriver},
-    {"IPE ", 802, "ipe", C::kIpe, nullptr},
+    {"IPE ", 802, "ipe", C::kIpe, &kIpeDriver},
     {"GIF ", 607, "gif", C::kRaster, &kRasterDriver},
     {"GL  ", 81, "", C::kOpenGL, &kScreenDriver},
 };

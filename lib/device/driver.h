@@ -3,7 +3,7 @@
 // How a device family plugs in
 // ----------------------------
 // Each family of devices (the screen windows, the memory raster, GKSVEL, CGM,
-// HPGL, Java, PostScript, PDF, SVG) is one constant DeviceDriver object: a
+// HPGL, Java, PostScript, PDF, SVG, IPE, WMF and EMF) is one constant DeviceDriver object: a
 // few verbs plus capability flags. Each row of the device table
 // (devtable.cpp) names the driver of its device; qqdriver() returns it. A
 // new family therefore adds:
@@ -74,6 +74,7 @@ enum DriverCaps : std::uint32_t {
   kCapPlotUnits = 1u << 5,    // the device keeps plot units: no device step is finer
   kCapPsFonts = 1u << 6,      // sets texts in the standard PostScript fonts (psfont, hwfont)
   kCapPsCopyright = 1u << 7,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
+  kCapTimesOnly = 1u << 8,    // of the PostScript fonts only the four Times faces (IPE)
 };
 
 // A run of glyphs that the device sets in its own font, as the text layer
@@ -201,7 +202,7 @@ inline std::uint32_t device_caps(int device) { return qqdriver(device)->caps; }
 // memory raster (the TIFF device's), every other device into itself.
 int group_layer_device(int device);
 // Whether the screen mode AUTO reverses the colours of a device (the page
-// files of PDF, EPS, PS and SVG).
+// files of PDF, EPS, PS, SVG, IPE and EMF).
 bool reversed_by_auto(int device);
 // The driver that the primitives use now: the context's open driver, or the
 // one of its device number.

@@ -1,5 +1,5 @@
 // pixpos.cpp: nxpixl and nypixl, the device pixel of a plot position on the
-// devices that have pixels (screen windows, memory rasters).
+// devices that have pixels (screen windows, WMF and EMF, memory rasters).
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/devtable.h"
@@ -15,7 +15,8 @@ int pixel(const char* name, int x, int y, int axis) {
   PlotContext* ctx = qqgetctx(1, 3, name);
   if (!ctx) return 0;
   const int n = ctx->device_number;
-  if (!dev::is_screen_not_file(n) && !dev::is_raster(n)) {
+  const DeviceClass kind = qqdevclass(n);
+  if (!dev::is_screen_not_file(n) && !dev::is_raster(n) && kind != DeviceClass::kWmf && kind != DeviceClass::kEmf) {
     qqwarn(ctx, 161, "Bad output device");
     return 0;
   }

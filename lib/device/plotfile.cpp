@@ -163,7 +163,7 @@ int qqfopen(PlotContext* ctx) {
   ctx->line_pos = 0;
   ctx->plot_file_failed = 0;
   std::memset(ctx->line_buffer, 0, sizeof ctx->line_buffer);
-  if (device == dev::kVirt || device == dev::kWmf || device == dev::kEmf || device == dev::kPdf) return 0;
+  if (device == dev::kVirt || device == dev::kPdf) return 0;
   int code = 0;
   ctx->plot_sink = nullptr;
   ctx->plot_file = dev::is_raster(device) ? qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, "wb", &code)

@@ -20,20 +20,29 @@ PlotSink::~PlotSink() {
   if (fd_ >= 0) close();
 }
 
-void PlotSink::write_block() {
-  const char* p = begin_;
-  auto n = static_cast<std::size_t>(at_ - begin_);
-  at_ = begin_;
-  while (n > 0 && !failed_) {
-    const ssize_t k = ::write(fd_, p, n);
+namespace {
+
+// Writes n bytes at the file's position (offset < 0) or at offset; false
+// when the system refuses them.
+bool write_all(int fd, const char* p, std::size_t n, std::int64_t offset) {
+  while (n > 0) {
+    const ssize_t k = offset < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, static_cast<off_t>(offset));
     if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) {
-      failed_ = true;
-      return;
-    }
+    if (k <= 0) return false;
     p += k;
     n -= static_cast<std::size_t>(k);
+    if (offset >= 0) offset += k;
   }
+  return true;
+}
+
+}  // namespace
+
+void PlotSink::write_block() {
+  const auto n = static_cast<std::size_t>(at_ - begin_);
+  at_ = begin_;
+  written_ += static_cast<std::int64_t>(n);
+  if (!failed_ && !write_all(fd_, begin_, n, -1)) failed_ = true;
 }
 
 void PlotSink::put_long(const char* s, std::size_t n) {
@@ -45,6 +54,13 @@ void PlotSink::put_long(const char* s, std::size_t n) {
     s += take;
     n -= take;
   }
+}
+
+bool PlotSink::patch(std::int64_t offset, const void* bytes, std::size_t n) {
+  if (fd_ < 0 || offset < 0 || offset + static_cast<std::int64_t>(n) > position()) return false;
+  write_block();
+  if (!failed_ && !write_all(fd_, static_cast<const char*>(bytes), n, offset)) failed_ = true;
+  return !failed_;
 }
 
 int PlotSink::close() {

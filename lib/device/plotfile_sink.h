@@ -2,10 +2,13 @@
 // one large block that is written with write(2) when full, and the writers
 // may format straight into the block. (A writer thread that wrote full
 // blocks while the next ones filled was measured slower than writing each
-// block from the hot cache on the caller's thread.)
+// block from the hot cache on the caller's thread.) A file whose header is
+// known only at its end (WMF, EMF) writes the header first and patches it
+// before the sink closes.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +45,12 @@ class PlotSink {
   // Bytes that fit before the block is written.
   std::size_t space() const { return static_cast<std::size_t>(end_ - at_); }
 
+  // Bytes put so far: the offset of the next byte in the file.
+  std::int64_t position() const { return written_ + (at_ - begin_); }
+  // Writes n bytes over what was put at offset (before position()); the
+  // block is written out first. False, with failed() set, when that fails.
+  bool patch(std::int64_t offset, const void* bytes, std::size_t n);
+
   // The block could be had.
   bool ready() const { return begin_ != nullptr; }
   // A write has failed; later bytes are dropped.
@@ -67,6 +76,7 @@ class PlotSink {
   char* at_ = nullptr;
   char* end_ = nullptr;
   bool failed_ = false;
+  std::int64_t written_ = 0;  // bytes handed to the file by write_block
 };
 
 }  // namespace vk

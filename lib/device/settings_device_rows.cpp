@@ -21,12 +21,17 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 2, 0, 0, 1,
      Default::kNone, 0, nullptr, "", nullptr, qqdefvlt},
+    {"plyini", Levels::kAny, Shape::kField,
+     VK_FIELD(ply_enabled), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "", nullptr, nullptr},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_device;
-const SettingGroup kGroup_settings_device = {"settings_device", kRows, 2};
+const SettingGroup kGroup_settings_device = {"settings_device", kRows, 3};
 
 }  // namespace vk
 

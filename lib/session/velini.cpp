@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "raster/device_record.h"
 #include "device/driver.h"
+#include "device/ply.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
@@ -183,6 +184,7 @@ extern "C" void velfin(void) {
   qqflush(ctx);
   qqimgend(ctx);  // an image left open is ended as imgfin would
   qqgrpfin(ctx);
+  discard_ply(ctx);  // only plyfin writes the PLY file
   int mode = qqfepil(ctx);
   qqfclose(ctx);
   // A plot file cut short by a failed write, flush or close is reported

@@ -29,6 +29,11 @@ void psfont(const char* cfont) {
   }
   const char* name = cfont ? cfont : "";
   int index = qqpsfidx(name);
+  // A device that has only the Times faces refuses the others.
+  if (index > 3 && (qqcurdrv(ctx)->caps & kCapTimesOnly)) {
+    qqwarnc(ctx, 49);
+    return;
+  }
   if (index < 0) {
     qqsetmsg(ctx, "Not a standard PostScript font");
     qqwarns(ctx, 192, name);

@@ -101,11 +101,10 @@ TEST_F(Context, DeviceKeywords) {
               std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad + ")\n");
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << bad;
   }
-  // Formats whose writers the library does not have are refused.
-  for (const char* missing : {"wmf", "EMF", "IPE"}) {
-    EXPECT_EQ(stdout_of([&] { metafl(missing); }),
-              std::string(" <<<< Warning 196: No writer for this output format in metafl!   (") + missing + ")\n");
-    EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << missing;
+  // Every format of the table has its writer.
+  for (const auto& c : {std::pair<const char*, int>{"wmf", 221}, {"EMF", 231}, {"IPE", 802}}) {
+    EXPECT_EQ(stdout_of([&] { metafl(c.first); }), "") << c.first;
+    EXPECT_EQ(qqcurctx()->device_number, c.second) << c.first;
   }
 }
 

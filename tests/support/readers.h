@@ -31,4 +31,12 @@ inline std::string reader_render(const std::string& file, const std::string& pgm
   return status == 0 ? std::string() : report;
 }
 
+// What meshio reads of a PLY file, as JSON (points, cell blocks, the
+// distinct indices its faces use); the report when it cannot be read.
+inline std::string reader_mesh(const std::string& file, bool* ok) {
+  std::string report;
+  *ok = run_readers("mesh " + quoted(file), &report) == 0;
+  return report;
+}
+
 }  // namespace vk::test

@@ -1,6 +1,7 @@
 // One plot on every page device must put its ink where the PNG of the same
 // plot has it. The vector files are drawn by independent renderers
-// (poppler, librsvg, Ghostscript) through tests/readers.sh; the PNG is
+// (poppler, librsvg, Ghostscript; IPE through ipetoipe and poppler, WMF and
+// EMF through libwmf and emf2svg, then librsvg) through tests/readers.sh; the PNG is
 // decoded by netpbm. Each picture is cut to its ink (no page border: lines
 // on the paper's edge are half outside it, and renderers differ there),
 // turned when the device put the landscape page on portrait paper, and
@@ -137,6 +138,7 @@ void plot(const char* device) {
     y[i] = std::sin(x[i] * 3.14159265f / 180.0f);
   }
   metafl(device);
+  wmfmod("PLAC", "FORM");  // a WMF picture that says its size
   stdout_of([&] {
     velini();
     complx();
@@ -149,7 +151,8 @@ void plot(const char* device) {
     marker(3);
     curve(x, y, 60);
     endgrf();
-    point(2750, 1200, 250, 300, 255);
+    // In the colour of the lines: the page colour differs by device.
+    point(2750, 1200, 250, 300, getclr());
     int tx[3] = {2500, 2800, 2800}, ty[3] = {150, 150, 350};
     areaf(tx, ty, 3);
     velfin();
@@ -165,7 +168,7 @@ TEST_F(CrossDevice, VectorFilesPutTheirInkWhereThePngHasIt) {
   constexpr int kGridWidth = 200;
   const int grid_height = kGridWidth * png.height / png.width;
   const Mask reference = reduced(png, kGridWidth, grid_height);
-  for (const char* device : {"PDF", "SVG", "EPS", "PS"}) {
+  for (const char* device : {"PDF", "SVG", "EPS", "PS", "IPE", "WMF", "EMF"}) {
     SCOPED_TRACE(device);
     plot(device);
     std::string file = std::string("velkor.") + device;

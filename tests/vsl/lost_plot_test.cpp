@@ -113,7 +113,6 @@ TEST_F(LostPlot, PlotFileNotMadeEndsWithStatusOne) {
       {"missing folder", "SETFIL('missing/plot.svg')\nVELINI()\n", "-D=SVG", "Warning 36: File error in velini!"},
       {"BREAK", "FILMOD('BREAK')\nVELINI()\n", "-D=SVG", "Warning 169: Plotfile does exist in velini!"},
       {"unknown device", "VELINI()\nVELFIN()\n", "-D=XYZ", "Warning 2: Incorrect parameter in metafl!"},
-      {"no writer", "VELINI()\nVELFIN()\n", "-D=WMF", "Warning 196: No writer for this output format in metafl!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
