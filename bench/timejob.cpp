@@ -1,6 +1,7 @@
-// bench_timejob: runs one command and prints its wall time in microseconds
-// and the peak resident memory of its process in KiB, "MICROSECONDS KIB",
-// for bench/run.sh. The clock runs from just before the process is made to
+// bench_timejob: runs one command and prints its wall time in microseconds,
+// the peak resident memory of its process in KiB and the processor time
+// (user and system, its own and its waited-for children's) in microseconds,
+// "MICROSECONDS KIB CPU_MICROSECONDS", for bench/run.sh. The clock runs from just before the process is made to
 // just after it is reaped, so a shell, a timing program or a clock command
 // of our own adds nothing to the measured job; the command's output goes
 // to /dev/null. Exits with the command's status (127 when it cannot run).
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
   }
   clock_gettime(CLOCK_MONOTONIC, &t1);
   const long long us = (t1.tv_sec - t0.tv_sec) * 1000000LL + (t1.tv_nsec - t0.tv_nsec) / 1000;
-  std::printf("%lld %ld\n", us, usage.ru_maxrss);
+  const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+                        usage.ru_stime.tv_usec;
+  std::printf("%lld %ld %lld\n", us, usage.ru_maxrss, cpu);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
