@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "pen/pen.h"
+
 namespace vk {
 
 struct PlotContext;
@@ -128,6 +130,22 @@ class ContourReceiver : public ContourSink {
 // thickness, and the perpendicular offset of copy k (1, 2, ...).
 int qqconcopies(const PlotContext* ctx);
 void qqconoffset(PlotContext* ctx, int k);
+
+// Traces a contour line once per copy of a thick line: trace() after the
+// copy's offset is set (and the dash pattern restarted when asked); from
+// the second copy on, labels cut their gaps without writing the text. The
+// receiver's label mode is as before afterwards.
+template <class Trace>
+void qqconcopy(PlotContext* ctx, ContourReceiver& receiver, bool restart_dashes, Trace trace) {
+  const int mode = receiver.label_mode(), copies = qqconcopies(ctx);
+  for (int k = 1; k <= copies; ++k) {
+    if (k >= 2 && mode != 0) receiver.set_label_mode(3);
+    qqconoffset(ctx, k);
+    if (restart_dashes) qqdshrst(ctx);
+    trace();
+  }
+  receiver.set_label_mode(mode);
+}
 
 // Saves what a contour drawing routine changes (marker increment, colour,
 // label mode, text angle, clip window) and records its legend entry; the

@@ -23,16 +23,9 @@ void concrv(const float* xray, const float* yray, int n, float zlev) {
   if (!ctx) return;
   if (n < 1 || !xray || !yray) return qqwarni(ctx, 2, n);
   if (qqlogck2(ctx, xray, yray, n) != 0) return;
-  const int mode = ctx->contour_label_kind;
   ContourDrawing drawing(ctx, true);
-  ContourReceiver receiver(ctx, mode);
-  const int copies = qqconcopies(ctx);
-  for (int k = 1; k <= copies; ++k) {
-    if (k >= 2 && mode != 0) receiver.set_label_mode(3);
-    qqconoffset(ctx, k);
-    qqdshrst(ctx);
-    qqconply(ctx, receiver, xray, yray, n, zlev);
-  }
+  ContourReceiver receiver(ctx, ctx->contour_label_kind);
+  qqconcopy(ctx, receiver, true, [&] { qqconply(ctx, receiver, xray, yray, n, zlev); });
 }
 
 void contri(const float* xray, const float* yray, const float* zray, int n, const int* i1ray, const int* i2ray,
@@ -61,12 +54,9 @@ void contri(const float* xray, const float* yray, const float* zray, int n, cons
     ContourReceiver receiver(ctx, mode);
     for (std::size_t l = 0; l < lines.x.size(); ++l) {
       if (lines.x[l].size() < 2) continue;
-      for (int k = 1; k <= copies; ++k) {
-        if (k >= 2 && mode != 0) receiver.set_label_mode(3);
-        qqconoffset(ctx, k);
+      qqconcopy(ctx, receiver, false, [&] {
         qqconply(ctx, receiver, lines.x[l].data(), lines.y[l].data(), static_cast<int>(lines.x[l].size()), zlev);
-      }
-      receiver.set_label_mode(mode);
+      });
     }
   } catch (const std::bad_alloc&) {
     qqwarnc(ctx, 53);

@@ -187,17 +187,12 @@ void draw_level(PlotContext* ctx, const ContourGrid& grid, float zlev) {
   if (grid.every_point ? qqlogck2(ctx, grid.x, grid.y, static_cast<int>(std::min<std::size_t>(n, 0x7fffffff))) != 0
                        : qqlogchk(ctx, grid.x, grid.nx, 1) + qqlogchk(ctx, grid.y, grid.ny, 2) != 0)
     return;
-  const int mode = ctx->contour_label_kind;
   ContourDrawing drawing(ctx, false);
-  ContourReceiver receiver(ctx, mode);
-  const int copies = qqconcopies(ctx);
-  for (int k = 1; k <= copies; ++k) {
-    if (k >= 2 && mode != 0) receiver.set_label_mode(3);
-    qqconoffset(ctx, k);
-    qqdshrst(ctx);
+  ContourReceiver receiver(ctx, ctx->contour_label_kind);
+  qqconcopy(ctx, receiver, true, [&] {
     receiver.set_level(zlev);
     if (qqcongrd(ctx, grid, zlev, receiver)) receiver.end_level();
-  }
+  });
 }
 
 }  // namespace
