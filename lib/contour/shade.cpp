@@ -160,7 +160,10 @@ bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, Cont
   if (method == 0) {
     std::vector<std::size_t> order(static_cast<std::size_t>(nlev));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) { return zlev[a] < zlev[c]; });
+    // NaN levels go last, so that the order stays a strict weak one.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t c) {
+      return zlev[a] < zlev[c] || (zlev[a] == zlev[a] && zlev[c] != zlev[c]);
+    });
     for (std::size_t k = 0; k < order.size(); ++k) {
       b->levels[k] = zlev[order[k]];
       b->index[k] = static_cast<int>(order[k]) + 1;

@@ -1,6 +1,7 @@
-// triangles.cpp: shaded contours of data on triangles. Each triangle is cut
-// along every level that crosses it into pieces, and each piece is filled
-// in the colour of its band.
+// triangles.cpp: shaded contours of data on triangles. A triangle in one
+// band is filled whole; one crossed by levels is cut into one piece per
+// band it reaches (the triangle between the band's two levels, a convex
+// polygon of at most five corners), each filled in its band's colour.
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -19,62 +20,36 @@
 namespace vk {
 namespace {
 
-constexpr float kTiny = 1e-35f;
 
 struct Corner {
   float x, y, z;
 };
-struct Piece {
-  Corner c[3];
-};
 
-// Cuts one piece along the level: two vertices on one side and one on the
-// other give three triangles, one above, one below and one on the level
-// give two; the first replaces the piece, the others are appended.
-void cut_piece(std::vector<Piece>& pieces, std::size_t at, float level) {
-  const Piece p = pieces[at];
-  int side[3], below = 0, above = 0, on = 0;
-  for (int k = 0; k < 3; ++k) {
-    const float z = p.c[k].z;
-    side[k] = level - z > kTiny ? -1 : (z - level > kTiny ? 1 : 0);
-    below += side[k] < 0, above += side[k] > 0, on += side[k] == 0;
+// The part of a convex polygon where the value is above (keep_above) or
+// at most (otherwise) the level, cut along the level by linear
+// interpolation on its sides.
+int cut_polygon(const Corner* in, int n, float level, bool keep_above, Corner* out) {
+  int m = 0;
+  for (int k = 0; k < n; ++k) {
+    const Corner& p = in[k == 0 ? n - 1 : k - 1];
+    const Corner& q = in[k];
+    const bool p_in = keep_above ? p.z > level : p.z <= level;
+    const bool q_in = keep_above ? q.z > level : q.z <= level;
+    if (p_in != q_in) {
+      const float t = (level - p.z) / (q.z - p.z);
+      out[m++] = Corner{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), level};
+    }
+    if (q_in) out[m++] = q;
   }
-  auto cross = [&](const Corner& a, const Corner& b) {
-    const float t = (level - a.z) / (b.z - a.z);
-    return Corner{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level};
-  };
-  if (on == 0 && (below == 1 || above == 1)) {
-    int lone = 0;
-    for (int k = 0; k < 3; ++k)
-      if ((below == 1 && side[k] < 0) || (above == 1 && side[k] > 0)) lone = k;
-    const Corner& L = p.c[lone];
-    const Corner& A = p.c[(lone + 1) % 3];
-    const Corner& B = p.c[(lone + 2) % 3];
-    const Corner ca = cross(L, A), cb = cross(L, B);
-    pieces[at] = Piece{{L, ca, cb}};
-    pieces.push_back(Piece{{ca, A, B}});
-    pieces.push_back(Piece{{ca, B, cb}});
-    return;
-  }
-  if (on == 1 && below == 1 && above == 1) {
-    int o = 0;
-    for (int k = 0; k < 3; ++k)
-      if (side[k] == 0) o = k;
-    const Corner& O = p.c[o];
-    const Corner& A = p.c[(o + 1) % 3];
-    const Corner& B = p.c[(o + 2) % 3];
-    const Corner c = cross(A, B);
-    pieces[at] = Piece{{O, A, c}};
-    pieces.push_back(Piece{{O, c, B}});
-  }
+  return m;
 }
 
-void fill_piece(PlotContext* ctx, const Piece& p, std::int32_t colour) {
-  if (colour == -1) return;
-  float px[3], py[3];
-  for (int k = 0; k < 3; ++k) qqpos2pt(ctx, p.c[k].x, p.c[k].y, &px[k], &py[k]);
+void fill_piece(PlotContext* ctx, const Corner* c, int n, std::int32_t colour) {
+  if (colour == -1 || n < 3) return;
+  float px[8], py[8];
+  for (int k = 0; k < n; ++k) qqpos2pt(ctx, c[k].x, c[k].y, &px[k], &py[k]);
   if (ctx->current_colour != colour) qqdcolour(ctx, colour);
-  qqconfil(ctx, px, py, 3);
+  qqconfil(ctx, px, py, n);
 }
 
 }  // namespace
@@ -94,7 +69,6 @@ extern "C" void confll(const float* xray, const float* yray, const float* zray, 
     qqconshdini(ctx, zlev, nlev, 0, &bands);
     std::vector<std::int32_t> colours(static_cast<std::size_t>(nlev) + 1);
     for (int k = 0; k <= nlev; ++k) colours[static_cast<std::size_t>(k)] = qqconbcl(ctx, bands, k);
-    std::vector<Piece> pieces;
     bool bad_vertex = false;
     for (int t = 0; t < ntri; ++t) {
       const int v[3] = {i1ray[t], i2ray[t], i3ray[t]};
@@ -102,27 +76,32 @@ extern "C" void confll(const float* xray, const float* yray, const float* zray, 
         bad_vertex = true;
         continue;
       }
-      Piece p;
+      Corner tri[3];
       int lo = nlev + 1, hi = -1;
       for (int k = 0; k < 3; ++k) {
-        p.c[k] = {xray[v[k] - 1], yray[v[k] - 1], zray[v[k] - 1]};
-        const int b = bands.band(p.c[k].z);
+        tri[k] = {xray[v[k] - 1], yray[v[k] - 1], zray[v[k] - 1]};
+        const int b = bands.band(tri[k].z);
         lo = std::min(lo, b), hi = std::max(hi, b);
       }
       if (lo == hi) {
-        fill_piece(ctx, p, colours[static_cast<std::size_t>(lo)]);
+        fill_piece(ctx, tri, 3, colours[static_cast<std::size_t>(lo)]);
         continue;
       }
-      pieces.assign(1, p);
-      // Only the levels between the lowest and the highest band cross it.
-      for (int m = lo; m < hi; ++m) {
-        const float level = bands.levels[static_cast<std::size_t>(m)];
-        const std::size_t before = pieces.size();
-        for (std::size_t k = 0; k < before; ++k) cut_piece(pieces, k, level);
-      }
-      for (const Piece& q : pieces) {
-        const float mean = (q.c[0].z + q.c[1].z + q.c[2].z) / 3;
-        fill_piece(ctx, q, colours[static_cast<std::size_t>(bands.band(mean))]);
+      // Band b lies above level b - 1 and at or below level b.
+      for (int b = lo; b <= hi; ++b) {
+        Corner upper[4], piece[5];
+        int m = 3;
+        const Corner* from = tri;
+        if (b < hi) {
+          m = cut_polygon(tri, 3, bands.levels[static_cast<std::size_t>(b)], false, upper);
+          from = upper;
+        }
+        if (b > lo) {
+          m = cut_polygon(from, m, bands.levels[static_cast<std::size_t>(b - 1)], true, piece);
+        } else {
+          std::copy(from, from + m, piece);
+        }
+        fill_piece(ctx, piece, m, colours[static_cast<std::size_t>(b)]);
       }
     }
     if (bad_vertex) qqwarnc(ctx, 2);

@@ -234,8 +234,8 @@ TEST_F(ContourDrawing, PolygonMethodFillsOpenAndLongLines) {
   EXPECT_NEAR(areas()[77], (81 - 3.14159265 * 4) * kScale * kScale, 0.01 * 81 * kScale * kScale);
 }
 
-// confll: a triangle crossed by 200 levels is cut into some 600 pieces,
-// every one in the colour of its band.
+// confll: a triangle crossed by 200 levels is cut into a piece per band,
+// every one in the colour of its band, together the whole triangle.
 TEST_F(ContourDrawing, TriangleCrossedByManyLevels) {
   const float x[3] = {1, 9, 5}, y[3] = {1, 2, 9}, z[3] = {0, 100, 50};
   std::vector<float> levels;
@@ -271,7 +271,7 @@ TEST_F(ContourDrawing, TriangleCrossedByManyLevels) {
       EXPECT_EQ(colour, band) << "piece at value " << v;
     }
   }
-  EXPECT_GT(pieces, 300);
+  EXPECT_GE(pieces, 200);
   const double want = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2 * kScale * kScale;
   EXPECT_NEAR(total, want, 0.001 * want);
 }
