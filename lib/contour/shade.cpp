@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
+#include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/clip.h"
 #include "pen/marks.h"
@@ -104,6 +105,19 @@ int clip_side(const float* x, const float* y, int n, float* ox, float* oy, int s
   return m;
 }
 
+// Fills a piece; on paper pages (PostScript, PDF), whose viewers smooth
+// the edges of fills, its outline is drawn as well, so that no light seams
+// show between neighbouring pieces.
+void fill_outlined(PlotContext* ctx, float* px, float* py, int n) {
+  if (!(device_caps(ctx->device_number) & kCapPaper)) {
+    qqdfill(ctx, px, py, n);
+    return;
+  }
+  std::vector<float> x(px, px + n), y(py, py + n);
+  qqdfill(ctx, px, py, n);
+  qqpolyln(ctx, x.data(), y.data(), n);
+}
+
 }  // namespace
 
 void qqconfil(PlotContext* ctx, float* px, float* py, int n) {
@@ -130,7 +144,7 @@ void qqconfil(PlotContext* ctx, float* px, float* py, int n) {
   const auto [xa, xe] = std::minmax_element(px, px + n);
   const auto [ya, ye] = std::minmax_element(py, py + n);
   if (ctx->circle_clip == 1 || (*xa >= x1 && *xe <= x2 && *ya >= y1 && *ye <= y2)) {
-    qqdfill(ctx, px, py, n);
+    fill_outlined(ctx, px, py, n);
     return;
   }
   if (*xe < x1 || *xa > x2 || *ye < y1 || *ya > y2) return;
@@ -145,7 +159,7 @@ void qqconfil(PlotContext* ctx, float* px, float* py, int n) {
     ax.assign(bx.begin(), bx.begin() + m);
     ay.assign(by.begin(), by.begin() + m);
   }
-  if (m >= 3) qqdfill(ctx, ax.data(), ay.data(), m);
+  if (m >= 3) fill_outlined(ctx, ax.data(), ay.data(), m);
 }
 
 // ---- the set-up of a shading call --------------------------------------------
@@ -205,7 +219,9 @@ class CellShader {
     const int n = static_cast<int>(b.levels.size());
     colours_.resize(static_cast<std::size_t>(n + 1));
     for (int k = 0; k <= n; ++k) colours_[static_cast<std::size_t>(k)] = qqconbcl(ctx, b, k);
-    rectangles_ = ctx->projection_code < 10 && ctx->plane_projection == 0 && !g.every_point;
+    rectangles_ = ctx->projection_code < 10 && ctx->plane_projection == 0 && !g.every_point &&
+                  (ctx->axis_system_type == 0 || ctx->axis_system_type == 3);
+    paper_ = (device_caps(ctx->device_number) & kCapPaper) != 0;
     // Straight grid lines on plain axes: each grid line's plot position
     // is converted once.
     if (rectangles_) {
@@ -222,8 +238,10 @@ class CellShader {
   }
 
   void run() {
-    for (int i = 0; i + 1 < g_.nx; ++i)
+    for (int i = 0; i + 1 < g_.nx; ++i) {
       for (int j = 0; j + 1 < g_.ny; ++j) cell(i, j);
+      flush_run();
+    }
   }
 
  private:
@@ -261,10 +279,13 @@ class CellShader {
       const std::int32_t c = colour(lo);
       if (c == -1) return;
       if (rectangles_) {
-        qqdrfill(ctx_, std::min(col_x_[static_cast<std::size_t>(i)], col_x_[static_cast<std::size_t>(i + 1)]),
-                 std::min(row_y_[static_cast<std::size_t>(j)], row_y_[static_cast<std::size_t>(j + 1)]),
-                 std::max(col_x_[static_cast<std::size_t>(i)], col_x_[static_cast<std::size_t>(i + 1)]),
-                 std::max(row_y_[static_cast<std::size_t>(j)], row_y_[static_cast<std::size_t>(j + 1)]), c);
+        // Cells of one colour in a row of the column make one rectangle.
+        if (run_colour_ == c && run_end_ == j) {
+          run_end_ = j + 1;
+          return;
+        }
+        flush_run();
+        run_column_ = i, run_start_ = j, run_end_ = j + 1, run_colour_ = c;
       } else {
         float px[4], py[4];
         for (int k = 0; k < 4; ++k) {
@@ -281,6 +302,26 @@ class CellShader {
       return;
     }
     several_levels(ci, cj, z);
+  }
+
+  // Fills the pending rectangle of equal cells; on paper pages as an
+  // outlined piece, so that no seams show between rectangles.
+  void flush_run() {
+    if (run_colour_ == -1) return;
+    const float x1 = col_x_[static_cast<std::size_t>(run_column_)], x2 = col_x_[static_cast<std::size_t>(run_column_ + 1)];
+    const float y1 = row_y_[static_cast<std::size_t>(run_start_)], y2 = row_y_[static_cast<std::size_t>(run_end_)];
+    rectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), run_colour_);
+    run_colour_ = -1;
+  }
+
+  void rectangle(float x1, float y1, float x2, float y2, std::int32_t c) {
+    if (!paper_) {
+      qqdrfill(ctx_, x1, y1, x2, y2, c);
+      return;
+    }
+    float px[4] = {x1, x2, x2, x1}, py[4] = {y1, y1, y2, y2};
+    set_colour(c);
+    qqconfil(ctx_, px, py, 4);
   }
 
   PlotPoint corner(int i, int j) const {
@@ -361,7 +402,7 @@ class CellShader {
           const float sy = ya + static_cast<float>(b) * dy;
           const float v = wy != 0 ? (sy + dy / 2 - p0.y) / wy : 0.5f;
           const std::int32_t c = colour(b_.band(value(u, v)));
-          if (c != -1) qqdrfill(ctx_, sx, sy, a + 1 == cols ? xe : sx + dx, b + 1 == rows ? ye : sy + dy, c);
+          if (c != -1) rectangle(sx, sy, a + 1 == cols ? xe : sx + dx, b + 1 == rows ? ye : sy + dy, c);
         }
       }
       return;
@@ -403,7 +444,9 @@ class CellShader {
   const ContourGrid& g_;
   const ContourBands& b_;
   std::vector<std::int32_t> colours_;
-  bool rectangles_ = false;
+  bool rectangles_ = false, paper_ = false;
+  int run_column_ = 0, run_start_ = 0, run_end_ = -1;
+  std::int32_t run_colour_ = -1;
   std::vector<float> col_x_, row_y_;
   float clip_[4] = {0, 0, 0, 0};
 };
