@@ -15,11 +15,14 @@
 # The line job: 1,000,000 points x = i, y = sin(0.001 i) with an axis
 # system and axis names (bench/line_job.cpp), to PNG (1200 x 900), PNG on an
 # RGB raster with smoothed lines, PostScript, EPS, SVG and PDF. Every
-# bench/*.vsl script is a job as well, run by velvsl; a line
-# "// peer: TOOL JOB" in a script names the peer job it is compared with
+# bench/*.vsl script is a job as well, run by velvsl; each line
+# "// peer: TOOL JOB" in a script names a peer job it is compared with
 # (TOOL python3: JOB is a Python file in bench/; TOOL c: JOB is a bench
-# program doing the same in C). The peer columns are
-# PLplot's, or the tool the ratio names.
+# program doing the same in C; TOOL plplot, matplotlib, gnuplot, ...: the
+# job of the shared peer programs and scripts). The peer columns are
+# PLplot's, or those of the script's first peer, which the ratio names; a
+# script's further peers follow on lines of their own. Every job's
+# processor time (user and system) is printed beside its wall time.
 set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd) || exit 1
@@ -51,7 +54,7 @@ for j in png png-aa ps eps svg pdf; do
 done
 for s in "$repo"/bench/*.vsl; do
   [ -f "$s" ] || continue
-  peer=$(sed -n 's|^ *// *peer: *||p' "$s" | head -1)
+  peer=$(sed -n 's|^ *// *peer: *||p' "$s" | paste -sd ';' -)
   jobs+=("$(basename "$s" .vsl)|env VSL_PATH=$repo/bench/routines $build/vsl/velvsl $s|vsl|${peer:--}")
 done
 
@@ -67,9 +70,12 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
   case $tool in
     python3) [ -f "$repo/bench/$job" ] && echo "/usr/bin/python3 $repo/bench/$job" ;;
     c) [ -x "$build/bench/$job" ] && echo "$build/bench/$job" ;;
-    cairo) [ -x "$peer_bin/cairo_bench" ] && [ "$job" != line_eps ] && echo "env CAIRO_CHUNK=0 $peer_bin/cairo_bench $job $work/cairo_$job.${job#line_}" ;;
+    cairo) [ -x "$peer_bin/cairo_bench" ] && [ "$job" != line_eps ] && echo "env CAIRO_CHUNK=0 $peer_bin/cairo_bench $job $work/cairo_$job.${job##*_}" ;;
+    matplotlib) [ -f "$peers_dir/mpl_bench.py" ] && echo "/usr/bin/python3 $peers_dir/mpl_bench.py $job $work/matplotlib_$job.${job##*_}" ;;
+    gnuplot) [ -f "$peers_dir/gnuplot_bench.sh" ] && command -v gnuplot >/dev/null &&
+         echo "sh $peers_dir/gnuplot_bench.sh $job $work/gnuplot_$job.${job##*_}" ;;
     *) [ -x "$peer_bin/${tool}_bench" ] && { [ "$tool" != mathgl ] || [ "$job" != line_pdf ]; } &&
-         echo "$peer_bin/${tool}_bench $job $work/${tool}_$job.${job#line_}" ;;
+         echo "$peer_bin/${tool}_bench $job $work/${tool}_$job.${job##*_}" ;;
   esac
 }
 
@@ -78,21 +84,24 @@ declare -A times mems cpus
 for run in $(seq "$RUNS"); do
   for entry in "${jobs[@]}"; do
     IFS='|' read -r name cmd ext peer <<< "$entry"
-    read -r t m u < <(measure ${cmd//OUT/$work/ours_$name.$ext})
-    times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"; cpus[ours,$name]+=" $u"
+    read -r t m c < <(measure ${cmd//OUT/$work/ours_$name.$ext})
+    times[ours,$name]+=" $t"; mems[ours,$name]+=" $m"; cpus[ours,$name]+=" $c"
     [ $have_peers = 1 ] || continue
+    # The peer jobs: "tool job" pairs separated by ";".
     if [ "$ext" = vsl ]; then
       [ "$peer" = - ] && continue
-      read -r tool pjob <<< "$peer"
-      tools=$tool
+      specs=$peer
     else
-      tools=$PEERS pjob=$peer
+      specs=""
+      for tool in $PEERS; do specs+="${specs:+;}$tool $peer"; done
     fi
-    for tool in $tools; do
-      c=$(peer_command "$tool" "$pjob")
-      [ -n "$c" ] || continue
-      read -r t m u < <(measure $c)
-      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"; cpus[$tool,$name]+=" $u"
+    IFS=';' read -r -a pairs <<< "$specs"
+    for pair in "${pairs[@]}"; do
+      read -r tool pjob <<< "$pair"
+      pc=$(peer_command "$tool" "$pjob")
+      [ -n "$pc" ] || continue
+      read -r t m c < <(measure $pc)
+      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"; cpus[$tool,$name]+=" $c"
     done
   done
 done
@@ -110,22 +119,39 @@ for entry in "${jobs[@]}"; do
   ot=$(echo "${times[ours,$name]:-}" | median); om=$(echo "${mems[ours,$name]:-}" | median)
   oc=$(echo "${cpus[ours,$name]:-}" | median)
   line=$(printf "%-10s %9s %9s %9s" "$name" "$(secs "$ot")" "$(secs "$oc")" "$(mib "$om")")
+  extra=()
   if [ $have_peers = 1 ]; then
-    ref=plplot
-    [ "$ext" = vsl ] && [ "$peer" != - ] && ref=${peer%% *}
-    pt=$(echo "${times[$ref,$name]:-}" | median); pm=$(echo "${mems[$ref,$name]:-}" | median)
-    pc=$(echo "${cpus[$ref,$name]:-}" | median)
-    ratio=- cratio=-
-    [ -n "$pt" ] && [ -n "$ot" ] && ratio=$(awk -v a="$ot" -v b="$pt" 'BEGIN { printf "%.2f", a / b }')
-    [ -n "$pc" ] && [ -n "$oc" ] && [ "$pc" != 0 ] && cratio=$(awk -v a="$oc" -v b="$pc" 'BEGIN { printf "%.2f", a / b }')
-    [ "$ref" = plplot ] || ratio="$ratio($ref)"
-    line+=$(printf " %9s %9s %9s %7s %7s" "$(secs "$pt")" "$(secs "$pc")" "$(mib "$pm")" "$ratio" "$cratio")
-    for tool in $PEERS; do
-      [ "$tool" = plplot ] && continue
-      line+=$(printf " %9s" "$(secs "$(echo "${times[$tool,$name]:-}" | median)")")
+    refs=plplot
+    if [ "$ext" = vsl ] && [ "$peer" != - ]; then
+      refs=""
+      IFS=';' read -r -a pairs <<< "$peer"
+      for pair in "${pairs[@]}"; do refs+=" ${pair%% *}"; done
+    fi
+    first=1
+    for ref in $refs; do
+      pt=$(echo "${times[$ref,$name]:-}" | median); pm=$(echo "${mems[$ref,$name]:-}" | median)
+      pc=$(echo "${cpus[$ref,$name]:-}" | median)
+      ratio=- cratio=-
+      [ -n "$pt" ] && [ -n "$ot" ] && ratio=$(awk -v a="$ot" -v b="$pt" 'BEGIN { printf "%.2f", a / b }')
+      [ -n "$pc" ] && [ -n "$oc" ] && [ "$pc" != 0 ] && cratio=$(awk -v a="$oc" -v b="$pc" 'BEGIN { printf "%.2f", a / b }')
+      [ "$ref" = plplot ] || ratio="$ratio($ref)"
+      cols=$(printf " %9s %9s %9s %7s %7s" "$(secs "$pt")" "$(secs "$pc")" "$(mib "$pm")" "$ratio" "$cratio")
+      if [ $first = 1 ]; then
+        line+=$cols
+        first=0
+      else
+        extra+=("$(printf "%-10s %9s %9s %9s" "  vs $ref" "" "" "")$cols")
+      fi
     done
+    if [ "$ext" != vsl ]; then
+      for tool in $PEERS; do
+        [ "$tool" = plplot ] && continue
+        line+=$(printf " %9s" "$(secs "$(echo "${times[$tool,$name]:-}" | median)")")
+      done
+    fi
   fi
   echo "$line"
+  for e in "${extra[@]}"; do echo "$e"; done
 done
 [ $have_peers = 1 ] || echo "peers skipped: no peer folder at $peers_dir (set VELKOR_PEERS)"
 # A regression line: PNG decoding of a 4000 x 3000 RGB file against libpng,

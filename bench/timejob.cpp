@@ -1,10 +1,10 @@
 // bench_timejob: runs one command and prints its wall time in microseconds,
 // the peak resident memory of its process in KiB and the processor time
 // (user and system, of the process and every process it waited for) in
-// microseconds, "MICROSECONDS KIB CPU_MICROSECONDS", for bench/run.sh. The clock runs from just before the process is made to
-// just after it is reaped, so a shell, a timing program or a clock command
-// of our own adds nothing to the measured job; the command's output goes
-// to /dev/null. Exits with the command's status (127 when it cannot run).
+// microseconds, "MICROSECONDS KIB CPU_MICROSECONDS", for bench/run.sh. The
+// clock runs from just before the process is made to just after it is
+// reaped, so a shell, a timing program or a clock command of our own adds
+// nothing to the measured job; the command's output goes to /dev/null. Exits with the command's status (127 when it cannot run).
 //   usage: bench_timejob COMMAND [ARG ...]
 #include <fcntl.h>
 #include <spawn.h>

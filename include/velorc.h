@@ -38,6 +38,20 @@ VK_API void bars(float *xray, float *y1ray, float *y2ray, int n);
 VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, const float *y3ray, const float *y4ray, int n);
 VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
+/* contour */
+VK_API void contur(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev);
+VK_API void contur2(const float *xray, const float *yray, const float *zmat, int n, int m, float zlev);
+VK_API void conmat(const float *zmat, int n, int m, float zlev);
+VK_API void concrv(const float *xray, const float *yray, int n, float zlev);
+VK_API void contri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev);
+VK_API void conclr(const int *nclr, int n);
+VK_API void conshd(const float *xray, int n, const float *yray, int m, const float *zmat, const float *zlev, int nlev);
+VK_API void conshd2(const float *xray, const float *yray, const float *zmat, int n, int m, const float *zlev, int nlev);
+VK_API void confll(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, const float *zlev, int nlev);
+VK_API void conpts(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+VK_API void tripts(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+VK_API void qplcon(const float *zmat, int nx, int ny, int nlev);
+
 /* core */
 VK_API void thrini(int n);
 VK_API void qqthrfin(void);
@@ -432,6 +446,7 @@ VK_API void pietyp(const char *ckey);
 /* settings_contour */
 VK_API void conang(float x);
 VK_API void congap(float x);
+VK_API void conlab(const char *cstr);
 
 /* settings_file */
 VK_API void filmod(const char *ckey);

@@ -1,8 +1,9 @@
-// quick_statements.cpp: the quick-plot statements PLOT and SCATTR. They
-// open a plot or erase the open page, apply the system variables, scale the
-// axes from the data or from %XMIN ... %YSTEP, draw the curves and send the
-// buffer; the plot stays open for the next one. The statements of
-// surfaces, contours and colour-coded points are not part of this version.
+// quick_statements.cpp: the quick-plot statements PLOT, SCATTR, CONTOUR and
+// CONSHADE. They open a plot or erase the open page, apply the system
+// variables, scale the axes from the data or from %XMIN ... %YSTEP, draw
+// the curves or contours and send the buffer; the plot stays open for the
+// next one. The statements of surfaces and colour-coded points are not part
+// of this version.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -143,11 +144,95 @@ void exec_curves(int mode) {
   release_stack_from(0);
 }
 
+// A message naming the statement, after which it ends.
+void refuse_named(const char* format, const char* name) {
+  char text[120];
+  std::snprintf(text, sizeof text, format, name);
+  refuse(text);
+}
+
+// CONTOUR (mode 0) and CONSHADE (mode 1): Z [, ZLEV] or Z, X, Y [, ZLEV].
+void exec_contours(int mode, const char* name) {
+  const int count = stack_count();
+  if (count == 0) return refuse_named("Missing parameters in %s", name);
+  // With five or more arguments no argument is the level list.
+  if (count > 4) return refuse_named("Too many parameters in %s", name);
+  std::vector<const ValueRecord*> args;
+  for (int i = 0; i < count; ++i) {
+    int type = stack_at(i).type;
+    const ValueRecord* v = operand_value(i, type);
+    if (!v) return release_stack_from(0);
+    args.push_back(v);
+  }
+  const ValueRecord* z = args[0];
+  if (!is_array(z->type) || z->ndim != 2 || !z->dims) return refuse_named("A two-dimensional array must be passed to %s", name);
+  if (z->type != kFloatArray) return refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
+  const int n = z->dims[0], m = z->dims[1];
+  const ValueRecord* levels_given = count == 2 ? args[1] : (count == 4 ? args[3] : nullptr);
+  if (levels_given && levels_given->type != kFloatArray)
+    return refuse_named(count == 2 ? "Parameter 2 must be a floatingpoint array in %s"
+                                   : "Parameter 4 must be a floatingpoint array in %s",
+                        name);
+  std::vector<float> made_x, made_y;
+  const float* x;
+  const float* y;
+  if (count >= 3) {
+    if (args[1]->type != kFloatArray) return refuse_named("Parameter 2 must be a floatingpoint array in %s", name);
+    if (args[2]->type != kFloatArray) return refuse_named("Parameter 3 must be a floatingpoint array in %s", name);
+    if (args[1]->count != n || args[2]->count != m) return refuse_named("Dimension mismatch in %s", name);
+    x = args[1]->data<float>();
+    y = args[2]->data<float>();
+  } else {
+    for (int i = 0; i < n; ++i) made_x.push_back(static_cast<float>(i));
+    for (int j = 0; j < m; ++j) made_y.push_back(static_cast<float>(j));
+    x = made_x.data();
+    y = made_y.data();
+  }
+  const float* zv = z->data<float>();
+  const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
+  if (n < 1 || m < 1 || cells > static_cast<std::size_t>(z->count)) return refuse_named("Dimension mismatch in %s", name);
+  const auto [zlo, zhi] = std::minmax_element(zv, zv + cells);
+  std::vector<float> made_levels;
+  const float* levels;
+  int nlev;
+  if (levels_given) {
+    levels = levels_given->data<float>();
+    nlev = levels_given->count;
+  } else {
+    for (int k = 0; k < 10; ++k) made_levels.push_back(*zlo + static_cast<float>(k) * (*zhi - *zlo) / 9);
+    levels = made_levels.data();
+    nlev = 10;
+  }
+  const auto [xlo, xhi] = std::minmax_element(x, x + n);
+  const auto [ylo, yhi] = std::minmax_element(y, y + m);
+  quick_plot_setup();
+  ::labels("float", "contour");
+  apply_system_variables(-1);
+  const float xr[2] = {*xlo, *xhi}, yr[2] = {*ylo, *yhi};
+  axis_range(xr, 0);
+  axis_range(yr, 1);
+  const auto& kept = bridge_state().kept_axis;
+  ::graf(kept[0][0], kept[0][1], kept[0][2], kept[0][3], kept[1][0], kept[1][1], kept[1][2], kept[1][3]);
+  ::title();
+  if (mode == 1) {
+    ::conshd(x, n, y, m, zv, levels, nlev);
+  } else {
+    const int height = ::gethgt();
+    ::height(25);
+    for (int k = 0; k < nlev; ++k) ::contur(x, n, y, m, zv, levels[k]);
+    ::height(height);
+  }
+  ::sendbf();
+  release_stack_from(0);
+}
+
 }  // namespace
 
 void exec_quick_plot(const char* keyword) {
   if (std::strcmp(keyword, "PLOT") == 0) return exec_curves(1);
   if (std::strcmp(keyword, "SCATTR") == 0) return exec_curves(2);
+  if (std::strcmp(keyword, "CONTOUR") == 0) return exec_contours(0, "CONTOUR");
+  if (std::strcmp(keyword, "CONSHADE") == 0) return exec_contours(1, "CONSHADE");
   release_stack_from(0);
   print_message_text("Undefined command", keyword);
 }

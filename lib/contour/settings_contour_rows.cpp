@@ -29,12 +29,22 @@ constexpr SettingRow kRows[] = {
      nullptr, 0, 4, nullptr, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 1.5, nullptr, "CONM", nullptr, nullptr},
+    {"conlab", Levels::kAny, Shape::kString,
+     VK_FIELD(contour_label_text), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, "", "CONL", nullptr, nullptr},
+    {"conclr", Levels::kAny, Shape::kField,
+     VK_FIELD(contour_colour_count), VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kValue, 0, nullptr, "CONC", nullptr, nullptr},
 };
 
 }  // namespace
 
 extern const SettingGroup kGroup_settings_contour;
-const SettingGroup kGroup_settings_contour = {"settings_contour", kRows, 4};
+const SettingGroup kGroup_settings_contour = {"settings_contour", kRows, 6};
 
 }  // namespace vk
 
@@ -48,6 +58,10 @@ void conang(float x) {
 
 void congap(float x) {
   qqsetflt(&kRows[1], x);
+}
+
+void conlab(const char *cstr) {
+  qqsetstr(&kRows[4], cstr);
 }
 
 }  // extern "C"

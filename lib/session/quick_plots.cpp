@@ -1,6 +1,6 @@
 // quick_plots.cpp: whole plots in one call for a first look at data: a
-// curve, curves added one by one, a scatter plot, a bar graph and a pie
-// chart. Each is a fixed sequence of public routines, as a user program
+// curve, curves added one by one, a scatter plot, a bar graph, a pie chart
+// and the contour lines of a matrix. Each is a fixed sequence of public routines, as a user program
 // would write it; qplscl fixes axis ranges for the quick plots that follow.
 // They open and end plots, so they live beside velini and velfin.
 #include <algorithm>
@@ -161,6 +161,37 @@ void qplpie(const float* xray, int n) {
   labels("data", "pie");
   labpos("external", "pie");
   piegrf(" ", 0, xray, n);
+  title();
+  velfin();
+}
+
+void qplcon(const float* zmat, int nx, int ny, int nlev) {
+  PlotContext* ctx = qqgetctx(0, 3, "qplcon");
+  if (!ctx) return;
+  choose_device(ctx);
+  if (nlev < 1) {
+    qqwarn(ctx, 113, "Bad number of levels");
+    nlev = 8;
+  }
+  if (nx < 1 || ny < 1 || !zmat) return qqwarni(ctx, 2, std::min(nx, ny));
+  const std::size_t count = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  const auto [lo, hi] = std::minmax_element(zmat, zmat + count);
+  const float zmin = *lo, zmax = *hi;
+  const float step = nlev > 1 ? (zmax - zmin) / static_cast<float>(nlev - 1) : 0.0f;
+  if (ctx->level == 0) velini();
+  pagera();
+  hwfont();
+  const float xrange[2] = {1, static_cast<float>(nx)};
+  const float yrange[2] = {1, static_cast<float>(ny)};
+  float xa[4], ya[4];
+  axis_values(ctx, 0, xrange, 2, xa);
+  axis_values(ctx, 1, yrange, 2, ya);
+  labels("float", "contour");
+  graf(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3]);
+  const float u = ctx->units_factor > 0 ? ctx->units_factor : 1.0f;
+  height(static_cast<int>(25 / u + 0.5f));
+  for (int i = 0; i < nlev; ++i) conmat(zmat, nx, ny, zmin + static_cast<float>(i) * step);
+  height(static_cast<int>(36 / u + 0.5f));
   title();
   velfin();
 }

@@ -124,6 +124,17 @@ void with_number(PlotContext* ctx, float x, int ndig, Fn fn) {
 }
 
 }  // namespace
+
+int qqnumlen(PlotContext* ctx, float x, int ndig) {
+  int len = 0;
+  with_number(ctx, x, ndig, [&](const char* text) { len = qqtxtlen(ctx, text); });
+  return len;
+}
+
+void qqnumout(PlotContext* ctx, float x, int ndig, int nx, int ny) {
+  with_number(ctx, x, ndig, [&](const char* text) { qqtext(ctx, text, nx, ny); });
+}
+
 }  // namespace vk
 
 extern "C" {

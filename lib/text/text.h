@@ -22,6 +22,11 @@ void qqchrout(PlotContext* ctx, int code);
 void hand_over_glyphs(PlotContext* ctx);
 // Plots a text with a given angle and height, restoring both afterwards.
 void qqtextat(PlotContext* ctx, const char* text, int nx, int ny, int angle, int height);
+// Length of a number as nlnumb gives it, and the number written with the
+// upper-left corner of its first cell at (nx, ny), for a context already
+// fetched (no level check, no routine name).
+int qqnumlen(PlotContext* ctx, float x, int ndig);
+void qqnumout(PlotContext* ctx, float x, int ndig, int nx, int ny);
 // Length, height and depth of a text in plot units.
 void qqtxtsiz(PlotContext* ctx, const char* text, int* height, int* depth, int* length);
 // Length of a text as nlmess measures it, for a context already fetched.

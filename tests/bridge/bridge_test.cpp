@@ -135,7 +135,8 @@ TEST_F(Bridge, ConversionsAndMismatches) {
       {"VELFIN(1, 2)\n", "velfin()\n", ""},
       {"FOO(1)\n", "", "Undefined routine FOO"},
       {"CONCLR(1, 2)\n", "", ""},
-      {"INT N[3]\nCONCLR(N, 3)\n", "", " >>>> Unknown routine CONCLR in exec_routine!\n"},
+      {"INT N[3]\nCONCLR(N, 3)\n", "conclr(p,i:3)\n", ""},
+      {"TXTMOD('ON')\n", "", " >>>> Unknown routine TXTMOD in exec_routine!\n"},
       // A count beyond the arrays is refused before the library reads.
       {"FLOAT X[10], Y[10]\nCURVE(X, Y, 11)\n", "", "Array too small in CURVE"},
       // So is a count beyond the array a function writes into (bytes for
