@@ -132,6 +132,7 @@ struct ScreenState {
   std::vector<ExternalBacking> external_records;
   std::vector<OverlayLine> overlay;  // the rubber bands shown, each inverting once
   std::unique_ptr<platform::Font> font;  // the system font of winfnt
+  platform::FontMatch font_match;   // the face it was made from
   std::int32_t font_ascent = 0;     // its ascent in pixels
 
   // The values each window was opened with (window numbers 1..8 at 0..7),

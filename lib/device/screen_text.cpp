@@ -96,6 +96,7 @@ int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int codin
   if (!font) return 1;
   const pf::FontMetrics m = font->metrics();
   s->font = std::move(font);
+  s->font_match = match;
   s->font_made = 1;
   s->font_ascent = m.ascent;
   s->text_offset = m.internal_leading + m.external_leading;
