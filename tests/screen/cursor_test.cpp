@@ -8,42 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "device/screen_state.h"
-#include "platform/window.h"
-#include "raster/device_record.h"
-#include "support/fresh_context.h"
-#include "velorc.h"
+#include "screen/screen_plot.h"
 
 namespace {
 
 namespace pf = vk::platform;
 
-class Cursor : public vk::test::FreshContext {
+class Cursor : public vk::test::ScreenPlot {
  protected:
   void SetUp() override {
-    FreshContext::SetUp();
-    pf::set_headless(true);
-    pf::headless_reset();
-    pf::headless_set_metrics({1200, 900, 32, 4, 4, 20});
-    out_ = vk::test::stdout_of([] {
-      metafl("XWIN");
-      winmod("NONE");
-      velini();
-    });
-    ctx = vk::qqcurctx();
-    ASSERT_EQ(ctx->level, 1) << out_;
-    s = ctx->device_record->screen_state;
-    window = s->current_window;
-    ASSERT_NE(window, 0u);
+    ScreenPlot::SetUp();
     // Something on the page, so that a band drawn into it would show.
     recfll(300, 300, 1500, 1000, 255);
     sendbf();
-  }
-  void TearDown() override {
-    vk::test::stdout_of([] { velfin(); });
-    pf::headless_reset();
-    FreshContext::TearDown();
   }
 
   void click(int x, int y) {
@@ -53,7 +30,6 @@ class Cursor : public vk::test::FreshContext {
   void inject(int code, int x, int y) { pf::headless_inject(window, code, 0, pf::pack_xy(x, y)); }
   void mb2() { inject(pf::kMsgRButtonUp, 0, 0); }
 
-  const pf::Bitmap& bitmap() { return *s->current_bitmap; }
   // The window as shown equals its backing bitmap.
   bool shown_is_bitmap() {
     const pf::Bitmap* shown = pf::headless_screen(window);
@@ -63,11 +39,6 @@ class Cursor : public vk::test::FreshContext {
     return true;
   }
   int plot(int pixel) { return static_cast<int>(std::trunc(pixel / ctx->device_scale + 0.5)); }
-
-  std::string out_;
-  vk::PlotContext* ctx = nullptr;
-  vk::ScreenState* s = nullptr;
-  pf::WindowId window = 0;
 };
 
 TEST_F(Cursor, CsrptsKeepsTheFirstPointsAndFlagsTheRest) {
@@ -297,22 +268,15 @@ TEST_F(Cursor, CsrmodWantsThePositionFunction) {
 
 // The cursor routines need a screen: on a plot file they warn and return.
 TEST(CursorOnFiles, APlotFileIsABadOutputDevice) {
-  vk::test::drop_context();
-  const std::string out = vk::test::stdout_of([] {
-    metafl("GKSV");
-    filmod("DELETE");
-    setfil("/dev/null");
-    velini();
+  const std::string out = vk::test::on_file_device("GKSV", [] {
     int x = 1, y = 2;
     EXPECT_EQ(csrpos(&x, &y), -1);
     EXPECT_EQ(x, 1);
     int nx[2] = {7, 7}, ny[2] = {7, 7}, n = 9, iret = 9;
     csrpts(nx, ny, 2, &n, &iret);
     EXPECT_EQ(n, 9);
-    velfin();
   });
   EXPECT_NE(out.find("Bad output device"), std::string::npos) << out;
-  vk::test::drop_context();
 }
 
 }  // namespace

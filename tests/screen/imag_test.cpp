@@ -11,49 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "device/screen_state.h"
-#include "platform/window.h"
-#include "raster/device_record.h"
-#include "support/fresh_context.h"
-#include "velorc.h"
+#include "screen/screen_plot.h"
 
 namespace {
 
 namespace pf = vk::platform;
 
-class Imag : public vk::test::FreshContext {
+class Imag : public vk::test::ScreenPlot {
  protected:
   void SetUp() override {
-    FreshContext::SetUp();
-    pf::set_headless(true);
-    pf::headless_reset();
-    pf::headless_set_metrics({1200, 900, 32, 4, 4, 20});
-    vk::test::stdout_of([] {
-      metafl("XWIN");
-      winmod("NONE");
-      velini();
-    });
-    ctx = vk::qqcurctx();
-    ASSERT_EQ(ctx->level, 1);
-    s = ctx->device_record->screen_state;
+    ScreenPlot::SetUp();
     file = std::string(VELKOR_BINARY_DIR) + "/imag_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".img";
     std::remove(file.c_str());
   }
   void TearDown() override {
-    vk::test::stdout_of([] { velfin(); });
-    pf::headless_reset();
     std::remove(file.c_str());
-    FreshContext::TearDown();
+    ScreenPlot::TearDown();
   }
   std::vector<unsigned char> bytes() {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  const pf::Bitmap& bitmap() { return *s->current_bitmap; }
-
-  vk::PlotContext* ctx = nullptr;
-  vk::ScreenState* s = nullptr;
   std::string file;
 };
 

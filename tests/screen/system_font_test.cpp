@@ -7,14 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/context.h"
-#include "device/screen_state.h"
 #include "platform/fonts.h"
-#include "platform/window.h"
-#include "raster/device_record.h"
-#include "support/fresh_context.h"
+#include "screen/screen_plot.h"
 #include "support/run_command.h"
-#include "velorc.h"
 
 namespace {
 
@@ -72,27 +67,8 @@ TEST(FontService, TheCellHeightIsAscentPlusDescent) {
   }
 }
 
-class SystemFont : public vk::test::FreshContext {
+class SystemFont : public vk::test::ScreenPlot {
  protected:
-  void SetUp() override {
-    FreshContext::SetUp();
-    pf::set_headless(true);
-    pf::headless_reset();
-    pf::headless_set_metrics({1200, 900, 32, 4, 4, 20});
-    vk::test::stdout_of([] {
-      metafl("XWIN");
-      winmod("NONE");
-      velini();
-    });
-    ctx = vk::qqcurctx();
-    ASSERT_EQ(ctx->level, 1);
-    s = ctx->device_record->screen_state;
-  }
-  void TearDown() override {
-    vk::test::stdout_of([] { velfin(); });
-    pf::headless_reset();
-    FreshContext::TearDown();
-  }
 
   // The box of the pixels that differ from the background.
   struct Box {
@@ -116,9 +92,6 @@ class SystemFont : public vk::test::FreshContext {
     erase();
     sendbf();
   }
-
-  vk::PlotContext* ctx = nullptr;
-  vk::ScreenState* s = nullptr;
 };
 
 // The face of a name: "Bold" and "Italic" in it choose weight and slant;
@@ -200,19 +173,12 @@ TEST_F(SystemFont, X11FontsAreRefused) {
 }
 
 TEST(SystemFontOnFiles, PostScriptHasNoWindowFonts) {
-  vk::test::drop_context();
-  const std::string out = vk::test::stdout_of([] {
-    metafl("POST");
-    filmod("DELETE");
-    setfil("/dev/null");
-    velini();
+  const std::string out = vk::test::on_file_device("POST", [] {
     psfont("Helvetica");
     winfnt("Arial");
     EXPECT_EQ(vk::qqcurctx()->font_kind, 1);
-    velfin();
   });
   EXPECT_NE(out.find("Warning 153: Window fonts cannot be used"), std::string::npos) << out;
-  vk::test::drop_context();
 }
 
 }  // namespace
