@@ -394,6 +394,20 @@ VK_API void winico(const char *cfile);
 VK_API void pagwin(int nw, int nh);
 VK_API void sendmb(void);
 
+/* screen_interaction */
+VK_API int csrpos(int *ix, int *iy);
+VK_API int csrkey(void);
+VK_API void csrpt1(int *ix, int *iy);
+VK_API void csrlin(int *ix1, int *iy1, int *ix2, int *iy2);
+VK_API void csrrec(int *ix1, int *iy1, int *ix2, int *iy2);
+VK_API void csrpts(int *nxray, int *nyray, int nmax, int *n, int *iret);
+VK_API void csrpol(int *nxray, int *nyray, int nmax, int *n, int *iret);
+VK_API void csrmov(int *nxray, int *nyray, int nmax, int *n, int *iret);
+VK_API void csrmod(const char *ckey, const char *cfunc);
+VK_API void setcsr(const char *ckey);
+VK_API void winfnt(const char *cfont);
+VK_API void x11fnt(const char *cfont, const char *copt);
+
 /* settings */
 VK_API void setpag(const char *cpag);
 VK_API void page(int nx, int ny);
@@ -447,6 +461,10 @@ VK_API void pietyp(const char *ckey);
 VK_API void conang(float x);
 VK_API void congap(float x);
 VK_API void conlab(const char *cstr);
+
+/* settings_cursor */
+VK_API void csruni(const char *ckey);
+VK_API void csrtyp(const char *ckey);
 
 /* settings_file */
 VK_API void filmod(const char *ckey);

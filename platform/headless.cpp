@@ -47,6 +47,20 @@ class HeadlessPresenter final : public Presenter {
         copy_block(w->screen, 0, 0, old.width, old.height, old, 0, 0);
       }
     }
+    // The mouse is where the last mouse event put it.
+    if (m.code >= kMsgMouseMove && m.code <= kMsgRButtonUp) {
+      int x = low_word(m.lparam), y = high_word(m.lparam);
+      Win* w = find_window(m.window);
+      while (w && (w->style & kStyleChild)) {
+        x += w->x;
+        y += w->y;
+        w = find_window(w->parent);
+      }
+      if (w) {
+        w->mouse_x = x;
+        w->mouse_y = y;
+      }
+    }
     // The close box does nothing while its menu entry is disabled.
     if (m.code == kMsgClose && !close_enabled(m.window)) return true;
     queue_event(m.window, m.code, m.wparam, m.lparam);
@@ -54,6 +68,21 @@ class HeadlessPresenter final : public Presenter {
   }
 
   void sleep(int milliseconds) override { last_sleep_ = milliseconds; }
+
+  bool mouse(Win& w, int* x, int* y) override {
+    *x = w.mouse_x;
+    *y = w.mouse_y;
+    return true;
+  }
+  void move_mouse(Win& w, int x, int y) override {
+    w.mouse_x = x;
+    w.mouse_y = y;
+  }
+  void capture(Win*) override {}
+  void set_cursor(Win&, int) override {}
+  void gather() override {
+    while (!injected_.empty()) pump(true);
+  }
 
   void inject(const Message& m) { injected_.push_back(m); }
   void set_metrics(const Metrics& m) { metrics_ = m; }

@@ -138,7 +138,13 @@ bool unregister_class(const char* name) {
 bool class_registered(const char* name) { return find_class(name) != nullptr; }
 
 void set_class_cursor(const char* name, int cursor) {
-  if (ClassEntry* c = find_class(name)) c->cursor = cursor;
+  ClassEntry* c = find_class(name);
+  if (!c) return;
+  c->cursor = cursor;
+  std::vector<WindowId> shown;
+  for (const auto& [id, w] : sys().windows)
+    if (w->cls == c->name) shown.push_back(id);
+  for (WindowId id : shown) set_window_cursor(id, cursor);
 }
 
 bool set_class_icon(const char* name, const char* file) {
@@ -375,7 +381,61 @@ std::intptr_t send_message(WindowId window, int code, WParam wparam, LParam lpar
   return w->proc(window, code, wparam, lparam);
 }
 
+void gather_input() { presenter().gather(); }
+
 void sleep_ms(int milliseconds) { presenter().sleep(std::max(milliseconds, 0)); }
+
+// -------------------------------------------------------------------- mouse
+
+namespace {
+
+// The top-level window that shows a window, and the window's offset in it.
+Win* top_level(WindowId id, int* dx, int* dy) {
+  *dx = *dy = 0;
+  Win* w = find_window(id);
+  while (w && (w->style & kStyleChild)) {
+    *dx += w->x;
+    *dy += w->y;
+    w = find_window(w->parent);
+  }
+  return w;
+}
+
+}  // namespace
+
+bool mouse_position(WindowId window, int* x, int* y) {
+  int dx, dy;
+  Win* top = top_level(window, &dx, &dy);
+  if (!top || !presenter().mouse(*top, x, y)) return false;
+  *x -= dx;
+  *y -= dy;
+  return true;
+}
+
+void move_mouse(WindowId window, int x, int y) {
+  int dx, dy;
+  if (Win* top = top_level(window, &dx, &dy)) presenter().move_mouse(*top, x + dx, y + dy);
+}
+
+void capture_mouse(WindowId window) {
+  int dx, dy;
+  if (Win* top = top_level(window, &dx, &dy)) presenter().capture(top);
+}
+
+void release_mouse() { presenter().capture(nullptr); }
+
+void set_window_cursor(WindowId window, int shape) {
+  Win* w = find_window(window);
+  if (!w || shape < kCursorCross || shape > kCursorUpArrow) return;
+  w->cursor = shape;
+  int dx, dy;
+  if (Win* top = top_level(window, &dx, &dy)) presenter().set_cursor(*top, shape);
+}
+
+int window_cursor(WindowId window) {
+  Win* w = find_window(window);
+  return w ? w->cursor : 0;
+}
 
 void present(WindowId window, const Bitmap& bitmap, int dest_x, int dest_y, int width, int height,
              int src_x, int src_y) {

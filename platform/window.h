@@ -102,7 +102,8 @@ bool register_class(const WindowClass& cls);
 bool unregister_class(const char* name);
 bool class_registered(const char* name);
 // Cursor and icon of a registered class; set_class_icon loads a BMP or
-// ICO file and returns false when it cannot be read.
+// ICO file and returns false when it cannot be read. A new class cursor is
+// shown at once over the class's windows.
 void set_class_cursor(const char* name, int cursor);
 bool set_class_icon(const char* name, const char* file);
 
@@ -177,8 +178,32 @@ void post_quit(int exit_code);
 // Calls the window procedure at once, on the calling thread.
 std::intptr_t send_message(WindowId window, int code, WParam wparam, LParam lparam);
 
+// Moves every event the user has caused so far into the queue without
+// waiting (headless: every injected event).
+void gather_input();
+
 // Sleeps; in headless mode returns at once and remembers the request.
 void sleep_ms(int milliseconds);
+
+// -------------------------------------------------------------------- mouse
+
+// Mouse shapes: 1 the cross, 2 the arrow, 3 the upward arrow.
+enum CursorShape : int { kCursorCross = 1, kCursorArrow = 2, kCursorUpArrow = 3 };
+
+// The mouse position in a window's client area (it may lie outside it);
+// false for an unknown window. Headless: the last position an event
+// delivered or the window was given.
+bool mouse_position(WindowId window, int* x, int* y);
+// Moves the mouse to a position of the window's client area.
+void move_mouse(WindowId window, int x, int y);
+// While captured, the window receives the mouse's moves and buttons even
+// outside its client area (a pointer grab).
+void capture_mouse(WindowId window);
+void release_mouse();
+// The shape shown over a window (until its class cursor is set again);
+// window_cursor tells the shape last set.
+void set_window_cursor(WindowId window, int shape);
+int window_cursor(WindowId window);
 
 // ------------------------------------------------------------------ bitmaps
 

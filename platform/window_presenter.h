@@ -27,6 +27,8 @@ struct Win {
   int scroll_min[2] = {0, 0}, scroll_max[2] = {0, 0}, scroll_pos[2] = {0, 0};
   std::uint32_t background = 0;
   std::uintptr_t native = 0;  // the presenter's own handle
+  int mouse_x = 0, mouse_y = 0;  // headless: the mouse in client pixels
+  int cursor = 0;                // the shape shown over the window
   Bitmap screen;              // headless: the client area as shown
 };
 
@@ -48,6 +50,14 @@ class Presenter {
   // (headless: a wait ends at once).
   virtual bool pump(bool block) = 0;
   virtual void sleep(int milliseconds) = 0;
+  // The mouse over a top-level window: its position (client pixels), moving
+  // it, the pointer grab and the shape shown.
+  virtual bool mouse(Win& w, int* x, int* y) = 0;
+  virtual void move_mouse(Win& w, int x, int y) = 0;
+  virtual void capture(Win* w) = 0;  // null: release
+  virtual void set_cursor(Win& w, int shape) = 0;
+  // Every event caused so far into the queue, without waiting.
+  virtual void gather() = 0;
 };
 
 // The presenter of the calling thread, chosen on first use.

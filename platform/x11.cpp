@@ -32,7 +32,8 @@ namespace {
   X(XChangeWindowAttributes) X(XCheckTypedWindowEvent) X(XCloseDisplay) X(XCreateImage) X(XCreateSimpleWindow) \
   X(XDestroyWindow) X(XFlush) X(XInternAtom) X(XLookupString) X(XMapRaised) X(XNextEvent) X(XOpenDisplay)      \
   X(XPending) X(XPutImage) X(XRaiseWindow) X(XSelectInput) X(XSetWMNormalHints) X(XSetWMProtocols)            \
-  X(XStoreName) X(XSync) X(XUnmapWindow)
+  X(XStoreName) X(XSync) X(XUnmapWindow) X(XQueryPointer) X(XWarpPointer) X(XGrabPointer) X(XUngrabPointer)  \
+  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor)
 
 struct Xlib {
 #define VK_XLIB_FIELD(f) decltype(&::f) f = nullptr;
@@ -67,7 +68,11 @@ class X11Presenter final : public Presenter {
               visual_->green_mask == 0x00FF00 && visual_->blue_mask == 0x0000FF &&
               ImageByteOrder(dpy_) == LSBFirst;
   }
-  ~X11Presenter() override { x_.XCloseDisplay(dpy_); }
+  ~X11Presenter() override {
+    for (Cursor& c : cursors_)
+      if (c) x_.XFreeCursor(dpy_, c);
+    x_.XCloseDisplay(dpy_);
+  }
 
   PresenterKind kind() const override { return PresenterKind::kX11; }
 
@@ -135,7 +140,53 @@ class X11Presenter final : public Presenter {
   }
 
   void raise(Win& w) override {
-    if (w.native) x_.XRaiseWindow(dpy_, static_cast<Window>(w.native));
+    if (!w.native) return;
+    // Raised only: asking for the focus fails (and Xlib's default error
+    // handler ends the program) while the window manager keeps the window
+    // iconified; the window manager gives the focus to the raised window.
+    x_.XRaiseWindow(dpy_, static_cast<Window>(w.native));
+    x_.XFlush(dpy_);
+  }
+
+  bool mouse(Win& w, int* x, int* y) override {
+    if (!w.native) return false;
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0;
+    unsigned int buttons = 0;
+    x_.XQueryPointer(dpy_, static_cast<Window>(w.native), &root, &child, &rx, &ry, x, y, &buttons);
+    return true;
+  }
+
+  void move_mouse(Win& w, int x, int y) override {
+    if (!w.native) return;
+    x_.XWarpPointer(dpy_, None, static_cast<Window>(w.native), 0, 0, 0, 0, x, y);
+    x_.XFlush(dpy_);
+  }
+
+  void capture(Win* w) override {
+    if (w && w->native) {
+      x_.XGrabPointer(dpy_, static_cast<Window>(w->native), False,
+                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                      None, CurrentTime);
+    } else {
+      x_.XUngrabPointer(dpy_, CurrentTime);
+    }
+    x_.XFlush(dpy_);
+  }
+
+  void set_cursor(Win& w, int shape) override {
+    if (!w.native || shape < kCursorCross || shape > kCursorUpArrow) return;
+    // The cross, the arrow and the upward arrow of the cursor font.
+    static constexpr unsigned int kGlyph[3] = {34 /* crosshair */, 68 /* left_ptr */, 114 /* sb_up_arrow */};
+    Cursor& c = cursors_[shape - 1];
+    if (!c) c = x_.XCreateFontCursor(dpy_, kGlyph[shape - 1]);
+    x_.XDefineCursor(dpy_, static_cast<Window>(w.native), c);
+    x_.XFlush(dpy_);
+  }
+
+  void gather() override {
+    x_.XSync(dpy_, False);
+    pump(false);
   }
 
   void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
@@ -287,6 +338,7 @@ class X11Presenter final : public Presenter {
   bool direct_ = false;
   Atom wm_delete_ = 0;
   std::vector<std::uint8_t> buffer_;
+  Cursor cursors_[3] = {0, 0, 0};
 };
 
 }  // namespace

@@ -2308,8 +2308,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CLRMOD>(&::clrmod)),
     reinterpret_cast<AnyFn>(static_cast<R_COLOR>(&::color)),
     reinterpret_cast<AnyFn>(static_cast<R_CONLAB>(&::conlab)),
-    kNotBuilt,  // csrtyp
-    kNotBuilt,  // csruni
+    reinterpret_cast<AnyFn>(static_cast<R_CSRTYP>(&::csrtyp)),
+    reinterpret_cast<AnyFn>(static_cast<R_CSRUNI>(&::csruni)),
     reinterpret_cast<AnyFn>(static_cast<R_DBFMOD>(&::dbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_VELENV>(&::velenv)),
     kNotBuilt,  // dwgmsg
@@ -2359,7 +2359,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RTIFF>(&::rtiff)),
     reinterpret_cast<AnyFn>(static_cast<R_SCLMOD>(&::sclmod)),
     reinterpret_cast<AnyFn>(static_cast<R_SCRMOD>(&::scrmod)),
-    kNotBuilt,  // setcsr
+    reinterpret_cast<AnyFn>(static_cast<R_SETCSR>(&::setcsr)),
     reinterpret_cast<AnyFn>(static_cast<R_SETFCE>(&::setfce)),
     reinterpret_cast<AnyFn>(static_cast<R_SETFIL>(&::setfil)),
     reinterpret_cast<AnyFn>(static_cast<R_SETPAG>(&::setpag)),
@@ -2380,7 +2380,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_UNITS>(&::units)),
     reinterpret_cast<AnyFn>(static_cast<R_UPSTR>(&::upstr)),
     reinterpret_cast<AnyFn>(static_cast<R_WIMAGE>(&::wimage)),
-    kNotBuilt,  // winfnt
+    reinterpret_cast<AnyFn>(static_cast<R_WINFNT>(&::winfnt)),
     reinterpret_cast<AnyFn>(static_cast<R_WINICO>(&::winico)),
     reinterpret_cast<AnyFn>(static_cast<R_WINJUS>(&::winjus)),
     reinterpret_cast<AnyFn>(static_cast<R_WINKEY>(&::winkey)),
@@ -2492,7 +2492,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_AXSSCL>(&::axsscl)),
     reinterpret_cast<AnyFn>(static_cast<R_BARMOD>(&::barmod)),
     reinterpret_cast<AnyFn>(static_cast<R_BUFMOD>(&::bufmod)),
-    kNotBuilt,  // csrmod
+    reinterpret_cast<AnyFn>(static_cast<R_CSRMOD>(&::csrmod)),
     reinterpret_cast<AnyFn>(static_cast<R_ERRMOD>(&::errmod)),
     reinterpret_cast<AnyFn>(static_cast<R_EUSHFT>(&::eushft)),
     reinterpret_cast<AnyFn>(static_cast<R_EXPIMG>(&::expimg)),
@@ -2537,8 +2537,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_VLTFIL>(&::vltfil)),
     reinterpret_cast<AnyFn>(static_cast<R_WINCBK>(&::wincbk)),
     reinterpret_cast<AnyFn>(static_cast<R_WMFMOD>(&::wmfmod)),
-    kNotBuilt,  // x11fnt
-    kNotBuilt,  // csrpt1
+    reinterpret_cast<AnyFn>(static_cast<R_X11FNT>(&::x11fnt)),
+    reinterpret_cast<AnyFn>(static_cast<R_CSRPT1>(&::csrpt1)),
     reinterpret_cast<AnyFn>(static_cast<R_GETOR>(&::getor)),
     reinterpret_cast<AnyFn>(static_cast<R_GETPAG>(&::getpag)),
     reinterpret_cast<AnyFn>(static_cast<R_GETPOS>(&::getpos)),
@@ -2688,8 +2688,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETGRF>(&::setgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_UTFINT>(&::utfint)),
     reinterpret_cast<AnyFn>(static_cast<R_ADDLAB>(&::addlab)),
-    kNotBuilt,  // csrlin
-    kNotBuilt,  // csrrec
+    reinterpret_cast<AnyFn>(static_cast<R_CSRLIN>(&::csrlin)),
+    reinterpret_cast<AnyFn>(static_cast<R_CSRREC>(&::csrrec)),
     reinterpret_cast<AnyFn>(static_cast<R_GETCLP>(&::getclp)),
     reinterpret_cast<AnyFn>(static_cast<R_GETWIN>(&::getwin)),
     kNotBuilt,  // curvy3
@@ -2736,9 +2736,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // litop3
     kNotBuilt,  // litpos
     reinterpret_cast<AnyFn>(static_cast<R_INTUTF>(&::intutf)),
-    kNotBuilt,  // csrmov
-    kNotBuilt,  // csrpol
-    kNotBuilt,  // csrpts
+    reinterpret_cast<AnyFn>(static_cast<R_CSRMOV>(&::csrmov)),
+    reinterpret_cast<AnyFn>(static_cast<R_CSRPOL>(&::csrpol)),
+    reinterpret_cast<AnyFn>(static_cast<R_CSRPTS>(&::csrpts)),
     kNotBuilt,  // surfun
     reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
@@ -2833,7 +2833,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
 };
 
 const AnyFn kLibraryFunctions[kFunctionCount] = {
-    kNotBuilt,  // csrkey
+    reinterpret_cast<AnyFn>(static_cast<F_CSRKEY>(&::csrkey)),
     kNotBuilt,  // dbfini
     kNotBuilt,  // dwgerr
     reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
@@ -2899,7 +2899,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_FITSIMG>(&::fitsimg)),
     reinterpret_cast<AnyFn>(static_cast<F_PDFBUF>(&::pdfbuf)),
     reinterpret_cast<AnyFn>(static_cast<F_RBFPNG>(&::rbfpng)),
-    kNotBuilt,  // csrpos
+    reinterpret_cast<AnyFn>(static_cast<F_CSRPOS>(&::csrpos)),
     reinterpret_cast<AnyFn>(static_cast<F_NXPIXL>(&::nxpixl)),
     reinterpret_cast<AnyFn>(static_cast<F_NYPIXL>(&::nypixl)),
     reinterpret_cast<AnyFn>(static_cast<F_POSIFL>(&::posifl)),

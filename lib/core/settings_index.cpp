@@ -6,6 +6,7 @@ namespace vk {
 
 extern const SettingGroup kGroup_settings_page;
 extern const SettingGroup kGroup_settings_contour;
+extern const SettingGroup kGroup_settings_cursor;
 extern const SettingGroup kGroup_settings_device;
 extern const SettingGroup kGroup_settings_file;
 extern const SettingGroup kGroup_settings_window;
@@ -20,6 +21,7 @@ extern const SettingGroup kGroup_settings_text;
 const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_page,
     &kGroup_settings_contour,
+    &kGroup_settings_cursor,
     &kGroup_settings_device,
     &kGroup_settings_file,
     &kGroup_settings_window,
@@ -31,6 +33,6 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 12;
+const int kSettingGroupCount = 13;
 
 }  // namespace vk

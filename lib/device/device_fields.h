@@ -54,6 +54,14 @@ struct DeviceFields {
   std::int32_t plot_window_x, plot_window_y;
   std::int32_t plot_window_width, plot_window_height;
 
+  // The cursor routines: the mouse cursor while they wait (csrtyp: 0 none,
+  // 1 cross, 2 arrow, 3 upward arrow), the mode of csrpos (csrmod: 0 STAN,
+  // 1 SET, 2 READ, 3 GET) and the units of their results (csruni: 0 plot
+  // units, 1 pixels).
+  std::int32_t csr_type;
+  std::int32_t csr_mode;
+  std::int32_t csr_units;
+
   // Symbol settings that the symbol primitive reads (hsymbl, symrot, mysymb).
   std::int32_t symbol_size;
   float symbol_angle;

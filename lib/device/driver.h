@@ -191,6 +191,20 @@ struct DeviceDriver {
   void (*font_select)(PlotContext* ctx, bool write) = nullptr;
   // The text height has changed: the device's font follows.
   void (*font_size)(PlotContext* ctx) = nullptr;
+
+  // ---- the system's fonts (winfnt); null: the device has none ----
+  // Makes the device's font from a face name (with "Bold" and "Italic" in
+  // it as the Windows names have them), the height of its character cell
+  // in device units and the text angle in degrees; coding is the character
+  // coding its codes come in. 0, or 1 when the font cannot be made (the
+  // previous font stays).
+  int (*system_font)(PlotContext* ctx, const char* face, int height, int angle, int coding) = nullptr;
+  // The advance of one character code of that font (a byte of the ANSI
+  // code page below 256, else a Unicode character), tenths of a device unit.
+  std::int32_t (*system_glyph_width)(PlotContext* ctx, int code) = nullptr;
+  // Draws one character code; x, y is the left end of its baseline in plot
+  // units (page origin included, raises applied).
+  void (*system_glyph)(PlotContext* ctx, int code, float x, float y) = nullptr;
 };
 
 // The driver of a device number (its row in the device table), else the

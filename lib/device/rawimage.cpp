@@ -180,10 +180,12 @@ int qqrawparse(const char header[kRawHeaderSize], std::uint64_t size, RawImageIn
   long long n[9];
   const char* p = header + 20;
   const char* end = header + kRawHeaderSize;
+  // Nine words separated by blanks or tabs.
+  auto separator = [](char c) { return c == ' ' || c == '\t'; };
   for (long long& v : n) {
-    while (p < end && *p == ' ') ++p;
+    while (p < end && separator(*p)) ++p;
     const auto [next, ec] = std::from_chars(p, end, v);
-    if (ec != std::errc() || next == p || (next < end && *next != ' ')) return 3;
+    if (ec != std::errc() || next == p || (next < end && !separator(*next))) return 3;
     p = next;
   }
   const long long width = n[0], height = n[1], row_bytes = n[3], bits = n[4], kind = n[7];

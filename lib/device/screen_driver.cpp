@@ -153,6 +153,9 @@ extern const DeviceDriver kScreenDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .system_font = qqwfont,
+    .system_glyph_width = qqwtxtex,
+    .system_glyph = screen_system_glyph,
 };
 
 }  // namespace vk

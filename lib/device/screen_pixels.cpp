@@ -24,6 +24,17 @@ ScreenState* screen_of(PlotContext* ctx) {
   return r ? r->screen_state : nullptr;
 }
 
+// A value of the transparent colour (imgtpr) is not written: an index equal
+// to it, or an explicit colour equal to its red, green and blue.
+bool transparent(const DeviceRecord* r, std::int32_t value) {
+  if (r->transparent_colour == -1) return false;
+  const auto v = static_cast<std::uint32_t>(value);
+  if ((v >> 24) == 1)
+    return (v & 0xFF) == r->transparent_red && ((v >> 8) & 0xFF) == r->transparent_green &&
+           ((v >> 16) & 0xFF) == r->transparent_blue;
+  return value == r->transparent_colour;
+}
+
 }  // namespace
 
 void qqwsnap(PlotContext* ctx, int mode, int* status) {
@@ -101,7 +112,7 @@ void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, i
     } else {
       value = data[i];
     }
-    qqwpoint(ctx, x + i, y, value);
+    if (!transparent(r, value)) qqwpoint(ctx, x + i, y, value);
   }
   qqwcolour(ctx, saved);
 }
@@ -109,6 +120,7 @@ void qqwputrw(PlotContext* ctx, const std::uint8_t* data, int x, int y, int n, i
 void qqwputpx(PlotContext* ctx, int x, int y, std::int32_t colour) {
   ScreenState* s = screen_of(ctx);
   if (!s || !s->current_bitmap) return;
+  if (transparent(ctx->device_record, colour)) return;
   const std::int32_t saved = ctx->device_record->device_colour;
   qqwpoint(ctx, x, y, colour);
   qqwcolour(ctx, saved);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/window.h"
 #include "raster/canvas.h"
 
@@ -60,6 +61,13 @@ struct ExternalBacking {
   std::int32_t visible_width = 0, visible_height = 0;
   std::int32_t bitmap_width = 0, bitmap_height = 0;
   std::uint8_t scrolled = 0;
+};
+
+// A line shown inverted over the current window (a rubber band), in client
+// pixels; the backing bitmap does not hold it.
+struct OverlayLine {
+  std::int32_t x0, y0, x1, y1;
+  bool operator==(const OverlayLine&) const = default;
 };
 
 struct PaletteEntry {
@@ -122,6 +130,10 @@ struct ScreenState {
   std::uint8_t palette_made = 0;    // the palette set-up of the first opening is done
 
   std::vector<ExternalBacking> external_records;
+  std::vector<OverlayLine> overlay;  // the rubber bands shown, each inverting once
+  std::unique_ptr<platform::Font> font;  // the system font of winfnt
+  platform::FontMatch font_match;   // the face it was made from
+  std::int32_t font_ascent = 0;     // its ascent in pixels
 
   // The values each window was opened with (window numbers 1..8 at 0..7),
   // the current window number and the page of pagwin.
@@ -215,6 +227,31 @@ void qqwupdat(PlotContext* ctx);
 void qqwcbk(PlotContext* ctx);
 int qqwsndmb(PlotContext* ctx);
 std::intptr_t qqwproc(WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
+// The scroll offsets of a slot's window (0 unless it is a scrolled outside
+// window): client pixels plus these are bitmap pixels.
+void qqwscroll(const WindowSlot& slot, int* ox, int* oy);
+
+// ---- texts in the system's fonts
+
+// Makes the font (face name with "Bold"/"Italic", cell height in pixels,
+// angle in degrees, the coding as the font kind): 0, or 1 when it cannot
+// be made.
+int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int coding);
+// Draws one character code with its cell's reference point at pixel x, y.
+void qqwgltxt(PlotContext* ctx, int code, int x, int y);
+// The width of one character code, tenths of a pixel.
+std::int32_t qqwtxtex(PlotContext* ctx, int code);
+// The glyph verb of the screen driver: one character code with the left
+// end of its baseline at x, y in plot units.
+void screen_system_glyph(PlotContext* ctx, int code, float x, float y);
+
+// ---- cursor routines
+
+// A mouse event of the current window while a cursor routine waits.
+void qqwcursor(ScreenState* s, int code, platform::LParam lparam);
+// Shows the current window: its backing bitmap with the overlay lines
+// inverted over it.
+void qqwoverlay(ScreenState* s);
 
 // ---- options and capabilities
 

@@ -40,8 +40,7 @@ void scroll_offsets(WindowId w, bool scrolled, int bitmap_w, int bitmap_h, int v
 void copy_slot(const WindowSlot& slot) {
   if (!slot.slot_bitmap) return;
   int ox, oy;
-  scroll_offsets(slot.slot_window, slot.scrolled, slot.bitmap_width, slot.bitmap_height, slot.visible_width,
-                 slot.visible_height, &ox, &oy);
+  qqwscroll(slot, &ox, &oy);
   pf::present(slot.slot_window, *slot.slot_bitmap, 0, 0, slot.visible_width, slot.visible_height, ox, oy);
 }
 
@@ -97,6 +96,11 @@ int slot_of_window(ScreenState* s, WindowId w) {
 }
 
 }  // namespace
+
+void qqwscroll(const WindowSlot& slot, int* ox, int* oy) {
+  scroll_offsets(slot.slot_window, slot.scrolled, slot.bitmap_width, slot.bitmap_height, slot.visible_width,
+                 slot.visible_height, ox, oy);
+}
 
 void qqwend(PlotContext* ctx, int code) {
   ScreenState* s = state_of(ctx);
@@ -230,7 +234,7 @@ std::intptr_t qqwproc(WindowId window, int code, pf::WParam wp, pf::LParam lp) {
       if (s->opening && !s->external) qqwbmap(ctx, window);
       return 0;
     case pf::kMsgDestroy:
-      if (window == s->current_window && s->waiting) pf::post_quit(0);
+      if (window == s->current_window && (s->waiting || s->cursor_mode != 0)) pf::post_quit(0);
       return 0;
     case pf::kMsgSize: {
       if (wp == pf::kSizeMinimized) return 0;
@@ -261,6 +265,7 @@ std::intptr_t qqwproc(WindowId window, int code, pf::WParam wp, pf::LParam lp) {
       if (s->backing || r->opengl) {
         for (const WindowSlot& slot : s->slots)
           if (slot.open && slot.slot_window == window) copy_slot(slot);
+        if (!s->overlay.empty() && window == s->current_window) qqwoverlay(s);
         for (const ExternalBacking& e : s->external_records)
           if (e.window == window) copy_external(e);
       }
@@ -324,12 +329,15 @@ std::intptr_t qqwproc(WindowId window, int code, pf::WParam wp, pf::LParam lp) {
       return 0;
     }
     case pf::kMsgRButtonUp:
-      if (window == s->current_window) end_wait(ctx, s, false);
+      if (window != s->current_window) return 0;
+      if (s->cursor_mode != 0) qqwcursor(s, code, lp);
+      else end_wait(ctx, s, false);
       return 0;
     case pf::kMsgMouseMove:
     case pf::kMsgLButtonDown:
     case pf::kMsgLButtonUp:
-      return 0;  // the cursor routines
+      if (window == s->current_window && s->cursor_mode != 0) qqwcursor(s, code, lp);
+      return 0;
     default:
       return pf::default_proc(window, code, wp, lp);
   }

@@ -372,6 +372,7 @@ void qqwclose(PlotContext* ctx, DeviceRecord* r) {
     slot.kept = 0;
   }
   s->font_made = 0;
+  s->font.reset();
   if (s->opened) s->opened = 0;
   s->current_window = 0;
   if (s->class_registered && pf::unregister_class(kClassName)) s->class_registered = 0;

@@ -207,6 +207,32 @@ void Canvas::thin_line(int x0, int y0, int x1, int y1, bool last) {
   }
 }
 
+void Canvas::invert_line(int x0, int y0, int x1, int y1) {
+  if (!pixels_) return;
+  inverting_ = true;
+  thin_line(x0, y0, x1, y1, false);
+  inverting_ = false;
+}
+
+void Canvas::coverage_mask(int x, int y, const std::uint8_t* mask, int w, int h, int pitch, std::uint32_t colour) {
+  if (!pixels_ || !mask) return;
+  use_screen_ink(resolve(colour));
+  for (int j = 0; j < h; ++j) {
+    const int py = y + j;
+    if (!row_in(py)) continue;
+    const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(j) * pitch;
+    for (int i = 0; i < w; ++i) {
+      const int cover = m[i];
+      if (cover == 0 || !column_in(x + i)) continue;
+      if (cover == 255 || bytes_ != 4) {
+        if (cover >= 128) store(x + i, py);
+      } else {
+        blend(x + i, py, cover / 255.0);
+      }
+    }
+  }
+}
+
 void Canvas::screen_disc(float cx, float cy, float r) {
   const int top = static_cast<int>(std::floor(cy - r)), bottom = static_cast<int>(std::ceil(cy + r));
   for (int y = std::max(top, 0); y <= std::min(bottom, height_ - 1); ++y) {

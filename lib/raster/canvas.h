@@ -92,7 +92,12 @@ class Canvas {
   // ------------------------------------------------- pixels in the ink
   // Pixel and inclusive span (xa, xb in any order), cut to the clip window.
   void put(int x, int y) {
-    if (inside(x, y)) store(x, y);
+    if (!inside(x, y)) return;
+    if (inverting_) {
+      invert(x, y);
+    } else {
+      store(x, y);
+    }
   }
   void span(int y, int xa, int xb);
   // Mixes the ink into the pixel with weight w (0..1); the alpha byte takes
@@ -130,6 +135,14 @@ class Canvas {
   // inclusive box.
   int fill_polygon_rows(const float* x, const float* y, int count, std::uint32_t colour, int box_x1, int box_y1,
                         int box_x2, int box_y2);
+  // A one-pixel line without its last point whose pixels are inverted (all
+  // bits of the pixel flipped), so that drawing it twice restores them.
+  void invert_line(int x0, int y0, int x1, int y1);
+  // Mixes a colour into the pixels under a coverage mask (0 none .. 255
+  // full; w by h values, rows pitch bytes apart) placed with its top left
+  // at x, y: 32-bit bitmaps blend, the others take the colour where the
+  // coverage is at least half.
+  void coverage_mask(int x, int y, const std::uint8_t* mask, int w, int h, int pitch, std::uint32_t colour);
   // Marker symbols 0-23 with the pen, filled ones in the brush colour;
   // without circles, symbols 15 and 21-23 draw nothing.
   void screen_symbol(int symbol, int x, int y, int size, std::uint32_t brush, bool circles);
@@ -152,6 +165,10 @@ class Canvas {
     return pixels_ + static_cast<std::size_t>(y) * row_bytes_ + static_cast<std::size_t>(x) * bytes_;
   }
   bool inside(int x, int y) const { return x >= cx1_ && x <= cx2_ && y >= cy1_ && y <= cy2_; }
+  void invert(int x, int y) {
+    std::uint8_t* p = at(x, y);
+    for (int k = 0; k < (bytes_ == 4 ? 3 : bytes_); ++k) p[k] = static_cast<std::uint8_t>(~p[k]);
+  }
   bool row_in(int y) const { return y >= cy1_ && y <= cy2_; }
   bool column_in(int x) const { return x >= cx1_ && x <= cx2_; }
   void update_clip_box();
@@ -202,6 +219,7 @@ class Canvas {
   int cx1_ = 0, cy1_ = 0, cx2_ = -1, cy2_ = -1;
   int clip_asked_[4] = {0, 0, -1, -1};
   bool clipping_ = false;
+  bool inverting_ = false;  // put inverts the pixel (invert_line)
   CanvasPen pen_;
   // The ink as stored (bytes_ of them) and the colour it stands for.
   std::uint8_t ink_[4] = {};

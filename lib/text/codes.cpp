@@ -130,6 +130,15 @@ int page_byte(int u, int page) {
 
 int qqintuni(int code) { return code >= 127 && code <= 264 ? kExtended[code - 127] : 0; }
 
+int qqhwchr(int code, bool raw, int mode) {
+  if (code < 127 || raw) return code;
+  const int unicode = qqintuni(code);
+  // 127..190 are the characters of ISO 8859-1.
+  if (code <= 190) return unicode > 0 && unicode < 256 ? unicode : 32;
+  if (mode == 2) return unicode > 0 ? unicode : 32;
+  return code == 264 ? 169 : 32;
+}
+
 int qquniint(int unicode) {
   for (int i = 0; i < 138; ++i)
     if (kExtended[i] == unicode) return 127 + i;

@@ -31,6 +31,9 @@ int qqcodmap(PlotContext* ctx, int code, int* alphabet);
 int qqalpidx(PlotContext* ctx, int alphabet, int* g);
 // The mixed-alphabet filter: 1 when the code was consumed.
 int qqmixalf(PlotContext* ctx, int code);
+// The code a hardware font is given for an internal code: mode 1 the
+// screen's system fonts, 2 BDF fonts; raw passes every code unchanged.
+int qqhwchr(int code, bool raw, int mode);
 // Symbol-font letter swap (C/G, c/g, U/Y, u/y).
 int qqgrksym(int code);
 // Executes one collected instruction.

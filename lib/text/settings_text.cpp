@@ -170,11 +170,16 @@ void eushft(const char* ckey, const char* c) {
 void hwfont(void) {
   vk::PlotContext* ctx = vk::qqgetctx(1, 3, "hwfont");
   if (!ctx) return;
-  if (vk::qqcurdrv(ctx)->caps & vk::kCapPsFonts) {
+  const vk::DeviceDriver* d = vk::qqcurdrv(ctx);
+  if (d->caps & vk::kCapPsFonts) {
     psfont("Times-Roman");
     return;
   }
-  // Windows fonts are not available on this platform: the stroke font.
+  // The platform's own font kind is that of the system fonts.
+  if (d->system_font) {
+    winfnt("Times New Roman");
+    return;
+  }
   vk::qqstrokefont(ctx, 3);
 }
 

@@ -17,6 +17,7 @@
 #include "device/psfont.h"
 #include "text/codes.h"
 #include "text/font.h"
+#include "text/system_font.h"
 #include "pen/pen.h"
 #include "text/text_hooks.h"
 #include "velorc.h"
@@ -294,6 +295,7 @@ void qqsetheight(PlotContext* ctx, int n) {
     const DeviceDriver* driver = qqcurdrv(ctx);
     if (driver->font_size) driver->font_size(ctx);
   }
+  qqwinfont_follow(ctx);
 }
 
 void qqsetangle(PlotContext* ctx, int n) {
@@ -491,6 +493,7 @@ void height(int n) {
 void angle(int n) {
   vk::PlotContext* ctx = vk::qqctxany("angle");
   vk::qqsetangle(ctx, n);
+  vk::qqwinfont_follow(ctx);
 }
 
 }

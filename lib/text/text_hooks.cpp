@@ -1,22 +1,40 @@
 // text_hooks.cpp: the forms of the text stages of other parts until their
-// own code lands (see text_hooks.h). Hardware glyphs draw nothing here, the
-// typesetter reports that it cannot set formulas. The box of a text is
+// own code lands (see text_hooks.h), and the glyphs of the system fonts.
+// The typesetter reports that it cannot set formulas. The box of a text is
 // shielded when shield "MESS" is on.
 #include "text/text_hooks.h"
 
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
+#include "device/driver.h"
 #include "pen/shield.h"
+#include "text/codes.h"
 
 namespace vk {
 
-// A stand-in until hardware fonts land.
-void qqhwglyf(PlotContext*, int, float, float, float) {}
+// One character of the system font (font kind 2): the text position,
+// centred in its cell with fixed spacing and raised, goes to the device
+// with the code the font is given.
+void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w) {
+  const DeviceDriver* d = qqcurdrv(ctx);
+  if (ctx->font_kind != 2 || !d->system_glyph) return;
+  const float h = static_cast<float>(ctx->text_height);
+  float m = 0;
+  if (ctx->work_fixed_on == 1) m = (ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (h - 1) - w) / 2;
+  const float raise = ctx->glyph_raise + ctx->glyph_offset;
+  x += m * ctx->text_cos - raise * ctx->text_sin;
+  y += -m * ctx->text_sin - raise * ctx->text_cos;
+  d->system_glyph(ctx, qqhwchr(code, ctx->char_coding != 0, 1), x, y);
+}
 // A stand-in until TrueType fonts land.
 float qqttglyf(PlotContext* ctx, int, float, float) { return 0.6f * static_cast<float>(ctx->text_height); }
-// A stand-in until fonts land: no wide character code has a width yet.
-std::int32_t qqwchwid(PlotContext*, int) { return 0; }
+// The width of a code of 256 and above in the system font, tenths of a
+// device unit.
+std::int32_t qqwchwid(PlotContext* ctx, int code) {
+  const DeviceDriver* d = qqcurdrv(ctx);
+  return d->system_glyph_width ? d->system_glyph_width(ctx, qqhwchr(code, ctx->char_coding != 0, 1)) : 0;
+}
 // A stand-in until formulas (the TeX typesetter) land.
 int qqtex(PlotContext* ctx, int mode) {
   if (mode == 1) qqwarn(ctx, 142, "Unknown TeX command");

@@ -152,4 +152,81 @@ TEST_F(Xvfb, TheWindowShowsTheBackingBitmapAndItsTitle) {
   std::remove(file.c_str());
 }
 
+// Under a display the cursor routines take xdotool's pointer, buttons and
+// keys: a script waits until csrpos has put the mouse where it was asked
+// (the wait has begun), then clicks elsewhere with the left button, for the
+// next wait with the right one, and types a key for the third. The window shows the text drawn in the font
+// winfnt chose.
+TEST_F(Xvfb, XdotoolClicksAndKeysEndTheCursorWaits) {
+  ASSERT_TRUE(have("/usr/bin/xdotool")) << "xdotool is not installed";
+  ASSERT_TRUE(have("/usr/bin/fc-match")) << "fontconfig's tools are not installed";
+  vk::test::stdout_of([] {
+    metafl("XWIN");
+    velini();
+    winmod("NONE");  // velfin does not wait
+  });
+  vk::PlotContext* ctx = vk::qqcurctx();
+  ASSERT_EQ(ctx->level, 1);
+  vk::ScreenState* s = ctx->device_record->screen_state;
+  const pf::WindowId window = s->current_window;
+  height(50);
+  winfnt("Courier");
+  EXPECT_EQ(s->font_match.family, "Liberation Mono");
+  messag("Velkor", 200, 300);
+  wintit("velkor cursor");
+  sendbf();
+
+  const pf::Rect outer = pf::window_rect(window);
+  const unsigned long xid = pf::find_window(window)->native;
+  auto at = [&](int x, int y) {
+    return "until [ \"$(xdotool getmouselocation --shell | head -2 | tr '\\n' ' ')\" = \"X=" +
+           std::to_string(outer.left + x) + " Y=" + std::to_string(outer.top + y) + " \" ]; do :; done; ";
+  };
+  const std::string script = at(100, 120) + "xdotool mousemove --window " + std::to_string(xid) +
+                             " 300 200 click 1; " + at(400, 310) + "xdotool mousemove --window " + std::to_string(xid) + " 410 320 click 3; " + at(500, 400) + "xdotool key a";
+  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+  pid_t helper = 0;
+  ASSERT_EQ(posix_spawn(&helper, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+
+  csruni("PIXE");
+  int x = 100, y = 120;
+  EXPECT_EQ(csrpos(&x, &y), 5);  // the left button
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  x = 400, y = 310;
+  EXPECT_EQ(csrpos(&x, &y), 6);  // the right button
+  EXPECT_EQ(x, 410);
+  EXPECT_EQ(y, 320);
+  x = 500, y = 400;
+  EXPECT_EQ(csrpos(&x, &y), 'a');  // a typed character
+  int status = -1;
+  waitpid(helper, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const std::string file = std::string(VELKOR_BINARY_DIR) + "/xvfb_cursor.xwd";
+  vk::test::run_command("xwd -display " + display_ + " -id " + std::to_string(xid) + " -silent -out " + vk::test::quoted(file));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(d.size(), 100u);
+  const std::uint32_t header = be32(d, 0), bpl = be32(d, 48), ncolours = be32(d, 76);
+  const pf::Bitmap& b = *s->current_bitmap;
+  ASSERT_EQ(be32(d, 16), static_cast<std::uint32_t>(b.width));
+  ASSERT_EQ(be32(d, 20), static_cast<std::uint32_t>(b.height));
+  const std::size_t image = header + ncolours * 12;
+  ASSERT_GE(d.size(), image + static_cast<std::size_t>(bpl) * b.height);
+  const std::uint32_t bg = b.get_pixel(0, 0);
+  int differ = 0, text = 0;
+  for (int j = 0; j < b.height; ++j)
+    for (int i = 0; i < b.width; ++i) {
+      const unsigned char* p = &d[image + static_cast<std::size_t>(j) * bpl + static_cast<std::size_t>(i) * 4];
+      const std::uint32_t c = pf::rgb(p[2], p[1], p[0]);
+      differ += c != b.get_pixel(i, j);
+      text += c != bg;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(text, 100);  // the glyphs of the text
+  std::remove(file.c_str());
+  vk::test::stdout_of([] { velfin(); });
+}
+
 }  // namespace
