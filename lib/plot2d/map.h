@@ -66,7 +66,7 @@ int map_outline(PlotContext* ctx, float* x, float* y, int capacity);
 // Sizes two point arrays for n points; false when memory is short.
 bool map_outline_alloc(std::vector<float>* x, std::vector<float>* y, int n);
 // Places the clip circle of a hemisphere view at the map centre, page
-// shift included (again after centring moves the page).
+// shift included.
 void map_place_circle(PlotContext* ctx);
 
 // Map lines.

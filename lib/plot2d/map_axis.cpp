@@ -350,10 +350,12 @@ extern "C" void grafmp(float xa, float xe, float xor_, float xstep, float ya, fl
   if (ctx->axis_centred == 1 && ctx->plane_projection != 1) {
     qqaxmarg(ctx);
     ctx->axis_centred = 2;
-    map_place_circle(ctx);
   }
   const int lx = ctx->axis_length[0], ly = ctx->axis_length[1];
   qqclpwin(ctx, lx, ly);
+  // The clip circle of a hemisphere view is the map's horizon, around the
+  // projection centre, wherever centring has moved the page.
+  map_place_circle(ctx);
   if (ctx->no_axis_draw == 0) {
     if (ctx->axis_background != -1) qqaxsbgd(ctx);
     const int x0 = ctx->axis_pos_x, y0 = ctx->axis_pos_y;

@@ -392,3 +392,57 @@ TEST_F(MapAxis, MapAxesPutTicksWhereMeridiansCross) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+TEST_F(MapAxis, AzimuthalSidesCountLongitudesModulo360) {
+  // (200, 30) is the point (-160, 30): west of a centre at longitude 10.
+  stdout_of([] { mappol(10, 40); });
+  EXPECT_EQ(map("LAMB", -180, 180, -90, 90), "");
+  const auto a = plot(200, 30), b = plot(-160, 30);
+  EXPECT_NEAR(a.first, b.first, 0.01);
+  EXPECT_NEAR(a.second, b.second, 0.01);
+  EXPECT_LT(a.first, plot(10, 30).first);
+}
+
+TEST_F(MapAxis, CentredHemisphereKeepsItsClipCircleOnTheMap) {
+  stdout_of([] { center(); });
+  EXPECT_EQ(map("ORTH", -180, 180, -90, 90), "");
+  EXPECT_NE(ctx->page_origin_x, 0);
+  EXPECT_FLOAT_EQ(ctx->circle_x, ctx->plot_origin_x + ctx->page_origin_x);
+  EXPECT_FLOAT_EQ(ctx->circle_y, ctx->plot_origin_y + ctx->page_origin_y);
+}
+
+TEST_F(MapAxis, BackgroundOfWorldMapsAndHemispheres) {
+  RecordingDevice::install(ctx, true);
+  stdout_of([] {
+    axsbgd(3);
+    projct("AITO");
+    axspos(500, 1600);
+    axslen(1001, 1001);
+    grafmp(-180, 180, -180, 60, -90, 90, -90, 30);
+  });
+  // The projected outline, one point a degree up and down the edge meridians.
+  int fills = 0;
+  for (const Primitive& p : RecordingDevice::log)
+    if (p.kind == Primitive::kFill) {
+      ++fills;
+      EXPECT_EQ(p.value, 2 * 181);
+    }
+  EXPECT_EQ(fills, 1);
+  endgrf();
+  // A hemisphere view: a filled circle, never the rectangle.
+  RecordingDevice::log.clear();
+  stdout_of([] {
+    projct("STER");
+    grafmp(-180, 180, -180, 60, -90, 90, -90, 30);
+  });
+  for (const Primitive& p : RecordingDevice::log) EXPECT_NE(p.kind, Primitive::kRectFill);
+  std::size_t points = 0;
+  for (const auto& line : RecordingDevice::polylines()) points += line.size();
+  EXPECT_GT(points, 50u);
+}
+
+}  // namespace
+}  // namespace vk::test
