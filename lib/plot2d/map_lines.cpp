@@ -441,19 +441,9 @@ void curvmp(const float* xray, const float* yray, int n) {
     return;
   }
   if (qqlogchk(ctx, yray, n, 2) + qqlogchk(ctx, xray, n, 1) != 0) return;
-  const std::int32_t kept_colour = ctx->current_colour;
   const std::uint8_t kept_check = ctx->check_notes;
-  const int change = ctx->curve_change;
-  const int slot = std::clamp(ctx->cycle_index, 1, 30) - 1;
-  if (change == 1 || change == 3) qqdcolour(ctx, ctx->colour_cycle[slot]);
-  const std::int32_t kept_style = ctx->line_style, kept_count = ctx->dash_count;
-  std::int32_t kept_dash[kDashEntries];
-  for (int k = 0; k < kDashEntries; ++k) kept_dash[k] = ctx->dash_lengths[k + 1];
-  if (change == 2 || change == 3) lintyp(std::clamp(ctx->style_cycle[slot], 0, 7));
-  if (ctx->legend_pending == 1) {
-    qqlegrec(ctx, ctx->legend_curve);
-    ctx->legend_pending = 0;
-  }
+  CurveCycle cycle;
+  curve_cycle_apply(ctx, &cycle);
   qqchkpts(ctx, xray, yray, n);
   ctx->check_notes = 0;
   const bool clip = !map_world(ctx->projection_code);
@@ -488,19 +478,8 @@ void curvmp(const float* xray, const float* yray, int n) {
     ctx->parallel_offset = 0;
   }
   ctx->user_primitive_active = 0;
-  if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
-  if (change == 2 || change == 3) {
-    lintyp(std::clamp(kept_style, 0, 7));
-    if (kept_count >= 1 && kept_count <= kDashEntries) qqsetdash(ctx, kept_dash, kept_count);
-    ctx->line_style = kept_style;
-  }
   ctx->check_notes = kept_check;
-  if (ctx->cycle_counter != ctx->curves_per_step) {
-    ++ctx->cycle_counter;
-  } else {
-    ctx->cycle_counter = 0;
-    chnatt();
-  }
+  curve_cycle_restore(ctx, cycle);
   if (clip) qqclip(ctx, 1);
 }
 

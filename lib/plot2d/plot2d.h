@@ -8,6 +8,7 @@
 
 #include "core/dates.h"
 #include "core/kernel.h"
+#include "pen/pen_fields.h"
 
 namespace vk {
 
@@ -91,6 +92,18 @@ void qqcrvpol(PlotContext* ctx, const float* x, const float* y, int n);
 // set, the shading pattern. Nothing is recorded once legpat has defined
 // lines; numbers above 80 only raise the count of recorded curves.
 void qqlegrec(PlotContext* ctx, int n);
+
+// The colour and line style that the attribute cycle gives one curve
+// (chncrv), kept to be given back once the curve is drawn.
+struct CurveCycle {
+  std::int32_t colour, style, dash_count;
+  std::int32_t dash[kDashEntries];
+  int change;
+};
+// Puts the cycle's colour and style in force and makes a pending legend record.
+void curve_cycle_apply(PlotContext* ctx, CurveCycle* kept);
+// Gives the colour and style back and advances the cycle.
+void curve_cycle_restore(PlotContext* ctx, const CurveCycle& kept);
 
 // Splines.
 void qqcrvspl(PlotContext* ctx, const float* x, const float* y, int n);

@@ -11,27 +11,13 @@
 #include "pen/pen.h"
 #include "plot2d/map.h"
 #include "plot2d/plot2d.h"
-#include "support/plot_fixture.h"
-#include "support/recording_device.h"
+#include "map/map_fixture.h"
 
 namespace vk::test {
 namespace {
 
-class MapAxis : public TempFolderTest {
+class MapAxis : public MapPlot {
  protected:
-  PlotContext* ctx = nullptr;
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    stdout_of([] { velini(); });
-    ctx = qqcurctx();
-    ASSERT_NE(ctx, nullptr);
-    RecordingDevice::install(ctx);
-  }
-  void TearDown() override {
-    ctx->device_driver = nullptr;
-    stdout_of([] { velfin(); });
-    TempFolderTest::TearDown();
-  }
   // A 1001 x 1001 map at (500, 1600) with no axes drawn; the messages.
   std::string map(const char* proj, float xa, float xe, float ya, float ye, float xstep = 30, float ystep = 30) {
     return stdout_of([&] {

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "plot2d/map.h"
-#include "support/plot_fixture.h"
-#include "support/recording_device.h"
+#include "map/map_fixture.h"
 #include "support/run_command.h"
 
 namespace vk::test {
@@ -33,21 +32,8 @@ struct Oracle {
   float par1, par2;              // conical parallels (degrees)
 };
 
-class ProjectionOracle : public TempFolderTest {
+class ProjectionOracle : public MapPlot {
  protected:
-  PlotContext* ctx = nullptr;
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    stdout_of([] { velini(); });
-    ctx = qqcurctx();
-    ASSERT_NE(ctx, nullptr);
-    RecordingDevice::install(ctx);
-  }
-  void TearDown() override {
-    ctx->device_driver = nullptr;
-    stdout_of([] { velfin(); });
-    TempFolderTest::TearDown();
-  }
 
   // PROJ's results for the points, NaN where it has none.
   std::vector<Point> oracle(const char* proj, const std::vector<Point>& pts) {
