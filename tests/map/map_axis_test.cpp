@@ -136,6 +136,12 @@ TEST_F(MapAxis, PointsWithoutPlaceAreDroppedAndFarPointsLimited) {
   endgrf();
   stdout_of([] { graf(0, 10, 0, 5, 0, 10, 0, 5); });
   EXPECT_NEAR(plot(10, 0).first, 500 + 1000, 0.01);
+  // Nor is its inverse a map search.
+  const auto p = plot(7.371234f, 3.716543f);
+  float u = 0, v = 0;
+  pt2pos(p.first, p.second, &u, &v);
+  EXPECT_NEAR(u, 7.371234f, 2e-6);
+  EXPECT_NEAR(v, 3.716543f, 2e-6);
 }
 
 TEST_F(MapAxis, RangesRefused) {
