@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pen/clip.h"
 #include "pen/pen.h"
 #include "plot2d/map.h"
 #include "plot2d/plot2d.h"
@@ -434,6 +435,40 @@ TEST_F(MapAxis, BackgroundOfWorldMapsAndHemispheres) {
   std::size_t points = 0;
   for (const auto& line : RecordingDevice::polylines()) points += line.size();
   EXPECT_GT(points, 50u);
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// The pen layer's map rules: a conical map draws no segment whose ends lie
+// beyond opposite sides (it would cross the cone's gap), a hemisphere view
+// no chord between two points beyond its horizon; other maps clip them.
+TEST_F(MapAxis, ClippingRulesOfConesAndHemispheres) {
+  struct Case {
+    const char* proj;
+    float xa, xe, ya, ye;
+    bool drawn;
+  } cases[] = {
+      {"MERC", -60, 60, -60, 60, true},
+      {"CONF", -60, 60, 20, 70, false},
+      {"ORTH", -180, 180, -90, 90, false},
+      {"ORTH", -30, 30, 20, 70, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(map(c.proj, c.xa, c.xe, c.ya, c.ye), "");
+    RecordingDevice::log.clear();
+    qqclip(ctx, 0);
+    qqmove(ctx, 300, 1100);
+    qqdraw(ctx, 1700, 1100);
+    qqclip(ctx, 1);
+    bool drawn = false;
+    for (const auto& line : RecordingDevice::polylines()) drawn = drawn || line.size() >= 2;
+    EXPECT_EQ(drawn, c.drawn) << c.proj << " " << c.ya;
+    endgrf();
+  }
 }
 
 }  // namespace
