@@ -465,7 +465,7 @@ void curvmp(const float* xray, const float* yray, int n) {
       const int o = k == 1 ? 0 : (k % 2 == 0 ? k / 2 : -(k / 2));
       ctx->parallel_offset = static_cast<float>(o) / u;
       qqdshrst(ctx);
-      if (ctx->curve_mode != 0) qqwarn(ctx, 14, "Linear interpolation must be used");
+      if (ctx->curve_mode != 0) qqwarnc(ctx, 14);
       qqmapmov(ctx, xray[0], yray[0]);
       for (int i = 1; i < n; ++i) {
         if (qqcrvgap(ctx, xray[i], xray[i - 1], yray[i], yray[i - 1]) == 1)

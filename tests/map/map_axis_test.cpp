@@ -473,3 +473,35 @@ TEST_F(MapAxis, ClippingRulesOfConesAndHemispheres) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+TEST_F(MapAxis, ThickMapCurveInPassesWithTheInterpolationWarningEach) {
+  EXPECT_EQ(map("MERC", -60, 60, -60, 60), "");
+  stdout_of([] {
+    thkcrv(3);
+    polcrv("STEP");
+    mapmod("STRA");
+  });
+  RecordingDevice::log.clear();
+  const float x[] = {-30, 30}, y[] = {0, 0};
+  const std::string out = stdout_of([&] { curvmp(x, y, 2); });
+  std::size_t warnings = 0;
+  for (std::size_t at = out.find("Linear interpolation"); at != std::string::npos;
+       at = out.find("Linear interpolation", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 3u) << out;
+  std::vector<float> heights;
+  for (const auto& line : RecordingDevice::polylines())
+    if (line.size() >= 2) heights.push_back(line[0].second - plot(-30, 0).second);
+  std::sort(heights.begin(), heights.end());
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_NEAR(heights[0], -1, 0.01);
+  EXPECT_NEAR(heights[1], 0, 0.01);
+  EXPECT_NEAR(heights[2], 1, 0.01);
+  EXPECT_EQ(ctx->parallel_offset, 0);
+}
+
+}  // namespace
+}  // namespace vk::test
