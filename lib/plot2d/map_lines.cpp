@@ -27,24 +27,6 @@ namespace {
 // Great-circle pieces are this long (radians).
 constexpr double kGreatCircleStep = 0.01;
 
-// The colour of one part of a map axis for the duration of a scope; -1
-// keeps the current colour.
-class AxisPartColour {
- public:
-  AxisPartColour(PlotContext* ctx, std::int32_t colour) : ctx_(ctx), kept_(ctx->current_colour) {
-    if (colour != -1 && colour != kept_) qqdcolour(ctx, colour);
-  }
-  ~AxisPartColour() {
-    if (ctx_->current_colour != kept_) qqdcolour(ctx_, kept_);
-  }
-  AxisPartColour(const AxisPartColour&) = delete;
-  AxisPartColour& operator=(const AxisPartColour&) = delete;
-
- private:
-  PlotContext* ctx_;
-  std::int32_t kept_;
-};
-
 // The number of grid or tick steps from `from` to `to`, or -1 after a
 // warning when it is not a number or exceeds the cap of the axes.
 long long bounded_steps(PlotContext* ctx, double from, double to, double step) {
@@ -401,25 +383,25 @@ void qqmapaxs(PlotContext* ctx, float a, float e, float or_, float step, int len
   const std::int32_t kept_major = ctx->major_tick, kept_minor = ctx->minor_tick;
   qqticdir(ctx, itic, ctx->tick_pos[i]);
   if (ctx->line_on[i] == 1 && ctx->map_circle == 0) {
-    AxisPartColour colour(ctx, ctx->axis_part_colour[i][0]);
+    PartColour colour(ctx, ctx->axis_part_colour[i][0]);
     if (axis == 1)
       qqsegmnt(ctx, nx, ny, qqsatint(static_cast<double>(nx) + length - 1), ny);
     else
       qqsegmnt(ctx, nx, ny, nx, qqsatint(static_cast<double>(ny) - length + 1));
   }
   {
-    AxisPartColour colour(ctx, ctx->axis_part_colour[i][1]);
+    PartColour colour(ctx, ctx->axis_part_colour[i][1]);
     qqmaptic(ctx, a, e, or_, step, length, ctx->minor_tick, ctx->major_tick, ctx->tick_count[i], nx, ny,
              ctx->tick_pos[i], axis);
     qqflush(ctx);
   }
   int extent;
   {
-    AxisPartColour colour(ctx, ctx->axis_part_colour[i][2]);
+    PartColour colour(ctx, ctx->axis_part_colour[i][2]);
     extent = qqmaplab(ctx, a, e, or_, step, length, itic, nx, ny, axis);
   }
   {
-    AxisPartColour colour(ctx, ctx->axis_part_colour[i][3]);
+    PartColour colour(ctx, ctx->axis_part_colour[i][3]);
     qqaxname(ctx, name, length, itic, nx, ny, extent, axis);
   }
   ctx->major_tick = kept_major;

@@ -49,6 +49,20 @@ int qqaxroom(PlotContext* ctx, int side);
 void qqaxmarg(PlotContext* ctx);
 void qqaxsbgd(PlotContext* ctx);
 
+// The colour of one part of an axis (line, ticks, labels, name) for the
+// duration of a scope; -1 keeps the current colour.
+class PartColour {
+ public:
+  PartColour(PlotContext* ctx, std::int32_t colour);
+  ~PartColour();
+  PartColour(const PartColour&) = delete;
+  PartColour& operator=(const PartColour&) = delete;
+
+ private:
+  PlotContext* ctx_;
+  std::int32_t kept_;
+};
+
 // Axis drawing.
 void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int length, const char* name,
               int side, int x, int y, int log, int axis);
