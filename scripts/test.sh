@@ -16,6 +16,7 @@ PACKAGES="g++ cmake ninja-build zlib1g-dev libdeflate-dev libgtest-dev libx11-de
 PACKAGES="$PACKAGES ipe texlive-fonts-recommended texlive-latex-recommended libwmf-bin emf2svg python3-meshio"  # readers of IPE, WMF, EMF and PLY files
 PACKAGES="$PACKAGES python3-contourpy"  # the contour tests' oracle (lines and filled-band areas)
 PACKAGES="$PACKAGES libfontconfig-dev libfreetype-dev fonts-liberation xdotool"  # screen text in system fonts; cursor tests under Xvfb
+PACKAGES="$PACKAGES python3-pyproj"  # the oracle of the map projection tests (PROJ)
 install_missing $PACKAGES
 jobs=$(build_jobs)
 

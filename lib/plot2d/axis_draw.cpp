@@ -92,6 +92,14 @@ int along(int axis, int origin, double offset) {
 
 }  // namespace
 
+PartColour::PartColour(PlotContext* ctx, std::int32_t colour) : ctx_(ctx), kept_(ctx->current_colour) {
+  if (colour != -1 && colour != kept_) qqdcolour(ctx, colour);
+}
+
+PartColour::~PartColour() {
+  if (ctx_->current_colour != kept_) qqdcolour(ctx_, kept_);
+}
+
 int qqlabcnt(PlotContext* ctx, float e, float or_, float step) {
   const double n = std::trunc((static_cast<double>(e) - or_) / step + 0.0001);
   if (!(n == n)) return 0;

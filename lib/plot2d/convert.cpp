@@ -98,7 +98,7 @@ void pt2pos(float x, float y, float* xu, float* yu) {
         const double zero = ctx->polar_zero * pi * 0.5;
         v = static_cast<float>(ctx->polar_sense == 1 ? zero + 2 * pi - a : a - zero);
       }
-    } else if (ctx->projection_code != 0) {
+    } else if (ctx->axis_system_type == 2 && ctx->projection_code != 0) {
       map_inverse(ctx, x, y, &u, &v);
     } else {
       double a = (x - ctx->plot_origin_x) / static_cast<double>(ctx->x_factor) + ctx->x_start;

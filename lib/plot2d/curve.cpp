@@ -382,6 +382,40 @@ extern "C" void resatt(void) {
   ctx->marker_symbol = 0;
 }
 
+namespace vk {
+
+void curve_cycle_apply(PlotContext* ctx, CurveCycle* kept) {
+  kept->colour = ctx->current_colour;
+  kept->change = ctx->curve_change;
+  const int slot = std::clamp(ctx->cycle_index, 1, 30) - 1;
+  if (kept->change == 1 || kept->change == 3) qqdcolour(ctx, ctx->colour_cycle[slot]);
+  kept->style = ctx->line_style;
+  kept->dash_count = ctx->dash_count;
+  for (int k = 0; k < kDashEntries; ++k) kept->dash[k] = ctx->dash_lengths[k + 1];
+  if (kept->change == 2 || kept->change == 3) lintyp(std::clamp(ctx->style_cycle[slot], 0, 7));
+  if (ctx->legend_pending == 1) {
+    qqlegrec(ctx, ctx->legend_curve);
+    ctx->legend_pending = 0;
+  }
+}
+
+void curve_cycle_restore(PlotContext* ctx, const CurveCycle& kept) {
+  if (ctx->current_colour != kept.colour) qqdcolour(ctx, kept.colour);
+  if (kept.change == 2 || kept.change == 3) {
+    lintyp(std::clamp(kept.style, 0, 7));
+    if (kept.dash_count >= 1 && kept.dash_count <= kDashEntries) qqsetdash(ctx, kept.dash, kept.dash_count);
+    ctx->line_style = kept.style;
+  }
+  if (ctx->cycle_counter != ctx->curves_per_step) {
+    ++ctx->cycle_counter;
+  } else {
+    ctx->cycle_counter = 0;
+    chnatt();
+  }
+}
+
+}  // namespace vk
+
 extern "C" void curve(const float* xray, const float* yray, int n) {
   PlotContext* ctx = qqgetctx(2, 3, "curve");
   if (!ctx) return;
@@ -398,22 +432,11 @@ extern "C" void curve(const float* xray, const float* yray, int n) {
   const int r = qqlogchk(ctx, yray, n, 2);
   if (r + qqlogchk(ctx, xray, n, 1) != 0) return;
 
-  const std::int32_t kept_colour = ctx->current_colour;
   const std::uint8_t kept_check = ctx->check_notes;
   const std::int32_t kept_pattern = ctx->shading_pattern;
   ctx->user_primitive_active = 1;
-  const int change = ctx->curve_change;
-  const int slot = std::clamp(ctx->cycle_index, 1, 30) - 1;
-  if (change == 1 || change == 3) qqdcolour(ctx, ctx->colour_cycle[slot]);
-  const std::int32_t kept_style = ctx->line_style;
-  const std::int32_t kept_count = ctx->dash_count;
-  std::int32_t kept_dash[kDashEntries];
-  for (int k = 0; k < kDashEntries; ++k) kept_dash[k] = ctx->dash_lengths[k + 1];
-  if (change == 2 || change == 3) lintyp(std::clamp(ctx->style_cycle[slot], 0, 7));
-  if (ctx->legend_pending == 1) {
-    qqlegrec(ctx, ctx->legend_curve);
-    ctx->legend_pending = 0;
-  }
+  CurveCycle cycle;
+  curve_cycle_apply(ctx, &cycle);
   const std::int32_t nan_before = ctx->nan_count;
   qqchkpts(ctx, xray, yray, n);
   if (ctx->nan_mode == 1 && ctx->nan_count > nan_before && (mode == kSpline || mode == kPSpline))
@@ -473,19 +496,8 @@ extern "C" void curve(const float* xray, const float* yray, int n) {
 
   qqclip(ctx, 1);
   ctx->smith_kind = kept_smith;
-  if (ctx->current_colour != kept_colour) qqdcolour(ctx, kept_colour);
-  if (change == 2 || change == 3) {
-    lintyp(std::clamp(kept_style, 0, 7));
-    if (kept_count >= 1 && kept_count <= kDashEntries) qqsetdash(ctx, kept_dash, kept_count);
-    ctx->line_style = kept_style;
-  }
   ctx->check_notes = kept_check;
   ctx->shading_pattern = kept_pattern;
   ctx->user_primitive_active = 0;
-  if (ctx->cycle_counter != ctx->curves_per_step) {
-    ++ctx->cycle_counter;
-  } else {
-    ctx->cycle_counter = 0;
-    chnatt();
-  }
+  curve_cycle_restore(ctx, cycle);
 }

@@ -8,6 +8,7 @@
 
 #include "core/dates.h"
 #include "core/kernel.h"
+#include "pen/pen_fields.h"
 
 namespace vk {
 
@@ -47,6 +48,20 @@ void qqaxside(PlotContext* ctx, int side, int phase);
 int qqaxroom(PlotContext* ctx, int side);
 void qqaxmarg(PlotContext* ctx);
 void qqaxsbgd(PlotContext* ctx);
+
+// The colour of one part of an axis (line, ticks, labels, name) for the
+// duration of a scope; -1 keeps the current colour.
+class PartColour {
+ public:
+  PartColour(PlotContext* ctx, std::int32_t colour);
+  ~PartColour();
+  PartColour(const PartColour&) = delete;
+  PartColour& operator=(const PartColour&) = delete;
+
+ private:
+  PlotContext* ctx_;
+  std::int32_t kept_;
+};
 
 // Axis drawing.
 void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int length, const char* name,
@@ -91,6 +106,18 @@ void qqcrvpol(PlotContext* ctx, const float* x, const float* y, int n);
 // set, the shading pattern. Nothing is recorded once legpat has defined
 // lines; numbers above 80 only raise the count of recorded curves.
 void qqlegrec(PlotContext* ctx, int n);
+
+// The colour and line style that the attribute cycle gives one curve
+// (chncrv), kept to be given back once the curve is drawn.
+struct CurveCycle {
+  std::int32_t colour, style, dash_count;
+  std::int32_t dash[kDashEntries];
+  int change;
+};
+// Puts the cycle's colour and style in force and makes a pending legend record.
+void curve_cycle_apply(PlotContext* ctx, CurveCycle* kept);
+// Gives the colour and style back and advances the cycle.
+void curve_cycle_restore(PlotContext* ctx, const CurveCycle& kept);
 
 // Splines.
 void qqcrvspl(PlotContext* ctx, const float* x, const float* y, int n);

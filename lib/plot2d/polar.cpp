@@ -24,24 +24,6 @@ namespace {
 
 constexpr double kEps = 1e-35;
 
-// The colour of one part of an axis (line, ticks, labels, name) for the
-// duration of a scope; -1 keeps the current colour.
-class PartColour {
- public:
-  PartColour(PlotContext* ctx, std::int32_t colour) : ctx_(ctx), kept_(ctx->current_colour) {
-    if (colour != -1 && colour != kept_) qqdcolour(ctx, colour);
-  }
-  ~PartColour() {
-    if (ctx_->current_colour != kept_) qqdcolour(ctx_, kept_);
-  }
-  PartColour(const PartColour&) = delete;
-  PartColour& operator=(const PartColour&) = delete;
-
- private:
-  PlotContext* ctx_;
-  std::int32_t kept_;
-};
-
 // Labels of map classes and exponent kinds mix alphabets and take no
 // formulas; the modes are given back on leave.
 class LabelText {
