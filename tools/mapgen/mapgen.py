@@ -68,6 +68,61 @@ def dedup(points):
     return out
 
 
+def _unwrap(pts):
+    out = [pts[0]]
+    for lon, lat in pts[1:]:
+        prev = out[-1][0]
+        while lon - prev > 180:
+            lon -= 360
+        while prev - lon > 180:
+            lon += 360
+        out.append((lon, lat))
+    return out
+
+
+def _clip(pts, x0, keep_below):
+    """The part of a ring on one side of the meridian x0 (Sutherland and
+    Hodgman), the points on the meridian placed exactly on it."""
+    out = []
+    for i in range(len(pts)):
+        (xa, ya), (xb, yb) = pts[i - 1], pts[i]
+        a_in = xa <= x0 if keep_below else xa >= x0
+        b_in = xb <= x0 if keep_below else xb >= x0
+        if a_in != b_in:
+            out.append((x0, ya + (x0 - xa) / (xb - xa) * (yb - ya)))
+        if b_in:
+            out.append((xb, yb))
+    return out
+
+
+def split_ring(pts):
+    """A ring that crosses the date line as rings within -180 ... 180; a ring
+    round the pole (Antarctica) is left as it is."""
+    if not any(abs(pts[i][0] - pts[i - 1][0]) > 180 for i in range(len(pts))):
+        return [pts]
+    u = _unwrap(pts)
+    if abs(u[-1][0] - u[0][0]) > 180:
+        return [pts]
+    edge = 180.0 if max(x for x, _ in u) > 180 else -180.0
+    inside = _clip(u, edge, edge > 0)
+    outside = [(x - 2 * edge, y) for x, y in _clip(u, edge, edge < 0)]
+    return [r for r in (inside, outside) if len(r) >= 3]
+
+
+def split_line(pts):
+    """A line broken where it crosses the date line, both pieces ending on it."""
+    lines = [[pts[0]]]
+    for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+        if abs(xb - xa) > 180:
+            edge = 180.0 if xa > 0 else -180.0
+            xb_u = xb + 2 * edge
+            yc = ya if xb_u == xa else ya + (edge - xa) / (xb_u - xa) * (yb - ya)
+            lines[-1].append((edge, yc))
+            lines.append([(-edge, yc)])
+        lines[-1].append((xb, yb))
+    return [l for l in lines if len(l) >= 2]
+
+
 def records(values):
     """The values ended and padded to whole records, as bytes."""
     values = list(values) + [END]
@@ -76,10 +131,15 @@ def records(values):
     return struct.pack('<%di' % len(values), *values)
 
 
-def polygon_file(polygons):
-    """Polygon grammar: region value and marker, then the points."""
+def polygon_file(polygons, fewest=3):
+    """Polygon grammar: region value and marker, then the points. Polygons
+    that keep fewer than three distinct points at the stored resolution
+    (a thousandth of a degree) have no area and are left out; the border
+    lines of file 0 need two points (fewest)."""
     values = []
     for region, pts in polygons:
+        if len(pts) < fewest:
+            continue
         values += [region * 1000, DRAW]
         for c in pts:
             values += c
@@ -111,9 +171,10 @@ def country_parts(t, geoms):
         name = continents.ISO_PARENT.get(name, name)
         for poly in topo.polygons_of(g):
             ring = t.ring(poly[0])
-            pts = [t.degrees(p) for p in ring]
-            c = continents.continent_of_part(name, pts[0][0], pts[0][1])
-            parts.append((name, c, poly, pts))
+            whole = [t.degrees(p) for p in ring]
+            c = continents.continent_of_part(name, whole[0][0], whole[0][1])
+            for pts in split_ring(whole):
+                parts.append((name, c, poly, pts))
     return parts
 
 
@@ -137,11 +198,18 @@ def continent_regions(t, geoms):
     parts = country_parts(t, geoms)
     out = []
     for c in sorted(continents.CONTINENTS):
-        polys = [poly for _, pc, poly, _ in parts if pc == c]
+        polys = []
+        for _, pc, poly, _ in parts:
+            if pc == c and poly not in polys:  # a part cut at the date line comes twice
+                polys.append(poly)
         rings = [[t.degrees(p) for p in r] for r in topo.merged_rings(t, polys)]
+        # In these files an outline runs clockwise; holes of a continent
+        # are left out (lakes come from region 8).
+        rings = [r for r in rings if topo.signed_area(_unwrap(r)) < 0]
+        rings = [piece for r in rings for piece in split_ring(r)]
         rings.sort(key=lambda r: (-area_of(r), r[0]))
         for r in rings:
-            if c == 1 and len(r) > 500:
+            if c == 1 and any(abs(r[i][0] - r[i - 1][0]) > 180 for i in range(len(r))):
                 r = antarctica_ring(r)
             out.append((c, dedup(r)))
     return out
@@ -243,7 +311,8 @@ def us_states(path):
     polys = []
     for g in geoms:
         for poly in topo.polygons_of(g):
-            polys.append((number[g['properties']['name']], [t.degrees(p) for p in t.ring(poly[0])]))
+            for pts in split_ring([t.degrees(p) for p in t.ring(poly[0])]):
+                polys.append((number[g['properties']['name']], pts))
     polys.sort(key=lambda rp: (-area_of(rp[1]), rp[1][0]))
     return polygon_file([(r, dedup(p)) for r, p in polys]), number
 
@@ -251,7 +320,8 @@ def us_states(path):
 def borders(t, geoms, keep):
     lines = []
     for k in topo.shared_arcs(t, geoms, keep):
-        lines.append([coded(*t.degrees(p)) for p in t.arcs[k]])
+        for piece in split_line([t.degrees(p) for p in t.arcs[k]]):
+            lines.append([coded(*p) for p in piece])
     return lines
 
 
@@ -272,14 +342,15 @@ def coast_and_border_lines(t, geoms):
                     owner.setdefault(k, []).append(c)
     files = {}
     for k in sorted(owner):
-        pts = [coded(*t.degrees(p)) for p in t.arcs[k]]
         cs = owner[k]
-        if len(cs) == 1:
-            files.setdefault(COAST_FILES[cs[0]], []).append(pts)
-        else:
-            for c in sorted(set(cs)):
-                if c in BORDER_FILES:
-                    files.setdefault(BORDER_FILES[c], []).append(pts)
+        for piece in split_line([t.degrees(p) for p in t.arcs[k]]):
+            pts = [coded(*p) for p in piece]
+            if len(cs) == 1:
+                files.setdefault(COAST_FILES[cs[0]], []).append(pts)
+            else:
+                for c in sorted(set(cs)):
+                    if c in BORDER_FILES:
+                        files.setdefault(BORDER_FILES[c], []).append(pts)
     return files
 
 
@@ -310,7 +381,7 @@ def main(argv):
 
     # Borders between countries, and the continents with the lakes.
     border_lines = borders(coarse, coarse_geoms, lambda i, j: True)
-    write(out, 'map0.dat', polygon_file([(0, pts) for pts in border_lines]), written)
+    write(out, 'map0.dat', polygon_file([(0, pts) for pts in border_lines], 2), written)
     land = continent_regions(coarse, coarse_geoms) + lakes(shore_polygons)
     check_land(land)
     write(out, 'map1.dat', polygon_file(land), written)

@@ -62,9 +62,9 @@ def signed_area(pts):
 
 
 def merged_rings(topo, polygons):
-    """Outer rings of the union of polygons that share arcs: arcs used by two
-    of the polygons are inside the union and dropped, the rest are joined end
-    to start. Holes of the union are left out."""
+    """Rings of the union of polygons that share arcs: arcs used by two of
+    the polygons are inside the union and dropped, the rest are joined end
+    to start. Outlines and holes both come back."""
     count = {}
     for poly in polygons:
         for ring in poly:
@@ -98,13 +98,7 @@ def merged_rings(topo, polygons):
             ring.pop()
         if len(ring) >= 3:
             rings.append(ring)
-    return outer_only(rings)
-
-
-def outer_only(rings):
-    """Rings that are outlines, not holes: in these files an outline runs
-    clockwise (negative signed area in x east, y north)."""
-    return [r for r in rings if signed_area(r) < 0]
+    return rings
 
 
 def shared_arcs(topo, geometries, keep):
