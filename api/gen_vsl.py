@@ -460,8 +460,10 @@ def render(routines, functions):
 def main():
     routines, functions = read_tables()
     errors = []
-    if len(routines) != 664 or len(functions) != 129:
-        errors.append(f"the tables hold {len(routines)} routines and {len(functions)} functions, not 664 and 129")
+    # The 664 routines of the original table, then routines added after it
+    # (MAPDIR).
+    if len(routines) != 665 or len(functions) != 129:
+        errors.append(f"the tables hold {len(routines)} routines and {len(functions)} functions, not 665 and 129")
     notes = []
     errors += bind(routines, functions, read_api(), notes)
     errors += unsized_writes(routines, functions)

@@ -141,6 +141,19 @@ VK_API void trfrot(float xang, int nx, int ny);
 VK_API void trfscl(float xscl, float yscl);
 VK_API void trfshf(int nx, int ny);
 
+/* map */
+VK_API void projct(const char *cproj);
+VK_API void mappol(float xpol, float ypol);
+VK_API void mapref(float ylower, float yupper);
+VK_API void mapsph(float xrad);
+VK_API void mapdir(const char *cdir);
+VK_API void mapfil(const char *cfil, const char *copt);
+VK_API void grafmp(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+VK_API void curvmp(const float *xray, const float *yray, int n);
+VK_API void gridmp(int ix, int iy);
+VK_API void xaxmap(float a, float e, float or_, float step, const char *cname, int itic, int ny);
+VK_API void yaxmap(float a, float e, float or_, float step, const char *cname, int itic, int nx);
+
 /* options */
 VK_API void window(int nx, int ny, int nw, int nh);
 VK_API void winsiz(int nw, int nh);
@@ -446,6 +459,13 @@ VK_API void bufmod(const char *cmode, const char *copt);
 /* settings_lines */
 VK_API void clpbor(const char *ckey);
 VK_API void noclip(void);
+
+/* settings_map */
+VK_API void mapbas(const char *ckey);
+VK_API void maplev(const char *ckey);
+VK_API void mapmod(const char *ckey);
+VK_API void maplab(const char *copt, const char *ckey);
+VK_API void mapopt(const char *copt, const char *ckey);
 
 /* settings_page */
 VK_API void units(const char *ckey);

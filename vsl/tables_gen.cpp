@@ -1541,6 +1541,7 @@ const TableEntry kRoutineTable[kRoutineCount] = {
     {"ISOPTS", "FR,I,FR,I,FR,I,FR,X,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 167, 245, 4},
     {"TRIPTS", "FR,FR,FR,I,IR,IR,IR,I,X,U,U,I,U,I,U", "ffii", kCaseSpecial, kResultNone, 168, 249, 6},
     {"STMPTS3D", "FR,FR,FR,I,I,I,FR,FR,FR,F,F,F,U,U,U,I,U", "fffi", kCaseSpecial, kResultNone, 169, 255, 0},
+    {"MAPDIR", "S", "", kCaseOrdinary, kResultNone, 2, 255, 0},
 };
 
 const TableEntry kFunctionTable[kFunctionCount] = {
@@ -2324,9 +2325,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LNCAP>(&::lncap)),
     reinterpret_cast<AnyFn>(static_cast<R_LNJOIN>(&::lnjoin)),
     reinterpret_cast<AnyFn>(static_cast<R_LOGTIC>(&::logtic)),
-    kNotBuilt,  // mapbas
-    kNotBuilt,  // maplev
-    kNotBuilt,  // mapmod
+    reinterpret_cast<AnyFn>(static_cast<R_MAPBAS>(&::mapbas)),
+    reinterpret_cast<AnyFn>(static_cast<R_MAPLEV>(&::maplev)),
+    reinterpret_cast<AnyFn>(static_cast<R_MAPMOD>(&::mapmod)),
     reinterpret_cast<AnyFn>(static_cast<R_METAFL>(&::metafl)),
     kNotBuilt,  // msgbox
     reinterpret_cast<AnyFn>(static_cast<R_NANCRV>(&::nancrv)),
@@ -2340,7 +2341,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_POSBAR>(&::posbar)),
     kNotBuilt,  // proj3d
-    kNotBuilt,  // projct
+    reinterpret_cast<AnyFn>(static_cast<R_PROJCT>(&::projct)),
     reinterpret_cast<AnyFn>(static_cast<R_PSFONT>(&::psfont)),
     reinterpret_cast<AnyFn>(static_cast<R_PSMODE>(&::psmode)),
     reinterpret_cast<AnyFn>(static_cast<R_RBMP>(&::rbmp)),
@@ -2394,7 +2395,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_HWSCAL>(&::hwscal)),
     reinterpret_cast<AnyFn>(static_cast<R_LINESP>(&::linesp)),
     reinterpret_cast<AnyFn>(static_cast<R_LNMLT>(&::lnmlt)),
-    kNotBuilt,  // mapsph
+    reinterpret_cast<AnyFn>(static_cast<R_MAPSPH>(&::mapsph)),
     kNotBuilt,  // krlang
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
     reinterpret_cast<AnyFn>(static_cast<R_PENWID>(&::penwid)),
@@ -2425,7 +2426,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_COLRAN>(&::colran)),
     reinterpret_cast<AnyFn>(static_cast<R_GRDPOL>(&::grdpol)),
     reinterpret_cast<AnyFn>(static_cast<R_GRID>(&::grid)),
-    kNotBuilt,  // gridmp
+    reinterpret_cast<AnyFn>(static_cast<R_GRIDMP>(&::gridmp)),
     reinterpret_cast<AnyFn>(static_cast<R_HWORIG>(&::hworig)),
     reinterpret_cast<AnyFn>(static_cast<R_HWPAGE>(&::hwpage)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGSIZ>(&::imgsiz)),
@@ -2499,9 +2500,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LABTYP>(&::labtyp)),
     reinterpret_cast<AnyFn>(static_cast<R_LICMOD>(&::licmod)),
     reinterpret_cast<AnyFn>(static_cast<R_LINMOD>(&::linmod)),
-    kNotBuilt,  // mapfil
-    kNotBuilt,  // maplab
-    kNotBuilt,  // mapopt
+    reinterpret_cast<AnyFn>(static_cast<R_MAPFIL>(&::mapfil)),
+    reinterpret_cast<AnyFn>(static_cast<R_MAPLAB>(&::maplab)),
+    reinterpret_cast<AnyFn>(static_cast<R_MAPOPT>(&::mapopt)),
     reinterpret_cast<AnyFn>(static_cast<R_NAME>(&::name)),
     reinterpret_cast<AnyFn>(static_cast<R_NAMJUS>(&::namjus)),
     reinterpret_cast<AnyFn>(static_cast<R_PDFMOD>(&::pdfmod)),
@@ -2551,8 +2552,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_BAROPT>(&::baropt)),
     reinterpret_cast<AnyFn>(static_cast<R_CONMOD>(&::conmod)),
     reinterpret_cast<AnyFn>(static_cast<R_CONNPT>(&::connpt)),
-    kNotBuilt,  // mappol
-    kNotBuilt,  // mapref
+    reinterpret_cast<AnyFn>(static_cast<R_MAPPOL>(&::mappol)),
+    reinterpret_cast<AnyFn>(static_cast<R_MAPREF>(&::mapref)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEOPT>(&::pieopt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLCONN>(&::rlconn)),
     reinterpret_cast<AnyFn>(static_cast<R_RLSTRT>(&::rlstrt)),
@@ -2565,7 +2566,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_ZSCALE>(&::zscale)),
     kNotBuilt,  // tria3d
     reinterpret_cast<AnyFn>(static_cast<R_CURVE>(&::curve)),
-    kNotBuilt,  // curvmp
+    reinterpret_cast<AnyFn>(static_cast<R_CURVMP>(&::curvmp)),
     reinterpret_cast<AnyFn>(static_cast<R_QPLOT>(&::qplot)),
     reinterpret_cast<AnyFn>(static_cast<R_QPLSCA>(&::qplsca)),
     reinterpret_cast<AnyFn>(static_cast<R_RLAREA>(&::rlarea)),
@@ -2778,8 +2779,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_ARCELL>(&::arcell)),
     kNotBuilt,  // mapimg
     kNotBuilt,  // surfcp
-    kNotBuilt,  // xaxmap
-    kNotBuilt,  // yaxmap
+    reinterpret_cast<AnyFn>(static_cast<R_XAXMAP>(&::xaxmap)),
+    reinterpret_cast<AnyFn>(static_cast<R_YAXMAP>(&::yaxmap)),
     kNotBuilt,  // cyli3d
     kNotBuilt,  // disk3d
     kNotBuilt,  // pyra3d
@@ -2795,7 +2796,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // suriso
     kNotBuilt,  // cone3d
     reinterpret_cast<AnyFn>(static_cast<R_GRAF>(&::graf)),
-    kNotBuilt,  // grafmp
+    reinterpret_cast<AnyFn>(static_cast<R_GRAFMP>(&::grafmp)),
     kNotBuilt,  // contri
     kNotBuilt,  // stream
     reinterpret_cast<AnyFn>(static_cast<R_POLCLP>(&::polclp)),
@@ -2823,6 +2824,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // isopts
     kNotBuilt,  // tripts
     kNotBuilt,  // stmpts3d
+    reinterpret_cast<AnyFn>(static_cast<R_MAPDIR>(&::mapdir)),
 };
 
 const AnyFn kLibraryFunctions[kFunctionCount] = {

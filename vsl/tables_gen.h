@@ -6,7 +6,7 @@
 
 namespace vsl {
 
-constexpr int kRoutineCount = 664;
+constexpr int kRoutineCount = 665;
 constexpr int kFunctionCount = 129;
 constexpr int kShapeCount = 216;
 
@@ -675,6 +675,7 @@ constexpr int kR_STREAM3D = 660;
 constexpr int kR_ISOPTS = 661;
 constexpr int kR_TRIPTS = 662;
 constexpr int kR_STMPTS3D = 663;
+constexpr int kR_MAPDIR = 664;
 constexpr int kF_CSRKEY = 0;
 constexpr int kF_DBFINI = 1;
 constexpr int kF_DWGERR = 2;
@@ -1470,6 +1471,7 @@ using R_STREAM3D = void (*)(const float*, const float*, const float*, int, int, 
 using R_ISOPTS = void (*)(const float*, int, const float*, int, const float*, int, const float*, float, float*, float*, float*, int, int*);
 using R_TRIPTS = void (*)(const float*, const float*, const float*, int, const int*, const int*, const int*, int, float, float*, float*, int, int*, int, int*);
 using R_STMPTS3D = void (*)(const float*, const float*, const float*, int, int, int, const float*, const float*, const float*, float, float, float, float*, float*, float*, int, int*);
+using R_MAPDIR = void (*)(const char*);
 using F_CSRKEY = int (*)();
 using F_DBFINI = int (*)();
 using F_DWGERR = int (*)();

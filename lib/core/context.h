@@ -12,6 +12,7 @@
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
+#include "plot2d/map_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
@@ -30,6 +31,7 @@ struct PlotContext : CoreFields,
                      TextFields,
                      AxisFields,
                      ChartFields,
+                     MapFields,
                      RasterFields,
                      Plot3dFields,
                      ContourFields {};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/context.h"
 #include "core/kernel.h"
@@ -13,6 +15,7 @@
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/clip.h"
+#include "plot2d/map.h"
 #include "plot2d/plot2d.h"
 #include "text/text.h"
 #include "velorc.h"
@@ -332,7 +335,10 @@ void qqaxsbgd(PlotContext* ctx) {
   const std::int32_t colour = ctx->current_colour;
   const std::int32_t pattern = ctx->shading_pattern;
   const int type = ctx->axis_system_type;
-  if (type == 0) {
+  const int code = ctx->projection_code;
+  const bool map = type == 2;
+  const bool hemisphere = map && map_azimuthal(code) && ctx->y_end - ctx->y_start > 90;
+  if (type == 0 || (map && (map_cylindrical(code) || map_conical(code) || (map_azimuthal(code) && !hemisphere)))) {
     // Plot coordinates: qqdrfill adds the page origin itself.
     const float x = static_cast<float>(ctx->axis_pos_x), y = static_cast<float>(ctx->axis_pos_y);
     qqdrfill(ctx, x, y - ctx->axis_length[1] + 1, x + ctx->axis_length[0] - 1, y, ctx->axis_background);
@@ -344,6 +350,25 @@ void qqaxsbgd(PlotContext* ctx) {
     const int r = std::max(ctx->axis_length[0] / 2, 1);
     qqellarc(ctx, ctx->axis_origin_x, ctx->axis_origin_y, r, r, 0, 360, 0, 1, 0);
     ctx->area_outline = saved;
+  } else if (hemisphere) {
+    qqshdpat(ctx, 16);
+    qqdcolour(ctx, ctx->axis_background);
+    const int saved = ctx->area_outline;
+    ctx->area_outline = 0;
+    const int r = std::max(std::min(ctx->axis_length[0], ctx->axis_length[1]) / 2, 1);
+    qqellarc(ctx, qqnint(ctx->plot_origin_x), qqnint(ctx->plot_origin_y), r, r, 0, 360, 0, 1, 0);
+    ctx->area_outline = saved;
+  } else if (map && map_world(code)) {
+    const int n = map_outline(ctx, nullptr, nullptr, 0);
+    std::vector<float> x, y;
+    if (n > 0 && !(map_outline_alloc(&x, &y, n))) {
+      qqwarnc(ctx, 53);
+    } else if (n > 0) {
+      map_outline(ctx, x.data(), y.data(), n);
+      qqshdpat(ctx, 16);
+      qqdcolour(ctx, ctx->axis_background);
+      qqdfill(ctx, x.data(), y.data(), n);
+    }
   }
   qqshdpat(ctx, pattern);
   qqdcolour(ctx, colour);

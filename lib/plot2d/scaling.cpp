@@ -12,6 +12,7 @@
 #include "device/screen_state.h"
 #include "device/plotfile.h"
 #include "device/ps.h"
+#include "plot2d/map.h"
 #include "plot2d/plot2d.h"
 #include "pen/pen.h"
 #include "velorc.h"
@@ -142,8 +143,12 @@ void qqu2plotn(PlotContext* ctx, const float* x, const float* y, float* px, floa
 }
 
 void qqpos2pt(PlotContext* ctx, float x, float y, float* px, float* py) {
-  // Map systems are converted by the projections of the map layer; until a
-  // map system exists every other system takes the branches of qqu2plot.
+  // Only a map axis system projects: a projection chosen for a later 3-D
+  // or rectangular system does not.
+  if (ctx->axis_system_type == 2 && ctx->projection_code != 0) {
+    map_to_plot(ctx, x, y, px, py);
+    return;
+  }
   qqu2plot(ctx, x, y, px, py);
 }
 

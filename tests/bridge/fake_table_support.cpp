@@ -4470,6 +4470,11 @@ void fake_R_STMPTS3D(const float* a0, const float* a1, const float* a2, int a3, 
   call.arg_output(a16);
 }
 
+void fake_R_MAPDIR(const char* a0) {
+  FakeCall& call = begin_call("mapdir");
+  call.arg_text(a0);
+}
+
 int fake_F_CSRKEY() {
   begin_call("csrkey");
   return static_cast<int>(fake_number_result());
@@ -6021,6 +6026,7 @@ const vsl::AnyFn kFakeRoutines[vsl::kRoutineCount] = {
     reinterpret_cast<vsl::AnyFn>(static_cast<vsl::R_ISOPTS>(&fake_R_ISOPTS)),
     reinterpret_cast<vsl::AnyFn>(static_cast<vsl::R_TRIPTS>(&fake_R_TRIPTS)),
     reinterpret_cast<vsl::AnyFn>(static_cast<vsl::R_STMPTS3D>(&fake_R_STMPTS3D)),
+    reinterpret_cast<vsl::AnyFn>(static_cast<vsl::R_MAPDIR>(&fake_R_MAPDIR)),
 };
 
 const vsl::AnyFn kFakeFunctions[vsl::kFunctionCount] = {
