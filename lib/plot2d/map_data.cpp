@@ -167,9 +167,12 @@ int map_read_gshhs(PlotContext* ctx, std::FILE* file, std::uint64_t size, MapRec
         read_error(ctx);
         return 1;
       }
-      float lon = static_cast<float>(value(pair)) * 1e-6f;
-      const float lat = static_cast<float>(value(pair + 4)) * 1e-6f;
-      if (!(std::fabs(lon) <= 360.0f) || !(std::fabs(lat) <= 90.0f)) {
+      const std::int32_t x = value(pair), y = value(pair + 4);
+      float lon = static_cast<float>(x) * 1e-6f;
+      const float lat = static_cast<float>(y) * 1e-6f;
+      // Checked in micro-degrees: 90 degrees times 1e-6 in single precision
+      // lies a little above 90.
+      if (x < -360000000 || x > 360000000 || y < -90000000 || y > 90000000) {
         if (!warned) read_error(ctx);
         warned = true;
         continue;

@@ -1,7 +1,8 @@
 """Whole shoreline polygons and river lines from the binned netCDF files of
 GSHHG (Debian's gmt-gshhg-low), written in the GSHHS binary layout.
 
-The binned files cut every polygon at the edges of 10-degree bins and store
+The binned files cut every polygon at the edges of bins (10 degrees in the
+low resolution, 5 in the intermediate one) and store
 the pieces (segments) with the polygon's id, its level and the bin sides
 where the piece enters and leaves. Coordinates are 16-bit fractions of the
 bin relative to its south-west corner, so a point on a shared bin edge has
@@ -15,21 +16,27 @@ import netCDF4
 import numpy as np
 
 BIN_UNITS = 65535          # one bin edge in the files' units
-BIN_DEGREES = 10
-WRAP = 36 * BIN_UNITS      # 360 degrees in the files' units
 GSHHS_VERSION = 12         # header with area_full, container and ancestor
 
 
-def _micro(units):
-    """Micro-degrees of a global coordinate in bin units."""
-    return (units * BIN_DEGREES * 1000000 + BIN_UNITS // 2) // BIN_UNITS
+class Grid:
+    """The bins of one file: their size in minutes sets the units."""
+
+    def __init__(self, ds):
+        self.minutes = int(ds['Bin_size_in_minutes'][0])
+        self.ncol = int(ds['N_bins_in_360_longitude_range'][0])
+        self.nrow = int(ds['N_bins_in_180_degree_latitude_range'][0])
+        self.wrap = self.ncol * BIN_UNITS  # 360 degrees in the files' units
+
+    def micro(self, units):
+        """Micro-degrees of a global coordinate in bin units."""
+        return (units * self.minutes * 1000000 + 30 * BIN_UNITS) // (60 * BIN_UNITS)
 
 
-def _segments(ds, with_info):
+def _segments(ds, grid, with_info):
     """Yields (key, level, points) for every segment: points as a list of
     (x, y) global units, x east of 0 degrees, y north of -90 degrees."""
-    ncol = int(ds['N_bins_in_360_longitude_range'][0])
-    nrow = int(ds['N_bins_in_180_degree_latitude_range'][0])
+    ncol, nrow = grid.ncol, grid.nrow
     first_seg = np.asarray(ds['Id_of_first_segment_in_a_bin'][:], dtype=np.int64)
     nseg = np.asarray(ds['N_segments_in_a_bin'][:], dtype=np.int64)
     first_pt = np.asarray(ds['Id_of_first_point_in_a_segment'][:], dtype=np.int64)
@@ -50,7 +57,7 @@ def _segments(ds, with_info):
         y0 = (nrow - 1 - row) * BIN_UNITS
         for s in range(first_seg[b], first_seg[b] + nseg[b]):
             a, n = first_pt[s], counts[s]
-            pts = [(int(x0 + rel_x[i]) % WRAP, int(y0 + rel_y[i])) for i in range(a, a + n)]
+            pts = [(int(x0 + rel_x[i]) % grid.wrap, int(y0 + rel_y[i])) for i in range(a, a + n)]
             yield int(keys[s]), int(levels[s]), pts
 
 
@@ -84,12 +91,12 @@ def _chain(pieces, closed):
     return chains
 
 
-def _unwrap(ring):
+def _unwrap(grid, ring):
     """Micro-degree longitudes made continuous along the ring; a ring that
     goes once round the pole (Antarctica) is put into -180 ... 180 with its
     jump at the date line."""
-    xs = [_micro(x) for x, _ in ring]
-    ys = [_micro(y) - 90000000 for _, y in ring]
+    xs = [grid.micro(x) for x, _ in ring]
+    ys = [grid.micro(y) - 90000000 for _, y in ring]
     out = [xs[0]]
     for x in xs[1:]:
         prev = out[-1]
@@ -126,10 +133,11 @@ def shorelines(path):
     """The GSHHS file (bytes) of the binned shoreline file at path, and the
     polygons as (id, level, lons, lats) in degrees for the region files."""
     ds = netCDF4.Dataset(path)
+    grid = Grid(ds)
     areas = np.asarray(ds['The_km_squared_area_of_polygons'][:], dtype=np.float64)
     pieces = {}
     levels = {}
-    for pid, level, pts in _segments(ds, True):
+    for pid, level, pts in _segments(ds, grid, True):
         # Level 6 is Antarctica's grounding line; the ice front (level 1)
         # is the coastline drawn.
         if level < 1 or level > 4:
@@ -143,7 +151,7 @@ def shorelines(path):
         ring = max(rings, key=len)
         if len(ring) < 3:
             continue
-        xs, ys, polar = _unwrap(ring)
+        xs, ys, polar = _unwrap(grid, ring)
         area = int(round(areas[pid] * 10)) if pid < len(areas) else 0
         out.append(_record(pid, levels[pid], xs, ys, area, 0))
         polygons.append((pid, levels[pid], [x / 1e6 for x in xs], [y / 1e6 for y in ys], polar,
@@ -156,8 +164,9 @@ def rivers(path):
     """The WDB river file (bytes) in the GSHHS layout: one record per joined
     river line, its level the river class."""
     ds = netCDF4.Dataset(path)
+    grid = Grid(ds)
     pieces = {}
-    for level, _, pts in _segments(ds, False):
+    for level, _, pts in _segments(ds, grid, False):
         if len(pts) >= 2:
             pieces.setdefault(level, []).append(pts)
     out = []
@@ -166,7 +175,7 @@ def rivers(path):
         for chain in _chain(pieces[level], False):
             if len(chain) < 2:
                 continue
-            xs, ys, _ = _unwrap(chain)
+            xs, ys, _ = _unwrap(grid, chain)
             out.append(_record(pid, level, xs, ys, 0, 1))
             pid += 1
     ds.close()
