@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "pen/pen.h"
+#include "plot2d/map.h"
 #include "plot2d/map_data.h"
 #include "plot2d/map_shade.h"
 #include "support/plot_fixture.h"
@@ -260,6 +262,40 @@ TEST_F(MapPlot, MapDrawsTheLinesOfAContinent) {
   const std::string printed = stdout_of([] { map("ASIEN", "COAS"); });
   EXPECT_NE(printed.find("Warning 2:"), std::string::npos) << printed;
   EXPECT_EQ(lines(), 0);
+  endgrf();
+}
+
+TEST_F(MapPlot, SeaOfAWorldProjectionStaysInsideItsOutline) {
+  map_system("MOLL", -180, 180, -90, 90);
+  const int m = map_outline(ctx, nullptr, nullptr, 0);
+  ASSERT_GT(m, 10);
+  std::vector<float> ox(static_cast<std::size_t>(m)), oy(static_cast<std::size_t>(m));
+  map_outline(ctx, ox.data(), oy.data(), m);
+  const float sx = static_cast<float>(ctx->page_origin_x), sy = static_cast<float>(ctx->page_origin_y);
+  // The outline's extent on the scan line at y (page coordinates).
+  auto span = [&](float y, float* left, float* right) {
+    bool found = false;
+    for (int i = 0, j = m - 1; i < m; j = i++) {
+      const float y0 = oy[j] + sy, y1 = oy[i] + sy;
+      if ((y0 <= y) == (y1 <= y)) continue;
+      const float x = ox[j] + sx + (y - y0) / (y1 - y0) * (ox[i] - ox[j]);
+      *left = found ? std::min(*left, x) : x;
+      *right = found ? std::max(*right, x) : x;
+      found = true;
+    }
+    return found;
+  };
+  shdmap("SEA");
+  const auto lines_drawn = RecordingDevice::polylines();
+  ASSERT_GT(lines_drawn.size(), 500u);
+  int outside = 0;
+  for (const auto& line : lines_drawn) {
+    for (const auto& [x, y] : line) {
+      float left = 0, right = 0;
+      if (!span(y, &left, &right) || x < left - 1.5f || x > right + 1.5f) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0);
   endgrf();
 }
 
