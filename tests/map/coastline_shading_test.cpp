@@ -258,6 +258,10 @@ TEST_F(MapPlot, MapDrawsTheLinesOfAContinent) {
   RecordingDevice::log.clear();
   map("EURO", "ALL");
   EXPECT_GT(lines(), coasts);
+  // Every line file of "ALL" is there.
+  RecordingDevice::log.clear();
+  EXPECT_EQ(stdout_of([] { map("ALL", "ALL"); }), "");
+  EXPECT_GT(lines(), coasts);
   RecordingDevice::log.clear();
   const std::string printed = stdout_of([] { map("ASIEN", "COAS"); });
   EXPECT_NE(printed.find("Warning 2:"), std::string::npos) << printed;

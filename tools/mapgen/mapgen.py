@@ -397,8 +397,11 @@ def main(argv):
     write(out, 'map3.dat', data, written)
 
     # Coast and border lines of `map`.
-    for number, lines in sorted(coast_and_border_lines(fine, fine_geoms).items()):
-        write(out, 'line%d.dat' % number, line_file(lines), written)
+    # Every number that map("ALL") reads has a file, 15 (no continent's
+    # borders) an empty one.
+    line_files = coast_and_border_lines(fine, fine_geoms)
+    for number in range(2, 16):
+        write(out, 'line%d.dat' % number, line_file(line_files.get(number, [])), written)
 
     with open(os.path.join(out, 'REGIONS.txt'), 'w', encoding='utf-8') as f:
         f.write(regions_text(tables))
