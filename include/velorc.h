@@ -168,6 +168,18 @@ VK_API void gridmp(int ix, int iy);
 VK_API void xaxmap(float a, float e, float or_, float step, const char *cname, int itic, int ny);
 VK_API void yaxmap(float a, float e, float or_, float step, const char *cname, int itic, int nx);
 
+/* map_data */
+VK_API void world(void);
+VK_API void map(const char *cregion, const char *ctype);
+VK_API void shdmap(const char *carea);
+VK_API void shdafr(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdasi(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdaus(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdeur(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdnor(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdsou(const int *inray, const int *ipray, const int *icray, int n);
+VK_API void shdusa(const int *inray, const int *ipray, const int *icray, int n);
+
 /* options */
 VK_API void window(int nx, int ny, int nw, int nh);
 VK_API void winsiz(int nw, int nh);

@@ -2241,7 +2241,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TRFRES>(&::trfres)),
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
     kNotBuilt,  // wgfin
-    kNotBuilt,  // world
+    reinterpret_cast<AnyFn>(static_cast<R_WORLD>(&::world)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXGIT>(&::xaxgit)),
     reinterpret_cast<AnyFn>(static_cast<R_XCROSS>(&::xcross)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXGIT>(&::yaxgit)),
@@ -2365,7 +2365,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETFIL>(&::setfil)),
     reinterpret_cast<AnyFn>(static_cast<R_SETPAG>(&::setpag)),
     reinterpret_cast<AnyFn>(static_cast<R_SETVLT>(&::setvlt)),
-    kNotBuilt,  // shdmap
+    reinterpret_cast<AnyFn>(static_cast<R_SHDMAP>(&::shdmap)),
     reinterpret_cast<AnyFn>(static_cast<R_SURMSH>(&::surmsh)),
     reinterpret_cast<AnyFn>(static_cast<R_SUROPT>(&::suropt)),
     reinterpret_cast<AnyFn>(static_cast<R_SURVIS>(&::survis)),
@@ -2675,13 +2675,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgbgd
     kNotBuilt,  // swgfgd
     kNotBuilt,  // symb3d
-    kNotBuilt,  // shdafr
-    kNotBuilt,  // shdasi
-    kNotBuilt,  // shdaus
-    kNotBuilt,  // shdeur
-    kNotBuilt,  // shdnor
-    kNotBuilt,  // shdsou
-    kNotBuilt,  // shdusa
+    reinterpret_cast<AnyFn>(static_cast<R_SHDAFR>(&::shdafr)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDASI>(&::shdasi)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDAUS>(&::shdaus)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDEUR>(&::shdeur)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDNOR>(&::shdnor)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDSOU>(&::shdsou)),
+    reinterpret_cast<AnyFn>(static_cast<R_SHDUSA>(&::shdusa)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEGRF>(&::piegrf)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGHDR>(&::paghdr)),
     reinterpret_cast<AnyFn>(static_cast<R_SMXALF>(&::smxalf)),

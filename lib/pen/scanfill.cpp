@@ -6,6 +6,7 @@
 // (half-open rule), so a vertex on a scan line never doubles a crossing.
 #include "pen/scanfill.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/context.h"
@@ -107,6 +108,21 @@ void advance_phase(PlotContext* ctx) {
 void too_many(PlotContext* ctx, int count) {
   qqwarni(ctx, 26, count);
   ctx->scan_fill_active = 0;
+}
+
+// The leftmost and rightmost crossing of the scan line yl with the closed
+// outline; false when the line misses it.
+bool outline_span(const HatchOutline* outline, float yl, float* left, float* right) {
+  bool found = false;
+  for (int i = 0, j = outline->n - 1; i < outline->n; j = i++) {
+    const float y0 = outline->y[j], y1 = outline->y[i];
+    if ((y0 <= yl) == (y1 <= yl)) continue;
+    const float x = outline->x[j] + (yl - y0) / (y1 - y0) * (outline->x[i] - outline->x[j]);
+    if (!found || x < *left) *left = x;
+    if (!found || x > *right) *right = x;
+    found = true;
+  }
+  return found;
 }
 
 void pen_move(PlotContext* ctx, float x, float y) { qqnewpl(ctx, x, y); }
@@ -214,8 +230,9 @@ void qqscnfil(PlotContext* ctx, int n, const float* x, const float* y, float ste
 void qqhatch(PlotContext* ctx, int mode, const float* x, const float* y, const int* counts,
              int contours, float step, std::uint32_t* vertex_chains, const int* chain_sizes,
              int max_crossings, float* crossings, int crossing_chain_size,
-             std::uint32_t* crossing_chain, const HatchPen* pen) {
+             std::uint32_t* crossing_chain, const HatchPen* pen, const HatchOutline* outline) {
   if (!pen) pen = &kPenLayer;
+  if (outline && (outline->n < 3 || !all_finite(outline->x, outline->y, outline->n))) outline = nullptr;
   if (contours < 1 || !(step > 0.0f) || !std::isfinite(step) || max_crossings < 0) return;
   int total = 0;
   for (int k = 0; k < contours; ++k) {
@@ -258,19 +275,24 @@ void qqhatch(PlotContext* ctx, int mode, const float* x, const float* y, const i
       link += chain_sizes[k];
     }
     std::uint32_t a = count > 0 ? order_crossings(crossings, count, crossing_chain, crossing_chain_size) : 0;
-    if (mode == 1) pen->move(ctx, left, yl);
+    bool inside = true;
+    if (mode == 1 && outline) inside = outline_span(outline, yl, &left, &right);
+    if (mode == 1 && inside) pen->move(ctx, left, yl);
     while (a != 0 && crossing_chain[a - 1] != 0) {
       const std::uint32_t b = crossing_chain[a - 1];
       if (mode == 1) {
-        pen->draw(ctx, crossings[a - 1], yl);
-        pen->move(ctx, crossings[b - 1], yl);
+        // Within the outline only: the land's crossings are clamped to it.
+        if (inside) {
+          pen->draw(ctx, std::clamp(crossings[a - 1], left, right), yl);
+          pen->move(ctx, std::clamp(crossings[b - 1], left, right), yl);
+        }
       } else {
         pen->move(ctx, crossings[b - 1], yl);
         pen->draw(ctx, crossings[a - 1], yl);
       }
       a = crossing_chain[b - 1];
     }
-    if (mode == 1) pen->draw(ctx, right, yl);
+    if (mode == 1 && inside) pen->draw(ctx, right, yl);
     const float next = yl + step;
     if (!(next > yl)) break;
     yl = next;

@@ -31,12 +31,24 @@ struct HatchPen {
   void (*draw)(PlotContext* ctx, float x, float y);
 };
 
+// The outline of a map whose sides are not straight (the world
+// projections), in plot coordinates with the page shift: in mode 1 each scan
+// line runs between the outline's leftmost and rightmost crossing in place
+// of the sides of the axis-system area. The caller (the map layer) passes
+// it down; nothing here knows about maps.
+struct HatchOutline {
+  const float* x;
+  const float* y;
+  int n;
+};
+
 // Fills a set of contours (holes stay empty) with lines step apart: mode 0
-// inside, mode 1 the rest of the axis-system area.
+// inside, mode 1 the rest of the axis-system area (or of the outline).
 void qqhatch(PlotContext* ctx, int mode, const float* x, const float* y, const int* counts,
              int contours, float step, std::uint32_t* vertex_chains, const int* chain_sizes,
              int max_crossings, float* crossings, int crossing_chain_size,
-             std::uint32_t* crossing_chain, const HatchPen* pen = nullptr);
+             std::uint32_t* crossing_chain, const HatchPen* pen = nullptr,
+             const HatchOutline* outline = nullptr);
 
 // 0-based indices of the smallest, middle and largest of three integers.
 void qqsort3(const std::int32_t* y, int* low, int* mid, int* high);

@@ -21,7 +21,8 @@ version=$(sed -n 's/^Version: //p' "$prefix/$libdir/pkgconfig/velkor.pc")
 major=${version%%.*}
 for f in bin/velvsl include/velorc.h "$libdir/libvelorc.so.$version" "$libdir/pkgconfig/velkor.pc" \
          "$libdir/cmake/velkor/velkorConfig.cmake" "$libdir/cmake/velkor/velkorConfigVersion.cmake" \
-         share/velkor/vsl/curve.vsl share/doc/velkor/LICENSE share/doc/velkor/NOTICE; do
+         share/velkor/vsl/curve.vsl share/doc/velkor/LICENSE share/doc/velkor/NOTICE \
+         share/velkor/map/map1.dat share/velkor/map/line5.dat share/velkor/map/gshhs_l.b; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ "$(readlink "$prefix/$libdir/libvelorc.so")" = "libvelorc.so.$major" ] || fail "libvelorc.so does not lead to libvelorc.so.$major"

@@ -127,7 +127,7 @@ void pen_draw(PlotContext*, float x, float y) {
 constexpr HatchPen kRecorder = {pen_move, pen_draw};
 
 std::vector<Segment> hatch(PlotContext* c, int mode, std::vector<float> x, std::vector<float> y,
-                           std::vector<int> counts, float step) {
+                           std::vector<int> counts, float step, const HatchOutline* outline = nullptr) {
   std::vector<Segment> segments;
   g_segments = &segments;
   std::vector<int> sizes;
@@ -139,7 +139,7 @@ std::vector<Segment> hatch(PlotContext* c, int mode, std::vector<float> x, std::
   std::vector<std::uint32_t> vchain(links), cchain(110);
   std::vector<float> cross(100);
   qqhatch(c, mode, x.data(), y.data(), counts.data(), static_cast<int>(counts.size()), step, vchain.data(),
-          sizes.data(), 100, cross.data(), 110, cchain.data(), &kRecorder);
+          sizes.data(), 100, cross.data(), 110, cchain.data(), &kRecorder, outline);
   g_segments = nullptr;
   return segments;
 }
@@ -178,6 +178,29 @@ TEST_F(ScanFill, HatchOutsideFillsTheAxisArea) {
   // Lines 5, 7, 9, 11: 7 crosses the square.
   const std::vector<Segment> want = {{0, 10, 5}, {0, 4, 7}, {6, 10, 7}, {0, 10, 9}, {0, 10, 11}};
   EXPECT_EQ(segs, want);
+}
+
+TEST_F(ScanFill, HatchOutsideWithinAMapOutline) {
+  PlotContext* c = ctx();
+  c->axis_pos_x = 0;
+  c->axis_pos_y = 20;
+  c->axis_length[0] = 20;
+  c->axis_length[1] = 20;
+  // A diamond of a world map's outline round a square of land: the sea's
+  // lines run from the diamond's left side to its right, leave out the
+  // land, and lines that miss the diamond draw nothing.
+  const float ox[] = {10, 20, 10, 0}, oy[] = {0, 10, 20, 10};
+  const HatchOutline diamond = {ox, oy, 4};
+  const auto segs = hatch(c, 1, {8, 12, 12, 8}, {8, 8, 12, 12}, {4}, 2, &diamond);
+  // Lines -1, 1, ..., 21: -1 and 21 miss the diamond; 9 and 11 cross the land.
+  const std::vector<Segment> want = {{9, 11, 1},  {7, 13, 3},   {5, 15, 5},  {3, 17, 7},  {1, 8, 9},  {12, 19, 9},
+                                     {1, 8, 11}, {12, 19, 11}, {3, 17, 13}, {5, 15, 15}, {7, 13, 17}, {9, 11, 19}};
+  ASSERT_EQ(segs.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(segs[i].x1, want[i].x1, 1e-4) << i;
+    EXPECT_NEAR(segs[i].x2, want[i].x2, 1e-4) << i;
+    EXPECT_EQ(segs[i].y, want[i].y) << i;
+  }
 }
 
 TEST(SortHelpers, SortixIsStable) {
