@@ -20,6 +20,8 @@ struct LayerHooks {
   // Device layer: release the device record and the PDF state.
   void (*release_device)(PlotContext* ctx);
   void (*release_pdf)(PlotContext* ctx);
+  // Text layer: free the fonts it read (TrueType, BDF).
+  void (*release_fonts)(PlotContext* ctx);
   // Raster layer: close the FITS file and free its state.
   void (*release_fits)(PlotContext* ctx);
   // Device layer: pixel rows of a device's page (the screen window or the

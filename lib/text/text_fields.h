@@ -7,6 +7,8 @@
 
 namespace vk {
 
+struct TrueTypeFont;
+
 constexpr int kCodeCapacity = 256;
 constexpr int kFontSlots = 6;
 constexpr int kContourCapacity = 200;
@@ -48,6 +50,7 @@ struct TextFields {
   std::int16_t width_table[256];
   std::uint8_t char_clip_on;
   std::int32_t page_check_off;
+  TrueTypeFont* truetype_state;   // the font of tffont (text/truetype.h)
 
   // Working fields of the text being drawn or measured.
   std::int32_t code_buffer[kCodeCapacity];

@@ -8,13 +8,14 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "pen/shield.h"
+#include "text/bdf.h"
 
 namespace vk {
 
-// A stand-in until hardware fonts land.
-void qqhwglyf(PlotContext*, int, float, float, float) {}
-// A stand-in until TrueType fonts land.
-float qqttglyf(PlotContext* ctx, int, float, float) { return 0.6f * static_cast<float>(ctx->text_height); }
+// A stand-in until hardware fonts land; BDF glyphs are drawn.
+void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w) {
+  if (ctx->font_kind == 3) qqbdfglyf(ctx, code, x, y, w);
+}
 // A stand-in until fonts land: no wide character code has a width yet.
 std::int32_t qqwchwid(PlotContext*, int) { return 0; }
 // A stand-in until formulas (the TeX typesetter) land.
