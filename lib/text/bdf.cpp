@@ -237,8 +237,10 @@ void qqbdfchr(PlotContext* ctx, int code, int x, int y, int angle) {
     for (int b = 3; b >= 0; --b, ++u) {
       if (!((bits >> b) & 1)) continue;
       const double du = static_cast<double>(u), dv = static_cast<double>(v);
-      const double px = static_cast<double>(x) + std::trunc(du * c - dv * s + 0.5);
-      const double py = static_cast<double>(y) - std::trunc(du * s + dv * c + 0.5);
+      // Rounded to the nearest pixel, also below the baseline and left of
+      // the origin, where truncation would lay two rows on one.
+      const double px = static_cast<double>(x) + std::floor(du * c - dv * s + 0.5);
+      const double py = static_cast<double>(y) - std::floor(du * s + dv * c + 0.5);
       if (px < -2147483647.0 || px > 2147483647.0 || py < -2147483647.0 || py > 2147483647.0) continue;
       driver->point(ctx, static_cast<int>(px), static_cast<int>(py), colour);
     }
