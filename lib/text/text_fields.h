@@ -121,6 +121,15 @@ struct TextFields {
   std::int32_t text_justify_h, text_justify_v;
   float index_shift, index_size;
 
+  // Formulas: the extent of the last one above and below the baseline
+  // (depth 0 or negative), and what the measuring pass recorded for the
+  // drawing pass: per fraction the numerator's and the denominator's width,
+  // height and depth and the height at the fraction, and the widths of the
+  // upper and lower limits of each big operator.
+  float formula_height, formula_depth;
+  float tex_fraction_records[7][20];
+  float tex_limit_records[2][20];
+
   // Number output (numfmt, numode).
   std::int32_t number_format;
   char number_mode[5];

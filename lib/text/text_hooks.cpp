@@ -1,7 +1,6 @@
 // text_hooks.cpp: the forms of the text stages of other parts until their
-// own code lands (see text_hooks.h). Hardware glyphs draw nothing here, the
-// typesetter reports that it cannot set formulas. The box of a text is
-// shielded when shield "MESS" is on.
+// own code lands (see text_hooks.h). Of the hardware glyphs only BDF glyphs
+// are drawn. The box of a text is shielded when shield "MESS" is on.
 #include "text/text_hooks.h"
 
 #include "core/context.h"
@@ -18,16 +17,6 @@ void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w) {
 }
 // A stand-in until fonts land: no wide character code has a width yet.
 std::int32_t qqwchwid(PlotContext*, int) { return 0; }
-// A stand-in until formulas (the TeX typesetter) land.
-int qqtex(PlotContext* ctx, int mode) {
-  if (mode == 1) qqwarn(ctx, 142, "Unknown TeX command");
-  return 1;
-}
-// A stand-in until formulas (the TeX typesetter) land.
-void qqtexext(PlotContext* ctx, float* height, float* depth) {
-  *height = static_cast<float>(ctx->text_height);
-  *depth = 0;
-}
 void qqshlmess(PlotContext* ctx, int x, int y, int w, int h, float angle) {
   const float v[5] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x) + static_cast<float>(w) - 1,
                       static_cast<float>(y) + static_cast<float>(h) - 1,
