@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 # with PIL, the independent readers of every file the library writes, the
 # font data the generators' checks read, and clang with libFuzzer.
 PACKAGES="g++ cmake ninja-build zlib1g-dev libgtest-dev libx11-dev python3 python3-pil pngcheck hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm hershey-fonts-data fonts-dejavu-core fonts-urw-base35 pkgconf libreoffice-impress-nogui clang libclang-rt-14-dev imagemagick libpng-dev python3-numpy python3-astropy fitsverify"
+PACKAGES="$PACKAGES libfreetype-dev fonts-liberation fontconfig"  # TrueType fonts: FreeType the tests' oracle, the test fonts, fc-list
 install_missing $PACKAGES
 jobs=$(build_jobs)
 
