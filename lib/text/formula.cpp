@@ -141,6 +141,8 @@ class Typesetter {
   int error_ = 0;
 
   float height() const { return static_cast<float>(ctx_->text_height); }
+  // The drawing pass of a text that is drawn (not of nlmess).
+  bool drawing() const { return !measuring_ && !ctx_->measure_only; }
 
   bool fail(int code, const char* text) {
     if (!error_) {
@@ -233,7 +235,7 @@ class Typesetter {
     return {p.x + d * ctx_->text_cos - u * ctx_->text_sin, p.y - d * ctx_->text_sin - u * ctx_->text_cos};
   }
   void line(Point from, const float (*pts)[2], int n) {
-    if (measuring_ || ctx_->measure_only) return;
+    if (!drawing()) return;
     hand_over_glyphs(ctx_);
     for (int i = 0; i < n; ++i) {
       const Point p = offset(from, pts[i][0], pts[i][1]);
@@ -317,7 +319,7 @@ class Typesetter {
     base_height_ = s.base_height;
     set_height(s.height);
     base_shift_ = s.base_shift;
-    if (ctx_->current_colour != s.colour && !measuring_) qqdcolour(ctx_, s.colour);
+    if (ctx_->current_colour != s.colour && drawing()) qqdcolour(ctx_, s.colour);
     font_alphabet_ = s.font_alphabet;
   }
 
@@ -711,7 +713,7 @@ class Typesetter {
       return true;
     }
     if (find_word(kColours, name_) >= 0) {
-      if (!measuring_) {
+      if (drawing()) {
         char kept[9];
         std::memcpy(kept, ctx_->routine_name, sizeof kept);
         hand_over_glyphs(ctx_);

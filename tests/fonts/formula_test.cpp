@@ -130,6 +130,21 @@ TEST_F(FormulaTest, TextModeBracketsAndStyleReset) {
   EXPECT_EQ(drawn("$x^2$"), fresh);
 }
 
+// A colour command colours the rest of its group when the formula is drawn,
+// and reaches the device not at all when it is only measured.
+TEST_F(FormulaTest, ColoursOnlyWhenDrawn) {
+  auto colours = [] {
+    int n = 0;
+    for (const Primitive& p : RecordingDevice::log) n += p.kind == Primitive::kColour;
+    return n;
+  };
+  RecordingDevice::log.clear();
+  nlmess("${\\red x} y$");
+  EXPECT_EQ(colours(), 0);
+  drawn("${\\red x} y$");
+  EXPECT_GE(colours(), 2);  // red, and back for y
+}
+
 // Each syntax error and exceeded limit: its warning in messag, nothing of
 // the formula drawn.
 TEST_F(FormulaTest, ErrorsAndLimitsWarnAndDrawNothing) {

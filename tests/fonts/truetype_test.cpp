@@ -319,6 +319,23 @@ TEST_F(TempFolderTest, RenderedGlyphsOverlapFreeTypes) {
   }
 }
 
+// A font name that is no path is looked for among the installed fonts by
+// its file name (with or without ".ttf") or its family, the regular style
+// first; a name no installed font has is not replaced by another font.
+TEST_F(TrueTypeText, InstalledFontsByFileNameOrFamily) {
+  const std::pair<const char*, const char*> cases[] = {{"LiberationSerif-Regular.ttf", kLiberationSerif},
+                                                       {"liberationserif-regular", kLiberationSerif},
+                                                       {"Liberation Serif", kLiberationSerif},
+                                                       {"DejaVu Sans Mono", kDejaVuMono}};
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(stdout_of([&] { tffont(name); }), "");
+    EXPECT_STREQ(ctx->font_name, path);
+  }
+  EXPECT_NE(stdout_of([] { tffont("Liberation Nonexistent"); }).find("Warning 36"), std::string::npos);
+  EXPECT_STREQ(ctx->font_name, kDejaVuMono);
+}
+
 // Scripts reach the font through the statement TTFONT.
 TEST_F(TempFolderTest, ScriptsSetTextInTrueTypeFonts) {
   std::ofstream("tt.vsl") << "%VSL\nMETAFL('PNG')\nSETFIL('tt.png')\nVELINI()\nTTFONT('" << kDejaVuSans
