@@ -207,21 +207,23 @@ def bind(routines, functions, api, notes):
     errors = []
     tabled = {}
     for e in routines + functions:
-        tabled.setdefault(e.name.lower(), e)
-        e.bound = False
-        row = api.get(e.name.lower())
         explicit = parse_proto(e.proto) if e.proto != "-" else None
+        # A prototype naming another routine binds the entry to it (an alias).
+        e.routine = explicit[1] if explicit else e.name.lower()
+        tabled.setdefault(e.routine, e)
+        e.bound = False
+        row = api.get(e.routine)
         if row and row[0] != "-":
             want = f"{e.table}:{e.sig}"
             if row[0] != want:
-                errors.append(f"{row[2]}: {e.name.lower()} has vsl {row[0]!r}, the table says {want!r}")
+                errors.append(f"{row[2]}: {e.routine} has vsl {row[0]!r}, the table says {want!r}")
             parsed = parse_proto(row[1])
             e.ret, e.params = parsed[0], parsed[2]
             e.bound = True
             if explicit and (explicit[0], explicit[2]) != (e.ret, e.params):
-                errors.append(f"{row[2]}: {e.name.lower()} is declared {row[1]!r}; the interpreter calls {e.proto!r}")
+                errors.append(f"{row[2]}: {e.routine} is declared {row[1]!r}; the interpreter calls {e.proto!r}")
         elif row:
-            errors.append(f"{row[2]}: {e.name.lower()} stands in the interpreter's table: its vsl field must be {e.table}:{e.sig}")
+            errors.append(f"{row[2]}: {e.routine} stands in the interpreter's table: its vsl field must be {e.table}:{e.sig}")
             e.ret, e.params = synthesized(e) if not explicit else (explicit[0], explicit[2])
         elif explicit:
             e.ret, e.params = explicit[0], explicit[2]
@@ -404,9 +406,9 @@ def render(routines, functions):
         c.append(f"const AnyFn {name}[k{'Routine' if tab == 'R' else 'Function'}Count] = {{")
         for e in es:
             if e.bound:
-                c.append(f"    reinterpret_cast<AnyFn>(static_cast<{tab}_{e.name}>(&::{e.name.lower()})),")
+                c.append(f"    reinterpret_cast<AnyFn>(static_cast<{tab}_{e.name}>(&::{e.routine})),")
             else:
-                c.append(f"    kNotBuilt,  // {e.name.lower()}")
+                c.append(f"    kNotBuilt,  // {e.routine}")
         c.append("};")
         c.append("")
     c += ["}  // namespace vsl", ""]

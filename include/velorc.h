@@ -120,6 +120,10 @@ VK_API int fitstyp(const char *ckey);
 VK_API int fitsstr(const char *ckey, char *cval, int nmax);
 VK_API int fitsimg(unsigned char *iray, int nmax);
 
+/* fonts */
+VK_API void tffont(const char *cfont);
+VK_API void bmpfnt(const char *cfont);
+
 /* imagefiles */
 VK_API void rimage(const char *cfl);
 VK_API void wimage(const char *cfl);

@@ -2298,7 +2298,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_BARPOS>(&::barpos)),
     reinterpret_cast<AnyFn>(static_cast<R_BARTYP>(&::bartyp)),
     reinterpret_cast<AnyFn>(static_cast<R_BASALF>(&::basalf)),
-    kNotBuilt,  // bmpfnt
+    reinterpret_cast<AnyFn>(static_cast<R_BMPFNT>(&::bmpfnt)),
     reinterpret_cast<AnyFn>(static_cast<R_CGMPIC>(&::cgmpic)),
     reinterpret_cast<AnyFn>(static_cast<R_CHACOD>(&::chacod)),
     reinterpret_cast<AnyFn>(static_cast<R_CHNCRV>(&::chncrv)),
@@ -2375,7 +2375,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TEXMOD>(&::texmod)),
     reinterpret_cast<AnyFn>(static_cast<R_TITJUS>(&::titjus)),
     reinterpret_cast<AnyFn>(static_cast<R_TITPOS>(&::titpos)),
-    kNotBuilt,  // ttfont
+    reinterpret_cast<AnyFn>(static_cast<R_TTFONT>(&::tffont)),
     kNotBuilt,  // txtmod
     reinterpret_cast<AnyFn>(static_cast<R_TXTJUS>(&::txtjus)),
     reinterpret_cast<AnyFn>(static_cast<R_UNITS>(&::units)),

@@ -247,6 +247,7 @@ void qqpenflush(PlotContext* ctx) {
 
 void qqfree_records(PlotContext* ctx) {
   if (ctx->hooks.close_plot_file) ctx->hooks.close_plot_file(ctx);
+  if (ctx->hooks.release_fonts) ctx->hooks.release_fonts(ctx);
   if (ctx->hooks.release_device) ctx->hooks.release_device(ctx);
   if (ctx->hooks.release_pdf) ctx->hooks.release_pdf(ctx);
   if (ctx->hooks.release_ipe) ctx->hooks.release_ipe(ctx);

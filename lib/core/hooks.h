@@ -25,6 +25,8 @@ struct LayerHooks {
   void (*release_ipe)(PlotContext* ctx);
   void (*release_wmf)(PlotContext* ctx);
   void (*release_ply)(PlotContext* ctx);
+  // Text layer: free the fonts it read (TrueType, BDF).
+  void (*release_fonts)(PlotContext* ctx);
   // Raster layer: close the FITS file and free its state.
   void (*release_fits)(PlotContext* ctx);
   // Device layer: pixel rows of a device's page (the screen window or the

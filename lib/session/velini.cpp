@@ -22,6 +22,7 @@
 #include "pen/group.h"
 #include "pen/pen.h"
 #include "pen/pixels.h"
+#include "text/truetype.h"
 #include "velorc.h"
 
 namespace vk {
@@ -187,6 +188,7 @@ extern "C" void velfin(void) {
   discard_ply(ctx);  // only plyfin writes the PLY file
   int mode = qqfepil(ctx);
   qqfclose(ctx);
+  qqttfree(ctx);
   // A plot file cut short by a failed write, flush or close is reported
   // here at the latest, before the protocol that counts the warning.
   if (ctx->plot_file_failed == 1) report_plot_file_error(ctx);

@@ -7,6 +7,8 @@
 
 namespace vk {
 
+struct TrueTypeFont;
+
 constexpr int kCodeCapacity = 256;
 constexpr int kFontSlots = 6;
 constexpr int kContourCapacity = 200;
@@ -48,6 +50,7 @@ struct TextFields {
   std::int16_t width_table[256];
   std::uint8_t char_clip_on;
   std::int32_t page_check_off;
+  TrueTypeFont* truetype_state;   // the font of tffont (text/truetype.h)
 
   // Working fields of the text being drawn or measured.
   std::int32_t code_buffer[kCodeCapacity];
@@ -117,6 +120,15 @@ struct TextFields {
   std::int32_t text_background;
   std::int32_t text_justify_h, text_justify_v;
   float index_shift, index_size;
+
+  // Formulas: the extent of the last one above and below the baseline
+  // (depth 0 or negative), and what the measuring pass recorded for the
+  // drawing pass: per fraction the numerator's and the denominator's width,
+  // height and depth and the height at the fraction, and the widths of the
+  // upper and lower limits of each big operator.
+  float formula_height, formula_depth;
+  float tex_fraction_records[7][20];
+  float tex_limit_records[2][20];
 
   // Number output (numfmt, numode).
   std::int32_t number_format;

@@ -1,7 +1,6 @@
 // text_hooks.cpp: the forms of the text stages of other parts until their
-// own code lands (see text_hooks.h), and the glyphs of the system fonts.
-// The typesetter reports that it cannot set formulas. The box of a text is
-// shielded when shield "MESS" is on.
+// own code lands (see text_hooks.h), the glyphs of the system fonts and of
+// the BDF fonts. The box of a text is shielded when shield "MESS" is on.
 #include "text/text_hooks.h"
 
 #include "core/context.h"
@@ -9,14 +8,20 @@
 #include "core/messages.h"
 #include "device/driver.h"
 #include "pen/shield.h"
+#include "text/bdf.h"
 #include "text/codes.h"
 
 namespace vk {
 
-// One character of the system font (font kind 2): the text position,
-// centred in its cell with fixed spacing and raised, goes to the device
-// with the code the font is given.
+// One character of a hardware font: a BDF glyph (font kind 3), or one of
+// the system font (font kind 2), whose text position, centred in its cell
+// with fixed spacing and raised, goes to the device with the code the font
+// is given.
 void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w) {
+  if (ctx->font_kind == 3) {
+    qqbdfglyf(ctx, code, x, y, w);
+    return;
+  }
   const DeviceDriver* d = qqcurdrv(ctx);
   if (ctx->font_kind != 2 || !d->system_glyph) return;
   const float h = static_cast<float>(ctx->text_height);
@@ -27,23 +32,11 @@ void qqhwglyf(PlotContext* ctx, int code, float x, float y, float w) {
   y += -m * ctx->text_sin - raise * ctx->text_cos;
   d->system_glyph(ctx, qqhwchr(code, ctx->char_coding != 0, 1), x, y);
 }
-// A stand-in until TrueType fonts land.
-float qqttglyf(PlotContext* ctx, int, float, float) { return 0.6f * static_cast<float>(ctx->text_height); }
 // The width of a code of 256 and above in the system font, tenths of a
 // device unit.
 std::int32_t qqwchwid(PlotContext* ctx, int code) {
   const DeviceDriver* d = qqcurdrv(ctx);
   return d->system_glyph_width ? d->system_glyph_width(ctx, qqhwchr(code, ctx->char_coding != 0, 1)) : 0;
-}
-// A stand-in until formulas (the TeX typesetter) land.
-int qqtex(PlotContext* ctx, int mode) {
-  if (mode == 1) qqwarn(ctx, 142, "Unknown TeX command");
-  return 1;
-}
-// A stand-in until formulas (the TeX typesetter) land.
-void qqtexext(PlotContext* ctx, float* height, float* depth) {
-  *height = static_cast<float>(ctx->text_height);
-  *depth = 0;
 }
 void qqshlmess(PlotContext* ctx, int x, int y, int w, int h, float angle) {
   const float v[5] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x) + static_cast<float>(w) - 1,
