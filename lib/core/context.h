@@ -13,6 +13,7 @@
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
 #include "plot3d/plot3d_fields.h"
+#include "plot3d/view3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
@@ -32,6 +33,7 @@ struct PlotContext : CoreFields,
                      ChartFields,
                      RasterFields,
                      Plot3dFields,
+                     View3dFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

@@ -190,6 +190,12 @@ struct DeviceDriver {
   void (*font_select)(PlotContext* ctx, bool write) = nullptr;
   // The text height has changed: the device's font follows.
   void (*font_size)(PlotContext* ctx) = nullptr;
+
+  // ---- 3-D ----
+  // One triangle filled flat in one colour value, plot coordinates (page
+  // origin included). null: the shared code sets the colour and fills the
+  // three points as a polygon.
+  void (*flat_triangle)(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) = nullptr;
 };
 
 // The driver of a device number (its row in the device table), else the

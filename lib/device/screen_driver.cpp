@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
+#include "raster/raster.h"
 #include "device/devtable.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
@@ -131,6 +132,18 @@ bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
 
 void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
 
+// Inside a drawing group the triangle goes to the group's raster.
+void screen_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
+  int px[3], py[3];
+  qqdformin(ctx, CoordForm::kScreen, x, y, px, py, 3);
+  if (ctx->group_depth > 0) {
+    const std::int32_t colours[3] = {colour, colour, colour};
+    qqrtri(ctx, px, py, colours);
+    return;
+  }
+  qqwtri(ctx, px, py, colour);
+}
+
 }  // namespace
 
 extern const DeviceDriver kScreenDriver = {
@@ -153,6 +166,7 @@ extern const DeviceDriver kScreenDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .flat_triangle = screen_flat_triangle,
 };
 
 }  // namespace vk
