@@ -142,6 +142,26 @@ namespace {
 
 PlotContext* level3(const char* name) { return qqgetctx(3, 3, name); }
 
+// One coordinate of a user point in box units (0 x, 1 y, 2 z).
+float box_component(const char* name, float x, float y, float z, int axis) {
+  PlotContext* ctx = level3(name);
+  if (!ctx) return 0;
+  float b[3];
+  qqu2boxt(ctx, x, y, z, &b[0], &b[1], &b[2]);
+  return b[axis];
+}
+
+// One plot coordinate (0 x, 1 y with the page-origin flip) of a box point,
+// or of a user point when from_user.
+float plot_component(const char* name, float x, float y, float z, bool from_user, int axis) {
+  PlotContext* ctx = level3(name);
+  if (!ctx) return 0;
+  if (from_user) qqu2boxt(ctx, x, y, z, &x, &y, &z);
+  float px, py;
+  box_to_plot(ctx, x, y, z, &px, &py);
+  return axis == 0 ? px : flip_y(ctx, py);
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,63 +199,13 @@ void rel3pt(float x, float y, float z, float* xp, float* yp) {
   *yp = flip_y(ctx, *yp);
 }
 
-float x3dpos(float x, float y, float z) {
-  PlotContext* ctx = level3("x3dpos");
-  if (!ctx) return 0;
-  float bx, by, bz;
-  qqu2boxt(ctx, x, y, z, &bx, &by, &bz);
-  return bx;
-}
-
-float y3dpos(float x, float y, float z) {
-  PlotContext* ctx = level3("y3dpos");
-  if (!ctx) return 0;
-  float bx, by, bz;
-  qqu2boxt(ctx, x, y, z, &bx, &by, &bz);
-  return by;
-}
-
-float z3dpos(float x, float y, float z) {
-  PlotContext* ctx = level3("z3dpos");
-  if (!ctx) return 0;
-  float bx, by, bz;
-  qqu2boxt(ctx, x, y, z, &bx, &by, &bz);
-  return bz;
-}
-
-float x3dabs(float x, float y, float z) {
-  PlotContext* ctx = level3("x3dabs");
-  if (!ctx) return 0;
-  float px, py;
-  box_to_plot(ctx, x, y, z, &px, &py);
-  return px;
-}
-
-float y3dabs(float x, float y, float z) {
-  PlotContext* ctx = level3("y3dabs");
-  if (!ctx) return 0;
-  float px, py;
-  box_to_plot(ctx, x, y, z, &px, &py);
-  return flip_y(ctx, py);
-}
-
-float x3drel(float x, float y, float z) {
-  PlotContext* ctx = level3("x3drel");
-  if (!ctx) return 0;
-  float bx, by, bz, px, py;
-  qqu2boxt(ctx, x, y, z, &bx, &by, &bz);
-  box_to_plot(ctx, bx, by, bz, &px, &py);
-  return px;
-}
-
-float y3drel(float x, float y, float z) {
-  PlotContext* ctx = level3("y3drel");
-  if (!ctx) return 0;
-  float bx, by, bz, px, py;
-  qqu2boxt(ctx, x, y, z, &bx, &by, &bz);
-  box_to_plot(ctx, bx, by, bz, &px, &py);
-  return flip_y(ctx, py);
-}
+float x3dpos(float x, float y, float z) { return box_component("x3dpos", x, y, z, 0); }
+float y3dpos(float x, float y, float z) { return box_component("y3dpos", x, y, z, 1); }
+float z3dpos(float x, float y, float z) { return box_component("z3dpos", x, y, z, 2); }
+float x3dabs(float x, float y, float z) { return plot_component("x3dabs", x, y, z, false, 0); }
+float y3dabs(float x, float y, float z) { return plot_component("y3dabs", x, y, z, false, 1); }
+float x3drel(float x, float y, float z) { return plot_component("x3drel", x, y, z, true, 0); }
+float y3drel(float x, float y, float z) { return plot_component("y3drel", x, y, z, true, 1); }
 
 float x2dpos(float x, float y) {
   PlotContext* ctx = qqgetctx(2, 3, "x2dpos");

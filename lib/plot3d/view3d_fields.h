@@ -37,10 +37,6 @@ struct View3dFields {
   // Outline edge of the next triangles: 0 all, k the edge from vertex k-1 to k.
   std::int32_t mesh_edge;
 
-  // The hidden-surface routes: 1 between zbfini and zbffin, and between
-  // dbfini and dbffin.
-  std::uint8_t zbuf_on, dbuf_on;
-
   // Object transformation (tr3rot, tr3scl, tr3shf, tr3axs; tr3res ends it):
   // three rows of three coefficients and a shift.
   float object_matrix[12];

@@ -4,7 +4,6 @@
 // by their own renderers, have their ink where the PNG has it (tests/charts/
 // ink_grid.py compares coarse grids of the pictures cut to their ink). The
 // PostScript file draws each triangle with the prologue's " tri ".
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,10 +69,9 @@ TEST_F(Scene3d, DevicesAgreeWhereTheInkLies) {
     ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
   }
   for (const char* file : {"velkor.pdf.pgm", "velkor.ps.pgm", "velkor.svg.pgm"}) {
-    const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
-                                      " velkor.png.pgm " + quoted(file));
     double lost = 1, extra = 1;
-    ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
+    std::string out;
+    ASSERT_TRUE(ink_unmatched("velkor.png.pgm", file, &lost, &extra, &out)) << out;
     EXPECT_LT(lost, 0.02) << file << ": " << out;   // the PNG's ink in the render
     EXPECT_LT(extra, 0.02) << file << ": " << out;  // the render's ink in the PNG
   }
