@@ -285,6 +285,12 @@ VK_API void sursze(float xa, float xe, float ya, float ye);
 VK_API void shdmod(const char *cmode, const char *ckey);
 VK_API void conmod(float xfac, float xquot);
 
+/* plot3d_depth */
+VK_API int zbfini(void);
+VK_API void zbffin(void);
+VK_API void zbfres(void);
+VK_API void zbfers(void);
+
 /* plotfile */
 VK_API void sendbf(void);
 VK_API void winupd(void);
@@ -428,6 +434,9 @@ VK_API void pietyp(const char *ckey);
 /* settings_contour */
 VK_API void conang(float x);
 VK_API void congap(float x);
+
+/* settings_depth */
+VK_API void zbfscl(float x);
 
 /* settings_file */
 VK_API void filmod(const char *ckey);

@@ -12,6 +12,7 @@
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
+#include "plot3d/depth_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
@@ -32,6 +33,7 @@ struct PlotContext : CoreFields,
                      ChartFields,
                      RasterFields,
                      Plot3dFields,
+                     DepthFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

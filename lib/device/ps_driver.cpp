@@ -243,6 +243,7 @@ extern const DeviceDriver kPsDriver = {
     .glyph_run = ps_glyph_run,
     .font_select = ps_font_select,
     .font_size = ps_font_size,
+    .zbuffer_page_factor = 72.0f / 508.0f,  // device units of 1/508 inch to points
 };
 
 }  // namespace vk

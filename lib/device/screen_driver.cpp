@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "raster/device_record.h"
 #include "device/devtable.h"
+#include "device/depth.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "device/window_options.h"
@@ -153,6 +154,12 @@ extern const DeviceDriver kScreenDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .depth_control = screen_depth_control,
+    .depth_line = screen_depth_line,
+    .shaded_triangle = screen_shaded_triangle,
+    .value_triangle = screen_value_triangle,
+    .bilinear_half = screen_bilinear_half,
+    .layer = screen_layer,
 };
 
 }  // namespace vk
