@@ -315,6 +315,12 @@ VK_API void tr3axs(float x, float y, float z, float a);
 VK_API void tr3res(void);
 VK_API void rot3d(float xa, float ya, float za);
 
+/* plot3d_depth */
+VK_API int zbfini(void);
+VK_API void zbffin(void);
+VK_API void zbfres(void);
+VK_API void zbfers(void);
+
 /* plotfile */
 VK_API void sendbf(void);
 VK_API void winupd(void);
@@ -458,6 +464,9 @@ VK_API void pietyp(const char *ckey);
 /* settings_contour */
 VK_API void conang(float x);
 VK_API void congap(float x);
+
+/* settings_depth */
+VK_API void zbfscl(float x);
 
 /* settings_file */
 VK_API void filmod(const char *ckey);

@@ -6,6 +6,8 @@
 #   readers.sh render FILE OUT.pgm R  draws FILE (png, pdf, svg, eps, ps) into
 #                                     a greyscale PGM, R pixels per inch for
 #                                     page formats, the image's own size for PNG
+#   readers.sh pixels FILE OUT.ppm    the colour pixels of a PNG, or of the
+#                                     first image placed in a PDF, as a P6 PPM
 #
 # Prints one line per file (OK or FAIL and the reason) and exits with the
 # number of files that failed. A reader that is not installed is a failure
@@ -132,6 +134,22 @@ report() {
   fi
 }
 
+pixels() {
+  case "${1,,}" in
+    *.png)
+      need pngtopnm || return 1
+      pngtopnm "$1" >"$2" 2>"$TMP/log" ;;
+    *.pdf)
+      need pdfimages pngtopnm || return 1
+      run pdfimages -png -f 1 -l 1 "$1" "$TMP/image" || return 1
+      [ -f "$TMP/image-000.png" ] || { echo "no image on the first page" >"$TMP/log"; return 1; }
+      pngtopnm "$TMP/image-000.png" >"$2" 2>"$TMP/log" ;;
+    *)
+      echo "no pixel reader for $1" >"$TMP/log"
+      return 1 ;;
+  esac
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -150,7 +168,13 @@ case "$command" in
     rc=$?
     report $rc "$1"
     [ $rc = 0 ] ;;
+  pixels)
+    [ $# = 2 ] || { echo "usage: readers.sh pixels FILE OUT.ppm" >&2; exit 2; }
+    pixels "$1" "$2"
+    rc=$?
+    report $rc "$1"
+    [ $rc = 0 ] ;;
   *)
-    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES" >&2
+    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | pixels FILE OUT.ppm" >&2
     exit 2 ;;
 esac

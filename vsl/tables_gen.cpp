@@ -2238,9 +2238,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_XCROSS>(&::xcross)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXGIT>(&::yaxgit)),
     reinterpret_cast<AnyFn>(static_cast<R_YCROSS>(&::ycross)),
-    kNotBuilt,  // zbfers
-    kNotBuilt,  // zbffin
-    kNotBuilt,  // zbfres
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFERS>(&::zbfers)),
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFFIN>(&::zbffin)),
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFRES>(&::zbfres)),
     reinterpret_cast<AnyFn>(static_cast<R_ANGLE>(&::angle)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSBGD>(&::axsbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_BARBOR>(&::barbor)),
@@ -2411,7 +2411,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_VANG3D>(&::vang3d)),
     reinterpret_cast<AnyFn>(static_cast<R_VSCL3D>(&::vscl3d)),
     reinterpret_cast<AnyFn>(static_cast<R_VUP3D>(&::vup3d)),
-    kNotBuilt,  // zbfscl
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFSCL>(&::zbfscl)),
     kNotBuilt,  // stmval
     kNotBuilt,  // trifll
     reinterpret_cast<AnyFn>(static_cast<R_QPLBAR>(&::qplbar)),
@@ -2850,7 +2850,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_GETWID>(&::getwid)),
     kNotBuilt,  // gwggui
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
-    kNotBuilt,  // zbfini
+    reinterpret_cast<AnyFn>(static_cast<F_ZBFINI>(&::zbfini)),
     reinterpret_cast<AnyFn>(static_cast<F_CLOSFL>(&::closfl)),
     reinterpret_cast<AnyFn>(static_cast<F_FITSHDU>(&::fitshdu)),
     kNotBuilt,  // gwgbox

@@ -249,6 +249,7 @@ void qqfree_records(PlotContext* ctx) {
   if (ctx->hooks.release_device) ctx->hooks.release_device(ctx);
   if (ctx->hooks.release_pdf) ctx->hooks.release_pdf(ctx);
   if (ctx->hooks.release_fits) ctx->hooks.release_fits(ctx);
+  if (ctx->hooks.release_depth_store) ctx->hooks.release_depth_store(ctx);
 }
 
 }  // namespace vk

@@ -12,6 +12,7 @@
 #include "device/device_fields.h"
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
+#include "plot3d/depth_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "plot3d/view3d_fields.h"
 #include "raster/raster_fields.h"
@@ -34,6 +35,7 @@ struct PlotContext : CoreFields,
                      RasterFields,
                      Plot3dFields,
                      View3dFields,
+                     DepthFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

@@ -14,6 +14,7 @@ extern const SettingGroup kGroup_settings_pen;
 extern const SettingGroup kGroup_settings_axis;
 extern const SettingGroup kGroup_settings_chart;
 extern const SettingGroup kGroup_settings_plot2d;
+extern const SettingGroup kGroup_settings_depth;
 extern const SettingGroup kGroup_settings_plot3d;
 extern const SettingGroup kGroup_settings_text;
 
@@ -28,9 +29,10 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_axis,
     &kGroup_settings_chart,
     &kGroup_settings_plot2d,
+    &kGroup_settings_depth,
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 12;
+const int kSettingGroupCount = 13;
 
 }  // namespace vk

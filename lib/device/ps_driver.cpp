@@ -263,6 +263,7 @@ extern const DeviceDriver kPsDriver = {
     .font_select = ps_font_select,
     .font_size = ps_font_size,
     .flat_triangle = ps_flat_triangle,
+    .zbuffer_page_factor = 72.0f / 508.0f,  // device units of 1/508 inch to points
 };
 
 }  // namespace vk

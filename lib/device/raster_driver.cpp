@@ -9,6 +9,7 @@
 #include "raster/device_record.h"
 #include "device/records.h"
 #include "device/devtable.h"
+#include "device/depth.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "device/image_out.h"
@@ -126,6 +127,12 @@ extern const DeviceDriver kRasterDriver = {
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
     .flat_triangle = flat_triangle,
+    .depth_control = raster_depth_control,
+    .depth_line = raster_depth_line,
+    .shaded_triangle = raster_shaded_triangle,
+    .value_triangle = raster_value_triangle,
+    .bilinear_half = raster_bilinear_half,
+    .layer = raster_layer,
 };
 
 }  // namespace vk

@@ -10,6 +10,7 @@
 #include "raster/device_record.h"
 #include "raster/raster.h"
 #include "device/devtable.h"
+#include "device/depth.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "device/window_options.h"
@@ -167,6 +168,12 @@ extern const DeviceDriver kScreenDriver = {
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
     .flat_triangle = screen_flat_triangle,
+    .depth_control = screen_depth_control,
+    .depth_line = screen_depth_line,
+    .shaded_triangle = screen_shaded_triangle,
+    .value_triangle = screen_value_triangle,
+    .bilinear_half = screen_bilinear_half,
+    .layer = screen_layer,
 };
 
 }  // namespace vk

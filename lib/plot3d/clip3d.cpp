@@ -179,7 +179,7 @@ int qqclppol(const PlotContext* ctx, float* x, float* y, float* z, float* r, flo
   if (n < 3 || n > kClipPolygonMax) return 0;
   for (int i = 0; i < n; ++i)
     if (!finite3(x[i], y[i], z[i])) return 0;
-  const bool colours = ctx->image_open != 0;
+  const bool colours = route3d(ctx) == Route3d::kZBuffer;
   const int room = clip_polygon_room(n);
   constexpr int kRoom = clip_polygon_room(kClipPolygonMax);
   std::array<float, kRoom> ax{}, ay{}, az{}, ar{}, ag{}, ab{}, bx{}, by{}, bz{}, br{}, bg{}, bb{};

@@ -100,6 +100,11 @@ bool qqinplan(float x, float y, float z, float c, int plane);
 // Room the arrays of qqtri3d need: a triangle clipped by the box.
 constexpr int kTri3dRoom = clip_polygon_room(3);
 
+// The routes of 3-D output: the z-buffer (zbfini, or an open image), the
+// depth store (dbfini with dbfmod ON) or the pen and device layers.
+enum class Route3d { kDirect, kZBuffer, kDepthStore };
+Route3d route3d(const PlotContext* ctx);
+
 void qqmove3d(PlotContext* ctx, float x, float y, float z);
 void qqdraw3d(PlotContext* ctx, float x, float y, float z);
 // One z-buffered segment in box coordinates.

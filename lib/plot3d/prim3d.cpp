@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "device/depth.h"
 #include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/pen.h"
+#include "plot3d/depth.h"
 #include "plot3d/plot3d.h"
 #include "raster/colour.h"
 
@@ -107,10 +109,42 @@ std::int32_t mesh_colour(const PlotContext* ctx) {
   return ctx->mesh_colour == -1 ? ctx->current_colour : ctx->mesh_colour;
 }
 
+// Pixel position and depth of a view point on the z-buffer route.
+void view_to_pixel(const PlotContext* ctx, float x, float y, float z, float w, float* px, float* py, float* depth) {
+  float qx, qy;
+  view_to_plot(ctx, x, y, w, &qx, &qy);
+  plot_to_pixel(ctx, qx, qy, px, py);
+  *depth = z / w;
+}
+
+// One depth-tested segment between two view points.
+void zbuffer_segment(PlotContext* ctx, const ViewSegment& s, std::int32_t colour) {
+  float x[2], y[2], z[2];
+  for (int k = 0; k < 2; ++k) view_to_pixel(ctx, s.x[k], s.y[k], s.z[k], s.w[k], &x[k], &y[k], &z[k]);
+  qqzline(ctx, x, y, colour, z, ctx->device_number);
+}
+
 }  // namespace
+
+Route3d route3d(const PlotContext* ctx) {
+  if (ctx->zbuf_on != 0 || ctx->image_open != 0) return Route3d::kZBuffer;
+  if (ctx->dbuf_on != 0 && ctx->depth_buffer_on != 0) return Route3d::kDepthStore;
+  return Route3d::kDirect;
+}
+
+void qqzlin3d(PlotContext* ctx, float x0, float y0, float z0, float x1, float y1, float z1, std::int32_t colour) {
+  float bx[2] = {x0, x1}, by[2] = {y0, y1}, bz[2] = {z0, z1};
+  ViewSegment s;
+  if (clip_and_transform(ctx, bx, by, bz, &s)) zbuffer_segment(ctx, s, colour);
+}
 
 void qqmove3d(PlotContext* ctx, float x, float y, float z) {
   apply_object_transform(ctx, &x, &y, &z);
+  if (route3d(ctx) == Route3d::kZBuffer) {
+    const float p[4] = {x, y, z, 1};
+    store_pen(ctx, p, 1);
+    return;
+  }
   float p[4];
   pen_point(ctx, x, y, z, p);
   const std::int32_t state = pen_state(ctx, p);
@@ -120,6 +154,12 @@ void qqmove3d(PlotContext* ctx, float x, float y, float z) {
 
 void qqdraw3d(PlotContext* ctx, float x, float y, float z) {
   apply_object_transform(ctx, &x, &y, &z);
+  if (route3d(ctx) == Route3d::kZBuffer) {
+    qqzlin3d(ctx, ctx->pen3_pt[0], ctx->pen3_pt[1], ctx->pen3_pt[2], x, y, z, ctx->current_colour);
+    const float p[4] = {x, y, z, 1};
+    store_pen(ctx, p, 1);
+    return;
+  }
   const int mode = ctx->clip3d_mode;
   if (mode < 0 || mode > 2) return;
   float p[4];
@@ -157,12 +197,18 @@ void qqdraw3d(PlotContext* ctx, float x, float y, float z) {
 
 void qqlin3d(PlotContext* ctx, const float* x, const float* y, const float* z, int n, std::int32_t colour) {
   if (n < 2) return;
+  const Route3d route = route3d(ctx);
+  if (route == Route3d::kDepthStore && ctx->mesh_mode < 3) return;
   bool coloured = false;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
     float bx[2] = {x[i], x[j]}, by[2] = {y[i], y[j]}, bz[2] = {z[i], z[j]};
     ViewSegment s;
     if (!clip_and_transform(ctx, bx, by, bz, &s)) continue;
+    if (route == Route3d::kZBuffer) {
+      zbuffer_segment(ctx, s, colour);
+      continue;
+    }
     if (!coloured && ctx->current_colour != colour) qqdcolour(ctx, colour);
     coloured = true;
     pen_segment(ctx, s, s.w[0], true);
@@ -174,6 +220,7 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
   if (h % 2 == 0) ++h;
   const float half = static_cast<float>(h);
   const float ox = origin_x(ctx), oy = origin_y(ctx);
+  const bool zbuffer = route3d(ctx) == Route3d::kZBuffer;
   for (int i = 0; i < n; ++i) {
     if (!finite3(x[i], y[i], z[i])) continue;
     int code[3];
@@ -183,6 +230,17 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
     if (ctx->clip3d_mode == 1 && qqoutvol(vx, vy, vz, w) != 0) continue;
     if (!(w >= kNearW)) continue;
     float px, py;
+    if (zbuffer) {
+      float depth;
+      view_to_pixel(ctx, vx, vy, vz, w, &px, &py, &depth);
+      const float hp = half * ctx->zbuffer_raster_scale * ctx->device_scale;
+      const float z2[2] = {depth, depth};
+      const float hx[2] = {px - hp, px + hp}, hy[2] = {py, py};
+      const float vx2[2] = {px, px}, vy2[2] = {py - hp, py + hp};
+      qqzline(ctx, hx, hy, colour[i], z2, ctx->device_number);
+      qqzline(ctx, vx2, vy2, colour[i], z2, ctx->device_number);
+      continue;
+    }
     view_to_plot(ctx, vx, vy, w, &px, &py);
     if (ctx->current_colour != colour[i]) qqdcolour(ctx, colour[i]);
     qqnewpl(ctx, px - half + ox, py + oy);
@@ -190,7 +248,7 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
     qqnewpl(ctx, px + ox, py - half + oy);
     qqaddpt(ctx, px + ox, py + half + oy);
   }
-  qqflush(ctx);
+  if (!zbuffer) qqflush(ctx);
 }
 
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
@@ -200,7 +258,8 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
     if (!finite3(x[i], y[i], z[i])) return;
   const int mode = ctx->clip3d_mode;
   if (mode < 0 || mode > 2) return;
-  const bool colours = ctx->image_open != 0;
+  const Route3d route = route3d(ctx);
+  const bool colours = route == Route3d::kZBuffer;
   if (mode == 0) {
     int code[3];
     bool outside = false;
@@ -215,24 +274,53 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
   }
   n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, kTri3dRoom, colours);
   if (n < 3) return;
-  float px[kTri3dRoom], py[kTri3dRoom];
-  for (int i = 0; i < n; ++i) view_to_plot(ctx, vx[i], vy[i], vw[i], &px[i], &py[i]);
+  float px[kTri3dRoom], py[kTri3dRoom], depth[kTri3dRoom];
+  for (int i = 0; i < n; ++i) {
+    view_to_plot(ctx, vx[i], vy[i], vw[i], &px[i], &py[i]);
+    depth[i] = vz[i] / vw[i];
+  }
+  const int edge = ctx->mesh_edge;
+  if (route == Route3d::kDepthStore) {
+    float key = 0;
+    for (int i = 0; i < n; ++i) key += depth[i];
+    int status = 0;
+    qqdsadd(ctx, px, py, n, key / static_cast<float>(n), colour, edge == 0 ? mesh_colour(ctx) : edge, &status);
+    return;
+  }
+  if (route == Route3d::kZBuffer)
+    for (int i = 0; i < n; ++i) plot_to_pixel(ctx, px[i], py[i], &px[i], &py[i]);
   // A fan over the clipped polygon: (0, 1, 2), (0, 3, 2), (0, 3, 4), ...
-  float tx[3] = {px[0], px[1], px[2]}, ty[3] = {py[0], py[1], py[2]};
-  qqshdtri(ctx, tx, ty, colour);
-  for (int k = 3; k < n; ++k) {
-    const int slot = k % 2 == 1 ? 1 : 2;
-    tx[slot] = px[k];
-    ty[slot] = py[k];
-    qqshdtri(ctx, tx, ty, colour);
+  int v[3] = {0, 1, 2};
+  for (int k = 2; k < n; ++k) {
+    if (k > 2) v[k % 2 == 1 ? 1 : 2] = k;
+    const float tx[3] = {px[v[0]], px[v[1]], px[v[2]]}, ty[3] = {py[v[0]], py[v[1]], py[v[2]]};
+    if (route == Route3d::kZBuffer) {
+      const float tz[3] = {depth[v[0]], depth[v[1]], depth[v[2]]};
+      const float tr[3] = {r[v[0]], r[v[1]], r[v[2]]}, tg[3] = {g[v[0]], g[v[1]], g[v[2]]},
+                  tb[3] = {b[v[0]], b[v[1]], b[v[2]]};
+      qqztri(ctx, tx, ty, tz, tr, tg, tb, ctx->device_number);
+    } else {
+      qqshdtri(ctx, tx, ty, colour);
+    }
   }
   if (ctx->mesh_mode != 1 && ctx->mesh_mode != 2) return;
+  // The outline: every edge, or only edge `edge` from vertex edge - 1.
+  const int first = edge == 0 ? 1 : edge, last = edge == 0 ? n : edge;
+  if (edge < 0 || edge > n) return;
+  const std::int32_t outline = mesh_colour(ctx);
+  if (route == Route3d::kZBuffer) {
+    for (int k = first; k <= last; ++k) {
+      const int a = k - 1, c = k % n;
+      const float ex[2] = {px[a], px[c]}, ey[2] = {py[a], py[c]}, ez[2] = {depth[a], depth[c]};
+      qqzline(ctx, ex, ey, outline, ez, ctx->device_number);
+    }
+    return;
+  }
   const std::int32_t before = ctx->current_colour;
-  qqdcolour(ctx, mesh_colour(ctx));
-  const int edge = ctx->mesh_edge;
+  qqdcolour(ctx, outline);
   if (edge == 0) {
     qqpolyln(ctx, px, py, n);
-  } else if (edge >= 1 && edge <= n) {
+  } else {
     qqmove(ctx, px[edge - 1], py[edge - 1]);
     qqdraw(ctx, px[edge % n], py[edge % n]);
   }
@@ -263,7 +351,7 @@ std::int32_t qqfacclr(PlotContext* ctx, float* r, float* g, float* b, int n) {
   } else {
     colour = ctx->background_colour;
   }
-  if (ctx->image_open != 0) {
+  if (route3d(ctx) == Route3d::kZBuffer) {
     float fr, fg, fb;
     qqclrrgb(ctx, colour, &fr, &fg, &fb);
     for (int i = 0; i < n; ++i) r[i] = fr, g[i] = fg, b[i] = fb;
