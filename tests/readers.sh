@@ -10,6 +10,8 @@
 #   readers.sh mesh FILE              reads a PLY file with meshio and prints
 #                                     its points, its cell blocks and the
 #                                     vertex indices its faces use, as JSON
+#   readers.sh pixels FILE OUT.ppm    the colour pixels of a PNG, or of the
+#                                     first image placed in a PDF, as a P6 PPM
 #
 # Prints one line per file (OK or FAIL and the reason) and exits with the
 # number of files that failed. A reader that is not installed is a failure
@@ -194,6 +196,22 @@ report() {
   fi
 }
 
+pixels() {
+  case "${1,,}" in
+    *.png)
+      need pngtopnm || return 1
+      pngtopnm "$1" >"$2" 2>"$TMP/log" ;;
+    *.pdf)
+      need pdfimages pngtopnm || return 1
+      run pdfimages -png -f 1 -l 1 "$1" "$TMP/image" || return 1
+      [ -f "$TMP/image-000.png" ] || { echo "no image on the first page" >"$TMP/log"; return 1; }
+      pngtopnm "$TMP/image-000.png" >"$2" 2>"$TMP/log" ;;
+    *)
+      echo "no pixel reader for $1" >"$TMP/log"
+      return 1 ;;
+  esac
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -215,7 +233,13 @@ case "$command" in
   mesh)
     [ $# = 1 ] || { echo "usage: readers.sh mesh FILE" >&2; exit 2; }
     mesh "$1" || { report 1 "$1"; exit 1; } ;;
+  pixels)
+    [ $# = 2 ] || { echo "usage: readers.sh pixels FILE OUT.ppm" >&2; exit 2; }
+    pixels "$1" "$2"
+    rc=$?
+    report $rc "$1"
+    [ $rc = 0 ] ;;
   *)
-    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | mesh FILE" >&2
+    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | mesh FILE | pixels FILE OUT.ppm" >&2
     exit 2 ;;
 esac

@@ -254,6 +254,7 @@ void qqfree_records(PlotContext* ctx) {
   if (ctx->hooks.release_wmf) ctx->hooks.release_wmf(ctx);
   if (ctx->hooks.release_ply) ctx->hooks.release_ply(ctx);
   if (ctx->hooks.release_fits) ctx->hooks.release_fits(ctx);
+  if (ctx->hooks.release_depth_store) ctx->hooks.release_depth_store(ctx);
 }
 
 }  // namespace vk

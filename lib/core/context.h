@@ -13,7 +13,9 @@
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
 #include "plot2d/map_fields.h"
+#include "plot3d/depth_fields.h"
 #include "plot3d/plot3d_fields.h"
+#include "plot3d/view3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
@@ -34,6 +36,8 @@ struct PlotContext : CoreFields,
                      MapFields,
                      RasterFields,
                      Plot3dFields,
+                     View3dFields,
+                     DepthFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

@@ -16,6 +16,7 @@ extern const SettingGroup kGroup_settings_axis;
 extern const SettingGroup kGroup_settings_chart;
 extern const SettingGroup kGroup_settings_map;
 extern const SettingGroup kGroup_settings_plot2d;
+extern const SettingGroup kGroup_settings_depth;
 extern const SettingGroup kGroup_settings_plot3d;
 extern const SettingGroup kGroup_settings_text;
 
@@ -32,6 +33,7 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_chart,
     &kGroup_settings_map,
     &kGroup_settings_plot2d,
+    &kGroup_settings_depth,
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };

@@ -205,6 +205,37 @@ struct DeviceDriver {
   // Draws one character code; x, y is the left end of its baseline in plot
   // units (page origin included, raises applied).
   void (*system_glyph)(PlotContext* ctx, int code, float x, float y) = nullptr;
+  // ---- 3-D ----
+  // One triangle filled flat in one colour value, plot coordinates (page
+  // origin included). null: the shared code sets the colour and fills the
+  // three points as a polygon.
+  void (*flat_triangle)(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) = nullptr;
+  // ---- depth-tested drawing and transparency (device/depth.h) ----
+  // Pixel positions of the page (x right, y down), depths 0 near to 1 far.
+  // A null verb: the device draws none of it, except that a device with a
+  // page image open (the z-buffer's raster on a PostScript or PDF page)
+  // draws into that raster.
+  // Depth buffer: mode 0 start, 1 stop, 2 every depth far, 3 erase the
+  // picture; a DepthStatus.
+  int (*depth_control)(PlotContext* ctx, int mode) = nullptr;
+  // Depth-tested line between two positions in a colour value.
+  void (*depth_line)(PlotContext* ctx, const float x[2], const float y[2], const float z[2],
+                     std::int32_t colour) = nullptr;
+  // Smooth-shaded, depth-tested triangle; vertex colours as fractions 0..1.
+  void (*shaded_triangle)(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const float r[3],
+                          const float g[3], const float b[3]) = nullptr;
+  // Triangle of integer pixels whose colour values are interpolated.
+  void (*value_triangle)(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3]) = nullptr;
+  // Half 1 (corners 0, 1, 2) or 2 (0, 3, 2) of a quadrilateral whose colour
+  // values are interpolated bilinearly.
+  void (*bilinear_half)(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4],
+                        int half) = nullptr;
+  // Transparency: 1 open the layer (drawing goes into it), 2 merge it into
+  // the page, 3 blending on, 4 off; 0, or 1 when the layer has no memory.
+  int (*layer)(PlotContext* ctx, int mode) = nullptr;
+  // Pixels of the z-buffer's page image per device unit on a paper device
+  // (its pixels are drawn into a raster that ends as an image); 0: none.
+  float zbuffer_page_factor = 0.0f;
 };
 
 // The driver of a device number (its row in the device table), else the

@@ -18,7 +18,10 @@ const DeviceDriver* qqdriver(int device) {
 }
 
 const DeviceDriver* qqcurdrv(PlotContext* ctx) {
-  if (ctx->device_driver) return ctx->device_driver;
+  // A drawing group that moved drawing to another device (a screen's layer
+  // is drawn by the raster) is drawn by that device's driver.
+  const bool diverted = ctx->group_depth > 0 && ctx->device_number != ctx->group_saved_device;
+  if (ctx->device_driver && !diverted) return ctx->device_driver;
   return qqdriver(ctx->device_number);
 }
 

@@ -197,6 +197,7 @@ extern const DeviceDriver kPdfDriver = {
     .miter_limit = pdf_miter_limit,
     .page_image = pdf_page_image,
     .glyph_run = ps_glyph_run,
+    .zbuffer_page_factor = 1.0f,
 };
 
 }  // namespace vk

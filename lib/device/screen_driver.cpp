@@ -8,7 +8,9 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
+#include "raster/raster.h"
 #include "device/devtable.h"
+#include "device/depth.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "device/window_options.h"
@@ -131,6 +133,18 @@ bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
 
 void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
 
+// Inside a drawing group the triangle goes to the group's raster.
+void screen_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
+  int px[3], py[3];
+  qqdformin(ctx, CoordForm::kScreen, x, y, px, py, 3);
+  if (ctx->group_depth > 0) {
+    const std::int32_t colours[3] = {colour, colour, colour};
+    qqrtri(ctx, px, py, colours);
+    return;
+  }
+  qqwtri(ctx, px, py, colour);
+}
+
 }  // namespace
 
 extern const DeviceDriver kScreenDriver = {
@@ -156,6 +170,13 @@ extern const DeviceDriver kScreenDriver = {
     .system_font = qqwfont,
     .system_glyph_width = qqwtxtex,
     .system_glyph = screen_system_glyph,
+    .flat_triangle = screen_flat_triangle,
+    .depth_control = screen_depth_control,
+    .depth_line = screen_depth_line,
+    .shaded_triangle = screen_shaded_triangle,
+    .value_triangle = screen_value_triangle,
+    .bilinear_half = screen_bilinear_half,
+    .layer = screen_layer,
 };
 
 }  // namespace vk

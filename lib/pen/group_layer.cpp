@@ -1,17 +1,18 @@
-// group_layer.cpp: the transparency layer operation in its plain form:
-// nothing is diverted, so a group's figure is drawn straight onto the page,
-// opaque; opening and blending only flush the pen layer.
+// group_layer.cpp: the transparency layer operation of drawing groups: the
+// device's layer (a separate RGBA layer that the figure is drawn into and
+// that is blended into the page at the end), or with the z-buffer its
+// blending switched on and off.
 #include "pen/group.h"
 
 #include "core/context.h"
+#include "device/depth.h"
 #include "pen/pen.h"
 
 namespace vk {
 
-// A stand-in until transparency lands.
 void qqtprlay(PlotContext* ctx, int code, int* error) {
   if (code == 1 || code == 2) qqflush(ctx);
-  *error = 0;
+  qqlayer(ctx, code, error);
 }
 
 }  // namespace vk

@@ -60,6 +60,17 @@ struct CanvasPoint {
   int x, y;
 };
 
+// The indices of three keys in ascending order (first, middle, last), ties
+// resolved as the shaded triangles need them.
+void qqsort3f(const float key[3], int* first, int* middle, int* last);
+// Pure white becomes pure black and pure black pure white; other colours
+// stay.
+void qqbwswap(int rgb[3]);
+// The colour value at a pixel of the quadrilateral with corners (cols[i],
+// rows[i]) and values[i], interpolated bilinearly, or -1 when the pixel lies
+// outside it (or the figure is degenerate).
+int qqbilin(double col, double row, const int cols[4], const int rows[4], const int values[4]);
+
 class Canvas {
  public:
   Canvas() = default;
@@ -160,6 +171,55 @@ class Canvas {
   // Symbols 0-23 of the given size at x, y.
   void raster_symbol(int symbol, int x, int y, int size);
 
+  // ------------------------------------ depth, shading and colour values
+  // The z-buffer route of 3-D output and the colour-value figures. These
+  // follow one set of rules on every target (positions are pixel centres,
+  // a position's pixel is trunc(v + 0.5)); only the pixel written depends
+  // on the format. Row and column ranges are cut to the clip window before
+  // any loop runs, so a figure of any size costs at most the target.
+  //
+  // The depth buffer: one float a pixel, index y * width + x, width and
+  // height at least the target's; null: no depth test and nothing stored.
+  void set_depth(float* depth, int width, int height);
+  bool depth_on() const { return depth_ != nullptr; }
+  // Blending of shaded spans with opacity alpha (32-bit formats only); the
+  // alpha is also the fourth byte of every RGBA raster pixel they write.
+  void set_blending(bool on, std::uint8_t alpha);
+  // Pure white and pure black exchanged in shaded pixels.
+  void set_white_black_swap(bool on) { swap_white_black_ = on; }
+  // The colour table that colour values index (256 entries each) and the
+  // byte that stands for a colour on index formats (raster index, 8-bit
+  // screen); without a finder index formats take the canvas's own choice.
+  using NearestIndex = int (*)(const void* data, int red, int green, int blue);
+  void set_colour_table(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                        NearestIndex nearest, const void* data);
+
+  // Depth-tested line between two pixel positions in one colour: a pixel is
+  // drawn where the stored depth d >= z - bias.
+  void depth_line(const float x[2], const float y[2], const float z[2], int red, int green, int blue, float bias);
+  // Smooth-shaded, depth-tested triangle; vertex colours as fractions 0..1.
+  void shaded_triangle(const float x[3], const float y[3], const float z[3], const float r[3], const float g[3],
+                       const float b[3]);
+  // One span of a shaded triangle: columns trunc(xl + 0.5) .. trunc(xr + 0.5)
+  // of row y, colours 0..255 at the ends, depths zl and zr.
+  void shaded_span(double xl, double xr, int y, const double left[3], const double right[3], double zl, double zr);
+  // Triangle of integer pixels whose colour values (table indices) are
+  // interpolated linearly.
+  void value_triangle(const int col[3], const int row[3], const int value[3]);
+  void value_span(int xl, int xr, int y, double vl, double vr);
+  // Half 1 (corners 0, 1, 2) or 2 (corners 0, 3, 2) of a quadrilateral
+  // whose colour values are interpolated bilinearly over the whole figure.
+  void bilinear_half(const int col[4], const int row[4], const int value[4], int half);
+  void bilinear_span(int xl, int xr, int y, const int col[4], const int row[4], const int value[4]);
+  // Merges a red-green-blue-alpha layer of the target's size into the
+  // target: each pixel whose alpha a is not 0 mixes in with weight
+  // (a + 1) / 256 (a = 255 copies), or is copied where the target shows the
+  // background grey (g, g, g) and copy_on_background is set; the layer's
+  // alpha bytes go back to 0, an RGBA raster takes them. Only the bounding
+  // box of the marked pixels is visited.
+  void merge_layer(std::uint8_t* layer, std::size_t layer_row_bytes, int width, int height, bool copy_on_background,
+                   int background);
+
  private:
   std::uint8_t* at(int x, int y) const {
     return pixels_ + static_cast<std::size_t>(y) * row_bytes_ + static_cast<std::size_t>(x) * bytes_;
@@ -208,6 +268,14 @@ class Canvas {
   void thick_polyline(const int* x, const int* y, int n, int width);
   void circle_outline(int cx, int cy, int radius, bool upper_only);
 
+  // Depth pieces (canvas_depth.cpp).
+  bool depth_pass(int x, int y, float z, float bias, bool strict);
+  void put_shaded(int x, int y, int red, int green, int blue, bool blended);
+  void put_value(int x, int y, int value);
+  int index_of(int red, int green, int blue) const;
+  template <class Span>
+  void scan_integer_triangle(const int col[3], const int row[3], const double value[3], Span span);
+
   std::uint8_t* pixels_ = nullptr;
   std::size_t row_bytes_ = 0;
   int width_ = 0, height_ = 0;
@@ -226,6 +294,17 @@ class Canvas {
   std::uint8_t red_ = 0, green_ = 0, blue_ = 0, alpha_ = 0;
   std::uint32_t palette_[256];  // the first palette_count_ are set
   int palette_count_ = 0;
+  // Depth, blending and colour values.
+  float* depth_ = nullptr;
+  int depth_width_ = 0, depth_height_ = 0;
+  bool blending_ = false;
+  bool swap_white_black_ = false;
+  std::uint8_t shade_alpha_ = 255;
+  const std::uint8_t* table_red_ = nullptr;
+  const std::uint8_t* table_green_ = nullptr;
+  const std::uint8_t* table_blue_ = nullptr;
+  NearestIndex nearest_ = nullptr;
+  const void* nearest_data_ = nullptr;
 };
 
 }  // namespace vk

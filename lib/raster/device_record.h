@@ -61,6 +61,12 @@ struct DeviceRecord {
   std::uint8_t antialias;
   std::uint8_t raster_rgba;
   std::uint8_t bdf_loaded[12];
+  // Depth-tested drawing: the depth buffer's size in pixels while depth_on,
+  // blending of shaded spans (blend_on), the transparency layer's size.
+  std::int32_t depth_width, depth_height;
+  std::int32_t layer_width, layer_height;
+  std::uint8_t depth_on;
+  std::uint8_t blend_on;
 };
 
 }  // namespace vk

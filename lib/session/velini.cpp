@@ -22,6 +22,7 @@
 #include "pen/group.h"
 #include "pen/pen.h"
 #include "pen/pixels.h"
+#include "plot3d/depth.h"
 #include "text/truetype.h"
 #include "velorc.h"
 
@@ -183,6 +184,10 @@ extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
+  if (ctx->zbuf_on) {  // a z-buffer left open writes its picture
+    int status = 0;
+    qqzbuf(ctx, 1, &status);
+  }
   qqimgend(ctx);  // an image left open is ended as imgfin would
   qqgrpfin(ctx);
   discard_ply(ctx);  // only plyfin writes the PLY file

@@ -24,10 +24,9 @@ TEST_F(ChartGallery, DevicesAgreeWhereTheInkLies) {
   for (const char* file : {"velkor.png", "velkor.pdf", "velkor.svg"})
     ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
   for (const char* file : {"velkor.pdf.pgm", "velkor.svg.pgm"}) {
-    const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
-                                      " velkor.png.pgm " + quoted(file));
     double lost = 1, extra = 1;
-    ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
+    std::string out;
+    ASSERT_TRUE(ink_unmatched("velkor.png.pgm", file, &lost, &extra, &out)) << out;
     EXPECT_LT(lost, 0.02) << file << ": " << out;   // the PNG's ink in the render
     EXPECT_LT(extra, 0.02) << file << ": " << out;  // the render's ink in the PNG
   }
@@ -45,10 +44,9 @@ TEST_F(ChartGallery, QuickPlotsAgreeAcrossDevices) {
       ASSERT_EQ(reader_render(file, file + ".pgm", 100), "") << file;
     }
     for (const char* device : {".pdf", ".svg"}) {
-      const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
-                                        " " + name + ".png.pgm " + name + device + ".pgm");
       double lost = 1, extra = 1;
-      ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
+      std::string out;
+      ASSERT_TRUE(ink_unmatched(name + ".png.pgm", name + device + ".pgm", &lost, &extra, &out)) << out;
       EXPECT_LT(lost, 0.02) << name << device << ": " << out;
       EXPECT_LT(extra, 0.02) << name << device << ": " << out;
     }

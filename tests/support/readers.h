@@ -1,6 +1,7 @@
 // readers.h: the tests' way to the independent readers of tests/readers.sh.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "support/run_command.h"
@@ -37,6 +38,17 @@ inline std::string reader_mesh(const std::string& file, bool* ok) {
   std::string report;
   *ok = run_readers("mesh " + quoted(file), &report) == 0;
   return report;
+}
+
+// Where two renders (PGM) of one plot have their ink (tests/charts/
+// ink_grid.py): *lost the share of a's ink with none of b near it, *extra
+// the same for b in a. false when the comparison failed; *report holds what
+// the tool printed.
+inline bool ink_unmatched(const std::string& a, const std::string& b, double* lost, double* extra,
+                          std::string* report) {
+  *report = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") + " " + quoted(a) +
+                      " " + quoted(b));
+  return std::sscanf(report->c_str(), "unmatched %lf %lf", lost, extra) == 2;
 }
 
 }  // namespace vk::test

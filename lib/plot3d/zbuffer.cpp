@@ -1,0 +1,163 @@
+// zbuffer.cpp: the z-buffer. Between zbfini and zbffin 3-D output takes the
+// z-buffer route: lines and shaded triangles are drawn with their depths
+// and the depth test keeps the nearest surface. Screens and raster devices
+// are drawn in place; on a PostScript or PDF page zbfini opens an image on
+// a raster of the page's size (scaled by zbfscl) and zbffin writes it into
+// the page.
+#include <cmath>
+
+#include "core/context.h"
+#include "core/messages.h"
+#include "device/driver.h"
+#include "pen/pixels.h"
+#include "plot3d/depth.h"
+#include "raster/depth.h"
+#include "raster/device_record.h"
+#include "velorc.h"
+
+namespace vk {
+
+namespace {
+
+constexpr const char* kNoZbuffer = "No initialization of z-buffer";
+
+// The factor of the page image's pixels on a paper device, 0 elsewhere.
+float paper_factor(PlotContext* ctx) { return qqcurdrv(ctx)->zbuffer_page_factor; }
+
+void set_record_flag(PlotContext* ctx, bool on) {
+  if (ctx->device_record) ctx->device_record->zbuffer_on = on ? 1 : 0;
+}
+
+// Puts back the raster size and scale that a start on a paper device set.
+void restore_paper(PlotContext* ctx) {
+  ctx->plot_window_width = ctx->zbuf_saved_w;
+  ctx->plot_window_height = ctx->zbuf_saved_h;
+  ctx->zbuffer_raster_scale = 1.0f;
+  ctx->image_for_zbuffer = 0;
+}
+
+int start(PlotContext* ctx) {
+  if (ctx->zbuf_on) {
+    qqwarn(ctx, 120, "z-buffer is already in use");
+    return 1;
+  }
+  ctx->zbuf_starting = 1;
+  const float f = paper_factor(ctx);
+  if (f > 0.0f) {
+    ctx->zbuf_saved_w = ctx->plot_window_width;
+    ctx->zbuf_saved_h = ctx->plot_window_height;
+    const double scale = static_cast<double>(f) * ctx->zbuf_scale;
+    const double w = std::trunc(ctx->page_width * static_cast<double>(ctx->device_scale) * scale + 0.5);
+    const double h = std::trunc(ctx->page_height * static_cast<double>(ctx->device_scale) * scale + 0.5);
+    // A raster beyond what a depth buffer may hold is refused before any
+    // size is converted or allocated.
+    if (!(w >= 1 && h >= 1 && w <= 1e9 && h <= 1e9) ||
+        depth_pixel_count(static_cast<long long>(w), static_cast<long long>(h)) == 0) {
+      qqwarnc(ctx, 53);
+      ctx->zbuf_starting = 0;
+      return 1;
+    }
+    ctx->plot_window_width = static_cast<int>(w);
+    ctx->plot_window_height = static_cast<int>(h);
+    ctx->zbuffer_raster_scale = static_cast<float>(scale);
+    ctx->image_for_zbuffer = 1;
+  }
+  if (const int code = qqimgbeg(ctx)) {
+    qqwarnc(ctx, code);
+    if (f > 0.0f) restore_paper(ctx);
+    ctx->zbuf_starting = 0;
+    return 1;
+  }
+  if (ctx->z_buffer_on) {
+    int status = 0;
+    qqzdepth(ctx, 0, ctx->device_number, &status);
+    if (status == kDepthNoMemory) qqwarnc(ctx, 53);
+  }
+  ctx->zbuf_on = 1;
+  set_record_flag(ctx, true);
+  return 0;
+}
+
+int finish(PlotContext* ctx) {
+  if (!ctx->zbuf_on) {
+    qqwarn(ctx, 115, kNoZbuffer);
+    return 1;
+  }
+  if (ctx->z_buffer_on) {
+    int ignored = 0;
+    qqzdepth(ctx, 1, ctx->device_number, &ignored);
+  }
+  // A depth buffer left by a zbfmod change between start and end goes too.
+  if (ctx->device_record && ctx->device_record->depth_on) depth_buffer_control(*ctx->device_record, 1, 0, 0);
+  qqimgclose(ctx);
+  if (paper_factor(ctx) > 0.0f) restore_paper(ctx);
+  ctx->zbuf_starting = 0;
+  ctx->zbuf_on = 0;
+  set_record_flag(ctx, false);
+  return 0;
+}
+
+}  // namespace
+
+void qqzbuf(PlotContext* ctx, int mode, int* status) {
+  *status = 0;
+  switch (mode) {
+    case 0: *status = start(ctx); return;
+    case 1: *status = finish(ctx); return;
+    case 2:
+    case 3:
+      if (ctx->z_buffer_on) {
+        int s = 0;
+        qqzdepth(ctx, mode, ctx->device_number, &s);
+        if (s == kDepthNotActive) {
+          qqwarn(ctx, 115, kNoZbuffer);
+          *status = 1;
+        }
+      }
+      return;
+    default: return;
+  }
+}
+
+}  // namespace vk
+
+using namespace vk;
+
+extern "C" {
+
+int zbfini(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "zbfini");
+  if (!ctx) return 1;
+  // Screens, raster devices and the pages that take an image.
+  const std::uint32_t caps = device_caps(ctx->device_number);
+  if (!(caps & kCapPixels) && qqcurdrv(ctx)->zbuffer_page_factor <= 0.0f) {
+    qqwarnc(ctx, 40);
+    return 1;
+  }
+  int status = 0;
+  qqzbuf(ctx, 0, &status);
+  return status;
+}
+
+void zbffin(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "zbffin");
+  if (!ctx) return;
+  int status = 0;
+  qqzbuf(ctx, 1, &status);
+}
+
+void zbfres(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "zbfres");
+  if (!ctx) return;
+  int status = 0;
+  qqzbuf(ctx, 2, &status);
+}
+
+void zbfers(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "zbfers");
+  if (!ctx) return;
+  int status = 0;
+  qqzbuf(ctx, 3, &status);
+}
+
+}  // extern "C"
