@@ -285,11 +285,44 @@ VK_API void sursze(float xa, float xe, float ya, float ye);
 VK_API void shdmod(const char *cmode, const char *ckey);
 VK_API void conmod(float xfac, float xquot);
 
+/* plot3d_core */
+VK_API void view3d(float xvu, float yvu, float zvu, const char *copt);
+VK_API void vfoc3d(float x, float y, float z, const char *copt);
+VK_API void vup3d(float angle);
+VK_API void vang3d(float angle);
+VK_API void vclp3d(float xfront, float xback);
+VK_API void vscl3d(float xscl);
+VK_API void proj3d(const char *copt);
+VK_API void graf3d(float xa, float xe, float xorig, float xstep, float ya, float ye, float yorig, float ystep, float za, float ze, float zorig, float zstep);
+VK_API void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3);
+VK_API void grffin(void);
+VK_API void pos3pt(float x, float y, float z, float *xp, float *yp, float *zp);
+VK_API void rel3pt(float x, float y, float z, float *xp, float *yp);
+VK_API void abs3pt(float x, float y, float z, float *xp, float *yp);
+VK_API float x3dpos(float x, float y, float z);
+VK_API float y3dpos(float x, float y, float z);
+VK_API float z3dpos(float x, float y, float z);
+VK_API float x3dabs(float x, float y, float z);
+VK_API float y3dabs(float x, float y, float z);
+VK_API float x3drel(float x, float y, float z);
+VK_API float y3drel(float x, float y, float z);
+VK_API float x2dpos(float x, float y);
+VK_API float y2dpos(float x, float y);
+VK_API void tr3rot(float a, float b, float c);
+VK_API void tr3scl(float xscl, float yscl, float zscl);
+VK_API void tr3shf(float xshf, float yshf, float zshf);
+VK_API void tr3axs(float x, float y, float z, float a);
+VK_API void tr3res(void);
+VK_API void rot3d(float xa, float ya, float za);
+
 /* plot3d_depth */
 VK_API int zbfini(void);
 VK_API void zbffin(void);
 VK_API void zbfres(void);
 VK_API void zbfers(void);
+VK_API void zbftri(const float *xray, const float *yray, const float *zray, const int *iray);
+VK_API int dbfini(void);
+VK_API void dbffin(void);
 
 /* plotfile */
 VK_API void sendbf(void);

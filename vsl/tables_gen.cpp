@@ -2173,7 +2173,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_DASH>(&::dash)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHL>(&::dashl)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHM>(&::dashm)),
-    kNotBuilt,  // dbffin
+    reinterpret_cast<AnyFn>(static_cast<R_DBFFIN>(&::dbffin)),
     reinterpret_cast<AnyFn>(static_cast<R_DELGLB>(&::delglb)),
     reinterpret_cast<AnyFn>(static_cast<R_VELALF>(&::velalf)),
     reinterpret_cast<AnyFn>(static_cast<R_VELFIN>(&::velfin)),
@@ -2188,7 +2188,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_FLAB3D>(&::flab3d)),
     reinterpret_cast<AnyFn>(static_cast<R_FREEPTR>(&::freeptr)),
     reinterpret_cast<AnyFn>(static_cast<R_GOTHIC>(&::gothic)),
-    kNotBuilt,  // grffin
+    reinterpret_cast<AnyFn>(static_cast<R_GRFFIN>(&::grffin)),
     reinterpret_cast<AnyFn>(static_cast<R_HELVE>(&::helve)),
     reinterpret_cast<AnyFn>(static_cast<R_HELVES>(&::helves)),
     reinterpret_cast<AnyFn>(static_cast<R_HELVET>(&::helvet)),
@@ -2229,7 +2229,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TITLE>(&::title)),
     reinterpret_cast<AnyFn>(static_cast<R_TPRFIN>(&::tprfin)),
     reinterpret_cast<AnyFn>(static_cast<R_TPRINI>(&::tprini)),
-    kNotBuilt,  // tr3res
+    reinterpret_cast<AnyFn>(static_cast<R_TR3RES>(&::tr3res)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFRES>(&::trfres)),
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
     kNotBuilt,  // wgfin
@@ -2339,7 +2339,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // plyini
     reinterpret_cast<AnyFn>(static_cast<R_POLCRV>(&::polcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_POSBAR>(&::posbar)),
-    kNotBuilt,  // proj3d
+    reinterpret_cast<AnyFn>(static_cast<R_PROJ3D>(&::proj3d)),
     kNotBuilt,  // projct
     reinterpret_cast<AnyFn>(static_cast<R_PSFONT>(&::psfont)),
     reinterpret_cast<AnyFn>(static_cast<R_PSMODE>(&::psmode)),
@@ -2408,9 +2408,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SYMROT>(&::symrot)),
     reinterpret_cast<AnyFn>(static_cast<R_THKC3D>(&::thkc3d)),
     reinterpret_cast<AnyFn>(static_cast<R_TPRVAL>(&::tprval)),
-    kNotBuilt,  // vang3d
-    kNotBuilt,  // vscl3d
-    kNotBuilt,  // vup3d
+    reinterpret_cast<AnyFn>(static_cast<R_VANG3D>(&::vang3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_VSCL3D>(&::vscl3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_VUP3D>(&::vup3d)),
     reinterpret_cast<AnyFn>(static_cast<R_ZBFSCL>(&::zbfscl)),
     kNotBuilt,  // stmval
     kNotBuilt,  // trifll
@@ -2559,7 +2559,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // strtpt
     kNotBuilt,  // swgspc
     reinterpret_cast<AnyFn>(static_cast<R_TRFSCL>(&::trfscl)),
-    kNotBuilt,  // vclp3d
+    reinterpret_cast<AnyFn>(static_cast<R_VCLP3D>(&::vclp3d)),
     reinterpret_cast<AnyFn>(static_cast<R_XDRAW>(&::xdraw)),
     reinterpret_cast<AnyFn>(static_cast<R_XMOVE>(&::xmove)),
     reinterpret_cast<AnyFn>(static_cast<R_ZSCALE>(&::zscale)),
@@ -2623,13 +2623,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // conn3d
     reinterpret_cast<AnyFn>(static_cast<R_LEGOPT>(&::legopt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLCIRC>(&::rlcirc)),
-    kNotBuilt,  // rot3d
+    reinterpret_cast<AnyFn>(static_cast<R_ROT3D>(&::rot3d)),
     reinterpret_cast<AnyFn>(static_cast<R_SETRES3D>(&::setres3d)),
     reinterpret_cast<AnyFn>(static_cast<R_SETRGB>(&::setrgb)),
     kNotBuilt,  // strt3d
-    kNotBuilt,  // tr3rot
-    kNotBuilt,  // tr3scl
-    kNotBuilt,  // tr3shf
+    reinterpret_cast<AnyFn>(static_cast<R_TR3ROT>(&::tr3rot)),
+    reinterpret_cast<AnyFn>(static_cast<R_TR3SCL>(&::tr3scl)),
+    reinterpret_cast<AnyFn>(static_cast<R_TR3SHF>(&::tr3shf)),
     reinterpret_cast<AnyFn>(static_cast<R_RPXROW>(&::rpxrow)),
     reinterpret_cast<AnyFn>(static_cast<R_WPXROW>(&::wpxrow)),
     reinterpret_cast<AnyFn>(static_cast<R_BARS>(&::bars)),
@@ -2637,7 +2637,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // curv3d
     kNotBuilt,  // curve3
     reinterpret_cast<AnyFn>(static_cast<R_MYVLT>(&::myvlt)),
-    kNotBuilt,  // zbftri
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFTRI>(&::zbftri)),
     reinterpret_cast<AnyFn>(static_cast<R_QPLCRV>(&::qplcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_SORTR2>(&::sortr2)),
     kNotBuilt,  // concrv
@@ -2696,13 +2696,13 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GRIDRE>(&::gridre)),
     kNotBuilt,  // matop3
     kNotBuilt,  // swgclr
-    kNotBuilt,  // vfoc3d
-    kNotBuilt,  // view3d
+    reinterpret_cast<AnyFn>(static_cast<R_VFOC3D>(&::vfoc3d)),
+    reinterpret_cast<AnyFn>(static_cast<R_VIEW3D>(&::view3d)),
     reinterpret_cast<AnyFn>(static_cast<R_RLELL>(&::rlell)),
     reinterpret_cast<AnyFn>(static_cast<R_RLINE>(&::rline)),
     reinterpret_cast<AnyFn>(static_cast<R_RLREC>(&::rlrec)),
     reinterpret_cast<AnyFn>(static_cast<R_SURSZE>(&::sursze)),
-    kNotBuilt,  // tr3axs
+    reinterpret_cast<AnyFn>(static_cast<R_TR3AXS>(&::tr3axs)),
     reinterpret_cast<AnyFn>(static_cast<R_RPIXLS>(&::rpixls)),
     reinterpret_cast<AnyFn>(static_cast<R_WPIXLS>(&::wpixls)),
     kNotBuilt,  // curv4d
@@ -2737,8 +2737,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
     reinterpret_cast<AnyFn>(static_cast<R_RLPOIN>(&::rlpoin)),
     reinterpret_cast<AnyFn>(static_cast<R_RLWIND>(&::rlwind)),
-    kNotBuilt,  // abs3pt
-    kNotBuilt,  // rel3pt
+    reinterpret_cast<AnyFn>(static_cast<R_ABS3PT>(&::abs3pt)),
+    reinterpret_cast<AnyFn>(static_cast<R_REL3PT>(&::rel3pt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLRND>(&::rlrnd)),
     reinterpret_cast<AnyFn>(static_cast<R_RLVEC>(&::rlvec)),
     kNotBuilt,  // plat3d
@@ -2762,7 +2762,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LEGPAT>(&::legpat)),
     kNotBuilt,  // swgtbf
     reinterpret_cast<AnyFn>(static_cast<R_HSVRGB>(&::hsvrgb)),
-    kNotBuilt,  // pos3pt
+    reinterpret_cast<AnyFn>(static_cast<R_POS3PT>(&::pos3pt)),
     reinterpret_cast<AnyFn>(static_cast<R_RGBHSV>(&::rgbhsv)),
     kNotBuilt,  // sphe3d
     reinterpret_cast<AnyFn>(static_cast<R_YPOLAR>(&::ypolar)),
@@ -2807,7 +2807,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CIRC3P>(&::circ3p)),
     kNotBuilt,  // pike3d
     kNotBuilt,  // tube3d
-    kNotBuilt,  // grfini
+    reinterpret_cast<AnyFn>(static_cast<R_GRFINI>(&::grfini)),
     kNotBuilt,  // vecmat3d
     kNotBuilt,  // confll
     kNotBuilt,  // getmat
@@ -2818,7 +2818,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // stmpts
     kNotBuilt,  // conpts
     reinterpret_cast<AnyFn>(static_cast<R_GRAF3>(&::graf3)),
-    kNotBuilt,  // graf3d
+    reinterpret_cast<AnyFn>(static_cast<R_GRAF3D>(&::graf3d)),
     kNotBuilt,  // stream3d
     kNotBuilt,  // isopts
     kNotBuilt,  // tripts
@@ -2827,7 +2827,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
 
 const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // csrkey
-    kNotBuilt,  // dbfini
+    reinterpret_cast<AnyFn>(static_cast<F_DBFINI>(&::dbfini)),
     kNotBuilt,  // dwgerr
     reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETANG>(&::getang)),
@@ -2910,8 +2910,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // dwgtxt
     reinterpret_cast<AnyFn>(static_cast<F_FLEN>(&::flen)),
     reinterpret_cast<AnyFn>(static_cast<F_NLNUMB>(&::nlnumb)),
-    kNotBuilt,  // x2dpos
-    kNotBuilt,  // y2dpos
+    reinterpret_cast<AnyFn>(static_cast<F_X2DPOS>(&::x2dpos)),
+    reinterpret_cast<AnyFn>(static_cast<F_Y2DPOS>(&::y2dpos)),
     reinterpret_cast<AnyFn>(static_cast<F_READFL>(&::readfl)),
     reinterpret_cast<AnyFn>(static_cast<F_WRITFL>(&::writfl)),
     kNotBuilt,  // gwgtbf
@@ -2934,13 +2934,13 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_FCHA>(&::fcha)),
     reinterpret_cast<AnyFn>(static_cast<F_INDRGB>(&::indrgb)),
     reinterpret_cast<AnyFn>(static_cast<F_INTRGB>(&::intrgb)),
-    kNotBuilt,  // x3dabs
-    kNotBuilt,  // x3dpos
-    kNotBuilt,  // x3drel
-    kNotBuilt,  // y3dabs
-    kNotBuilt,  // y3dpos
-    kNotBuilt,  // y3drel
-    kNotBuilt,  // z3dpos
+    reinterpret_cast<AnyFn>(static_cast<F_X3DABS>(&::x3dabs)),
+    reinterpret_cast<AnyFn>(static_cast<F_X3DPOS>(&::x3dpos)),
+    reinterpret_cast<AnyFn>(static_cast<F_X3DREL>(&::x3drel)),
+    reinterpret_cast<AnyFn>(static_cast<F_Y3DABS>(&::y3dabs)),
+    reinterpret_cast<AnyFn>(static_cast<F_Y3DPOS>(&::y3dpos)),
+    reinterpret_cast<AnyFn>(static_cast<F_Y3DREL>(&::y3drel)),
+    reinterpret_cast<AnyFn>(static_cast<F_Z3DPOS>(&::z3dpos)),
     kNotBuilt,  // wgappb
     kNotBuilt,  // wgpopb
     kNotBuilt,  // wgltxt

@@ -14,6 +14,7 @@
 #include "plot2d/chart_fields.h"
 #include "plot3d/depth_fields.h"
 #include "plot3d/plot3d_fields.h"
+#include "plot3d/view3d_fields.h"
 #include "raster/raster_fields.h"
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
@@ -34,6 +35,7 @@ struct PlotContext : CoreFields,
                      RasterFields,
                      Plot3dFields,
                      DepthFields,
+                     View3dFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

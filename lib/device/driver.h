@@ -191,6 +191,12 @@ struct DeviceDriver {
   // The text height has changed: the device's font follows.
   void (*font_size)(PlotContext* ctx) = nullptr;
 
+  // ---- 3-D ----
+  // One triangle filled flat in one colour value, plot coordinates (page
+  // origin included). null: the shared code sets the colour and fills the
+  // three points as a polygon.
+  void (*flat_triangle)(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) = nullptr;
+
   // ---- depth-tested drawing and transparency (device/depth.h) ----
   // Pixel positions of the page (x right, y down), depths 0 near to 1 far.
   // A null verb: the device draws none of it, except that a device with a

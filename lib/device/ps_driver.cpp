@@ -1,5 +1,6 @@
 // ps_driver.cpp: the PostScript and EPS devices behind the driver interface.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -220,6 +221,24 @@ void ps_page_image(PlotContext* ctx, const PageImage& p) {
   ps.put("> grestore ");
 }
 
+// The triangle as the prologue's " tri " procedure: six integers of the page.
+void ps_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
+  int px[3], py[3];
+  qqdformin(ctx, CoordForm::kPaper, x, y, px, py, 3);
+  qqdcolour(ctx, colour);
+  qqpsline(ctx, 0, 0, kPathBreak);
+  // Six numbers of at most 11 characters, each with its blank, and "tri ".
+  std::array<char, 6 * 12 + 4> line{};
+  std::size_t n = 0;
+  const int v[6] = {px[0], py[0], px[1], py[1], px[2], py[2]};
+  for (int k : v) {
+    n = static_cast<std::size_t>(std::to_chars(line.data() + n, line.data() + n + 11, k).ptr - line.data());
+    line[n++] = ' ';
+  }
+  std::memcpy(line.data() + n, "tri ", 4);
+  qqtbuf(ctx, line.data(), static_cast<int>(n + 4));
+}
+
 }  // namespace
 
 extern const DeviceDriver kPsDriver = {
@@ -243,6 +262,7 @@ extern const DeviceDriver kPsDriver = {
     .glyph_run = ps_glyph_run,
     .font_select = ps_font_select,
     .font_size = ps_font_size,
+    .flat_triangle = ps_flat_triangle,
     .zbuffer_page_factor = 72.0f / 508.0f,  // device units of 1/508 inch to points
 };
 

@@ -92,6 +92,13 @@ void point(PlotContext* ctx, int x, int y, std::int32_t c) { qqrpoint(ctx, x, y,
 
 void erase(PlotContext* ctx) { qqrerase(ctx); }
 
+void flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
+  int px[3], py[3];
+  qqdformin(ctx, CoordForm::kScreen, x, y, px, py, 3);
+  const std::int32_t colours[3] = {colour, colour, colour};
+  qqrtri(ctx, px, py, colours);
+}
+
 void block(PlotContext* ctx, int x, int y, int width, int height, const std::uint8_t* rgb) {
   for (int k = 0; k < height; ++k)
     qqrputrw(ctx, rgb + static_cast<std::size_t>(k) * width * 3, x, y + k, width, 1);
@@ -119,6 +126,7 @@ extern const DeviceDriver kRasterDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .flat_triangle = flat_triangle,
     .depth_control = raster_depth_control,
     .depth_line = raster_depth_line,
     .shaded_triangle = raster_shaded_triangle,

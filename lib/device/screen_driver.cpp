@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "raster/device_record.h"
+#include "raster/raster.h"
 #include "device/devtable.h"
 #include "device/depth.h"
 #include "device/driver.h"
@@ -132,6 +133,18 @@ bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
 
 void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
 
+// Inside a drawing group the triangle goes to the group's raster.
+void screen_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
+  int px[3], py[3];
+  qqdformin(ctx, CoordForm::kScreen, x, y, px, py, 3);
+  if (ctx->group_depth > 0) {
+    const std::int32_t colours[3] = {colour, colour, colour};
+    qqrtri(ctx, px, py, colours);
+    return;
+  }
+  qqwtri(ctx, px, py, colour);
+}
+
 }  // namespace
 
 extern const DeviceDriver kScreenDriver = {
@@ -154,6 +167,7 @@ extern const DeviceDriver kScreenDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .flat_triangle = screen_flat_triangle,
     .depth_control = screen_depth_control,
     .depth_line = screen_depth_line,
     .shaded_triangle = screen_shaded_triangle,
