@@ -363,6 +363,9 @@ VK_API int zbfini(void);
 VK_API void zbffin(void);
 VK_API void zbfres(void);
 VK_API void zbfers(void);
+VK_API void zbftri(const float *xray, const float *yray, const float *zray, const int *iray);
+VK_API int dbfini(void);
+VK_API void dbffin(void);
 
 /* plotfile */
 VK_API void sendbf(void);

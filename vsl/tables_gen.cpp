@@ -2181,7 +2181,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_DASH>(&::dash)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHL>(&::dashl)),
     reinterpret_cast<AnyFn>(static_cast<R_DASHM>(&::dashm)),
-    kNotBuilt,  // dbffin
+    reinterpret_cast<AnyFn>(static_cast<R_DBFFIN>(&::dbffin)),
     reinterpret_cast<AnyFn>(static_cast<R_DELGLB>(&::delglb)),
     reinterpret_cast<AnyFn>(static_cast<R_VELALF>(&::velalf)),
     reinterpret_cast<AnyFn>(static_cast<R_VELFIN>(&::velfin)),
@@ -2645,7 +2645,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // curv3d
     kNotBuilt,  // curve3
     reinterpret_cast<AnyFn>(static_cast<R_MYVLT>(&::myvlt)),
-    kNotBuilt,  // zbftri
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFTRI>(&::zbftri)),
     reinterpret_cast<AnyFn>(static_cast<R_QPLCRV>(&::qplcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_SORTR2>(&::sortr2)),
     reinterpret_cast<AnyFn>(static_cast<R_CONCRV>(&::concrv)),
@@ -2836,7 +2836,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
 
 const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_CSRKEY>(&::csrkey)),
-    kNotBuilt,  // dbfini
+    reinterpret_cast<AnyFn>(static_cast<F_DBFINI>(&::dbfini)),
     kNotBuilt,  // dwgerr
     reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETANG>(&::getang)),

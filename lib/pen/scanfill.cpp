@@ -300,30 +300,6 @@ void qqhatch(PlotContext* ctx, int mode, const float* x, const float* y, const i
   ctx->scan_fill_active = 0;
 }
 
-void qqsort3(const std::int32_t* y, int* low, int* mid, int* high) {
-  int l, m, h;
-  if (y[0] >= y[1]) {
-    if (y[2] > y[1] && y[2] < y[0]) {
-      l = 1, m = 2, h = 0;
-    } else if (y[2] > y[1]) {
-      l = 1, m = 0, h = 2;
-    } else {
-      l = 2, m = 1, h = 0;
-    }
-  } else {
-    if (y[2] > y[0] && y[2] < y[1]) {
-      l = 0, m = 2, h = 1;
-    } else if (y[2] > y[0]) {
-      l = 0, m = 1, h = 2;
-    } else {
-      l = 2, m = 0, h = 1;
-    }
-  }
-  *low = l;
-  *mid = m;
-  *high = h;
-}
-
 int qqlinint(const float* xa, const float* ya, const float* xb, const float* yb, float* x, float* y) {
   const bool a_vertical = xa[0] == xa[1];
   const bool b_vertical = xb[0] == xb[1];

@@ -50,9 +50,6 @@ void qqhatch(PlotContext* ctx, int mode, const float* x, const float* y, const i
              std::uint32_t* crossing_chain, const HatchPen* pen = nullptr,
              const HatchOutline* outline = nullptr);
 
-// 0-based indices of the smallest, middle and largest of three integers.
-void qqsort3(const std::int32_t* y, int* low, int* mid, int* high);
-
 // Intersection of the line through (xa[0], ya[0]), (xa[1], ya[1]) with the
 // line through the points of xb, yb: 1 with the point, 0 when parallel.
 int qqlinint(const float* xa, const float* ya, const float* xb, const float* yb, float* x, float* y);

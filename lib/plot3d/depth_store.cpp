@@ -9,7 +9,11 @@
 
 #include "core/context.h"
 #include "core/messages.h"
+#include "device/primitives.h"
+#include "pen/pen.h"
 #include "plot3d/depth.h"
+#include "plot3d/plot3d.h"
+#include "velorc.h"
 
 namespace vk {
 
@@ -193,4 +197,99 @@ void qqdsget(PlotContext* ctx, float* x, float* y, int i, std::int32_t* colour, 
   *n = m;
 }
 
+namespace {
+
+// Draws entry i of the sorted store: its fan of flat triangles, then, with
+// the mesh on, its outline or its one marked edge.
+void draw_entry(PlotContext* ctx, int i, std::int32_t remembered) {
+  float x[kMaxOutputPoints], y[kMaxOutputPoints];
+  std::int32_t colour = 0, extra = 0;
+  int n = 0;
+  qqdsget(ctx, x, y, i, &colour, &extra, &n);
+  if (n < 3) return;
+  float tx[3] = {x[0], x[1], x[2]}, ty[3] = {y[0], y[1], y[2]};
+  qqshdtri(ctx, tx, ty, colour);
+  for (int k = 3; k < n; ++k) {
+    const int slot = k % 2 == 0 ? 2 : 1;
+    tx[slot] = x[k];
+    ty[slot] = y[k];
+    qqshdtri(ctx, tx, ty, colour);
+  }
+  if (ctx->mesh_mode != 1 && ctx->mesh_mode != 2) return;
+  if (ctx->mesh_edge == 0) {
+    qqdcolour(ctx, extra < 0 ? remembered : extra);
+    qqpolyln(ctx, x, y, n);
+    qqflush(ctx);
+  } else if (extra >= 1 && extra <= n) {
+    qqdcolour(ctx, ctx->mesh_colour < 0 ? remembered : ctx->mesh_colour);
+    qqmove(ctx, x[extra - 1], y[extra - 1]);
+    qqdraw(ctx, x[extra % n], y[extra % n]);
+    qqflush(ctx);
+  }
+}
+
+}  // namespace
+
+void qqdepth(PlotContext* ctx, int mode, int capacity, int* status) {
+  *status = 0;
+  if (mode == 0) {
+    if (ctx->depth_buffer_on) {
+      int result = 0;
+      qqdstore(ctx, 0, capacity, &result);
+      if (result != 0) {
+        qqwarnc(ctx, 53);
+        *status = 1;
+      }
+    }
+    ctx->dbuf_on = 1;
+    return;
+  }
+  if (mode != 1) return;
+  // With dbfmod "OFF" (or a store that could not be made) nothing was
+  // collected: the triangles were drawn at once.
+  if (!ctx->depth_buffer_on || !ctx->dstore) {
+    release_store(ctx);
+    ctx->dbuf_on = 0;
+    return;
+  }
+  const std::int32_t remembered = ctx->current_colour;
+  int count = 0;
+  qqdstore(ctx, 2, 0, &count);
+  qqdstore(ctx, 3, 0, &count);
+  qqflush(ctx);
+  for (int i = 0; i < count && ctx->mesh_mode < 3; ++i) draw_entry(ctx, i, remembered);
+  release_store(ctx);
+  ctx->dbuf_on = 0;
+  if (ctx->current_colour != remembered) qqdcolour(ctx, remembered);
+}
+
 }  // namespace vk
+
+using namespace vk;
+
+extern "C" {
+
+int dbfini(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "dbfini");
+  if (!ctx) return 1;
+  if (ctx->dbuf_on) {
+    qqwarn(ctx, 120, "Depth buffer is already in use");
+    return 1;
+  }
+  int status = 0;
+  qqdepth(ctx, 0, 0, &status);
+  return status;
+}
+
+void dbffin(void) {
+  PlotContext* ctx = qqgetctx(1, 3, "dbffin");
+  if (!ctx) return;
+  if (!ctx->dbuf_on) {
+    qqwarn(ctx, 115, "No initialization of depth buffer");
+    return;
+  }
+  int status = 0;
+  qqdepth(ctx, 1, 0, &status);
+}
+
+}  // extern "C"

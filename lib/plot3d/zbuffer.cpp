@@ -11,6 +11,8 @@
 #include "device/driver.h"
 #include "pen/pixels.h"
 #include "plot3d/depth.h"
+#include "plot3d/plot3d.h"
+#include "raster/colour.h"
 #include "raster/depth.h"
 #include "raster/device_record.h"
 #include "velorc.h"
@@ -24,8 +26,12 @@ constexpr const char* kNoZbuffer = "No initialization of z-buffer";
 // The factor of the page image's pixels on a paper device, 0 elsewhere.
 float paper_factor(PlotContext* ctx) { return qqcurdrv(ctx)->zbuffer_page_factor; }
 
+// The record's flag that drawing groups read; blending switched on by a
+// group inside the z-buffer ends with it.
 void set_record_flag(PlotContext* ctx, bool on) {
-  if (ctx->device_record) ctx->device_record->zbuffer_on = on ? 1 : 0;
+  if (!ctx->device_record) return;
+  ctx->device_record->zbuffer_on = on ? 1 : 0;
+  if (!on) ctx->device_record->blend_on = 0;
 }
 
 // Puts back the raster size and scale that a start on a paper device set.
@@ -151,6 +157,26 @@ void zbfres(void) {
   if (!ctx) return;
   int status = 0;
   qqzbuf(ctx, 2, &status);
+}
+
+// A depth-tested triangle in user coordinates with a colour value at each
+// corner, shaded smoothly between them.
+void zbftri(const float* x, const float* y, const float* z, const int* ic) {
+  PlotContext* ctx = qqgetctx(3, 3, "zbftri");
+  if (!ctx || !x || !y || !z || !ic) return;
+  if (ctx->axis_system_type != 3) {
+    qqwarnc(ctx, 35);
+    return;
+  }
+  if (!ctx->zbuf_on) {
+    qqwarn(ctx, 115, kNoZbuffer);
+    return;
+  }
+  float bx[kTri3dRoom] = {x[0], x[1], x[2]}, by[kTri3dRoom] = {y[0], y[1], y[2]}, bz[kTri3dRoom] = {z[0], z[1], z[2]};
+  float r[kTri3dRoom], g[kTri3dRoom], b[kTri3dRoom];
+  for (int i = 0; i < 3; ++i) qqclrrgb(ctx, ic[i], &r[i], &g[i], &b[i]);
+  qqu2boxa(ctx, bx, by, bz, 3);
+  qqtri3d(ctx, bx, by, bz, r, g, b, 3, 0);
 }
 
 void zbfers(void) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "raster/canvas.h"
+#include "raster/depth.h"
 
 namespace vk {
 
@@ -39,29 +40,6 @@ int channel(double v) {
 int table_index(long long v) { return static_cast<int>(((v % 256) + 256) % 256); }
 
 bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-// The order of three integer keys as the colour-value triangles take it.
-void order_ints(const long long y[3], int* low, int* mid, int* high) {
-  int l, m, h;
-  if (y[0] >= y[1]) {
-    if (y[2] > y[1] && y[2] < y[0]) {
-      l = 1, m = 2, h = 0;
-    } else if (y[2] > y[1]) {
-      l = 1, m = 0, h = 2;
-    } else {
-      l = 2, m = 1, h = 0;
-    }
-  } else {
-    if (y[2] > y[0] && y[2] < y[1]) {
-      l = 0, m = 2, h = 1;
-    } else if (y[2] > y[0]) {
-      l = 0, m = 1, h = 2;
-    } else {
-      l = 2, m = 0, h = 1;
-    }
-  }
-  *low = l, *mid = m, *high = h;
-}
 
 // An edge of a shaded triangle: x, the three colour channels and z at its
 // start row, and their steps per row.
@@ -102,6 +80,28 @@ void qqsort3f(const float a[3], int* first, int* middle, int* last) {
     o[0] = 0, o[1] = 2, o[2] = 1;
   }
   *first = o[0], *middle = o[1], *last = o[2];
+}
+
+void qqsort3(const std::int32_t* y, int* low, int* mid, int* high) {
+  int l, m, h;
+  if (y[0] >= y[1]) {
+    if (y[2] > y[1] && y[2] < y[0]) {
+      l = 1, m = 2, h = 0;
+    } else if (y[2] > y[1]) {
+      l = 1, m = 0, h = 2;
+    } else {
+      l = 2, m = 1, h = 0;
+    }
+  } else {
+    if (y[2] > y[0] && y[2] < y[1]) {
+      l = 0, m = 2, h = 1;
+    } else if (y[2] > y[0]) {
+      l = 0, m = 1, h = 2;
+    } else {
+      l = 2, m = 0, h = 1;
+    }
+  }
+  *low = l, *mid = m, *high = h;
 }
 
 void qqbwswap(int rgb[3]) {
@@ -384,11 +384,11 @@ template <class Span>
 void Canvas::scan_integer_triangle(const int col[3], const int row[3], const double value[3], Span span) {
   const long long rw[3] = {row[0], row[1], row[2]};
   int f, m, l;
-  order_ints(rw, &f, &m, &l);
+  qqsort3(row, &f, &m, &l);
   if (rw[f] == rw[m] && rw[m] == rw[l]) {
     const long long cw[3] = {col[0], col[1], col[2]};
     int a, mm, c;
-    order_ints(cw, &a, &mm, &c);
+    qqsort3(col, &a, &mm, &c);
     span(rw[f], cw[a], value[a], cw[mm], value[mm]);
     span(rw[f], cw[mm], value[mm], cw[c], value[c]);
     return;

@@ -13,6 +13,9 @@ namespace vk {
 
 struct DeviceRecord;
 
+// 0-based indices of the smallest, middle and largest of three integers.
+void qqsort3(const std::int32_t* y, int* low, int* mid, int* high);
+
 // Status of the depth operations.
 enum DepthStatus : int { kDepthDone = 0, kDepthNoMemory = 1, kDepthNotActive = 2 };
 

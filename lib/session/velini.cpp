@@ -184,6 +184,10 @@ extern "C" void velfin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "velfin");
   if (!ctx) return;
   qqflush(ctx);
+  if (ctx->dbuf_on) {  // a depth store left open draws what it holds
+    int status = 0;
+    qqdepth(ctx, 1, 0, &status);
+  }
   if (ctx->zbuf_on) {  // a z-buffer left open writes its picture
     int status = 0;
     qqzbuf(ctx, 1, &status);

@@ -181,6 +181,51 @@ TEST_F(DepthOutput, ZbufferPictureOnPngAndPdf) {
   expect_scene(image, f_pdf, x0, y0, "PDF image");
 }
 
+// The depth store painted from the farthest gives the z-buffer's picture
+// for objects of disjoint depth ranges: every sample agrees, and all but
+// the edge pixels (the store fills by the raster's polygon rule, the
+// z-buffer by pixel centres): at most 3 % of the drawn pixels differ.
+TEST_F(DepthOutput, DepthStorePaintsWhatTheZbufferShows) {
+  imgfmt("RGB");
+  PlotContext* ctx = open("PNG");
+  const float f = ctx->device_scale;
+  const int w = ctx->device_record->area_width, h = ctx->device_record->area_height;
+  ASSERT_EQ(zbfini(), 0);
+  draw_scene(ctx, f, false);
+  zbffin();
+  std::vector<std::uint8_t> zbuffer(static_cast<std::size_t>(w) * h * 3);
+  qqrget(ctx, zbuffer.data(), 0, 0, w, h, 1);
+  erase();
+
+  ASSERT_EQ(dbfini(), 0);
+  std::string out = stdout_of([] { EXPECT_EQ(dbfini(), 1); });
+  EXPECT_EQ(count_of(out, "Warning 120"), 1) << out;
+  for (int k : {2, 0, 1}) {
+    const Flat& t = kScene[k];
+    int status = 0;
+    qqdsadd(ctx, t.x, t.y, 3, t.z + 0.05f, intrgb(t.r, t.g, t.b), 0, &status);
+    ASSERT_EQ(status, 0);
+  }
+  dbffin();
+  EXPECT_EQ(ctx->dstore, nullptr);
+  out = stdout_of([] { dbffin(); });
+  EXPECT_EQ(count_of(out, "Warning 115"), 1) << out;
+  std::vector<std::uint8_t> store(zbuffer.size());
+  qqrget(ctx, store.data(), 0, 0, w, h, 1);
+  finish();
+
+  long drawn = 0, differing = 0;
+  for (std::size_t i = 0; i < store.size(); i += 3) {
+    const bool a = zbuffer[i] | zbuffer[i + 1] | zbuffer[i + 2], b = store[i] | store[i + 1] | store[i + 2];
+    if (a || b) ++drawn;
+    if (zbuffer[i] != store[i] || zbuffer[i + 1] != store[i + 1] || zbuffer[i + 2] != store[i + 2]) ++differing;
+  }
+  EXPECT_GT(drawn, 10000);
+  EXPECT_LE(differing, drawn * 3 / 100) << differing << " of " << drawn;
+  expect_scene(Ppm{w, h, zbuffer}, f, 0, 0, "z-buffer");
+  expect_scene(Ppm{w, h, store}, f, 0, 0, "depth store");
+}
+
 // With zbfmod "OFF" the z-buffer route draws in the order given: the far
 // triangle drawn last covers the near one.
 TEST_F(DepthOutput, WithoutDepthTestLaterOutputCovers) {

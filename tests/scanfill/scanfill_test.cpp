@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pen/scanfill.h"
+#include "raster/depth.h"
 #include "support/fresh_context.h"
 
 namespace vk {
