@@ -37,6 +37,6 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 13;
+const int kSettingGroupCount = 15;
 
 }  // namespace vk

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "core/context.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
@@ -49,15 +55,18 @@ class ScreenPlot : public FreshContext {
 template <class Fn>
 std::string on_file_device(const char* device, Fn&& fn) {
   drop_context();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("velkor_screen_" + std::to_string(getpid()) + ".plot")).string();
   const std::string out = stdout_of([&] {
     metafl(device);
     filmod("DELETE");
-    setfil("/dev/null");
+    setfil(file.c_str());
     velini();
     fn();
     velfin();
   });
   drop_context();
+  std::remove(file.c_str());
   return out;
 }
 
