@@ -17,7 +17,7 @@ PACKAGES="$PACKAGES ipe texlive-fonts-recommended texlive-latex-recommended libw
 PACKAGES="$PACKAGES python3-contourpy"  # the contour tests' oracle (lines and filled-band areas)
 PACKAGES="$PACKAGES libfontconfig-dev libfreetype-dev fonts-liberation xdotool"  # screen text in system fonts; cursor tests under Xvfb
 PACKAGES="$PACKAGES python3-pyproj"  # the oracle of the map projection tests (PROJ)
-PACKAGES="$PACKAGES gmt-gshhg-low python3-netcdf4 npm"  # map data converter and its check (tools/mapgen)
+PACKAGES="$PACKAGES gmt-gshhg-low python3-netcdf4"  # map data converter and its check (tools/mapgen; npm comes with the machine's Node.js)
 PACKAGES="$PACKAGES libfreetype-dev fonts-liberation fontconfig"  # TrueType fonts: FreeType the tests' oracle, the test fonts, fc-list
 install_missing $PACKAGES
 jobs=$(build_jobs)
