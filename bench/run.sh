@@ -90,12 +90,12 @@ for run in $(seq "$RUNS"); do
     # The peer jobs: "tool job" pairs separated by ";".
     if [ "$ext" = vsl ]; then
       [ "$peer" = - ] && continue
-      specs=$peer
+      peer_jobs=$peer
     else
-      specs=""
-      for tool in $PEERS; do specs+="${specs:+;}$tool $peer"; done
+      peer_jobs=""
+      for tool in $PEERS; do peer_jobs+="${peer_jobs:+;}$tool $peer"; done
     fi
-    IFS=';' read -r -a pairs <<< "$specs"
+    IFS=';' read -r -a pairs <<< "$peer_jobs"
     for pair in "${pairs[@]}"; do
       read -r tool pjob <<< "$pair"
       pc=$(peer_command "$tool" "$pjob")
