@@ -35,7 +35,7 @@ constexpr std::int32_t kGreySet[9] = {
 constexpr int kWhite = 0, kBlack = 8;
 constexpr std::int32_t kExplicitBlack = explicit_colour(0, 0, 0);
 
-bool is_paper(int device) { return device == dev::kPost || device == dev::kCgm || device == dev::kWmf; }
+bool is_paper(int device) { return qqdevtrait(device, trait::kPaper); }
 
 int to_byte(float fraction) { return static_cast<int>(fraction * 255.0f + 0.5f); }
 
@@ -116,7 +116,7 @@ void setvlt(const char* name) {
 
   if (id == kSmal || grey) named[kBlack] = named[kWhite];
   if (id == kSmal && paper) named[kWhite] = named[kBlack] = kExplicitBlack;
-  if ((id == kRain || id == kSpec || id == kGrey || id == kTemp) && (device == dev::kCgm || device == dev::kWmf))
+  if ((id == kRain || id == kSpec || id == kGrey || id == kTemp) && qqdevtrait(device, trait::kWhiteIsBlack))
     named[kWhite] = kExplicitBlack;
   if (reversed_table) {
     if (paper)
@@ -138,8 +138,7 @@ void setvlt(const char* name) {
   ctx->background_colour = 0;
   ctx->lowest_colour = 0;
   ctx->highest_colour = 255;
-  if ((device == dev::kPost || device == dev::kWmf || device == dev::kCgm || device == dev::kJava) &&
-      (id == kRain || id == kSpec || id == kGrey || id == kTemp)) {
+  if (qqdevtrait(device, trait::kTablesOnWhite) && (id == kRain || id == kSpec || id == kGrey || id == kTemp)) {
     ctx->background_colour = 255;
     ctx->foreground_colour = 0;
   } else if (id == kSmal) {
@@ -148,16 +147,14 @@ void setvlt(const char* name) {
   } else if (id == kVga) {
     ctx->highest_colour = 15;
     ctx->foreground_colour = 15;
-  } else if (reversed_table && depth >= 9 && device != dev::kPost && device != dev::kCgm && device != dev::kWmf &&
-             device != dev::kEmf) {
+  } else if (reversed_table && depth >= 9 && !qqdevtrait(device, trait::kReversedKeepsPen)) {
     ctx->background_colour = 255;
     ctx->foreground_colour = 0;
   }
   ctx->colour_range_first = 1;
   ctx->colour_range_last = ctx->highest_colour - 1;
 
-  const bool reversible = device < 101 || device == dev::kPscl || device == dev::kEps || device == dev::kPs ||
-                          device == dev::kPdf || device == dev::kEmf || device > 600;
+  const bool reversible = qqdevtrait(device, trait::kReversible);
   if (qqbgmode(ctx) == 2 && reversible) {
     const int last = id == kSmal ? 1 : id == kVga ? 15 : 255;
     std::int32_t t = ctx->colour_table[0];
@@ -338,7 +335,7 @@ void qqdefvlt(PlotContext* ctx, const SettingRow&) {
   // The colour value only: setvlt hands the new table to the device and
   // sets the foreground colour there, so the file carries no stale colour.
   ctx->current_colour = 0;
-  setvlt(ctx->device_number == dev::kPost ? "RGRE" : "RAIN");
+  setvlt(qqdevtrait(ctx->device_number, trait::kGreyDefault) ? "RGRE" : "RAIN");
   qqstrcpy(ctx->routine_name, name, 8);
 }
 

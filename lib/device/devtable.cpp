@@ -26,45 +26,56 @@ extern const DeviceDriver kEmfDriver;
 
 namespace {
 using C = DeviceClass;
+using namespace trait;
+// Trait sets of the device families.
+constexpr std::uint16_t kScreenTraits = kReversible;
+constexpr std::uint16_t kRecordFile = kRecords;
+constexpr std::uint16_t kPostTraits = kPaper | kTablesOnWhite | kReversedKeepsPen | kGreyDefault | kRecords;
+constexpr std::uint16_t kPsTraits = kReversible | kRecords;
+constexpr std::uint16_t kPsAutoTraits = kPsTraits | kReversedByAuto;
+constexpr std::uint16_t kCgmTraits = kPaper | kWhiteIsBlack | kTablesOnWhite | kReversedKeepsPen | kRecords | kFixedRecords;
+constexpr std::uint16_t kWmfTraits = kPaper | kWhiteIsBlack | kTablesOnWhite | kReversedKeepsPen;
+constexpr std::uint16_t kEmfTraits = kReversedKeepsPen | kReversible | kReversedByAuto;
+constexpr std::uint16_t kRasterTraits = kReversible;
 }  // namespace
 
 const DeviceRow kDevices[] = {
-    {"GKSV", 201, "met", C::kGksvel, &kGksvelDriver},
-    {"CGM ", 211, "cgm", C::kCgm, &kCgmDriver},
-    {"HPGL", 401, "hpg", C::kHpgl, &kHpglDriver},
-    {"HPA4", 402, "hpg", C::kHpgl, &kHpglDriver},
-    {"HPA3", 403, "hpg", C::kHpgl, &kHpglDriver},
-    {"HPA2", 404, "hpg", C::kHpgl, &kHpglDriver},
-    {"HPA1", 405, "hpg", C::kHpgl, &kHpglDriver},
-    {"CONS", 101, "", C::kConsole, nullptr},
-    {"POST", 501, "psc", C::kPostScript, &kPsDriver},
-    {"PSCL", 502, "psc", C::kPostScript, &kPsDriver},
-    {"XWIN", 72, "", C::kWindow, &kScreenDriver},
-    {"XWI1", 72, "", C::kWindow, &kScreenDriver},
-    {"XWI2", 73, "", C::kWindow, &kScreenDriver},
-    {"XWI3", 74, "", C::kWindow, &kScreenDriver},
-    {"XWI4", 75, "", C::kWindow, &kScreenDriver},
-    {"XWI5", 76, "", C::kWindow, &kScreenDriver},
-    {"XWI6", 77, "", C::kWindow, &kScreenDriver},
-    {"XWI7", 78, "", C::kWindow, &kScreenDriver},
-    {"XWI8", 79, "", C::kWindow, &kScreenDriver},
-    {"XWND", 80, "", C::kWindow, &kScreenDriver},
-    {"TIFF", 601, "tif", C::kRaster, &kRasterDriver},
-    {"IMAG", 602, "img", C::kRaster, &kRasterDriver},
-    {"VIRT", 603, "", C::kRaster, &kRasterDriver},
-    {"PNG ", 604, "png", C::kRaster, &kRasterDriver},
-    {"JAVA", 701, "java", C::kJava, &kJavaDriver},
-    {"WMF ", 221, "wmf", C::kWmf, &kWmfDriver},
-    {"EMF ", 231, "emf", C::kEmf, &kEmfDriver},
-    {"PPM ", 605, "ppm", C::kRaster, &kRasterDriver},
-    {"PDF ", 511, "pdf", C::kPdf, &kPdfDriver},
-    {"EPS ", 503, "eps", C::kPostScript, &kPsDriver},
-    {"BMP ", 606, "bmp", C::kRaster, &kRasterDriver},
-    {"PS  ", 504, "ps", C::kPostScript, &kPsDriver},
-    {"SVG ", 801, "svg", C::kSvg, &kSvgDriver},
-    {"IPE ", 802, "ipe", C::kIpe, &kIpeDriver},
-    {"GIF ", 607, "gif", C::kRaster, &kRasterDriver},
-    {"GL  ", 81, "", C::kOpenGL, &kScreenDriver},
+    {"GKSV", 201, "met", C::kGksvel, &kGksvelDriver, kRecordFile},
+    {"CGM ", 211, "cgm", C::kCgm, &kCgmDriver, kCgmTraits},
+    {"HPGL", 401, "hpg", C::kHpgl, &kHpglDriver, kRecordFile},
+    {"HPA4", 402, "hpg", C::kHpgl, &kHpglDriver, kRecordFile},
+    {"HPA3", 403, "hpg", C::kHpgl, &kHpglDriver, kRecordFile},
+    {"HPA2", 404, "hpg", C::kHpgl, &kHpglDriver, kRecordFile},
+    {"HPA1", 405, "hpg", C::kHpgl, &kHpglDriver, kRecordFile},
+    {"CONS", 101, "", C::kConsole, nullptr, kRecordFile},
+    {"POST", 501, "psc", C::kPostScript, &kPsDriver, kPostTraits},
+    {"PSCL", 502, "psc", C::kPostScript, &kPsDriver, kPsTraits},
+    {"XWIN", 72, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI1", 72, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI2", 73, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI3", 74, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI4", 75, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI5", 76, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI6", 77, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI7", 78, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWI8", 79, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"XWND", 80, "", C::kWindow, &kScreenDriver, kScreenTraits},
+    {"TIFF", 601, "tif", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"IMAG", 602, "img", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"VIRT", 603, "", C::kRaster, &kRasterDriver, kRasterTraits | kOwnFile},
+    {"PNG ", 604, "png", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"JAVA", 701, "java", C::kJava, &kJavaDriver, kTablesOnWhite | kReversible},
+    {"WMF ", 221, "wmf", C::kWmf, &kWmfDriver, kWmfTraits},
+    {"EMF ", 231, "emf", C::kEmf, &kEmfDriver, kEmfTraits},
+    {"PPM ", 605, "ppm", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"PDF ", 511, "pdf", C::kPdf, &kPdfDriver, kReversible | kOwnFile | kReversedByAuto},
+    {"EPS ", 503, "eps", C::kPostScript, &kPsDriver, kPsAutoTraits},
+    {"BMP ", 606, "bmp", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"PS  ", 504, "ps", C::kPostScript, &kPsDriver, kPsAutoTraits},
+    {"SVG ", 801, "svg", C::kSvg, &kSvgDriver, kReversible | kReversedByAuto},
+    {"IPE ", 802, "ipe", C::kIpe, &kIpeDriver, kReversible | kReversedByAuto},
+    {"GIF ", 607, "gif", C::kRaster, &kRasterDriver, kRasterTraits},
+    {"GL  ", 81, "", C::kOpenGL, &kScreenDriver, kScreenTraits},
 };
 const int kDeviceCount = sizeof kDevices / sizeof kDevices[0];
 static_assert(sizeof kDevices / sizeof kDevices[0] == 36);
@@ -79,6 +90,11 @@ const DeviceRow* qqdevrow(int number) {
 DeviceClass qqdevclass(int number) {
   const DeviceRow* row = qqdevrow(number);
   return row ? row->kind : DeviceClass::kNone;
+}
+
+bool qqdevtrait(int number, std::uint16_t bits) {
+  const DeviceRow* row = qqdevrow(number);
+  return row && (row->traits & bits) == bits;
 }
 
 int dev::symfil_class(int n) {

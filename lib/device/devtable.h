@@ -58,12 +58,39 @@ enum class DeviceClass : std::uint8_t {
   kIpe,
 };
 
+// How a device treats colour tables and its plot file, one bit each.
+namespace trait {
+// Colours are ink on white paper: the named colours of the small, VGA and
+// reversed tables become black where a screen would show white.
+constexpr std::uint16_t kPaper = 1u << 0;
+// WHITE of the rainbow, spectrum, grey and temperature tables is black.
+constexpr std::uint16_t kWhiteIsBlack = 1u << 1;
+// The rainbow, spectrum, grey and temperature tables draw on colour 255
+// with colour 0 (the page stays the paper's white).
+constexpr std::uint16_t kTablesOnWhite = 1u << 2;
+// A reversed table keeps background 0 and foreground 255.
+constexpr std::uint16_t kReversedKeepsPen = 1u << 3;
+// The background mode "reverse" exchanges the table's first and last entry.
+constexpr std::uint16_t kReversible = 1u << 4;
+// The default colour table is the reversed grey table, not the rainbow.
+constexpr std::uint16_t kGreyDefault = 1u << 5;
+// The plot file goes through the record buffer of qqsbuf (text records).
+constexpr std::uint16_t kRecords = 1u << 6;
+// Records are fixed-length and blank-padded (no line ends).
+constexpr std::uint16_t kFixedRecords = 1u << 7;
+// The driver opens and writes its file itself; the file layer opens none.
+constexpr std::uint16_t kOwnFile = 1u << 8;
+// The automatic background mode turns the page over to the reversed mode.
+constexpr std::uint16_t kReversedByAuto = 1u << 9;
+}  // namespace trait
+
 struct DeviceRow {
   const char* keyword;          // four characters, blank-padded
   int number;
   const char* extension;        // of the plot file; "" none
   DeviceClass kind;
   const DeviceDriver* driver;   // null: nothing is drawn (no writer here)
+  std::uint16_t traits;         // trait:: bits
 };
 extern const DeviceRow kDevices[];
 extern const int kDeviceCount;
@@ -72,6 +99,10 @@ extern const int kDeviceCount;
 const DeviceRow* qqdevrow(int number);
 // The class of a device number (kNone when no row has it).
 DeviceClass qqdevclass(int number);
+
+// Whether the first row of a device number has all the trait bits given
+// (false for a number without a row).
+bool qqdevtrait(int number, std::uint16_t bits);
 
 // Device number of a keyword, or 0 after warning 2.
 int qqdevnum(PlotContext* ctx, const char* keyword);

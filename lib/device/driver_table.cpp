@@ -27,10 +27,7 @@ const DeviceDriver* qqcurdrv(PlotContext* ctx) {
 
 int group_layer_device(int device) { return device_caps(device) & kCapScreen ? dev::kTiff : device; }
 
-bool reversed_by_auto(int device) {
-  return device == dev::kPdf || device == dev::kEps || device == dev::kPs || device == dev::kSvg ||
-         device == dev::kIpe || device == dev::kEmf;
-}
+bool reversed_by_auto(int device) { return qqdevtrait(device, trait::kReversedByAuto); }
 
 namespace {
 

@@ -163,7 +163,7 @@ int qqfopen(PlotContext* ctx) {
   ctx->line_pos = 0;
   ctx->plot_file_failed = 0;
   std::memset(ctx->line_buffer, 0, sizeof ctx->line_buffer);
-  if (device == dev::kVirt || device == dev::kPdf) return 0;
+  if (qqdevtrait(device, trait::kOwnFile)) return 0;
   int code = 0;
   ctx->plot_sink = nullptr;
   ctx->plot_file = dev::is_raster(device) ? qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, "wb", &code)
@@ -289,7 +289,7 @@ int qqsbuf(PlotContext* ctx, const void* bytes, int n) {
   if (n < 1 || !bytes) return 0;
   const auto* in = static_cast<const char*>(bytes);
   const int cap = line_capacity(ctx);
-  if (ctx->device_number == dev::kCgm) {
+  if (qqdevtrait(ctx->device_number, trait::kFixedRecords)) {
     int done = 0;
     while (ctx->line_pos + (n - done) > cap) {
       const int take = cap - ctx->line_pos;
@@ -314,10 +314,8 @@ int qqsbuf(PlotContext* ctx, const void* bytes, int n) {
 
 void qqfclose(PlotContext* ctx) {
   const int device = ctx->device_number;
-  const bool ours = device >= 101 && device <= 600 && device != dev::kWmf && device != dev::kEmf &&
-                    device != dev::kPdf;
-  if (ours && ctx->plot_file && ctx->line_pos > 0) {
-    if (device == dev::kCgm) {
+  if (qqdevtrait(device, trait::kRecords) && ctx->plot_file && ctx->line_pos > 0) {
+    if (qqdevtrait(device, trait::kFixedRecords)) {
       std::memset(ctx->line_buffer + ctx->line_pos, ' ', static_cast<std::size_t>(kRecord - ctx->line_pos));
       write_out(ctx, kRecord);
     } else {
