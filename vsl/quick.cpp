@@ -15,6 +15,7 @@
 #include "lexer.h"
 #include "name_index.h"
 #include "operators.h"
+#include "routines.h"
 
 namespace vsl {
 namespace {
@@ -273,6 +274,7 @@ bool run_plan(int index) {
     case kPlanIf: return run_if_plan(plan);
     case kPlanElse: exec_else(); return true;
     case kPlanEndIf: exec_endif(); return true;
+    case kPlanReturn: return run_return_plan(plan);
     default: return false;
   }
 }

@@ -8,6 +8,7 @@
 //   param   -> [ type [ "[" "]" ] ":" ] name [ "=" default ]
 #include "routines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "eval.h"
 #include "lexer.h"
 #include "program.h"
+#include "quick.h"
 #include "reader.h"
 #include "state.h"
 #include "value.h"
@@ -93,6 +95,46 @@ int scan_keyword_parameters(ArgumentScan& scan, int k, std::string& argument, st
   return 0;
 }
 
+// The arguments of a call's text as the argument loop of call_user_routine
+// reads them; false where that loop would stop with a message (it then runs
+// on the text itself and prints it).
+bool read_call_site(const std::string& text, CallSite& site) {
+  ArgumentScan scan{text};
+  std::string argument, keyword;
+  for (int k = 1; scan_keyword_parameters(scan, k, argument, keyword) == 1; ++k) {
+    CallArgument a;
+    if (!keyword.empty()) {
+      set_scanner(keyword.c_str());
+      if (next_token() != kTokName) return false;
+      copy_name(a.keyword, current_token().name);
+      if (next_token() != kTokEnd) return false;
+    }
+    if (trimmed(argument).empty()) return false;
+    set_scanner(argument.c_str());
+    a.by_name = next_token() == kTokName;
+    copy_name(a.name, current_token().name);
+    a.by_name = a.by_name && next_token() == kTokEnd;
+    a.text = argument;
+    site.arguments.push_back(std::move(a));
+  }
+  return true;
+}
+
+// The kept reading of a call's text, made now when there is room; null when
+// calls are read afresh.
+const CallSite* kept_call_site(const std::string& text) {
+  Interpreter& in = vm();
+  if (!in.plans) return nullptr;
+  for (const auto& site : in.call_sites)
+    if (site->text == text) return site.get();
+  if (in.call_sites.size() >= kMaxKeptCalls) return nullptr;
+  auto site = std::make_unique<CallSite>();
+  site->text = text;
+  if (!read_call_site(text, *site)) return nullptr;
+  in.call_sites.push_back(std::move(site));
+  return in.call_sites.back().get();
+}
+
 // Frees the argument variables made for a level that was not entered.
 void release_arguments(int level) {
   if (vm().first_parameter < 0) return;
@@ -106,14 +148,8 @@ int type_of_argument(const ValueRecord& v) {
   return v.value.i >= 0 ? variable(v.value.i).type : kFree;
 }
 
-struct Parameter {
-  std::string name;
-  int type = -1;
-  bool keyword = false;
-};
-
 // Parses one parameter from its tokens; false after a message.
-bool parse_parameter(const std::vector<std::pair<int, std::string>>& toks, Parameter& p) {
+bool parse_parameter(const std::vector<std::pair<int, std::string>>& toks, HeaderParameter& p) {
   std::size_t i = 0;
   std::size_t colon = toks.size();
   for (std::size_t k = 0; k < toks.size(); ++k) {
@@ -143,10 +179,16 @@ bool parse_parameter(const std::vector<std::pair<int, std::string>>& toks, Param
 
 // Binds the n-th parameter to its argument variable; the text of an error
 // that must be printed after the level has ended is left in deferred.
-bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
+bool bind_parameter(const HeaderParameter& p, int n, std::string& deferred) {
   int level = vm().routine_level;
-  char keyname[kNameSize];
-  copy_name(keyname, ("!" + p.name).c_str());
+  char keyname[kNameSize] = {};
+  if (p.keyword) {
+    // "!" and the name, cut to the name field as copy_name cuts.
+    keyname[0] = '!';
+    const std::size_t n = std::min(p.name.size(), static_cast<std::size_t>(kNameSize - 2));
+    std::memcpy(keyname + 1, p.name.data(), n);
+    keyname[n + 1] = '\0';
+  }
   int bound = -1;
   if (vm().first_parameter >= 0) {
     for (int j = vm().first_parameter; j <= vm().last_parameter && bound < 0; ++j) {
@@ -168,6 +210,9 @@ bool bind_parameter(const Parameter& p, int n, std::string& deferred) {
   }
   return true;
 }
+
+int enter_routine(int mode, const std::string& file_name, int new_level, int argument_count, int keyword_count,
+                  int result_index, bool failed);
 
 }  // namespace
 
@@ -201,9 +246,49 @@ int call_user_routine(int mode, const char* name, int result_index) {
   int new_level = vm().routine_level + 1;
   vm().first_parameter = vm().last_parameter = -1;
   int argument_count = 0, keyword_count = 0;
+  bool failed = false;
+  if (const CallSite* site = kept_call_site(text)) {
+    for (const CallArgument& a : site->arguments) {
+      int slot = new_variable();
+      if (slot < 0) {
+        failed = true;
+        break;
+      }
+      ValueRecord& v = variable(slot);
+      if (a.by_name) {
+        std::memset(&v, 0, sizeof v);
+        v.type = kRef;
+        v.count = 1;
+        v.value.i = find_variable(a.name);
+      } else {
+        set_scanner(a.text.c_str());
+        parse_expression(kValues);
+        if (stack_count() == 0) {
+          print_message("Syntax error - Expected variable");
+          failed = true;
+          break;
+        }
+        assign_variable(&stack_at(0), slot);
+        release_stack_from(0);
+      }
+      if (a.keyword[0]) {
+        v.name[0] = '!';
+        std::size_t i = 1;
+        for (; i + 1 < sizeof v.name && a.keyword[i - 1] != '\0'; ++i) v.name[i] = a.keyword[i - 1];
+        v.name[i] = '\0';
+        ++keyword_count;
+      } else {
+        positional_name(v.name, argument_count + 1);
+      }
+      v.level = static_cast<std::int8_t>(new_level);
+      if (vm().first_parameter < 0) vm().first_parameter = slot;
+      vm().last_parameter = slot;
+      ++argument_count;
+    }
+    return enter_routine(mode, file_name, new_level, argument_count, keyword_count, result_index, failed);
+  }
   ArgumentScan scan{text};
   std::string argument, keyword;
-  bool failed = false;
   for (int k = 1; !failed && scan_keyword_parameters(scan, k, argument, keyword) == 1; ++k) {
     char keyword_name[kNameSize] = {};
     if (!keyword.empty()) {
@@ -268,6 +353,15 @@ int call_user_routine(int mode, const char* name, int result_index) {
     vm().last_parameter = slot;
     ++argument_count;
   }
+  return enter_routine(mode, file_name, new_level, argument_count, keyword_count, result_index, failed);
+}
+
+namespace {
+
+// Opens the routine's file (unless its statements are replayed) and enters
+// the new level with the argument variables made for it.
+int enter_routine(int mode, const std::string& file_name, int new_level, int argument_count, int keyword_count,
+                  int result_index, bool failed) {
   RoutineLevel level;
   if (!failed && vm().live()) {
     if (push_input_file(file_name) != 0) failed = true;
@@ -288,6 +382,8 @@ int call_user_routine(int mode, const char* name, int result_index) {
   return 0;
 }
 
+}  // namespace
+
 int parse_routine_header(int mode) {
   if (next_token() != kTokName) {
     print_message(mode == 1 ? "Identifier expected after SUBROUTINE" : "Identifier expected after FUNCTION");
@@ -302,6 +398,26 @@ int parse_routine_header(int mode) {
   std::string deferred;
   bool ok = true;
   int parameters = 0;
+  Interpreter& in = vm();
+  const RoutineHeader* kept = nullptr;
+  if (in.plans) {
+    for (const RoutineHeader& h : in.headers)
+      if (h.text == in.current_statement && h.routine == in.called_routine_name) {
+        kept = &h;
+        break;
+      }
+  }
+  if (kept) {
+    for (const HeaderParameter& p : kept->parameters) {
+      ++parameters;
+      if (!bind_parameter(p, parameters, deferred)) {
+        ok = false;
+        break;
+      }
+    }
+  } else {
+  std::vector<HeaderParameter> read;
+  bool complete = true;
   int token = next_token();
   if (token == '(') {
     token = next_token();
@@ -312,20 +428,24 @@ int parse_routine_header(int mode) {
           toks.emplace_back(token, token == kTokName ? current_token().name : "");
           token = next_token();
         }
-        Parameter p;
+        HeaderParameter p;
         if (!parse_parameter(toks, p)) {
-          ok = false;
+          ok = complete = false;
           break;
         }
         ++parameters;
+        read.push_back(p);
         if (!bind_parameter(p, parameters, deferred)) {
-          ok = false;
+          ok = complete = false;
           break;
         }
         if (token != ',') break;
         token = next_token();
       }
     }
+  }
+  if (complete && in.plans && in.headers.size() < kMaxKeptCalls)
+    in.headers.push_back(RoutineHeader{in.current_statement, in.called_routine_name, std::move(read)});
   }
   if (ok && vm().routine_level > 0) {
     const RoutineLevel& lv = vm().levels.back();
@@ -360,12 +480,18 @@ int exec_return() {
   }
   const RoutineLevel& lv = vm().levels.back();
   if (lv.kind == kFunctionLevel || lv.kind == kCallbackFunctionLevel) {
+    const int from = scan_position();
+    const Planning planning = lv.kind == kFunctionLevel ? plan_wanted() : Planning{};
     if (!parse_expression(kValues)) {
       print_message("RETURN statement must return a value");
     } else if (lv.kind == kFunctionLevel) {
       if (lv.result_index >= 0) {
         release_value(variable(lv.result_index));
         assign_variable(&stack_at(0), lv.result_index);
+        if (StoredStatement* stored = planned_statement(planning)) {
+          const ExpressionTape* tape = find_expression_tape(planning.index, from, -1);
+          if (tape && compile_quick(*tape, stored->plan.value)) stored->plan.kind = kPlanReturn;
+        }
       }
     } else if (stack_at(0).type == kInt || stack_at(0).type == kDouble) {
       vm().callback_result = stack_at(0).type == kInt ? stack_at(0).value.i : stack_at(0).value.d;
@@ -379,6 +505,27 @@ int exec_return() {
   vm().return_seen = 1;
   recompute_skip();
   return 0;
+}
+
+bool run_return_plan(StatementPlan& plan) {
+  Interpreter& in = vm();
+  if (in.skip_sum != 0) return true;
+  if (in.routine_level == 0) return false;
+  const RoutineLevel& lv = in.levels.back();
+  if (lv.kind != kFunctionLevel || lv.result_index < 0) return false;
+  QuickValue value;
+  if (!run_quick(plan.value, value)) return false;
+  // What releasing the result variable and assigning the value do.
+  ValueRecord& v = variable(lv.result_index);
+  release_value(v);
+  v.type = value.type;
+  v.count = 1;
+  v.ndim = 0;
+  v.dims = nullptr;
+  v.value = value.value;
+  in.return_seen = 1;
+  recompute_skip();
+  return true;
 }
 
 int exec_end(int second, const char* first) {

@@ -5,9 +5,13 @@
 
 namespace vsl {
 
+struct StatementPlan;
+
 int call_user_routine(int mode, const char* name, int result_index);
 int parse_routine_header(int mode);
 int exec_return();
+// Runs the plan of a RETURN statement; false when the ordinary path must run it.
+bool run_return_plan(StatementPlan& plan);
 int exec_end(int second_token, const char* first_word);
 void end_routine_level();
 int exec_extern();

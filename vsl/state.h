@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,7 @@ enum PlanKind : std::int8_t {
   kPlanIf,       // IF (condition) opening a block
   kPlanElse,     // ELSE
   kPlanEndIf,    // END IF, ENDIF
+  kPlanReturn,   // RETURN expression in a function called from an assignment
 };
 struct StatementPlan {
   PlanKind kind = kPlanNone;
@@ -312,6 +314,31 @@ struct Hooks {
   StatementHook statement = nullptr;
 };
 
+// What the reader made of a routine header or of a call's argument list the
+// first time it met the text, so that later calls of the same text do not
+// lex it again. Only texts that were read without an error are kept.
+struct HeaderParameter {
+  std::string name;
+  int type = -1;         // the declared type, -1 none
+  bool keyword = false;  // "name = default": bound by keyword
+};
+struct RoutineHeader {
+  std::string text;     // the header statement
+  std::string routine;  // the name it was called by
+  std::vector<HeaderParameter> parameters;
+};
+struct CallArgument {
+  char keyword[kNameSize] = {};  // "" for a positional argument
+  std::string text;              // the argument's expression
+  bool by_name = false;          // a lone variable name: passed by reference
+  char name[kNameSize] = {};     // that variable's name
+};
+struct CallSite {
+  std::string text;  // the call's text, from the routine name on
+  std::vector<CallArgument> arguments;
+};
+constexpr std::size_t kMaxKeptCalls = 256;  // headers and call sites each
+
 struct Interpreter {
   // Program (options, mode, log).
   CommandOptions options;
@@ -327,6 +354,8 @@ struct Interpreter {
   std::uint64_t variable_generation = 1;  // counts the variables made (see NameCache)
   int variable_end = 0;  // slots from here on have never held a variable since the table was cleared
   bool plans = true;     // stored statements get plans (VSL_PLANS=0 turns them off, to compare)
+  std::vector<RoutineHeader> headers;                // kept with the plans
+  std::vector<std::unique_ptr<CallSite>> call_sites;  // kept with the plans; never moved while in use
   LabelRecord labels[kMaxLabels];
   int routine_level = 0;
 
