@@ -10,6 +10,8 @@
 #   VELKOR_PEERS folder of the peers' programs and scripts; by default
 #                ../shared/bench/peers next to the repository. Without it
 #                our jobs run alone.
+#   JOBS="pdf functions"   only these jobs (names as in the table's first column;
+#                png-decoding for the PNG decoding line)
 #   taskset -c 0,1 bash bench/run.sh   measures on two processors.
 #
 # The line job: 1,000,000 points x = i, y = sin(0.001 i) with an axis
@@ -29,6 +31,7 @@ build=$(cd "${1:-$repo/build}" && pwd) || exit 1
 RUNS=${RUNS:-5}
 PEERS=${PEERS:-plplot cairo mathgl}
 peers_dir=${VELKOR_PEERS:-$repo/../shared/bench/peers}
+JOBS=${JOBS:-}
 
 # The benchmark programs are built only when asked for.
 cmake -S "$repo" -B "$build" -DVELKOR_BENCH=ON >/dev/null || { echo "configuring $build failed" >&2; exit 1; }
@@ -78,6 +81,15 @@ peer_command() { # tool job -> command, or nothing when the peer cannot run it
          echo "$peer_bin/${tool}_bench $job $work/${tool}_$job.${job##*_}" ;;
   esac
 }
+
+# Only the jobs asked for.
+if [ -n "$JOBS" ]; then
+  kept=()
+  for entry in "${jobs[@]}"; do
+    case " $JOBS " in *" ${entry%%|*} "*) kept+=("$entry") ;; esac
+  done
+  jobs=("${kept[@]}")
+fi
 
 load=$(cut -d' ' -f1 /proc/loadavg)
 declare -A times mems cpus
@@ -156,5 +168,7 @@ done
 [ $have_peers = 1 ] || echo "peers skipped: no peer folder at $peers_dir (set VELKOR_PEERS)"
 # A regression line: PNG decoding of a 4000 x 3000 RGB file against libpng,
 # timed inside one process (one thread: its wall time is its processor time).
-echo "png decoding, 4000 x 3000 RGB (bench/png_read.cpp, median of 5):"
-"$build/bench/bench_png_read" 2>&1 | sed 's/^/  /'
+if [ -z "$JOBS" ] || [[ " $JOBS " == *" png-decoding "* ]]; then
+  echo "png decoding, 4000 x 3000 RGB (bench/png_read.cpp, median of 5):"
+  "$build/bench/bench_png_read" 2>&1 | sed 's/^/  /'
+fi
