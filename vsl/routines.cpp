@@ -17,6 +17,7 @@
 #include "control.h"
 #include "eval.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "program.h"
 #include "quick.h"
 #include "reader.h"
@@ -384,15 +385,45 @@ int enter_routine(int mode, const std::string& file_name, int new_level, int arg
 
 }  // namespace
 
+namespace {
+
+// A header that fails while its statements are replayed ends the level as
+// a live call does; the routine's statements stored behind it are skipped up
+// to its END, which a live call would never have read.
+void skip_replayed_routine() {
+  Interpreter& in = vm();
+  if (in.live() || in.current_stored < 0) return;
+  int depth = 1;
+  for (int k = in.current_stored + 1; k < in.stored_count(); ++k) {
+    set_scanner(in.stored[static_cast<std::size_t>(k)].text.c_str());
+    if (next_token() != kTokName) continue;
+    char word[kNameSize];
+    copy_name(word, current_token().name);
+    if (same_name(word, "FUNCTION") || same_name(word, "SUBROUTINE")) {
+      ++depth;
+    } else if (same_name(word, "END") && next_token() == kTokEnd && --depth == 0) {
+      in.replay_index = k;  // the replay goes on behind the END
+      return;
+    }
+  }
+}
+
+void end_level_after_header_error() {
+  end_routine_level();
+  skip_replayed_routine();
+}
+
+}  // namespace
+
 int parse_routine_header(int mode) {
   if (next_token() != kTokName) {
     print_message(mode == 1 ? "Identifier expected after SUBROUTINE" : "Identifier expected after FUNCTION");
-    end_routine_level();
+    end_level_after_header_error();
     return 1;
   }
   if (std::strcmp(current_token().name, vm().called_routine_name) != 0) {
     print_message_text("Expected routine name", vm().called_routine_name);
-    end_routine_level();
+    end_level_after_header_error();
     return 1;
   }
   std::string deferred;
@@ -468,7 +499,7 @@ int parse_routine_header(int mode) {
     }
   }
   if (ok) return 0;
-  end_routine_level();
+  end_level_after_header_error();
   if (!deferred.empty()) print_message(deferred.c_str());
   return 1;
 }
