@@ -72,7 +72,7 @@ void colour_point(PlotContext* ctx, float x, float y, float z) {
 }
 
 void colour_points(PlotContext* ctx, Coordinate x, Coordinate y, const float* z, int n) {
-  if (n < 1 || !z || (!x.values && !y.values && n > 1)) return;
+  if (n < 1 || !z) return;
   const std::int32_t kept = ctx->current_colour;
   qqclip(ctx, 0);
   for (int i = 0; i < n; ++i) colour_point(ctx, x.at(i), y.at(i), z[i]);
