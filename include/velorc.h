@@ -38,6 +38,21 @@ VK_API void bars(float *xray, float *y1ray, float *y2ray, int n);
 VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, const float *y3ray, const float *y4ray, int n);
 VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
+/* colplot */
+VK_API void curve3(const float *xray, const float *yray, const float *zray, int n);
+VK_API void curvx3(const float *xray, float y, const float *zray, int n);
+VK_API void curvy3(float x, const float *yray, const float *zray, int n);
+VK_API void crvmat(const float *zmat, int ixdim, int iydim, int ixpts, int iypts);
+VK_API void crvtri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri);
+VK_API void crvqdr(const float *xray, const float *yray, const float *zray, int n);
+VK_API void triflc(const float *xray, const float *yray, const int *iray, int n);
+VK_API void trifll(const float *x, const float *y);
+VK_API void colray(const float *zray, int *nray, int n);
+VK_API int nzposn(float z);
+VK_API void zaxis(float a, float b, float or_, float step, int nl, const char *cname, int it, int ndir, int nx, int ny);
+VK_API void zaxlg(float a, float b, float or_, float step, int nl, const char *cname, int it, int ndir, int nx, int ny);
+VK_API void qplclr(const float *zmat, int nx, int ny);
+
 /* contour */
 VK_API void contur(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev);
 VK_API void contur2(const float *xray, const float *yray, const float *zmat, int n, int m, float zlev);

@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 # with PIL, the independent readers of every file the library writes, the
 # font data the generators' checks read, and clang with libFuzzer.
 PACKAGES="g++ cmake ninja-build zlib1g-dev libdeflate-dev libgtest-dev libx11-dev python3 python3-pil pngcheck hp2xx openjdk-17-jdk-headless xvfb x11-apps x11-utils ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils w3c-sgml-lib giflib-tools libtiff-tools netpbm hershey-fonts-data fonts-dejavu-core fonts-urw-base35 pkgconf libreoffice-impress-nogui clang libclang-rt-14-dev imagemagick libpng-dev python3-numpy python3-astropy fitsverify"
+PACKAGES="$PACKAGES python3-scipy"  # the colour-matrix tests' oracle (bilinear interpolation)
 PACKAGES="$PACKAGES ipe texlive-fonts-recommended texlive-latex-recommended libwmf-bin emf2svg python3-meshio"  # readers of IPE, WMF, EMF and PLY files
 PACKAGES="$PACKAGES python3-contourpy"  # the contour tests' oracle (lines and filled-band areas)
 PACKAGES="$PACKAGES libfontconfig-dev libfreetype-dev fonts-liberation xdotool"  # screen text in system fonts; cursor tests under Xvfb

@@ -1,12 +1,13 @@
-// quick_statements.cpp: the quick-plot statements PLOT, SCATTR, CONTOUR and
-// CONSHADE. They open a plot or erase the open page, apply the system
-// variables, scale the axes from the data or from %XMIN ... %YSTEP, draw
-// the curves or contours and send the buffer; the plot stays open for the
-// next one. The statements of surfaces and colour-coded points are not part
-// of this version.
+// quick_statements.cpp: the quick-plot statements PLOT, SCATTR, PLOT3,
+// PLOT3R, SURF3, CONTOUR and CONSHADE. They open a plot or erase the open
+// page, apply the system variables, scale the axes from the data or from
+// %XMIN ... %ZSTEP, draw the curves, coloured points, rectangles or cells or
+// the contours and send the buffer; the plot stays open for the next one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -151,6 +152,207 @@ void refuse_named(const char* format, const char* name) {
   refuse(text);
 }
 
+// The smallest and largest of n values (n >= 1).
+void range_of(const float* v, int n, float range[2]) {
+  const auto [lo, hi] = std::minmax_element(v, v + n);
+  range[0] = *lo;
+  range[1] = *hi;
+}
+
+// The arguments of PLOT3 and PLOT3R: count FLOAT arrays of one size with at
+// least one element; false after the statement's message.
+bool colour_arrays(const char* name, int count, const ValueRecord** arrays) {
+  if (stack_count() != count) {
+    refuse_named("Illegal number of parameters in %s", name);
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    int type = stack_at(i).type;
+    arrays[i] = operand_value(i, type);
+    if (!arrays[i]) {
+      release_stack_from(0);
+      return false;
+    }
+    if (arrays[i]->type != kFloatArray) {
+      refuse_named("Parameters in %s must be floatingpoint arrays", name);
+      return false;
+    }
+  }
+  for (int i = 1; i < count; ++i) {
+    if (arrays[i]->count != arrays[0]->count) {
+      refuse_named("Mismatch of array sizes in %s", name);
+      return false;
+    }
+  }
+  // Empty arrays give no data range to scale the axes from.
+  if (arrays[0]->count < 1) {
+    refuse_named("Missing parameters in %s", name);
+    return false;
+  }
+  return true;
+}
+
+// graf3 with the kept values of the three axes, scaled over the data ranges
+// unless the system variables fix them, and the title.
+void colour_axes(const float xr[2], const float yr[2], const float zr[2]) {
+  apply_system_variables(-1);
+  axis_range(xr, 0);
+  axis_range(yr, 1);
+  axis_range(zr, 2);
+  const auto& k = bridge_state().kept_axis;
+  ::graf3(k[0][0], k[0][1], k[0][2], k[0][3], k[1][0], k[1][1], k[1][2], k[1][3], k[2][0], k[2][1], k[2][2],
+          k[2][3]);
+  ::title();
+}
+
+// PLOT3 X, Y, Z: coloured points.
+void exec_colour_points() {
+  const ValueRecord* a[3];
+  if (!colour_arrays("PLOT3", 3, a)) return;
+  const int n = a[0]->count;
+  float xr[2], yr[2], zr[2];
+  range_of(a[0]->data<float>(), n, xr);
+  range_of(a[1]->data<float>(), n, yr);
+  range_of(a[2]->data<float>(), n, zr);
+  quick_plot_setup();
+  colour_axes(xr, yr, zr);
+  ::curve3(a[0]->data<float>(), a[1]->data<float>(), a[2]->data<float>(), n);
+  ::sendbf();
+  release_stack_from(0);
+}
+
+// PLOT3R X1, Y1, X2, Y2, Z: rectangles from (X1, Y1) to (X2, Y2) in the
+// colour of Z.
+void exec_colour_rectangles() {
+  const ValueRecord* a[5];
+  if (!colour_arrays("PLOT3R", 5, a)) return;
+  const int n = a[0]->count;
+  const float* x1 = a[0]->data<float>();
+  const float* y1 = a[1]->data<float>();
+  const float* x2 = a[2]->data<float>();
+  const float* y2 = a[3]->data<float>();
+  const float* z = a[4]->data<float>();
+  float r1[2], r2[2], xr[2], yr[2], zr[2];
+  range_of(x1, n, r1);
+  range_of(x2, n, r2);
+  xr[0] = std::min(r1[0], r2[0]);
+  xr[1] = std::max(r1[1], r2[1]);
+  range_of(y1, n, r1);
+  range_of(y2, n, r2);
+  yr[0] = std::min(r1[0], r2[0]);
+  yr[1] = std::max(r1[1], r2[1]);
+  range_of(z, n, zr);
+  quick_plot_setup();
+  colour_axes(xr, yr, zr);
+  if (::getlev() == 3) {
+    ::clpbor("axis");
+    for (int i = 0; i < n; ++i) {
+      const int px1 = ::nxposn(x1[i]), py1 = ::nyposn(y1[i]), px2 = ::nxposn(x2[i]), py2 = ::nyposn(y2[i]);
+      const auto w = static_cast<std::int64_t>(std::abs(static_cast<std::int64_t>(px2) - px1)) + 1;
+      const auto h = static_cast<std::int64_t>(std::abs(static_cast<std::int64_t>(py2) - py1)) + 1;
+      ::recfll(std::min(px1, px2), std::min(py1, py2), static_cast<int>(std::min<std::int64_t>(w, INT32_MAX)),
+               static_cast<int>(std::min<std::int64_t>(h, INT32_MAX)), ::nzposn(z[i]));
+    }
+    ::clpbor("page");
+    ::box2d();
+  }
+  ::sendbf();
+  release_stack_from(0);
+}
+
+// The width in plot units of the cell around element i of the n positions
+// v: the distance to the next position (to the previous one for the last)
+// plus one; one plot unit for a single position.
+int cell_width(const float* v, int n, int i, int (*position)(float)) {
+  if (n < 2) return 1;
+  const int j = i + 1 < n ? i + 1 : i - 1;
+  const std::int64_t d = std::abs(static_cast<std::int64_t>(position(v[j])) - position(v[i])) + 1;
+  return static_cast<int>(std::min<std::int64_t>(d, INT32_MAX));
+}
+
+// The positions of one axis of SURF3: the given array of count elements, or
+// made as k + 0.5; with their data range. False after the message.
+bool matrix_axis(const ValueRecord* given, int count, int parameter, std::vector<float>* made, const float** v,
+                 float range[2]) {
+  if (given) {
+    char format[64];
+    if (given->type != kFloatArray) {
+      std::snprintf(format, sizeof format, "Parameter %d must be a floatingpoint array in %%s", parameter);
+      refuse_named(format, "SURF3");
+      return false;
+    }
+    if (given->count != count) {
+      refuse_named("Dimension mismatch in %s", "SURF3");
+      return false;
+    }
+    *v = given->data<float>();
+    const float d = count > 1 ? ((*v)[1] - (*v)[0]) / 2 : 0.0f;
+    range[0] = (*v)[0] - d;
+    range[1] = (*v)[count - 1] + d;
+    return true;
+  }
+  made->resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) (*made)[static_cast<std::size_t>(k)] = static_cast<float>(k) + 0.5f;
+  *v = made->data();
+  range[0] = 0;
+  range[1] = static_cast<float>(count);
+  return true;
+}
+
+// SURF3 Z [, X [, Y]]: the matrix as coloured cells around the positions.
+void exec_colour_matrix() {
+  const char* name = "SURF3";
+  const int count = stack_count();
+  if (count == 0) return refuse_named("Missing parameters in %s", name);
+  if (count > 3) return refuse_named("Too many parameters in %s", name);
+  const ValueRecord* args[3] = {};
+  for (int i = 0; i < count; ++i) {
+    int type = stack_at(i).type;
+    args[i] = operand_value(i, type);
+    if (!args[i]) return release_stack_from(0);
+  }
+  const ValueRecord* z = args[0];
+  if (!is_array(z->type) || z->ndim != 2 || !z->dims) return refuse_named("A two-dimensional array must be passed to %s", name);
+  if (z->type != kFloatArray) return refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
+  const int n = z->dims[0], m = z->dims[1];
+  const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
+  if (n < 1 || m < 1 || cells > static_cast<std::size_t>(z->count)) return refuse_named("Dimension mismatch in %s", name);
+  std::vector<float> made_x, made_y;
+  const float* x;
+  const float* y;
+  float xr[2], yr[2], zr[2];
+  if (!matrix_axis(args[1], n, 2, &made_x, &x, xr)) return;
+  if (!matrix_axis(args[2], m, 3, &made_y, &y, yr)) return;
+  const float* zv = z->data<float>();
+  range_of(zv, static_cast<int>(cells), zr);
+  quick_plot_setup();
+  colour_axes(xr, yr, zr);
+  if (::getlev() == 3) {
+    // Each column's cells go to curvy3 with their size as setres gives it,
+    // one call per run of rows of equal height; the size in force before
+    // is set again afterwards.
+    int kept_size[2] = {0, 0};
+    ::getres(&kept_size[0], &kept_size[1]);
+    const int kept = ::getclr();
+    std::vector<int> heights(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j) heights[static_cast<std::size_t>(j)] = cell_width(y, m, j, ::nyposn);
+    for (int i = 0; i < n; ++i) {
+      const int w = cell_width(x, n, i, ::nxposn);
+      for (int j = 0; j < m;) {
+        int k = j + 1;
+        while (k < m && heights[static_cast<std::size_t>(k)] == heights[static_cast<std::size_t>(j)]) ++k;
+        ::setres(w, heights[static_cast<std::size_t>(j)]);
+        ::curvy3(x[i], y + j, zv + static_cast<std::size_t>(i) * m + j, k - j);
+        j = k;
+      }
+    }
+    ::setres(kept_size[0], kept_size[1]);
+    ::setclr(kept);
+  }
+  ::sendbf();
+  release_stack_from(0);
+}
+
 // CONTOUR (mode 0) and CONSHADE (mode 1): Z [, ZLEV] or Z, X, Y [, ZLEV].
 void exec_contours(int mode, const char* name) {
   const int count = stack_count();
@@ -231,6 +433,9 @@ void exec_contours(int mode, const char* name) {
 void exec_quick_plot(const char* keyword) {
   if (std::strcmp(keyword, "PLOT") == 0) return exec_curves(1);
   if (std::strcmp(keyword, "SCATTR") == 0) return exec_curves(2);
+  if (std::strcmp(keyword, "PLOT3") == 0) return exec_colour_points();
+  if (std::strcmp(keyword, "PLOT3R") == 0) return exec_colour_rectangles();
+  if (std::strcmp(keyword, "SURF3") == 0) return exec_colour_matrix();
   if (std::strcmp(keyword, "CONTOUR") == 0) return exec_contours(0, "CONTOUR");
   if (std::strcmp(keyword, "CONSHADE") == 0) return exec_contours(1, "CONSHADE");
   release_stack_from(0);

@@ -176,7 +176,7 @@ void ps_page_image(PlotContext* ctx, const PageImage& p) {
   if (turn) ps.put("90 rotate ");
   ps.num(c * p.width, 3).num(c * p.height, 3).put("scale ").end();
   ps.put("<< ").end();
-  const bool masked = (ctx->image_for_zbuffer && !ctx->image_mask_off) || ctx->image_transparency != -1;
+  const bool masked = (ctx->image_for_zbuffer && !ctx->colour_plot) || ctx->image_transparency != -1;
   if (masked) {
     ps.put("/ImageType 4 ").end();
     ps.put("/MaskColor [255 255 255] ").end();

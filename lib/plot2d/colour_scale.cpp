@@ -98,6 +98,11 @@ int qqchkpt(PlotContext* ctx, float x, float y) {
 
 void qqclrpnt(PlotContext* ctx, float x, float y, float z, int w, int h) {
   if (qqchkpt(ctx, x, y) != 0) return;
+  // With NaN handling on, a point without a value is a gap, as a cell is.
+  if (qqisnan(ctx, z)) {
+    ++ctx->nan_count;
+    return;
+  }
   const std::int32_t c = qqzcolor(ctx, z);
   if (ctx->skip_background_points == 1 && c == ctx->lowest_colour) return;
   double px, py;

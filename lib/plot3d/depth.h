@@ -18,6 +18,9 @@ struct PlotContext;
 // mode 0 start, 1 end, 2 every depth back to far, 3 erase the picture;
 // *status 0, or 1 for a refused start or end.
 void qqzbuf(PlotContext* ctx, int mode, int* status);
+// True for the devices a z-buffer can run on: screens, rasters and the
+// PostScript and PDF pages that take an image.
+bool zbuffer_device(PlotContext* ctx);
 
 // ---- the depth-sorted polygon store
 
@@ -59,5 +62,8 @@ void qqdsort(const float* keys, std::int32_t* index, int n);
 
 void qqitri2d(PlotContext* ctx, const float x[3], const float y[3], const std::int32_t value[3]);
 void qqquad2d(PlotContext* ctx, const float x[4], const float y[4], const std::int32_t value[4]);
+// A triangle in plot coordinates whose corners carry colour values, shaded
+// in red, green and blue through the z-buffer's triangle at depth 0.
+void qqtri2d(PlotContext* ctx, const float x[3], const float y[3], const std::int32_t value[3]);
 
 }  // namespace vk

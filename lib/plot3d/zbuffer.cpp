@@ -105,6 +105,10 @@ int finish(PlotContext* ctx) {
 
 }  // namespace
 
+bool zbuffer_device(PlotContext* ctx) {
+  return (device_caps(ctx->device_number) & kCapPixels) || qqcurdrv(ctx)->zbuffer_page_factor > 0.0f;
+}
+
 void qqzbuf(PlotContext* ctx, int mode, int* status) {
   *status = 0;
   switch (mode) {
@@ -134,9 +138,7 @@ extern "C" {
 int zbfini(void) {
   PlotContext* ctx = qqgetctx(1, 3, "zbfini");
   if (!ctx) return 1;
-  // Screens, raster devices and the pages that take an image.
-  const std::uint32_t caps = device_caps(ctx->device_number);
-  if (!(caps & kCapPixels) && qqcurdrv(ctx)->zbuffer_page_factor <= 0.0f) {
+  if (!zbuffer_device(ctx)) {
     qqwarnc(ctx, 40);
     return 1;
   }

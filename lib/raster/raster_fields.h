@@ -27,7 +27,7 @@ struct RasterFields {
   std::uint8_t image_open;          // 1 between imgini and imgfin
   std::uint8_t image_size_swapped;  // imgsiz exchanged with the raster size by imgini
   std::uint8_t image_for_zbuffer;   // set by the z-buffer: the image is cut to its drawn pixels
-  std::uint8_t image_mask_off;      // set by the z-buffer: no white mask
+  std::uint8_t colour_plot;         // set while a colour plot draws: the z-buffer image has no white mask
 };
 
 }  // namespace vk

@@ -37,7 +37,7 @@ TEST_F(ChartGallery, QuickPlotsAgreeAcrossDevices) {
   const CommandResult run = run_command(quoted(VELKOR_BINARY_DIR "/examples/quickplots"), Stderr::merged);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
-  for (const std::string name : {"qplot", "qplsca", "qplbar", "qplpie"}) {
+  for (const std::string name : {"qplot", "qplsca", "qplbar", "qplpie", "qplclr"}) {
     for (const char* device : {".png", ".pdf", ".svg"}) {
       const std::string file = name + device;
       EXPECT_EQ(reader_check(file), "") << file;
