@@ -2215,7 +2215,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NOBGD>(&::nobgd)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCHEK>(&::nochek)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCLIP>(&::noclip)),
-    kNotBuilt,  // nofill
+    reinterpret_cast<AnyFn>(static_cast<R_NOFILL>(&::nofill)),
     reinterpret_cast<AnyFn>(static_cast<R_NOGRAF>(&::nograf)),
     reinterpret_cast<AnyFn>(static_cast<R_NOHIDE>(&::nohide)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGERA>(&::pagera)),
@@ -2271,8 +2271,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINTYP>(&::lintyp)),
     reinterpret_cast<AnyFn>(static_cast<R_LINWID>(&::linwid)),
     reinterpret_cast<AnyFn>(static_cast<R_MARKER>(&::marker)),
-    kNotBuilt,  // kranpl
-    kNotBuilt,  // krlsiz
+    reinterpret_cast<AnyFn>(static_cast<R_KRANPL>(&::kranpl)),
+    reinterpret_cast<AnyFn>(static_cast<R_KRLSIZ>(&::krlsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_MRKCLR>(&::mrkclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MSHCLR>(&::mshclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MSHCRV>(&::mshcrv)),
@@ -2403,7 +2403,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINESP>(&::linesp)),
     reinterpret_cast<AnyFn>(static_cast<R_LNMLT>(&::lnmlt)),
     reinterpret_cast<AnyFn>(static_cast<R_MAPSPH>(&::mapsph)),
-    kNotBuilt,  // krlang
+    reinterpret_cast<AnyFn>(static_cast<R_KRLANG>(&::krlang)),
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
     reinterpret_cast<AnyFn>(static_cast<R_PENWID>(&::penwid)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEROT>(&::pierot)),
@@ -2439,8 +2439,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGSIZ>(&::imgsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGPOS>(&::legpos)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCYC>(&::lincyc)),
-    kNotBuilt,  // krlclr
-    kNotBuilt,  // krlpos
+    reinterpret_cast<AnyFn>(static_cast<R_KRLCLR>(&::krlclr)),
+    reinterpret_cast<AnyFn>(static_cast<R_KRLPOS>(&::krlpos)),
     reinterpret_cast<AnyFn>(static_cast<R_ORIGIN>(&::origin)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGE>(&::page)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGWIN>(&::pagwin)),
@@ -2668,7 +2668,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgwin
     reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
-    kNotBuilt,  // krslogo
+    reinterpret_cast<AnyFn>(static_cast<R_KRSLOGO>(&::krslogo)),
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
     reinterpret_cast<AnyFn>(static_cast<R_SETIND>(&::setind)),
