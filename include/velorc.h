@@ -144,6 +144,8 @@ VK_API void kranpl(int ncor);
 VK_API void krslogo(int nx, int ny, int nsize, const char *cvar);
 VK_API void krlclr(int nbg, int nfg);
 VK_API void colkrl(int nbg, int nfg);
+VK_API void mapimg(const char *cfl, float a, float d, float b, float e, float c, float f);
+VK_API void grfimg(const char *cfl);
 
 /* lines */
 VK_API void lintyp(int n);

@@ -2319,7 +2319,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_EXPZLB>(&::expzlb)),
     reinterpret_cast<AnyFn>(static_cast<R_FILCLR>(&::filclr)),
     reinterpret_cast<AnyFn>(static_cast<R_FILMOD>(&::filmod)),
-    kNotBuilt,  // grfimg
+    reinterpret_cast<AnyFn>(static_cast<R_GRFIMG>(&::grfimg)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGFMT>(&::imgfmt)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGMOD>(&::imgmod)),
     reinterpret_cast<AnyFn>(static_cast<R_INCFIL>(&::incfil)),
@@ -2784,7 +2784,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // conshd3d
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
     reinterpret_cast<AnyFn>(static_cast<R_ARCELL>(&::arcell)),
-    kNotBuilt,  // mapimg
+    reinterpret_cast<AnyFn>(static_cast<R_MAPIMG>(&::mapimg)),
     kNotBuilt,  // surfcp
     reinterpret_cast<AnyFn>(static_cast<R_XAXMAP>(&::xaxmap)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXMAP>(&::yaxmap)),
