@@ -46,11 +46,9 @@ int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int codin
   r->hardware_font_kind = coding;
   s->win_text_angle = angle;
   s->win_text_height = height;
-  const FaceRequest request = face_request(face);
   pf::FontMatch match;
-  if (height < 1 || !pf::find_font(request.family.c_str(), request.weight, request.italic, &match)) return 1;
   std::unique_ptr<pf::Font> font =
-      pf::open_font(match, height, r->opengl ? pf::FontHeight::kEm : pf::FontHeight::kCell);
+      open_system_font(face, height, r->opengl ? pf::FontHeight::kEm : pf::FontHeight::kCell, &match);
   if (!font) return 1;
   const pf::FontMetrics m = font->metrics();
   s->font = std::move(font);
@@ -63,9 +61,7 @@ int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int codin
 
 std::int32_t qqwtxtex(PlotContext* ctx, int code) {
   ScreenState* s = state_of(ctx);
-  if (!s || !s->font) return 0;
-  const double w = std::trunc(s->font->advance(character_of(code)) * 10);
-  return static_cast<std::int32_t>(std::clamp(w, 0.0, 2147483647.0));
+  return s ? advance_tenths(s->font.get(), code) : 0;
 }
 
 void qqwgltxt(PlotContext* ctx, int code, int x, int y) {

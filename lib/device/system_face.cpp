@@ -2,6 +2,9 @@
 // code, for the devices with system fonts.
 #include "device/system_face.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/context.h"
 #include "platform/fonts.h"
 
@@ -38,6 +41,18 @@ FaceRequest face_request(const char* name) {
     f.family = "Times";
   }
   return f;
+}
+
+std::unique_ptr<pf::Font> open_system_font(const char* name, int height, pf::FontHeight kind, pf::FontMatch* match) {
+  const FaceRequest request = face_request(name);
+  if (height < 1 || !pf::find_font(request.family.c_str(), request.weight, request.italic, match)) return nullptr;
+  return pf::open_font(*match, height, kind);
+}
+
+std::int32_t advance_tenths(pf::Font* font, int code) {
+  if (!font) return 0;
+  const double w = std::trunc(font->advance(character_of(code)) * 10);
+  return static_cast<std::int32_t>(std::clamp(w, 0.0, 2147483647.0));
 }
 
 void cell_top(const PlotContext* ctx, float* x, float* y) {

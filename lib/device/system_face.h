@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/fonts.h"
 
 namespace vk {
 
@@ -24,6 +27,15 @@ FaceRequest face_request(const char* name);
 // The Unicode character a code stands for: a byte of the ANSI code page
 // below 256, a 16-bit character above; 0 for none.
 std::uint32_t character_of(int code);
+
+// The face a winfnt name asks for, found and opened at a height in device
+// units (of its cell or its em square); null when there is none. match
+// receives the face found.
+std::unique_ptr<platform::Font> open_system_font(const char* name, int height, platform::FontHeight kind,
+                                                 platform::FontMatch* match);
+// The advance of a code's character in tenths of a device unit; 0 without
+// a font.
+std::int32_t advance_tenths(platform::Font* font, int code);
 
 // System glyphs hang from the top of their cell: the text layer's baseline
 // point (plot units) raised by the text height along the text's up

@@ -618,11 +618,11 @@ void font_record(PlotContext* ctx, WmfState* st, std::int64_t slot, const FaceRe
 int metafile_system_font(PlotContext* ctx, const char* face_name, int height, int angle, int) {
   WmfState* st = open_state(ctx);
   if (!st || height < 1) return 1;
-  const FaceRequest face = face_request(face_name);
   platform::FontMatch match;
-  if (!platform::find_font(face.family.c_str(), face.weight, face.italic, &match)) return 1;
-  std::unique_ptr<platform::Font> measure = platform::open_font(match, height, platform::FontHeight::kCell);
+  std::unique_ptr<platform::Font> measure =
+      open_system_font(face_name, height, platform::FontHeight::kCell, &match);
   if (!measure) return 1;
+  const FaceRequest face = face_request(face_name);
   const platform::FontMetrics m = measure->metrics();
   const bool first = st->font < 0;
   const std::int64_t slot = take_slot(st);
@@ -645,9 +645,7 @@ int metafile_system_font(PlotContext* ctx, const char* face_name, int height, in
 
 std::int32_t metafile_glyph_width(PlotContext* ctx, int code) {
   WmfState* st = open_state(ctx);
-  if (!st || !st->measure) return 0;
-  const double w = std::trunc(st->measure->advance(character_of(code)) * 10);
-  return static_cast<std::int32_t>(std::clamp(w, 0.0, 2147483647.0));
+  return st ? advance_tenths(st->measure.get(), code) : 0;
 }
 
 // One character with its cell's upper-left corner at the point, moved back
