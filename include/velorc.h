@@ -154,6 +154,14 @@ VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
 VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
 VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
 
+/* leftovers */
+VK_API void kranpl(int ncor);
+VK_API void krslogo(int nx, int ny, int nsize, const char *cvar);
+VK_API void krlclr(int nbg, int nfg);
+VK_API void colkrl(int nbg, int nfg);
+VK_API void mapimg(const char *cfl, float a, float d, float b, float e, float c, float f);
+VK_API void grfimg(const char *cfl);
+
 /* lines */
 VK_API void lintyp(int n);
 VK_API void solid(void);
@@ -569,6 +577,13 @@ VK_API void bufmod(const char *cmode, const char *copt);
 /* settings_lines */
 VK_API void clpbor(const char *ckey);
 VK_API void noclip(void);
+
+/* settings_logo */
+VK_API void krlsiz(int nsize);
+VK_API void krlang(float xang);
+VK_API void krlpos(int nx, int ny);
+VK_API void krlcor(int nx, int ny);
+VK_API void nofill(void);
 
 /* settings_map */
 VK_API void mapbas(const char *ckey);

@@ -12,6 +12,7 @@
 #                                     vertex indices its faces use, as JSON
 #   readers.sh pixels FILE OUT.ppm    the colour pixels of a PNG, or of the
 #                                     first image placed in a PDF, as a P6 PPM
+#   readers.sh svg FILE OUT.svg       a WMF or EMF file as its reader's SVG
 #
 # Prints one line per file (OK or FAIL and the reason) and exits with the
 # number of files that failed. A reader that is not installed is a failure
@@ -212,6 +213,20 @@ pixels() {
   esac
 }
 
+as_svg() {
+  case "${1,,}" in
+    *.wmf)
+      need wmf2svg || return 1
+      run wmf2svg -o "$2" "$1" ;;
+    *.emf)
+      need emf2svg-conv || return 1
+      run emf2svg-conv -i "$1" -o "$2" ;;
+    *)
+      echo "no SVG converter for $1" >"$TMP/log"
+      return 1 ;;
+  esac
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -239,7 +254,13 @@ case "$command" in
     rc=$?
     report $rc "$1"
     [ $rc = 0 ] ;;
+  svg)
+    [ $# = 2 ] || { echo "usage: readers.sh svg FILE OUT.svg" >&2; exit 2; }
+    as_svg "$1" "$2"
+    rc=$?
+    report $rc "$1"
+    [ $rc = 0 ] ;;
   *)
-    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | mesh FILE | pixels FILE OUT.ppm" >&2
+    echo "usage: readers.sh check FILE... | render FILE OUT.pgm RES | mesh FILE | pixels FILE OUT.ppm | svg FILE OUT.svg" >&2
     exit 2 ;;
 esac

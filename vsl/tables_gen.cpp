@@ -2218,7 +2218,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NOBGD>(&::nobgd)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCHEK>(&::nochek)),
     reinterpret_cast<AnyFn>(static_cast<R_NOCLIP>(&::noclip)),
-    kNotBuilt,  // nofill
+    reinterpret_cast<AnyFn>(static_cast<R_NOFILL>(&::nofill)),
     reinterpret_cast<AnyFn>(static_cast<R_NOGRAF>(&::nograf)),
     reinterpret_cast<AnyFn>(static_cast<R_NOHIDE>(&::nohide)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGERA>(&::pagera)),
@@ -2274,8 +2274,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINTYP>(&::lintyp)),
     reinterpret_cast<AnyFn>(static_cast<R_LINWID>(&::linwid)),
     reinterpret_cast<AnyFn>(static_cast<R_MARKER>(&::marker)),
-    kNotBuilt,  // kranpl
-    kNotBuilt,  // krlsiz
+    reinterpret_cast<AnyFn>(static_cast<R_KRANPL>(&::kranpl)),
+    reinterpret_cast<AnyFn>(static_cast<R_KRLSIZ>(&::krlsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_MRKCLR>(&::mrkclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MSHCLR>(&::mshclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MSHCRV>(&::mshcrv)),
@@ -2322,7 +2322,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_EXPZLB>(&::expzlb)),
     reinterpret_cast<AnyFn>(static_cast<R_FILCLR>(&::filclr)),
     reinterpret_cast<AnyFn>(static_cast<R_FILMOD>(&::filmod)),
-    kNotBuilt,  // grfimg
+    reinterpret_cast<AnyFn>(static_cast<R_GRFIMG>(&::grfimg)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGFMT>(&::imgfmt)),
     reinterpret_cast<AnyFn>(static_cast<R_IMGMOD>(&::imgmod)),
     reinterpret_cast<AnyFn>(static_cast<R_INCFIL>(&::incfil)),
@@ -2406,7 +2406,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINESP>(&::linesp)),
     reinterpret_cast<AnyFn>(static_cast<R_LNMLT>(&::lnmlt)),
     reinterpret_cast<AnyFn>(static_cast<R_MAPSPH>(&::mapsph)),
-    kNotBuilt,  // krlang
+    reinterpret_cast<AnyFn>(static_cast<R_KRLANG>(&::krlang)),
     reinterpret_cast<AnyFn>(static_cast<R_NEGLOG>(&::neglog)),
     reinterpret_cast<AnyFn>(static_cast<R_PENWID>(&::penwid)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEROT>(&::pierot)),
@@ -2442,8 +2442,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_IMGSIZ>(&::imgsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGPOS>(&::legpos)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCYC>(&::lincyc)),
-    kNotBuilt,  // krlclr
-    kNotBuilt,  // krlpos
+    reinterpret_cast<AnyFn>(static_cast<R_KRLCLR>(&::krlclr)),
+    reinterpret_cast<AnyFn>(static_cast<R_KRLPOS>(&::krlpos)),
     reinterpret_cast<AnyFn>(static_cast<R_ORIGIN>(&::origin)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGE>(&::page)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGWIN>(&::pagwin)),
@@ -2671,7 +2671,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgwin
     reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
-    kNotBuilt,  // krslogo
+    reinterpret_cast<AnyFn>(static_cast<R_KRSLOGO>(&::krslogo)),
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
     reinterpret_cast<AnyFn>(static_cast<R_SETIND>(&::setind)),
@@ -2787,7 +2787,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // conshd3d
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
     reinterpret_cast<AnyFn>(static_cast<R_ARCELL>(&::arcell)),
-    kNotBuilt,  // mapimg
+    reinterpret_cast<AnyFn>(static_cast<R_MAPIMG>(&::mapimg)),
     kNotBuilt,  // surfcp
     reinterpret_cast<AnyFn>(static_cast<R_XAXMAP>(&::xaxmap)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXMAP>(&::yaxmap)),

@@ -14,6 +14,7 @@ extern const SettingGroup kGroup_settings_lines;
 extern const SettingGroup kGroup_settings_pen;
 extern const SettingGroup kGroup_settings_axis;
 extern const SettingGroup kGroup_settings_chart;
+extern const SettingGroup kGroup_settings_logo;
 extern const SettingGroup kGroup_settings_map;
 extern const SettingGroup kGroup_settings_plot2d;
 extern const SettingGroup kGroup_settings_depth;
@@ -31,12 +32,13 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_pen,
     &kGroup_settings_axis,
     &kGroup_settings_chart,
+    &kGroup_settings_logo,
     &kGroup_settings_map,
     &kGroup_settings_plot2d,
     &kGroup_settings_depth,
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 15;
+const int kSettingGroupCount = 16;
 
 }  // namespace vk

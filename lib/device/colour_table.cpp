@@ -92,6 +92,19 @@ int read_fields(const char* line, double out[3]) {
 
 }  // namespace
 
+void qqlogoclr(const PlotContext* ctx, std::int32_t* fg, std::int32_t* bg) {
+  const int id = ctx->table_id;
+  *fg = ctx->foreground_colour;
+  *bg = ctx->background_colour;
+  if (id == kSmal) {
+    *fg = 1;
+    *bg = 0;
+  } else if (ctx->device_number == dev::kPost && (id == kGrey || id == kRgre)) {
+    *fg = 255;
+    *bg = 0;
+  }
+}
+
 }  // namespace vk
 
 using namespace vk;

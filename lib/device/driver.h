@@ -75,6 +75,8 @@ enum DriverCaps : std::uint32_t {
   kCapPsFonts = 1u << 6,      // sets texts in the standard PostScript fonts (psfont, hwfont)
   kCapPsCopyright = 1u << 7,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
   kCapTimesOnly = 1u << 8,    // of the PostScript fonts only the four Times faces (IPE)
+  kCapEvenBrackets = 1u << 9, // growing formula brackets in its fonts get no extra space after an
+                              // opening one and 0.2 heights before a closing one (PDF)
 };
 
 // A run of glyphs that the device sets in its own font, as the text layer

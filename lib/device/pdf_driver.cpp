@@ -181,7 +181,7 @@ void pdf_page_image(PlotContext* ctx, const PageImage& p) {
 
 extern const DeviceDriver kPdfDriver = {
     .name = "pdf",
-    .caps = kCapRecolour | kCapPaper | kCapPsFonts | kCapPsCopyright,
+    .caps = kCapRecolour | kCapPaper | kCapPsFonts | kCapPsCopyright | kCapEvenBrackets,
     .open = pdf_open,
     .close = pdf_close,
     .new_page = pdf_new_page,

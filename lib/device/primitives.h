@@ -19,6 +19,9 @@ void qqdevclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int g
 // Colour depth of the output in bits, and the background mode (2 reversed).
 int qqdevdepth(const PlotContext* ctx);
 int qqbgmode(const PlotContext* ctx);
+// The colours of the logo when none are set: those the colour table
+// defines for the device (letters fg, square bg).
+void qqlogoclr(const PlotContext* ctx, std::int32_t* fg, std::int32_t* bg);
 
 // Prologue of the open file device (device_scale, colour depth, head of the
 // file); sets level 0 after its warning when it fails.

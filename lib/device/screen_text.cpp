@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
+#include "device/system_face.h"
 #include "platform/fonts.h"
 #include "raster/device_record.h"
 
@@ -25,45 +26,6 @@ ScreenState* state_of(PlotContext* ctx) {
   return ctx && ctx->device_record ? ctx->device_record->screen_state : nullptr;
 }
 
-// The characters of the ANSI code page at 128..159 (0: none); the other
-// bytes are ISO 8859-1.
-constexpr std::uint16_t kAnsi128[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The Unicode character a code stands for: a byte of the ANSI code page
-// below 256, a 16-bit character above.
-std::uint32_t character_of(int code) {
-  if (code < 0 || code > 0xFFFF) return 0;
-  if (code >= 128 && code < 160) return kAnsi128[code - 128];
-  return static_cast<std::uint32_t>(code);
-}
-
-// The face, weight and slant a name asks for: "Bold" and "Italic" in it
-// choose weight and slant; a name with "Arial" (but not "Unicode"),
-// "Courier" or "Times" in it is that face, any other the name itself (at
-// most 31 characters).
-struct FaceRequest {
-  std::string family;
-  int weight;
-  bool italic;
-};
-
-FaceRequest face_request(const char* name) {
-  const std::string n = name ? name : "";
-  auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
-  FaceRequest f{n.substr(0, 31), has("Bold") ? pf::kFontWeightBold : pf::kFontWeightRegular, has("Italic")};
-  if (has("Arial") && !has("Unicode")) {
-    f.family = "Arial";
-  } else if (has("Courier")) {
-    f.family = "Courier";
-  } else if (has("Times")) {
-    f.family = "Times";
-  }
-  return f;
-}
-
 }  // namespace
 
 void screen_system_glyph(PlotContext* ctx, int code, float x, float y) {
@@ -71,11 +33,7 @@ void screen_system_glyph(PlotContext* ctx, int code, float x, float y) {
   if (!r) return;
   // Window glyphs hang from the top of their cell: the point is raised by
   // the text height; OpenGL glyphs stand on the baseline.
-  if (!r->opengl) {
-    const float h = static_cast<float>(ctx->text_height);
-    x -= h * ctx->text_sin;
-    y -= h * ctx->text_cos;
-  }
+  if (!r->opengl) cell_top(ctx, &x, &y);
   int px, py;
   qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
   qqwgltxt(ctx, code, px, py);
@@ -88,11 +46,9 @@ int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int codin
   r->hardware_font_kind = coding;
   s->win_text_angle = angle;
   s->win_text_height = height;
-  const FaceRequest request = face_request(face);
   pf::FontMatch match;
-  if (height < 1 || !pf::find_font(request.family.c_str(), request.weight, request.italic, &match)) return 1;
   std::unique_ptr<pf::Font> font =
-      pf::open_font(match, height, r->opengl ? pf::FontHeight::kEm : pf::FontHeight::kCell);
+      open_system_font(face, height, r->opengl ? pf::FontHeight::kEm : pf::FontHeight::kCell, &match);
   if (!font) return 1;
   const pf::FontMetrics m = font->metrics();
   s->font = std::move(font);
@@ -105,9 +61,7 @@ int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int codin
 
 std::int32_t qqwtxtex(PlotContext* ctx, int code) {
   ScreenState* s = state_of(ctx);
-  if (!s || !s->font) return 0;
-  const double w = std::trunc(s->font->advance(character_of(code)) * 10);
-  return static_cast<std::int32_t>(std::clamp(w, 0.0, 2147483647.0));
+  return s ? advance_tenths(s->font.get(), code) : 0;
 }
 
 void qqwgltxt(PlotContext* ctx, int code, int x, int y) {

@@ -5,12 +5,15 @@
 // its reference device. Both headers are written first and their sizes and
 // counts patched at the end. Lines are moves and draws of one pen per
 // colour, polygons and rectangles are filled with a brush made for them.
-// Text is drawn as strokes.
+// Texts in system fonts (winfnt) are font and text records, measured with
+// the same face through the system's font service; other texts are strokes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/context.h"
@@ -19,6 +22,8 @@
 #include "device/plotfile_sink.h"
 #include "device/primitives.h"
 #include "device/svg.h"
+#include "device/system_face.h"
+#include "platform/fonts.h"
 
 namespace vk {
 
@@ -28,6 +33,7 @@ constexpr std::uint16_t kEof = 0x0000, kSaveDc = 0x001E, kRestoreDc = 0x0127, kS
 constexpr std::uint16_t kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSelectObject = 0x012D;
 constexpr std::uint16_t kDeleteObject = 0x01F0, kCreatePen = 0x02FA, kCreateBrush = 0x02FC;
 constexpr std::uint16_t kMoveTo = 0x0214, kLineTo = 0x0213, kPolygon = 0x0324, kIntersectClip = 0x0416;
+constexpr std::uint16_t kCreateFont = 0x02FB, kSetBkMode = 0x0102, kSetTextColor = 0x0209, kTextOut = 0x0521;
 constexpr std::uint16_t kAnisotropic = 8;
 constexpr std::int32_t kMaxPolygon = 32767;  // points: the count is 16 bits
 }  // namespace wmf
@@ -35,6 +41,7 @@ namespace emf {
 constexpr std::uint32_t kHeader = 1, kPolygon = 3, kEof = 14, kMoveTo = 27, kIntersectClip = 30;
 constexpr std::uint32_t kSaveDc = 33, kRestoreDc = 34, kSelectObject = 37, kCreatePen = 38, kCreateBrush = 39;
 constexpr std::uint32_t kDeleteObject = 40, kLineTo = 54;
+constexpr std::uint32_t kSetBkMode = 18, kSetTextColor = 24, kCreateFont = 82, kExtTextOut = 84;
 constexpr std::uint32_t kWhiteBrush = 0x80000000u, kBlackPen = 0x80000007u, kNullPen = 0x80000008u;
 constexpr int kHeaderSize = 108;  // the header record before its description
 }  // namespace emf
@@ -56,6 +63,12 @@ struct WmfState {
   std::int64_t null_pen = -1;       // WMF: the pen of rectangle fills
   std::uint32_t colour = 0;         // COLORREF of the line pen
   bool clipping = false;            // a clip rectangle is in force
+  // The system font of winfnt: its object, the same face opened for
+  // measuring at its size in device units, its leading and its angle.
+  std::int64_t font = -1;
+  std::unique_ptr<platform::Font> measure;
+  std::int32_t text_offset = 0;
+  std::int32_t text_angle = 0;
   std::vector<std::uint8_t> record;  // the record being built
 };
 
@@ -190,6 +203,13 @@ std::int64_t make_brush(PlotContext* ctx, WmfState* st, std::uint32_t colour) {
 std::uint32_t colour_ref(int red, int green, int blue) {
   return static_cast<std::uint32_t>(red & 0xFF) | static_cast<std::uint32_t>(green & 0xFF) << 8 |
          static_cast<std::uint32_t>(blue & 0xFF) << 16;
+}
+
+// The text colour: the line pen's.
+void text_colour(PlotContext* ctx, WmfState* st) {
+  begin(st, st->emf ? emf::kSetTextColor : wmf::kSetTextColor);
+  put32(st, st->colour);
+  finish(ctx, st);
 }
 
 // The line pen, made (black, the pen a metafile starts with) when no colour
@@ -468,6 +488,7 @@ void wmf_colour(PlotContext* ctx, const DevColour& c) {
   st->pen = make_pen(ctx, st, 0, ctx->wmf_pen_width, st->colour);
   select(ctx, st, st->pen);
   if (old >= 0) remove(ctx, st, old);
+  if (st->font >= 0) text_colour(ctx, st);
 }
 
 int wmf_fill(PlotContext* ctx, float* x, float* y, int n) {
@@ -558,6 +579,125 @@ void emf_line_width(PlotContext* ctx, float width, bool own) {
   qqdcolour(ctx, ctx->current_colour);
 }
 
+// ---- texts in system fonts ----
+
+constexpr int kTransparent = 1;  // background mode of the texts
+constexpr int kFaceChars = 32;   // of the face name, its terminator included
+constexpr std::uint8_t kAnsiCharset = 0, kAntialiased = 4;
+
+// The font record: the cell height, the angle as escapement in tenths of a
+// degree, weight and slant, the ANSI character set, antialiased quality and
+// the face.
+void font_record(PlotContext* ctx, WmfState* st, std::int64_t slot, const FaceRequest& face, int height,
+                 int angle) {
+  const std::string& name = face.family;
+  if (st->emf) {
+    begin(st, emf::kCreateFont);
+    put32(st, static_cast<std::uint32_t>(slot));
+    for (std::int32_t v : {height, 0, angle * 10, 0, face.weight}) put32(st, static_cast<std::uint32_t>(v));
+  } else {
+    begin(st, wmf::kCreateFont);
+    for (std::int32_t v : {height, 0, angle * 10, 0, face.weight}) put16(st, short_of(v));
+  }
+  for (std::uint8_t v : {static_cast<std::uint8_t>(face.italic ? 1 : 0), std::uint8_t{0}, std::uint8_t{0},
+                         kAnsiCharset, std::uint8_t{0}, std::uint8_t{0}, kAntialiased, std::uint8_t{0}})
+    st->record.push_back(v);
+  for (int i = 0; i < kFaceChars; ++i) {
+    const int c = i < static_cast<int>(name.size()) && i < kFaceChars - 1 ? static_cast<unsigned char>(name[i]) : 0;
+    if (st->emf)
+      put16(st, c);
+    else
+      st->record.push_back(static_cast<std::uint8_t>(c));
+  }
+  // EMF: the rest of the extended description (full name, style, version,
+  // style size, match, reserved, vendor, culture, panose and padding) empty.
+  if (st->emf) st->record.resize(st->record.size() + 128 + 64 + 24 + 12, 0);
+  finish(ctx, st);
+}
+
+int metafile_system_font(PlotContext* ctx, const char* face_name, int height, int angle, int) {
+  WmfState* st = open_state(ctx);
+  if (!st || height < 1) return 1;
+  platform::FontMatch match;
+  std::unique_ptr<platform::Font> measure =
+      open_system_font(face_name, height, platform::FontHeight::kCell, &match);
+  if (!measure) return 1;
+  const FaceRequest face = face_request(face_name);
+  const platform::FontMetrics m = measure->metrics();
+  const bool first = st->font < 0;
+  const std::int64_t slot = take_slot(st);
+  font_record(ctx, st, slot, face, height, angle);
+  select(ctx, st, slot);
+  if (!first) remove(ctx, st, st->font);
+  st->font = slot;
+  st->measure = std::move(measure);
+  st->text_offset = m.internal_leading + m.external_leading;
+  st->text_angle = angle;
+  if (first) {
+    begin(st, st->emf ? emf::kSetBkMode : wmf::kSetBkMode);
+    if (st->emf) put32(st, kTransparent);
+    else put16(st, kTransparent);
+    finish(ctx, st);
+    text_colour(ctx, st);
+  }
+  return 0;
+}
+
+std::int32_t metafile_glyph_width(PlotContext* ctx, int code) {
+  WmfState* st = open_state(ctx);
+  return st ? advance_tenths(st->measure.get(), code) : 0;
+}
+
+// One character with its cell's upper-left corner at the point, moved back
+// by the font's leading along the text's up direction. WMF texts are
+// bytes of the ANSI code page (other characters become "?"); EMF texts are
+// UTF-16, with the character's advance as its spacing.
+void metafile_glyph(PlotContext* ctx, int code, float x, float y) {
+  WmfState* st = open_state(ctx);
+  if (!st || st->font < 0) return;
+  cell_top(ctx, &x, &y);
+  int dx, dy;
+  qqdformi(ctx, CoordForm::kScreen, x, y, &dx, &dy);
+  const double a = st->text_angle * 3.1415927 / 180.0;
+  const std::int64_t px = dx - static_cast<std::int64_t>(std::trunc(st->text_offset * std::sin(a)));
+  const std::int64_t py = dy - static_cast<std::int64_t>(std::trunc(st->text_offset * std::cos(a)));
+  const std::uint32_t u = character_of(code);
+  if (!st->emf) {
+    const int byte = code >= 32 && code < 256 && u != 0 ? code : '?';
+    begin(st, wmf::kTextOut);
+    put16(st, 1);
+    put16(st, byte);  // the byte and the padding to a word
+    put16(st, short_of(py));
+    put16(st, short_of(px));
+    finish(ctx, st);
+    return;
+  }
+  const std::int32_t advance = metafile_glyph_width(ctx, code);
+  const std::int64_t w = (advance + 5) / 10;
+  const std::int64_t h = static_cast<std::int64_t>(ctx->device_scale * ctx->text_height + 0.5);
+  begin(st, emf::kExtTextOut);
+  point(st, px, py);          // bounds: left, top
+  point(st, px + w, py + h);  // right, bottom
+  put32(st, 1);               // GM_COMPATIBLE
+  // Hundredths of a millimetre per device unit.
+  float scale = static_cast<float>(ctx->units_factor * ctx->scale_factor * 10.0 / ctx->device_scale);
+  std::uint32_t bits;
+  std::memcpy(&bits, &scale, 4);
+  put32(st, bits);
+  put32(st, bits);
+  point(st, px, py);  // reference point
+  put32(st, 1);       // characters
+  put32(st, 76);      // offset of the string
+  put32(st, 0);       // options
+  point(st, 0, 0);    // no clipping or opaque rectangle
+  point(st, -1, -1);
+  put32(st, 80);  // offset of the spacing
+  put16(st, static_cast<std::int32_t>(u != 0 ? u : '?'));
+  put16(st, 0);
+  put32(st, static_cast<std::uint32_t>(w));
+  finish(ctx, st);
+}
+
 }  // namespace
 
 extern const DeviceDriver kWmfDriver = {
@@ -570,6 +710,9 @@ extern const DeviceDriver kWmfDriver = {
     .rect_fill = wmf_rect_fill,
     .clip = wmf_clip,
     .line_width = wmf_line_width,
+    .system_font = metafile_system_font,
+    .system_glyph_width = metafile_glyph_width,
+    .system_glyph = metafile_glyph,
 };
 
 extern const DeviceDriver kEmfDriver = {
@@ -582,6 +725,9 @@ extern const DeviceDriver kEmfDriver = {
     .rect_fill = wmf_rect_fill,
     .clip = wmf_clip,
     .line_width = emf_line_width,
+    .system_font = metafile_system_font,
+    .system_glyph_width = metafile_glyph_width,
+    .system_glyph = metafile_glyph,
 };
 
 }  // namespace vk

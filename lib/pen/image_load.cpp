@@ -46,6 +46,31 @@ std::int64_t value_count(std::int64_t w, std::int64_t h, int mode, int type) {
 
 }  // namespace
 
+int qqimgload(PlotContext* ctx, const char* file, int* width, int* height) {
+  int w = 0, h = 0;
+  const int type = qqftype(ctx, file, &w, &h);
+  if (type == kFileMissing) {
+    qqwarnc(ctx, 36);
+    return kImageNoFile;
+  }
+  const bool accepted = type == kFileBmp || type == kFileGif || type == kFilePng || type == kFileTiff;
+  ImageReader reader = accepted ? qqimgrdr(type) : nullptr;
+  if (!reader) {
+    qqwarnc(ctx, 56);
+    return kImageSyntax;
+  }
+  const int status = reader(ctx, file, 0, w, h, 0, 0);
+  const ImageBuffer* b = qqimgmem(ctx);
+  if (status != kImageOk || !b) {
+    if (status == kImageOk) qqimgget(ctx, nullptr, 0, 0, -1);
+    reader_warning(ctx, status == kImageOk ? kImageNoMemory : status);
+    return status == kImageOk ? kImageNoMemory : status;
+  }
+  *width = b->width;
+  *height = b->height;
+  return kImageOk;
+}
+
 int qqincimg(PlotContext* ctx, const char* file, int type, int x, int y, int w, int h, int image_width,
              int image_height) {
   const std::int32_t saved_transfer = ctx->image_transfer;

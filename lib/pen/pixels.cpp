@@ -181,6 +181,14 @@ void qqimgend(PlotContext* ctx) {
   if (ctx->image_open) qqimgclose(ctx);
 }
 
+void qqimgpix(PlotContext* ctx, int x, int y, std::int32_t colour) {
+  if (page_kind(ctx) == Page::kScreen) {
+    if (x >= 0 && y >= 0 && x < page_width(ctx) && y < page_height(ctx)) qqwputpx(ctx, x, y, colour);
+    return;
+  }
+  qqrputpx(ctx, x, y, colour);
+}
+
 }  // namespace vk
 
 using namespace vk;
@@ -202,11 +210,7 @@ void imgfin(void) {
 void wpixel(int ix, int iy, int iclr) {
   PlotContext* ctx = open_image("wpixel");
   if (!ctx) return;
-  if (page_kind(ctx) == Page::kScreen) {
-    if (ix >= 0 && iy >= 0 && ix < page_width(ctx) && iy < page_height(ctx)) qqwputpx(ctx, ix, iy, iclr);
-    return;
-  }
-  qqrputpx(ctx, ix, iy, iclr);
+  qqimgpix(ctx, ix, iy, iclr);
 }
 
 void rpixel(int ix, int iy, int* iclr) {

@@ -89,6 +89,17 @@ struct QuickPlotFields {
   QuickPlotScaling quick_plot_scaling;
 };
 
-struct ChartFields : LegendSettings, BarPieSettings, QuickPlotFields {};
+// The institution logo of kranpl (settings_logo.rows, logo.cpp).
+struct LogoSettings {
+  std::int32_t logo_corner_mode;    // 1: kranpl's corner; 0: at logo_position (krlpos)
+  std::int32_t logo_size;           // edge of the square in plot units
+  std::int32_t logo_fill;           // 1: letters filled; 0 after nofill
+  std::int32_t logo_position[2];    // upper-left corner of the square
+  std::int32_t logo_colours[2];     // background, foreground (krlclr, colkrl)
+  std::int32_t logo_colours_set;    // 1 after krlclr or colkrl
+  float logo_angle;                 // degrees (krlang)
+};
+
+struct ChartFields : LegendSettings, BarPieSettings, QuickPlotFields, LogoSettings {};
 
 }  // namespace vk

@@ -128,6 +128,11 @@ int qqbandlu(float* q, int rows, int n, int below, int above);
 void qqbandsol(const float* q, int rows, int n, int below, int above, float* b);
 int qqknotidx(const float* t, int count, float x, int* left, int hint);
 
+// The vector logo with its square's upper-left corner at (x, y) (before the
+// page shift), size plot units wide, letters in fg, the square in bg (0:
+// neither filled nor outlined), turned by angle degrees about its centre.
+void qqlogodr(PlotContext* ctx, float x, float y, std::int32_t fg, std::int32_t bg, int size, int fill, float angle);
+
 // Rectangles in plot coordinates (y already flipped for the page origin):
 // the filled rectangle of recfll with the current colour set again, and
 // the rounded rectangle of rndrec (y not yet flipped).

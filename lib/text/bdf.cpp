@@ -37,16 +37,6 @@ constexpr std::uint64_t kMaxFontFile = std::uint64_t{64} << 20;
 
 bool starts(const char* line, const char* key) { return std::strncmp(line, key, std::strlen(key)) == 0; }
 
-// The code a BDF font knows a character by: codes below 127 as they are,
-// the others by their Unicode character (Latin-1 up to 190); 32 for the
-// rest.
-int bdf_code(int code) {
-  if (code < 127) return code;
-  const int u = qqintuni(code);
-  if (u <= 0 || (code <= 190 && u > 255)) return 32;
-  return u;
-}
-
 // Each line of text, cut at its first carriage return or line feed and to
 // kLineLimit characters, handed to take.
 template <typename Take>
@@ -181,7 +171,7 @@ int qqbdfsel(PlotContext* ctx, int family, int size, std::int16_t* widths) {
   r->bdf_current = r->bdf_fonts[number];
   const BdfFont& font = *font_of(r->bdf_current);
   for (int c = 32; c <= 264; ++c) {
-    const int want = bdf_code(c);
+    const int want = qqhwchr(c, false, 2);
     std::int64_t w = 0;
     for (const BdfGlyph& g : font.glyphs) {
       if (g.encoding == want) {
@@ -195,7 +185,7 @@ int qqbdfsel(PlotContext* ctx, int family, int size, std::int16_t* widths) {
 }
 
 const BdfGlyph* qqbdfglyph(const BdfFont& font, int code) {
-  const int want = bdf_code(code);
+  const int want = qqhwchr(code, false, 2);
   for (const BdfGlyph& g : font.glyphs)
     if (g.encoding == want) return &g;
   return font.glyphs.size() > 32 ? &font.glyphs[32] : nullptr;

@@ -12,6 +12,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/strutil.h"
+#include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/pen.h"
 #include "text/text.h"
@@ -580,7 +581,14 @@ class Typesetter {
   static bool opening(int c) { return c == '(' || c == '[' || c == '{' || c == '.'; }
   static bool closing(int c) { return c == ')' || c == ']' || c == '}' || c == '.'; }
 
-  float bracket_k() const { return ctx_->font_kind == 1 || ctx_->font_kind == 2 ? 1.0f : 0.9f; }
+  // 1 when a PostScript or system font sets the brackets (in its standard
+  // alphabet), else 0.9.
+  float bracket_k() const {
+    return (ctx_->font_kind == 1 || ctx_->font_kind == 2) && ctx_->tex_brackets != 1 ? 1.0f : 0.9f;
+  }
+  // The device spaces growing brackets evenly: nothing extra after an
+  // opening one, 0.2 heights before a closing one.
+  bool even_brackets() const { return (qqcurdrv(ctx_)->caps & kCapEvenBrackets) != 0; }
 
   bool left_right(Extent* e) {
     Token t = next();
@@ -592,6 +600,9 @@ class Typesetter {
     if (h2 != 0 && open != '.') qqadvance(ctx_, h2 * 0.2f * h);
     const Point at = here();
     const float shift = base_shift_;
+    const float k = bracket_k();
+    const bool even = even_brackets();
+    if (k == 1 && !even && open != '.') qqadvance(ctx_, 0.2f * h);
     Extent probe;
     bracket_char(&probe, open, ctx_->text_height, base_shift_, false);
     if (open == '{') qqadvance(ctx_, 0.3f * h);
@@ -609,7 +620,6 @@ class Typesetter {
     t = next();
     if (t != kChar || !closing(code_)) return fail(176, "Not allowed bracket symbol");
     const int close = code_;
-    const float k = bracket_k();
     const float top = inner.top - shift, bottom = inner.bottom - shift;
     const int size = qqnint(k * vbra * static_cast<float>(qqnint(top - bottom + 0.5f)) + 0.5f);
     float bshift = shift;
@@ -617,12 +627,14 @@ class Typesetter {
       bshift += k * vbra * bottom;
     else
       bshift -= k * top * (vbra - 1) / 2;
+    if (k == 1) bshift += 0.09f * static_cast<float>(size);
     const Point end = here();
     go(at);
-    if (k == 1 && static_cast<float>(size) > 2 * h) qqadvance(ctx_, -0.3f * h);
+    if (k == 1 && !even && static_cast<float>(size) > 2 * h) qqadvance(ctx_, -0.3f * h);
     bracket_char(e, open, size, bshift, true);
     go(end);
     if (close != '.') {
+      if ((close == '}' && k != 1) || even) qqadvance(ctx_, 0.2f * h);
       if (h1 != 0) qqadvance(ctx_, h1 * 0.2f * h);
       if (static_cast<float>(size) > h) qqadvance(ctx_, -(ctx_->work_spacing + 0.1f) * (static_cast<float>(size) - h));
       bracket_char(e, close, size, bshift, true);

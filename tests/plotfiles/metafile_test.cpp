@@ -8,11 +8,14 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plotfiles_support.h"
+#include "support/ink_mask.h"
 
 namespace vk::test {
 namespace {
@@ -43,7 +46,7 @@ Walk walk_wmf(const std::string& b, std::size_t at) {
     if (words < 3 || at + 2ull * words > b.size()) return w;
     w.records.push_back({at, 2 * words, fn});
     w.largest_words = std::max(w.largest_words, words);
-    if (fn == 0x02FA || fn == 0x02FC) {
+    if (fn == 0x02FA || fn == 0x02FB || fn == 0x02FC) {
       std::size_t i = 0;
       while (i < slots.size() && slots[i]) ++i;
       if (i == slots.size()) slots.push_back(false);
@@ -69,7 +72,7 @@ Walk walk_emf(const std::string& b) {
     const std::uint32_t type = u32(b, at), size = u32(b, at + 4);
     if (size < 8 || size % 4 != 0 || at + size > b.size()) return w;
     w.records.push_back({at, size, type});
-    if (type == 38 || type == 39) {
+    if (type == 38 || type == 39 || type == 82) {
       const std::uint32_t h = u32(b, at + 8);
       if (h >= slots.size()) slots.resize(h + 1, false);
       slots[h] = true;
@@ -298,6 +301,86 @@ TEST_F(Metafile, EmfPageIsBlackUnlessReversed) {
     }
   EXPECT_TRUE(black_page);
   EXPECT_EQ(reader_check("velkor.emf"), "");
+}
+
+// Texts in a system font: a font record of the face, then one text record
+// per character; wmf2svg and emf2svg read the string in that face, where
+// our PNG of the same text (in the stroke font) puts it. (The page's
+// diagonals hold libwmf's picture to the page: it sizes a picture by what
+// is drawn.)
+TEST_F(Metafile, SystemFontTextIsFontAndTextRecords) {
+  // Where the text's ink lies on the PNG, as fractions of the page.
+  open("PNG");
+  height(60);
+  messag("Hello", 500, 700);
+  finish();
+  ASSERT_EQ(reader_render("velkor.png", "png.pgm", 72), "");
+  int pw = 0, ph = 0;
+  std::vector<std::uint8_t> grey;
+  ASSERT_TRUE(read_pgm("png.pgm", &pw, &ph, &grey));
+  int left = pw, bottom = 0;
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
+      if (grey[static_cast<std::size_t>(y * pw + x)] < 128) left = std::min(left, x), bottom = std::max(bottom, y);
+  const double ink_left = static_cast<double>(left) / pw, ink_bottom = static_cast<double>(bottom) / ph;
+
+  for (const char* device : {"WMF", "EMF"}) {
+    SCOPED_TRACE(device);
+    const bool emf = device[0] == 'E';
+    const std::string file = emf ? "velkor.emf" : "velkor.wmf";
+    std::remove(file.c_str());
+    wmfmod("PLAC", "FORM");
+    open(device);
+    height(60);
+    const std::string said = stdout_of([] { winfnt("Times New Roman"); });
+    EXPECT_EQ(said, "");
+    draw();
+    setrgb(1, 0, 0);
+    messag("Hello", 500, 700);
+    finish();
+    const std::string b = slurp(file);
+    const Walk w = emf ? walk_emf(b) : walk_wmf(b, 22);
+    ASSERT_TRUE(w.complete);
+    if (emf) {
+      EXPECT_EQ(u16(b, 56), w.table) << "handles";
+    } else {
+      expect_wmf_header(b, 22);
+    }
+    // One font record naming the face, five text records.
+    int fonts = 0, texts = 0;
+    std::string face;
+    for (const Record& r : w.records) {
+      if (r.kind == (emf ? 82u : 0x02FBu)) {
+        ++fonts;
+        for (std::size_t k = 0; k < 31; ++k) {
+          const std::size_t at = emf ? r.at + 12 + 28 + 2 * k : r.at + 6 + 18 + k;
+          const unsigned c = emf ? u16(b, at) : static_cast<unsigned char>(b[at]);
+          if (c == 0) break;
+          face += static_cast<char>(c);
+        }
+      }
+      texts += r.kind == (emf ? 84u : 0x0521u);
+    }
+    EXPECT_EQ(fonts, 1);
+    EXPECT_EQ(face, "Times");
+    EXPECT_EQ(texts, 5);
+    EXPECT_EQ(reader_check(file), "");
+
+    std::string report;
+    ASSERT_EQ(run_readers("svg " + file + " text.svg", &report), 0) << report;
+    const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/plotfiles/svg_text.py") +
+                                      " text.svg");
+    std::istringstream in(out);
+    std::string text, family;
+    double x = 0, y = 0;
+    in >> text >> family >> x >> y;
+    EXPECT_EQ(text, "Hello") << out;
+    EXPECT_NE(family.find("Times"), std::string::npos) << out;
+    EXPECT_NEAR(x, ink_left, 0.01) << out;
+    // The readers put the baseline a full cell below the cell's top (not
+    // at its ascent): within one text height (60 of 2100 plot units).
+    EXPECT_NEAR(y, ink_bottom, 0.03) << out;
+  }
 }
 
 }  // namespace

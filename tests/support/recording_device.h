@@ -56,6 +56,15 @@ class RecordingDevice {
     ctx->device_driver = with_glyph_run ? &kWithGlyphs : &kFontsAsStrokes;
   }
 
+  // The same as install_fonts with glyph runs, on a device whose formula
+  // brackets are spaced evenly (as PDF spaces them).
+  static void install_even_brackets(PlotContext* ctx) {
+    log.clear();
+    runs.clear();
+    device_fill = false;
+    ctx->device_driver = &kEvenBrackets;
+  }
+
   // The polylines received: each starts at a move.
   static std::vector<std::vector<std::pair<float, float>>> polylines() {
     std::vector<std::vector<std::pair<float, float>>> out;
@@ -105,6 +114,13 @@ class RecordingDevice {
                                                .rect_fill = rect_fill,
                                                .erase = erase,
                                                .glyph_run = glyph_run};
+  static constexpr DeviceDriver kEvenBrackets = {.name = "recording",
+                                                 .caps = kCapPsFonts | kCapPsCopyright | kCapEvenBrackets,
+                                                 .line = line,
+                                                 .colour = colour,
+                                                 .rect_fill = rect_fill,
+                                                 .erase = erase,
+                                                 .glyph_run = glyph_run};
   static constexpr DeviceDriver kFontsAsStrokes = {
       .name = "recording", .caps = kCapPsFonts, .line = line, .colour = colour, .rect_fill = rect_fill, .erase = erase};
 };
