@@ -53,61 +53,115 @@ VK_API void tripts(const float *xray, const float *yray, const float *zray, int 
 VK_API void qplcon(const float *zmat, int nx, int ny, int nlev);
 
 /* core */
+/* Switches on thread mode with a fixed number of slots, one plot context per thread. */
 VK_API void thrini(int n);
+/* Ends thread mode: frees every slot's context and switches thread mode off. */
 VK_API void qqthrfin(void);
+/* Frees the calling thread's plot context, so that the next call starts with fresh defaults. */
 VK_API void delglb(void);
+/* Selects where messages go, or switches them off. */
 VK_API void unit(int n);
+/* Returns the message stream that `unit` selected. */
 VK_API int getuni(void);
+/* Switches warnings, notes on points outside the scaling, or the end-of-run protocol on and off. */
 VK_API void errmod(const char *cwhat, const char *cmode);
+/* Selects whether messages go to the console or to an error file. */
 VK_API void errdev(const char *cdev);
+/* Sets the name of the error file. */
 VK_API void errfil(const char *cfile);
+/* Tells the library whether the program is a console or a window application. */
 VK_API void winapp(const char *ctype);
+/* Declares the program a window application, as `winapp("WIND")`. */
 VK_API void winini(void);
+/* Turns the letters a to z of a string into capitals, in place. */
 VK_API void upstr(char *cstr);
+/* Converts angles in place between degrees and radians. */
 VK_API void trfco1(float *xray, int n, const char *cfrom, const char *cto);
+/* Converts points of the plane in place between rectangular and polar coordinates. */
 VK_API void trfco2(float *xray, float *yray, int n, const char *cfrom, const char *cto);
+/* Converts points of space in place between rectangular, spherical and cylindrical coordinates. */
 VK_API void trfco3(float *xray, float *yray, float *zray, int n, const char *cfrom, const char *cto);
+/* Resamples a matrix to another size by bilinear interpolation. */
 VK_API void trfmat(const float *zmat, int nx, int ny, float *zmat2, int nx2, int ny2);
+/* Sorts a float array in place. */
 VK_API void sortr1(float *xray, int n, const char *copt);
+/* Returns a statistic of a float array: mean, deviation, variance, skewness or kurtosis. */
 VK_API float moment(const float *xray, int n, const char *copt);
+/* Counts the distinct values of an array: a frequency table for a histogram. */
 VK_API void histog(const float *xray, int n, float *xhray, float *yhray, int *nh);
+/* Fills an integer matrix with a pseudo-random texture of values 0 to 255. */
 VK_API void txture(int *imat, int nx, int ny);
+/* Swaps the two bytes of each 16-bit integer of an array in place. */
 VK_API void swapi2(short *iray, int n);
+/* Reverses the byte order of each 32-bit integer of an array in place. */
 VK_API void swapi4(int *iray, int n);
+/* Sets the base date, day number 0 for the date routines and date labels. */
 VK_API void basdat(int iday, int imon, int iyear);
+/* Returns the number of days from the base date to a date. */
 VK_API int incdat(int iday, int imon, int iyear);
+/* Converts a day number, counted from the base date, to a date. */
 VK_API void trfdat(int ndays, int *iday, int *imon, int *iyear);
+/* Returns the weekday of a date: 1 for Monday to 7 for Sunday. */
 VK_API int nwkday(int iday, int imon, int iyear);
+/* Copies a field of bits from one 16-bit value into another and returns the result. */
 VK_API short bitsi2(int nbits, short mher, int iher, short mhin, int ihin);
+/* Copies a field of bits from one 32-bit value into another and returns the result. */
 VK_API int bitsi4(int nbits, int mher, int iher, int mhin, int ihin);
+/* Writes a float as text with a given number of decimals and returns its length. */
 VK_API int fcha(float x, int ndig, char *cstr);
+/* Returns the number of characters that `fcha` writes for a number. */
 VK_API int flen(float x, int ndig);
+/* Writes an integer as text and returns its length. */
 VK_API int intcha(int n, char *cstr);
+/* Returns the number of characters of an integer written as text, a minus sign included. */
 VK_API int intlen(int n);
+/* Frees memory that the library allocated and handed to the caller. */
 VK_API void freeptr(void *p);
+/* Opens a binary file on one of 100 handles and returns 0 on success. */
 VK_API int openfl(const char *cfil, int nlu, int nmode);
+/* Closes the binary file of a handle and frees the handle; returns 0. */
 VK_API int closfl(int nlu);
+/* Reads bytes from a binary file and returns how many were read. */
 VK_API int readfl(int nlu, void *cbuf, int nbyt);
+/* Writes bytes to a binary file and returns how many were written. */
 VK_API int writfl(int nlu, const void *cbuf, int nbyt);
+/* Moves the position of a binary file by a number of bytes; returns 0 on success. */
 VK_API int skipfl(int nlu, int nbyt);
+/* Moves the position of a binary file to a byte counted from the start; returns 0 on success. */
 VK_API int posifl(int nlu, int nbyt);
+/* Returns the current position of a binary file in bytes from its start. */
 VK_API int tellfl(int nlu);
+/* Selects the shading pattern of filled areas. */
 VK_API void shdpat(int ipat);
+/* Builds a hatching pattern of its own and makes it the current shading pattern. */
 VK_API void mypat(int iang, int itype, int idens, int icross);
+/* Scales the spacing of hatch lines. */
 VK_API void shdfac(float xfac);
+/* Makes the outline fonts draw their characters filled. */
 VK_API void shdcha(void);
+/* Fills shaded areas without drawing their outlines. */
 VK_API void noarln(void);
+/* Sets the rotation of symbols. */
 VK_API void symrot(float xrot);
+/* Defines a symbol of the caller's own that replaces one symbol number. */
 VK_API void mysymb(const float *xray, const float *yray, int n, int isym, int iflag);
 
 /* device */
+/* Chooses the output device or file format of the next plot. */
 VK_API void metafl(const char *cdev);
+/* Opens the plot: opens the device or file, sets level 1 and gives every plot setting its default. */
 VK_API void velini(void);
+/* Ends the plot: closes the device or writes and closes the file, and returns to level 0. */
 VK_API void velfin(void);
+/* Clears the page of the open plot to the background. */
 VK_API void erase(void);
+/* Returns the device column of a point given in plot coordinates. */
 VK_API int nxpixl(int ix, int iy);
+/* Returns the device row of a point given in plot coordinates. */
 VK_API int nypixl(int ix, int iy);
+/* Includes an image or plot file into the page, in the box that `filbox` sets. */
 VK_API void incfil(const char *cfil);
+/* Copies a TIFF file written by the library into the image of the page. */
 VK_API void wtiff(const char *cfil);
 
 /* fits */
@@ -195,9 +249,13 @@ VK_API void tifwin(int nx, int ny, int nw, int nh);
 VK_API void setxid(int id, const char *copt);
 
 /* page */
+/* Ends the current page and starts a new one in the same plot file. */
 VK_API void newpag(void);
+/* Fills the whole page with one colour. */
 VK_API void pagfll(int ncol);
+/* Writes a header line with two texts, the date, the time and the page number into a page corner. */
 VK_API void paghdr(const char *c1, const char *c2, int iopt, int idir);
+/* Hands the plot file, after `velfin`, to a driver program that converts or shows it, or deletes it. */
 VK_API void symfil(const char *cdev, const char *cstat);
 
 /* pen */
@@ -225,78 +283,151 @@ VK_API void piecbk(void (*callback)(int, float, float, int *, int *, float *, in
 VK_API void wincbk(void (*callback)(int, int, int, int, int), const char *copt);
 
 /* plot2d */
+/* Draws a 2-D axis system with the given scaling and makes it the current one. */
 VK_API void graf(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+/* Ends the current axis system and returns to level 1. */
 VK_API void endgrf(void);
+/* Draws a frame around the current axis area. */
 VK_API void box2d(void);
+/* Converts a point from user coordinates of the current axis system to plot coordinates. */
 VK_API void pos2pt(float x, float y, float *xp, float *yp);
+/* Draws the title lines given by `titlin` above or below the current axis system. */
 VK_API void title(void);
+/* Draws a curve through points given in user coordinates of the current axis system. */
 VK_API void curve(const float *xray, const float *yray, int n);
+/* Moves the attribute cycle of curves on to the next colour, line style and symbol now. */
 VK_API void chnatt(void);
+/* Sets the attribute cycle of curves back to its first entry. */
 VK_API void resatt(void);
+/* Sets the order of spline interpolation and the number of points it gives. */
 VK_API void splmod(int k, int n);
+/* Computes the points of a spline through given points, for the caller to plot. */
 VK_API void spline(const float *xray, const float *yray, int n, float *xsray, float *ysray, int *nspl);
+/* Sets the number of ticks between two axis labels. */
 VK_API void ticks(int n, const char *cax);
+/* Sets the lengths of major and minor ticks. */
 VK_API void ticlen(int nmaj, int nmin);
+/* Suppresses the axis lines of the next axis systems; ticks and labels stay. */
 VK_API void noline(const char *cax);
+/* Sets the name written along an axis. */
 VK_API void name(const char *cstr, const char *cax);
+/* Sets the distance between the axis labels and the axis name. */
 VK_API void namdis(int n, const char *cax);
+/* Sets the text of one label of the caller's own, shown when `labels` chooses "MYLA". */
 VK_API void mylab(const char *cstr, int itick, const char *cax);
+/* Sets the distance between axis and labels, or between labels along contour lines. */
 VK_API void labdis(int n, const char *csel);
+/* Sets the number of decimals of axis, bar, pie or contour labels. */
 VK_API void labdig(int n, const char *csel);
+/* Sets the number of decimals of labels; the same as `labdig`. */
 VK_API void digits(int n, const char *csel);
+/* Makes all axes write integer labels, as `labdig(-1, "XYZ")`. */
 VK_API void intax(void);
+/* Chooses what axis, bar, pie or contour labels show. */
 VK_API void labels(const char *ckey, const char *csel);
+/* Chooses where axis, bar or pie labels stand. */
 VK_API void labpos(const char *ckey, const char *csel);
+/* Chooses horizontal or vertical axis labels, or the justification of pie labels. */
 VK_API void labtyp(const char *ckey, const char *csel);
+/* Sets the colour of bar, pie or contour labels. */
 VK_API void labclr(int nclr, const char *csel);
+/* Sets the form of date labels: years, days, months, language, order, separator, case and step. */
 VK_API void labmod(const char *ckey, const char *cmode, const char *cax);
+/* Chooses what is drawn on each of the four sides of the next axis system. */
 VK_API void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
+/* Asks for automatic scaling of axes from the range of data values. */
 VK_API void setscl(const float *xray, int n, const char *cax);
+/* Sets one of the four title lines that `title` draws. */
 VK_API void titlin(const char *cstr, int n);
+/* Sets where angle 0 lies in polar axis systems and which way angles grow. */
 VK_API void polmod(const char *cpos, const char *cdir);
+/* Lets logarithmic axes take values of 0 and below, plotting them at a small positive value. */
 VK_API void neglog(float x);
+/* Sets the gap between pie segments and their labels, or the distance of exploded segments. */
 VK_API void pieval(float x, const char *ckey);
+/* Sets the symbol that `curve` draws at its points. */
 VK_API void marker(int n);
+/* Sets one entry of the cycle of shading patterns that bars, pies and shaded curves step through. */
 VK_API void patcyc(int i, int ipat);
+/* Draws a circle at a position on the page. */
 VK_API void circle(int nx, int ny, int nr);
+/* Draws an ellipse at a position on the page. */
 VK_API void ellips(int nx, int ny, int na, int nb);
+/* Draws an arc of an ellipse, possibly rotated, at a position on the page. */
 VK_API void arcell(int nx, int ny, int na, int nb, float alpha, float beta, float theta);
+/* Draws a filled ring sector between two radii and two angles. */
 VK_API void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol);
+/* Moves the pen to a position on the page without drawing. */
 VK_API void xmove(float x, float y);
+/* Draws a line from the pen position to a position on the page. */
 VK_API void xdraw(float x, float y);
+/* Draws a rectangle on the page, outlined and filled as the area settings say. */
 VK_API void rectan(int nx, int ny, int nw, int nh);
+/* Draws a rectangle with rounded corners on the page. */
 VK_API void rndrec(int nx, int ny, int nw, int nh, int iopt);
+/* Fills a rectangle on the page with a colour, without an outline. */
 VK_API void recfll(int nx, int ny, int nw, int nh, int ncol);
+/* Fills a small rectangle of a colour centred at a position on the page. */
 VK_API void point(int nx, int ny, int nw, int nh, int ncol);
+/* Draws a line from the pen position to a position on the page, given as floats. */
 VK_API void connpt(float x, float y);
+/* Swaps the background and foreground entries of the colour table. */
 VK_API void revscr(void);
+/* Draws a single linear x axis at a position on the page. */
 VK_API void xaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single logarithmic x axis at a position on the page. */
 VK_API void xaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single linear y axis at a position on the page, growing upwards. */
 VK_API void yaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single logarithmic y axis at a position on the page. */
 VK_API void yaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws the line y = 0 across the current axis system. */
 VK_API void xaxgit(void);
+/* Draws the line x = 0 across the current axis system. */
 VK_API void yaxgit(void);
+/* Draws both lines x = 0 and y = 0 across the current axis system. */
 VK_API void axgit(void);
+/* Draws an x axis with ticks, without labels, along y = 0 of the current axis system. */
 VK_API void xcross(void);
+/* Draws a y axis with ticks, without labels, along x = 0 of the current axis system. */
 VK_API void ycross(void);
+/* Draws both axes of `xcross` and `ycross`. */
 VK_API void cross(void);
+/* Returns the plot x position of a user x value, as a float. */
 VK_API float xposn(float x);
+/* Returns the plot y position of a user y value, as a float. */
 VK_API float yposn(float y);
+/* Returns the user x value of a plot x position. */
 VK_API float xinvrs(int n);
+/* Returns the user y value of a plot y position. */
 VK_API float yinvrs(int n);
+/* Writes one extra label, with an optional tick, at a value along an axis of the current axis system. */
 VK_API void addlab(const char *cstr, float v, int itic, const char *cax);
+/* Computes axis ends, first label, step and decimals for a data range, as automatic scaling would. */
 VK_API void gaxpar(float a1, float a2, const char *copt, const char *cax, float *a, float *e, float *or_, float *step, int *ndig);
+/* Converts points in place from user coordinates of the current axis system to plot coordinates. */
 VK_API void trfrel(float *xray, float *yray, int n);
+/* Converts a point from plot coordinates to user coordinates of the current axis system. */
 VK_API void pt2pos(float x, float y, float *xu, float *yu);
+/* Returns the plot x position of a user x value, rounded to an integer. */
 VK_API int nxposn(float x);
+/* Returns the plot y position of a user y value, rounded to an integer. */
 VK_API int nyposn(float y);
+/* Draws a symbol at a position on the page. */
 VK_API void symbol(int nsym, int nx, int ny);
+/* Draws a symbol at a point given in user coordinates. */
 VK_API void rlsymb(int nsym, float x, float y);
+/* Draws a wind barb at a position on the page: a staff with pennants and barbs coding the wind speed. */
 VK_API void windbr(float xvel, int nx, int ny, int nw, float angle);
+/* Draws a wind barb at a point given in user coordinates. */
 VK_API void rlwind(float xvel, float x, float y, int nw, float angle);
+/* Draws a rectangle with rounded corners given in user coordinates. */
 VK_API void rlrnd(float x, float y, float width, float height, int iopt);
+/* Draws a filled pie slice at a position on the page. */
 VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
+/* Shades the area between two curves given in user coordinates, as one legend entry. */
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
+/* Draws an arrow between two points given in user coordinates. */
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
 /* plot2d_periphery */
@@ -477,185 +608,337 @@ VK_API void winfnt(const char *cfont);
 VK_API void x11fnt(const char *cfont, const char *copt);
 
 /* settings */
+/* Sets the page size and orientation by the name of a paper format. */
 VK_API void setpag(const char *cpag);
+/* Sets the page size in plot units. */
 VK_API void page(int nx, int ny);
+/* Moves the origin of page coordinates, for every later position in plot units. */
 VK_API void origin(int nx, int ny);
+/* Gives the settings of one routine, or all settings, their default values again. */
 VK_API void reset(const char *cname);
+/* Sets the lengths of the x, y and z axes of 3-D axis systems and colour plots. */
 VK_API void ax3len(int nx, int ny, int nz);
+/* Places the axis system by the position of its origin, for polar and centred axis systems. */
 VK_API void axsorg(int nx, int ny);
+/* Sets the position of the axis system's lower left corner on the page. */
 VK_API void axspos(int nx, int ny);
+/* Chooses rectangular or crossed axes, or the kind of a Smith chart. */
 VK_API void axstyp(const char *copt);
+/* Sets the colour of a part of the axes: the axis line, ticks, labels or name. */
 VK_API void axclrs(int nclr, const char *copt, const char *cax);
+/* Sets the box on the page into which `incfil` places the next file. */
 VK_API void filbox(int nx, int ny, int nw, int nh);
+/* Selects the part of an included file that `incfil` uses. */
 VK_API void filwin(int nx, int ny, int nw, int nh);
+/* Sets the version of CGM files. */
 VK_API void cgmver(int n);
+/* Sets the background colour of CGM pictures. */
 VK_API void cgmbgd(float xr, float xg, float xb);
+/* Sets the resolution written into BMP files. */
 VK_API void bmpmod(int n, const char *cunit, const char *copt);
+/* Sets how pixels are passed to and from the image routines: colour indices or RGB, and the row order. */
 VK_API void imgmod(const char *cmod);
+/* Sets the box on a PostScript or PDF page where an image opened by `imgini` goes. */
 VK_API void imgbox(int nx, int ny, int nw, int nh);
+/* Sets the paper size of PostScript output. */
 VK_API void hwpage(int nw, int nh);
+/* Restricts every image written from the page to a rectangle of pixels. */
 VK_API void imgclp(int nx, int ny, int nw, int nh);
+/* Returns the type of a file from its first bytes. */
 VK_API int filtyp(const char *cfil);
+/* Returns the type of an image file and its size in pixels. */
 VK_API int filsiz(const char *cfil, int *nw, int *nh);
+/* Erases the inside of the current axis system to the background. */
 VK_API void axsers(void);
 
 /* settings_axis */
+/* Makes the next axis system draw only its lower and left axes, without the upper and right ones. */
 VK_API void ax2grf(void);
+/* Fills the inside of axis systems with a background colour. */
 VK_API void axsbgd(int n);
+/* Sets the lengths of the x and y axes of the axis system. */
 VK_API void axslen(int nx, int ny);
+/* Centres the next polar, map or 3-D axis system on the page. */
 VK_API void center(void);
+/* Chooses which of the labels at the ends of an axis are written. */
 VK_API void axends(const char *copt, const char *cax);
+/* Makes axes linear or logarithmic; the same setting as `scale`. */
 VK_API void axsscl(const char *cscl, const char *cax);
+/* Sets the thickness of frames around axis systems, legends, boxes and included files. */
 VK_API void frame(int n);
+/* Sets the colour of frames. */
 VK_API void frmclr(int n);
+/* Widens the clipping window of the axis system by a margin, so lines may pass the axes a little. */
 VK_API void grace(int n);
+/* Sets the character height of the axis-system title. */
 VK_API void htitle(int n);
+/* Writes the title lines of `title` left-justified instead of centred. */
 VK_API void lfttit(void);
 
 /* settings_chart */
+/* Chooses whether legend lines are stacked, written in one row, or set in a table. */
 VK_API void legtyp(const char *ckey);
+/* Fills the legend box with a background colour. */
 VK_API void legbgd(int n);
+/* Writes each legend text in the colour of its curve. */
 VK_API void legclr(void);
+/* Sets the title of the legend. */
 VK_API void legtit(const char *cstr);
+/* Chooses fixed or variable widths for bars. */
 VK_API void barmod(const char *cmode, const char *copt);
+/* Sets the colour of the bars' outlines. */
 VK_API void barbor(int n);
+/* Chooses what changes from one group of bars to the next: colour, shading pattern or both. */
 VK_API void chnbar(const char *ckey);
+/* Chooses what changes from one pie segment to the next: colour, shading pattern or both. */
 VK_API void chnpie(const char *ckey);
+/* Sets the colour of the segments' outlines in pie charts. */
 VK_API void piebor(int n);
+/* Moves every pie segment a little out of the centre (an exploded pie). */
 VK_API void pieexp(void);
+/* Chooses flat or three-dimensional pie charts. */
 VK_API void pietyp(const char *ckey);
 
 /* settings_contour */
+/* Sets the largest change of direction along a contour line at which a label may start. */
 VK_API void conang(float x);
+/* Sets the gap left around a label on a contour line. */
 VK_API void congap(float x);
+/* Sets the text that contour lines carry as their labels when `labels` asks for "CONT" text. */
 VK_API void conlab(const char *cstr);
 
 /* settings_cursor */
+/* Chooses the units of positions that cursor routines return. */
 VK_API void csruni(const char *ckey);
+/* Chooses the mouse cursor shown while a cursor routine waits. */
 VK_API void csrtyp(const char *ckey);
 
 /* settings_depth */
+/* Sets the resolution of the software z-buffer relative to the device's pixels. */
 VK_API void zbfscl(float x);
 
 /* settings_file */
+/* Says what happens when the plot file exists already. */
 VK_API void filmod(const char *ckey);
+/* Sets the form of numbered file names, or how included files are scaled. */
 VK_API void filopt(const char *copt, const char *ckey);
+/* Chooses whether files included by `incfil` keep their colours. */
 VK_API void filclr(const char *ckey);
+/* Sets the picture name written into CGM files. */
 VK_API void cgmpic(const char *cstr);
+/* Selects the kind of HPGL plotter the file is written for. */
 VK_API void hpgmod(const char *cmode, const char *copt);
+/* Makes the background of GIF images transparent. */
 VK_API void gifmod(const char *cmode, const char *copt);
+/* Chooses the pixel format of image outputs. */
 VK_API void imgfmt(const char *ckey);
+/* Sets the size in pixels of images opened on a PostScript or PDF page. */
 VK_API void imgsiz(int nw, int nh);
+/* Sets a colour that images treat as transparent. */
 VK_API void imgtpr(int n);
+/* Sets the origin of the plot on the paper of PostScript output. */
 VK_API void hworig(int nx, int ny);
+/* Sets an extra scale factor written into the page transformation of PostScript output. */
 VK_API void hwscal(float x);
+/* Switches the buffering of screen output on or off. */
 VK_API void bufmod(const char *cmode, const char *copt);
 
 /* settings_lines */
+/* Chooses whether lines are clipped at the page or at the axis system. */
 VK_API void clpbor(const char *ckey);
+/* Switches clipping at the axis system off: lines in user coordinates may leave it. */
 VK_API void noclip(void);
 
 /* settings_map */
+/* Chooses the coastline data that `world` and `shdmap` draw. */
 VK_API void mapbas(const char *ckey);
+/* Chooses which kinds of outlines the map data give. */
 VK_API void maplev(const char *ckey);
+/* Chooses how lines between two points of a map are drawn. */
 VK_API void mapmod(const char *ckey);
+/* Chooses on which sides of a map the latitudes are labelled. */
 VK_API void maplab(const char *copt, const char *ckey);
+/* Sets options of map axis systems and of `world`. */
 VK_API void mapopt(const char *copt, const char *ckey);
 
 /* settings_page */
+/* Sets the length of one plot unit. */
 VK_API void units(const char *ckey);
+/* Sets a factor by which the whole plot is scaled on the device. */
 VK_API void sclfac(float x);
+/* Chooses how the page is scaled onto the device page or window. */
 VK_API void sclmod(const char *ckey);
+/* Sets whether the page is turned on the device. */
 VK_API void pagmod(const char *ckey);
+/* Puts the origin of page coordinates at the top or at the bottom of the page. */
 VK_API void pagorg(const char *ckey);
 
 /* settings_pen */
+/* Switches smoothed (anti-aliased) lines on or off on screens and RGB images. */
 VK_API void linmod(const char *ckey, const char *copt);
+/* Sets the spacing of text lines in multi-line texts and legends. */
 VK_API void linesp(float x);
+/* Chooses what changes from one curve to the next: colour, line style or both. */
 VK_API void chncrv(const char *ckey);
+/* Sets how many curves are drawn with the same attributes before `chncrv` changes them. */
 VK_API void inccrv(int n);
+/* Chooses whether `curve` draws lines, symbols or both. */
 VK_API void incmrk(int n);
+/* Sets the length of the straight pieces that circles, arcs and ellipses are drawn with. */
 VK_API void circsp(int n);
+/* Switches hidden-line removal for lines on or off: a line is hidden where earlier lines lie above it. */
 VK_API void hidlin(const char *ckey);
+/* Sets options of line-integral convolution images of flow fields. */
 VK_API void licmod(const char *ckey, const char *copt);
+/* Chooses the shape of the clipping window of axis systems. */
 VK_API void clpmod(const char *ckey);
+/* Chooses the colour mode of screen windows. */
 VK_API void clrmod(const char *ckey);
+/* Switches a check of line segments on or off; kept for compatibility, no output depends on it. */
 VK_API void lsechk(const char *ckey);
+/* Chooses whether wide lines or solid fills are left to the device or drawn by the library. */
 VK_API void hwmode(const char *cmode, const char *ckey);
 
 /* settings_plot2d */
+/* Makes axes linear or logarithmic. */
 VK_API void scale(const char *cscl, const char *cax);
+/* Chooses the small ticks between the labels of a date axis. */
 VK_API void ticmod(const char *copt, const char *cax);
+/* Chooses on which side of the axis line the ticks lie. */
 VK_API void ticpos(const char *copt, const char *cax);
+/* Sets where the axis name stands along its axis. */
 VK_API void namjus(const char *copt, const char *cax);
+/* Sets how axis labels are aligned. */
 VK_API void labjus(const char *copt, const char *cax);
+/* Chooses the small ticks of logarithmic axes. */
 VK_API void logtic(const char *ckey);
+/* Extends the axis of a logarithmic colour bar to whole exponents, so that its ends carry labels. */
 VK_API void expzlb(const char *ckey);
+/* Chooses how the labels of 3-D axis systems are turned. */
 VK_API void labl3d(const char *ckey);
+/* Keeps the `axends` choices on 3-D axes, which otherwise drop the first label where axes meet. */
 VK_API void flab3d(void);
+/* Sets the character height of axis names. */
 VK_API void hname(int n);
+/* Writes time labels with colons between hours, minutes and seconds. */
 VK_API void timopt(void);
+/* Right-justifies the labels that the caller gives with `mylab`. */
 VK_API void rgtlab(void);
+/* Makes names and vertical labels of a right-hand y axis read upwards instead of downwards. */
 VK_API void rvynam(void);
+/* Sets how the title lines of `title` are justified. */
 VK_API void titjus(const char *ckey);
+/* Places the title above or below the axis system. */
 VK_API void titpos(const char *ckey);
+/* Moves the title up or down. */
 VK_API void vkytit(int n);
+/* Suppresses the drawing of the next axis system; its scaling still takes effect. */
 VK_API void nograf(void);
+/* Makes curves leave gaps at NaN values. */
 VK_API void nancrv(const char *ckey);
+/* Chooses how `curve` joins its points. */
 VK_API void polcrv(const char *ckey);
+/* Sets the colour of the symbols that `curve` draws at its points. */
 VK_API void mrkclr(int n);
+/* Sets the thickness of curves, drawn as parallel lines 0.1 mm apart. */
 VK_API void thkcrv(int n);
+/* Switches off the notes on points that lie outside the axis scaling. */
 VK_API void nochek(void);
+/* Sets the width of bars drawn by `curve` in the bar modes and by `bars`. */
 VK_API void barwth(float x);
+/* Places the colour bar of `graf3` and colour plots. */
 VK_API void posbar(const char *ckey);
+/* Sets the distance between the axis system and its colour bar. */
 VK_API void spcbar(int n);
+/* Rotates pie charts. */
 VK_API void pierot(float x);
 
 /* settings_plot3d */
+/* Sets the number of cells along each axis of 3-D colour plots, which then take their size from it. */
 VK_API void autres3d(int nx, int ny, int nz);
+/* Sets the size of symbols and cubes in 3-D plots. */
 VK_API void hsym3d(float x);
+/* Sets the thickness of tubes drawn as 3-D curves. */
 VK_API void thkc3d(float x);
+/* Chooses how 3-D graphics are clipped. */
 VK_API void clip3d(const char *ckey);
+/* Chooses which face of surfaces the material and mesh settings address. */
 VK_API void setfce(const char *ckey);
+/* Chooses whether shaded surfaces get a mesh of grid lines. */
 VK_API void surmsh(const char *ckey);
+/* Chooses which grid lines `surfce` draws. */
 VK_API void suropt(const char *ckey);
+/* Chooses which sides of a surface are drawn. */
 VK_API void survis(const char *ckey);
+/* Sets the colours of the front and back sides of surfaces drawn with lines. */
 VK_API void surclr(int ntop, int nbot);
+/* Keeps the horizon of a surface after it is drawn, so later lines are hidden behind it. */
 VK_API void shlsur(void);
+/* Switches hidden-line removal off for the surface routines. */
 VK_API void nohide(void);
+/* Switches the use of the z-buffer by 3-D routines on or off. */
 VK_API void zbfmod(const char *ckey);
+/* Switches the use of the depth buffer by 3-D routines on or off. */
 VK_API void dbfmod(const char *ckey);
+/* Suppresses the colour bar of the next colour plot. */
 VK_API void nobar(void);
+/* Moves the colour bar horizontally. */
 VK_API void vkxbar(int n);
+/* Moves the colour bar vertically. */
 VK_API void vkybar(int n);
+/* Sets the width of the colour bar. */
 VK_API void widbar(int n);
+/* Sets the thickness of the frame around the colour bar. */
 VK_API void frmbar(int n);
+/* Aligns a colour bar that is shorter than the axis system. */
 VK_API void jusbar(const char *ckey);
+/* Leaves points of the background colour out of colour plots. */
 VK_API void nobgd(void);
 
 /* settings_text */
+/* Lets texts switch alphabets and write indices and exponents with control characters. */
 VK_API void mixalf(void);
+/* Lets legend texts use the control characters of alphabet mixing, as `mixalf` does for other texts. */
 VK_API void mixleg(void);
+/* Switches formula mode on or off: texts are read as TeX-like formulas. */
 VK_API void texmod(const char *ckey);
+/* Fills a box behind texts with a background colour. */
 VK_API void txtbgd(int n);
+/* Sets how far exponents are raised above and indices lowered below the base line. */
 VK_API void setbas(float x);
+/* Sets the size of indices and exponents. */
 VK_API void setexp(float x);
+/* Chooses the base alphabet of stroke-font texts. */
 VK_API void basalf(const char *ckey);
+/* Chooses how the bytes of texts are read as characters. */
 VK_API void chacod(const char *ckey);
+/* Adds extra space between the characters of texts. */
 VK_API void chaspc(float x);
+/* Draws a frame around texts written by `messag`. */
 VK_API void frmess(int n);
+/* Sets the size of symbols. */
 VK_API void hsymbl(int n);
+/* Chooses how `number` writes floating-point numbers. */
 VK_API void numfmt(const char *ckey);
 
 /* settings_window */
+/* Places the screen window in a corner or the centre of the screen. */
 VK_API void winjus(const char *ckey);
+/* Chooses the kind of screen window. */
 VK_API void wintyp(const char *ckey);
+/* Chooses a key that ends the wait at the end of a screen plot, beside the mouse. */
 VK_API void winkey(const char *ckey);
+/* Chooses how the program waits at the end of a screen plot and what happens to the windows. */
 VK_API void winmod(const char *ckey);
+/* Chooses the background of screens and images: black (normal) or white (reversed). */
 VK_API void scrmod(const char *ckey);
+/* Chooses how screen windows keep their contents when they are covered. */
 VK_API void x11mod(const char *ckey);
+/* Chooses the kind of WMF file. */
 VK_API void wmfmod(const char *cmode, const char *copt);
+/* Makes the background of PNG images transparent. */
 VK_API void pngmod(const char *cmode, const char *copt);
+/* Sets the pixel position where `wtiff` places a TIFF file. */
 VK_API void tiforg(int nx, int ny);
 
 /* shield */

@@ -548,7 +548,8 @@ def generate():
     problems = []
     rows = gen_api.read_rows()
     ref = reference.read_reference(os.path.join(DOC, "reference"))
-    problems += reference.check_entries(rows, ref)
+    lists = {os.path.basename(p)[:-5] for p in glob.glob(os.path.join(TOP, "api", "*.list"))}
+    problems += reference.check_entries(rows, ref, lists)
     keywords, builtins = language_names()
     entries, p = read_language()
     problems += p + check_help(entries, keywords, builtins)

@@ -148,7 +148,7 @@ def param_names(proto):
     return names
 
 
-def check_entries(rows, reference):
+def check_entries(rows, reference, lists=None):
     """Problems of the reference against the rows (group, name, levels, vsl, proto).
 
     Every row has its entry in doc/reference/<group>.md, with a one-sentence
@@ -196,7 +196,7 @@ def check_entries(rows, reference):
                 problems.append(f"{where}: {name}: no line 'Level: ... Warnings: ...'")
     for group, entries in reference.items():
         names = {w[0] for w in by_group.get(group, [])}
-        if group not in by_group:
+        if group not in by_group and group not in (lists or ()):
             problems.append(f"doc/reference/{group}.md: no list api/{group}.list")
             continue
         for e in entries:
