@@ -97,8 +97,8 @@ def run_page(page, source, velvsl, libdir, env):
             if run.returncode:
                 failures.append(f"{where}: ends with status {run.returncode}:\n{run.stdout}{run.stderr}")
                 continue
-            if " >>>> " in run.stdout:
-                failures.append(f"{where}: reports an error:\n{run.stdout}")
+            if " >>>> " in run.stdout or "<<<< Warning" in run.stdout:
+                failures.append(f"{where}: reports an error or a warning:\n{run.stdout}")
                 continue
             problem = check_output(target)
             if problem:

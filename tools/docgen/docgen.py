@@ -466,6 +466,27 @@ def read_back_manual(files, chapters):
     return problems
 
 
+def check_mentions(keywords, builtins):
+    """Names written as calls, NAME(, in the manual and the help sources must exist for scripts.
+
+    A name of the interpreter's tables counts even when this version lacks
+    the routine; the user routines that an example defines count too.
+    """
+    routines, functions = gen_vsl.read_tables()
+    known = set(keywords) | set(builtins) | {e.name for e in routines + functions}
+    problems = []
+    paths = sorted(glob.glob(os.path.join(DOC, "manual", "*.md")) + glob.glob(os.path.join(DOC, "language", "*.md")))
+    for path in paths:
+        text = read_text(path)
+        own = set(re.findall(r"\b(?:SUBROUTINE|FUNCTION)\s+([A-Z][A-Z0-9]*)", text))
+        for lineno, line in enumerate(text.split("\n"), 1):
+            line = re.sub(r"'[^']*'|\"[^\"]*\"", "", line)
+            for name in re.findall(r"\b([A-Z][A-Z0-9]+)\(", line):
+                if name not in known and name not in own and name != "V":
+                    problems.append(f"{rel(path)}:{lineno}: {name} is no statement, function or routine of scripts")
+    return problems
+
+
 # ---- the routine index and what is not built --------------------------------------
 
 def group_of(list_name):
@@ -556,7 +577,7 @@ def generate():
     outputs, p = render_help(entries)
     problems += p
     manual, chapters, p = render_manual()
-    problems += p
+    problems += p + check_mentions(keywords, builtins)
     outputs.update(manual)
     outputs[os.path.join(DOC, "guide", "routines.md")] = render_index(rows, ref)
     outputs[os.path.join(DOC, "reference", "README.md")] = render_not_built()
