@@ -290,6 +290,23 @@ def render_help(entries):
     return out, problems
 
 
+def load_records(files, loaded, path, width, problems):
+    """The records of a help or chapter file, read once; its limits checked when it is first read."""
+    if path not in loaded:
+        text = files.get(path)
+        if text is None:
+            problems.append(f"{rel(path)} is missing")
+            loaded[path] = None
+            return None
+        loaded[path] = readers.records(text)
+        if len(loaded[path]) > readers.FILE_RECORDS:
+            problems.append(f"{rel(path)}: {len(loaded[path])} records (at most {readers.FILE_RECORDS})")
+        for k, r in enumerate(text.split("\n"), 1):
+            if len(r) > width:
+                problems.append(f"{rel(path)}:{k}: {len(r)} characters (at most {width})")
+    return loaded[path]
+
+
 def read_back_help(files, entries):
     """Read the help files as the browser does and compare with what each entry should give."""
     problems = []
@@ -319,19 +336,9 @@ def read_back_help(files, entries):
             continue
         if sorted(set(cats)) != sorted(set(e.categories)):
             problems.append(f"hlp/vslhlp0.txt: {name}: the categories read as {cats}, not {e.categories}")
-        if number not in loaded:
-            text = files.get(os.path.join(HLP, f"vslhlp{number}.txt"))
-            if text is None:
-                problems.append(f"hlp/vslhlp{number}.txt is missing")
-                continue
-            loaded[number] = readers.records(text)
-            recs = loaded[number]
-            if len(recs) > readers.FILE_RECORDS:
-                problems.append(f"hlp/vslhlp{number}.txt: {len(recs)} records (at most {readers.FILE_RECORDS})")
-            for k, r in enumerate(text.split("\n"), 1):
-                if len(r) > HELP_WIDTH:
-                    problems.append(f"hlp/vslhlp{number}.txt:{k}: {len(r)} characters (at most {HELP_WIDTH})")
-        recs = loaded[number]
+        recs = load_records(files, loaded, os.path.join(HLP, f"vslhlp{number}.txt"), HELP_WIDTH, problems)
+        if recs is None:
+            continue
         start = readers.find_entry(recs, name)
         if start is None or recs[start] != "Name: " + name:
             problems.append(f"hlp/vslhlp{number}.txt: the heading search for {name} finds {recs[start] if start is not None else 'nothing'!r}")
@@ -446,18 +453,9 @@ def read_back_manual(files, chapters):
         if not 1 <= chapter <= readers.CHAPTERS:
             problems.append(f"man/vslman0.txt: {line!r}: no chapter {chapter}")
             continue
-        if chapter not in loaded:
-            t = files.get(os.path.join(MAN, f"vslman{chapter}.txt"))
-            if t is None:
-                problems.append(f"man/vslman{chapter}.txt is missing")
-                continue
-            loaded[chapter] = readers.records(t)
-            if len(loaded[chapter]) > readers.FILE_RECORDS:
-                problems.append(f"man/vslman{chapter}.txt: more than {readers.FILE_RECORDS} records")
-            for k, r in enumerate(t.split("\n"), 1):
-                if len(r) > MAN_WIDTH:
-                    problems.append(f"man/vslman{chapter}.txt:{k}: {len(r)} characters (at most {MAN_WIDTH})")
-        recs = loaded[chapter]
+        recs = load_records(files, loaded, os.path.join(MAN, f"vslman{chapter}.txt"), MAN_WIDTH, problems)
+        if recs is None:
+            continue
         start = readers.section_start(recs, word)
         title = line[len(word):].strip()
         want = f"{word}  {title}"

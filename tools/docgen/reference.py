@@ -18,6 +18,10 @@ routine in include/velorc.h) and docgen.py use them.
 """
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "api"))
+from gen_vsl import split_params  # noqa: E402  (the prototype's parameters, as the table generator splits them)
 
 HEADING = re.compile(r"^## `([A-Za-z0-9_]+)`\s*$")
 BULLET = re.compile(r"^- `([A-Za-z0-9_]+)`:\s*(.*)$")
@@ -110,23 +114,6 @@ def summaries(folder):
             if e.name not in out and e.summary and not e.summary.startswith(("- ", "Level:")):
                 out[e.name] = one_line(e.summary)
     return out
-
-
-def split_params(text):
-    parts, depth, cur = [], 0, ""
-    for ch in text:
-        if ch == "(":
-            depth += 1
-        elif ch == ")":
-            depth -= 1
-        if ch == "," and depth == 0:
-            parts.append(cur)
-            cur = ""
-        else:
-            cur += ch
-    if cur.strip():
-        parts.append(cur)
-    return parts
 
 
 def param_names(proto):
