@@ -6,7 +6,8 @@ Usage: run_examples.py SOURCE_DIR VELVSL LIBRARY_DIR
 A fenced block is an example when its info string starts with "c" or "vsl":
 C programs are built against include/velorc.h and the library of the build,
 scripts run with the build's velvsl. The info string goes on with words
-key=value: out=FILE names the file the example must write (required),
+key=value: out=FILE names the file the example must write (required;
+its reader in tests/readers.sh must accept it),
 args=... the velvsl options (one word), file=NAME makes the block an input
 file that the page's later examples read (for example a data file). Each
 page runs in a fresh folder; a block in another language is not run.
@@ -17,9 +18,6 @@ import subprocess
 import sys
 import tempfile
 
-MAGIC = {".png": [b"\x89PNG\r\n\x1a\n"], ".pdf": [b"%PDF-"], ".ps": [b"%!PS"], ".eps": [b"%!PS"],
-         ".gif": [b"GIF87a", b"GIF89a"], ".bmp": [b"BM"], ".tif": [b"II*\x00", b"MM\x00*"],
-         ".svg": [b"<?xml", b"<svg"], ".cgm": [b"\x00"]}
 FENCE = re.compile(r"^```(.*)$")
 
 
@@ -46,14 +44,14 @@ def attributes(info):
     return lang, attrs
 
 
-def check_output(path):
+def check_output(path, source):
+    """None when the file exists and its independent reader (tests/readers.sh) accepts it."""
     if not os.path.isfile(path) or os.path.getsize(path) == 0:
         return "wrote no file " + os.path.basename(path)
-    ext = os.path.splitext(path)[1].lower()
-    with open(path, "rb") as f:
-        head = f.read(16)
-    if ext in MAGIC and not any(head.startswith(m) for m in MAGIC[ext]):
-        return f"{os.path.basename(path)} does not begin as a {ext} file"
+    check = subprocess.run(["bash", os.path.join(source, "tests", "readers.sh"), "check", path],
+                           capture_output=True, text=True, timeout=120)
+    if check.returncode:
+        return f"{os.path.basename(path)} is refused by its reader: {check.stdout.strip()}"
     return None
 
 
@@ -100,7 +98,7 @@ def run_page(page, source, velvsl, libdir, env):
             if " >>>> " in run.stdout or "<<<< Warning" in run.stdout:
                 failures.append(f"{where}: reports an error or a warning:\n{run.stdout}")
                 continue
-            problem = check_output(target)
+            problem = check_output(target, source)
             if problem:
                 failures.append(f"{where}: {problem}")
     return failures, count
