@@ -14,42 +14,77 @@ extern "C" {
 #endif
 
 /* charts */
+/* Sets the length of the line pattern, the margins and the line spacing of legends. */
 VK_API void legopt(float xf1, float xf2, float xf3);
+/* Sets one of the legend's sizes, in character heights. */
 VK_API void legval(float x, const char *copt);
+/* Places the legend's upper left corner at a position on the page. */
 VK_API void legpos(int nx, int ny);
+/* Selects which legend lines are drawn. */
 VK_API void legsel(const int *nray, int n);
+/* Sets the size and order of a table legend (`legtyp("TABL")`). */
 VK_API void legtbl(int n, const char *copt);
+/* Gives a legend line attributes of its own instead of those recorded from a curve. */
 VK_API void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
+/* Draws several `bars` calls side by side as one group of bars at each position. */
 VK_API void bargrp(int n, float xgap);
+/* Chooses vertical, horizontal or 3-D bars for `bars`, or the form of `fbars`. */
 VK_API void bartyp(const char *ctyp);
+/* Chooses whether bars stand at the axis ticks and start at the axis. */
 VK_API void barpos(const char *copt);
+/* Sets the colours of the front, side and top of bars. */
 VK_API void barclr(int ic1, int ic2, int ic3);
+/* Sets the depth and angle of 3-D bars. */
 VK_API void baropt(float xf1, float xf2);
+/* Sets the colours of pie segments and of the walls of 3-D pies. */
 VK_API void pieclr(const int *nc1, const int *nc2, int n);
+/* Sets a text written before or after the value in pie labels. */
 VK_API void pielab(const char *cstr, const char *copt);
+/* Sets the thickness and viewing angle of 3-D pies. */
 VK_API void pieopt(float xf, float xang);
+/* Sets the line that joins an external pie label to its segment. */
 VK_API void pievec(int ivec, const char *copt);
+/* Begins a legend: clears the caller's buffer and sets the legend settings to their defaults. */
 VK_API void legini(char *cbuf, int nlin, int nmaxln);
+/* Stores the text of one legend line in the legend buffer. */
 VK_API void leglin(char *cbuf, const char *cstr, int ilin);
+/* Draws the legend: each line's curve pattern, symbol and text, in a box. */
 VK_API void legend(const char *cbuf, int ncor);
+/* Returns the width of the legend in plot units with the current settings. */
 VK_API int nxlegn(const char *cbuf);
+/* Returns the height of the legend in plot units with the current settings. */
 VK_API int nylegn(const char *cbuf);
+/* Draws a bar graph in the current axis system: one bar per position, from a start to an end value. */
 VK_API void bars(float *xray, float *y1ray, float *y2ray, int n);
+/* Draws financial bars: candlesticks or open-close ticks with a high-low line per position. */
 VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, const float *y3ray, const float *y4ray, int n);
+/* Draws a pie chart of an array of values, with labels, in an axis system of its own. */
 VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
 /* contour */
+/* Draws the contour lines of one level of a function on a rectangular grid. */
 VK_API void contur(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev);
+/* Draws the contour lines of one level of a function on a grid whose points have their own x and y. */
 VK_API void contur2(const float *xray, const float *yray, const float *zmat, int n, int m, float zlev);
+/* Draws the contour lines of one level of a matrix spread over the whole axis system. */
 VK_API void conmat(const float *zmat, int n, int m, float zlev);
+/* Draws a curve given in user coordinates as a contour line of a level, labelled like one. */
 VK_API void concrv(const float *xray, const float *yray, int n, float zlev);
+/* Draws the contour lines of one level of a function on triangles, for example from `triang`. */
 VK_API void contri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev);
+/* Sets the colours of the bands of shaded contours. */
 VK_API void conclr(const int *nclr, int n);
+/* Fills the bands between contour levels of a function on a rectangular grid with colours. */
 VK_API void conshd(const float *xray, int n, const float *yray, int m, const float *zmat, const float *zlev, int nlev);
+/* Fills the bands between contour levels of a function on a distorted grid with colours. */
 VK_API void conshd2(const float *xray, const float *yray, const float *zmat, int n, int m, const float *zlev, int nlev);
+/* Fills the bands between contour levels of a function on triangles with colours. */
 VK_API void confll(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, const float *zlev, int nlev);
+/* Computes the contour lines of one level of a grid function and returns their points. */
 VK_API void conpts(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+/* Computes the contour lines of one level of a function on triangles and returns their points. */
 VK_API void tripts(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+/* Plots contour lines of a matrix in a plot of its own, as a quick plot. */
 VK_API void qplcon(const float *zmat, int nx, int ny, int nlev);
 
 /* core */
@@ -165,87 +200,155 @@ VK_API void incfil(const char *cfil);
 VK_API void wtiff(const char *cfil);
 
 /* fits */
+/* Opens a FITS file and reads its first header; returns 0 on success. */
 VK_API int fitsopn(const char *cfl);
+/* Closes the FITS file. */
 VK_API void fitscls(void);
+/* Makes a header and data unit of the FITS file current and returns its type. */
 VK_API int fitshdu(int n);
+/* Returns the value of an integer or logical keyword of the current header. */
 VK_API int fitsval(const char *ckey);
+/* Returns the value of a real or integer keyword of the current header. */
 VK_API float fitsflt(const char *ckey);
+/* Returns the type of a keyword's value in the current header. */
 VK_API int fitstyp(const char *ckey);
+/* Copies the value of a string keyword of the current header into a buffer. */
 VK_API int fitsstr(const char *ckey, char *cval, int nmax);
+/* Copies the data of the current unit into a buffer and returns the number of bytes. */
 VK_API int fitsimg(unsigned char *iray, int nmax);
 
 /* fonts */
+/* Makes a TrueType font file the font of all later texts. */
 VK_API void tffont(const char *cfont);
+/* Selects a bitmap font for texts on screens and images. */
 VK_API void bmpfnt(const char *cfont);
 
 /* imagefiles */
+/* Writes the page of a screen or image output as a raw image file. */
 VK_API void rimage(const char *cfl);
+/* Reads a raw image file into the page of a screen or image output. */
 VK_API void wimage(const char *cfl);
 
 /* images */
+/* Opens the page image for the pixel routines. */
 VK_API void imgini(void);
+/* Closes the page image; on PostScript and PDF the collected image is written into the file. */
 VK_API void imgfin(void);
+/* Sets one pixel of the page image. */
 VK_API void wpixel(int ix, int iy, int iclr);
+/* Reads one pixel of the page image. */
 VK_API void rpixel(int ix, int iy, int *iclr);
+/* Writes a run of pixels into one row of the page image. */
 VK_API void wpxrow(const unsigned char *iray, int ix, int iy, int n);
+/* Reads a run of pixels from one row of the page image. */
 VK_API void rpxrow(unsigned char *iray, int ix, int iy, int n);
+/* Writes a block of pixels into the page image. */
 VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
+/* Reads a block of pixels from the page image. */
 VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
+/* Loads a BMP, GIF, PNG or TIFF file into an array of 16-bit values; returns the number of values. */
 VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
 
 /* lines */
+/* Selects one of the eight line styles by number. */
 VK_API void lintyp(int n);
+/* Selects continuous lines (line style 0). */
 VK_API void solid(void);
+/* Selects dotted lines (line style 1). */
 VK_API void dot(void);
+/* Selects dashed lines (line style 2). */
 VK_API void dash(void);
+/* Selects chained dashes: long and short dashes alternating (line style 3). */
 VK_API void chndsh(void);
+/* Selects chained dots: dots and dashes alternating (line style 4). */
 VK_API void chndot(void);
+/* Selects medium dashes (line style 5). */
 VK_API void dashm(void);
+/* Selects dots with long gaps (line style 6). */
 VK_API void dotl(void);
+/* Selects long dashes (line style 7). */
 VK_API void dashl(void);
+/* Defines a dash pattern of the caller's own: lengths of line and gap, alternating. */
 VK_API void myline(const int *nray, int n);
+/* Sets the current colour by name. */
 VK_API void color(const char *cname);
+/* Draws a border around the page. */
 VK_API void pagera(void);
+/* Draws a polygon given in plot coordinates, outlined and filled as the area settings say. */
 VK_API void areaf(const int *nxray, const int *nyray, int n);
+/* Sets a rectangular clip window on the page. */
 VK_API void clpwin(int nx, int ny, int nw, int nh);
+/* Switches the 2-D transformation off and sets it back to the identity. */
 VK_API void trfres(void);
+/* Adds a rotation about a point of the page to the 2-D transformation. */
 VK_API void trfrot(float xang, int nx, int ny);
+/* Adds a scaling about the page origin to the 2-D transformation. */
 VK_API void trfscl(float xscl, float yscl);
+/* Adds a shift to the 2-D transformation. */
 VK_API void trfshf(int nx, int ny);
 
 /* map */
+/* Chooses the map projection of the next map axis system. */
 VK_API void projct(const char *cproj);
+/* Sets the centre of azimuthal and other centred projections. */
 VK_API void mappol(float xpol, float ypol);
+/* Sets the two standard parallels of conical projections. */
 VK_API void mapref(float ylower, float yupper);
+/* Sets how far from the centre azimuthal projections reach. */
 VK_API void mapsph(float xrad);
+/* Sets the folder where the map data files are read from, instead of the installation folder. */
 VK_API void mapdir(const char *cdir);
+/* Names a map data file of the caller's own, used after `mapbas("MAPF")`. */
 VK_API void mapfil(const char *cfil, const char *copt);
+/* Draws a map axis system for the chosen projection and makes it the current one. */
 VK_API void grafmp(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+/* Draws a curve through points given in longitude and latitude in the current map. */
 VK_API void curvmp(const float *xray, const float *yray, int n);
+/* Draws meridians and parallels in the current map at its labels. */
 VK_API void gridmp(int ix, int iy);
+/* Draws a horizontal map axis of longitudes at a position on the page. */
 VK_API void xaxmap(float a, float e, float or_, float step, const char *cname, int itic, int ny);
+/* Draws a vertical map axis of latitudes at a position on the page. */
 VK_API void yaxmap(float a, float e, float or_, float step, const char *cname, int itic, int nx);
 
 /* map_data */
+/* Draws coastlines, borders or both, as `mapopt("...", "WORL")` says, in the current map. */
 VK_API void world(void);
+/* Draws the coastlines or political borders of a region in the current map. */
 VK_API void map(const char *cregion, const char *ctype);
+/* Fills land, lakes or sea of a region in the current map with the current shading pattern. */
 VK_API void shdmap(const char *carea);
+/* Fills countries of Africa in the current map, each with its own pattern and colour. */
 VK_API void shdafr(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of Asia in the current map, each with its own pattern and colour. */
 VK_API void shdasi(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills regions of Australia and Oceania in the current map, each with its own pattern and colour. */
 VK_API void shdaus(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of Europe in the current map, each with its own pattern and colour. */
 VK_API void shdeur(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of North America in the current map, each with its own pattern and colour. */
 VK_API void shdnor(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of South America in the current map, each with its own pattern and colour. */
 VK_API void shdsou(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills states of the USA in the current map, each with its own pattern and colour. */
 VK_API void shdusa(const int *inray, const int *ipray, const int *icray, int n);
 
 /* options */
+/* Sets the position and size of the screen window. */
 VK_API void window(int nx, int ny, int nw, int nh);
+/* Sets the size of the screen window or of the image, in pixels. */
 VK_API void winsiz(int nw, int nh);
+/* Sets the delay of `winmod("DELA")`. */
 VK_API void winopt(int iopt, const char *copt);
+/* Sets the name of the plot file. */
 VK_API void setfil(const char *cfil);
+/* Switches compression of PDF files, or writing PDF files into memory, on or off. */
 VK_API void pdfmod(const char *cmode, const char *ckey);
+/* Sets the resolution written into TIFF files. */
 VK_API void tifmod(int n, const char *cunit, const char *copt);
+/* Selects the part of a TIFF file that `wtiff` copies into the page. */
 VK_API void tifwin(int nx, int ny, int nw, int nh);
+/* Makes the screen output draw into a window or pixmap of the caller, or of a draw widget. */
 VK_API void setxid(int id, const char *copt);
 
 /* page */
@@ -253,33 +356,53 @@ VK_API void setxid(int id, const char *copt);
 VK_API void newpag(void);
 /* Fills the whole page with one colour. */
 VK_API void pagfll(int ncol);
-/* Writes a header line with two texts, the date, the time and the page number into a page corner. */
+/* Writes a header line with two texts, the date, the time and the library version along a page edge. */
 VK_API void paghdr(const char *c1, const char *c2, int iopt, int idir);
 /* Hands the plot file, after `velfin`, to a driver program that converts or shows it, or deletes it. */
 VK_API void symfil(const char *cdev, const char *cstat);
 
 /* pen */
+/* Draws a line between two positions on the page. */
 VK_API void line(int nx1, int ny1, int nx2, int ny2);
+/* Sets the width of lines in plot units. */
 VK_API void linwid(int n);
+/* Sets the form of the ends of wide lines. */
 VK_API void lncap(const char *copt);
+/* Sets the form of the corners where wide lines meet. */
 VK_API void lnjoin(const char *copt);
+/* Sets the miter limit of sharp corners, beyond which they are truncated. */
 VK_API void lnmlt(float x);
+/* Sets a sequence of colours that the dashes of a dash pattern take in turn. */
 VK_API void linclr(const int *nray, int n);
+/* Sets one entry of the line-style cycle that curves step through. */
 VK_API void lincyc(int index, int style);
+/* Sets one entry of the colour cycle that curves and bars step through. */
 VK_API void clrcyc(int index, int clr);
+/* Makes curves break where two successive x values differ by more than a limit. */
 VK_API void gapcrv(float xgap);
+/* Makes curves break where successive values along an axis jump by more than a limit. */
 VK_API void gapsiz(float xgap, const char *cax);
 
 /* penwidth */
+/* Sets the width of the lines drawn from now on, as a pen size the device understands. */
 VK_API void penwid(float xwidth);
+/* Sets the current colour by its value. */
 VK_API void setclr(int ncol);
+/* Sets the current colour by its red, green and blue parts. */
 VK_API void setrgb(float xr, float xg, float xb);
+/* Begins a transparency group: what is drawn until `tprfin` is blended with the opacity of `tprval`. */
 VK_API void tprini(void);
+/* Ends the transparency group begun by `tprini`. */
 VK_API void tprfin(void);
+/* Sets whether filled figures are drawn transparent by themselves, or how the background is treated. */
 VK_API void tprmod(const char *cmode, const char *ckey);
+/* Sets the opacity of transparency groups. */
 VK_API void tprval(float xalpha);
+/* Registers a projection routine of the caller's own for the map projection "MYPR". */
 VK_API void setcbk(void (*callback)(float *, float *), const char *copt);
+/* Registers a routine that `piegrf` calls for each segment, to change the segment's settings. */
 VK_API void piecbk(void (*callback)(int, float, float, int *, int *, float *, int *, int *, int *, int *));
+/* Registers or removes a routine that the library calls when a screen window changes its size. */
 VK_API void wincbk(void (*callback)(int, int, int, int, int), const char *copt);
 
 /* plot2d */
@@ -343,7 +466,7 @@ VK_API void titlin(const char *cstr, int n);
 VK_API void polmod(const char *cpos, const char *cdir);
 /* Lets logarithmic axes take values of 0 and below, plotting them at a small positive value. */
 VK_API void neglog(float x);
-/* Sets the gap between pie segments and their labels, or the distance of exploded segments. */
+/* Sets where external pie labels stand: their distance and the gap before their connecting line. */
 VK_API void pieval(float x, const char *ckey);
 /* Sets the symbol that `curve` draws at its points. */
 VK_API void marker(int n);
@@ -431,180 +554,335 @@ VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
 /* plot2d_periphery */
+/* Draws a polar axis system: radius axes through the centre and angle labels around a circle. */
 VK_API void grafp(float xe, float xor_, float xstep, float yor, float ystep);
+/* Draws a polar axis system; the same as `grafp`. */
 VK_API void polar(float xe, float xor_, float xstep, float yor, float ystep);
+/* Adds another angle axis on a circle outside the current polar axis system. */
 VK_API void ypolar(float a, float e, float or_, float step, const char *cname, int ndist);
+/* Draws a Smith chart: circles of constant resistance and arcs of constant reactance. */
 VK_API void grafr(const float *zre, int nre, const float *zimg, int nimg);
+/* Converts an impedance to its reflection coefficient, the position in a Smith chart. */
 VK_API void getrco(float xr, float xi, float *xu, float *xv);
+/* Converts a reflection coefficient back to an impedance. */
 VK_API void getico(float xu, float xv, float *xr, float *xi);
+/* Draws a 2-D axis system with a colour bar for z values, for colour plots of data. */
 VK_API void graf3(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep, float za, float ze, float zor, float zstep);
+/* Draws grid lines through the current axis system at its labels. */
 VK_API void grid(int igrid, int jgrid);
+/* Draws a polar grid of circles and radial lines in the current axis system. */
 VK_API void grdpol(int ncirc, int nsect);
+/* Draws a line of constant resistance in a Smith chart, between two reactances. */
 VK_API void gridre(float zre, float zimg1, float zimg2, int n);
+/* Draws a line of constant reactance in a Smith chart, between two resistances. */
 VK_API void gridim(float zimg, float zre1, float zre2, int n);
+/* Draws error bars with the current symbol at the points of the current axis system. */
 VK_API void errbar(const float *xray, const float *yray, const float *e1ray, const float *e2ray, int n);
+/* Fits a straight line y = a x + b to points by least squares, and can draw it. */
 VK_API void linfit(const float *xray, const float *yray, int n, float *a, float *b, float *r, const char *copt);
 
 /* plot3d */
+/* Sets the lengths of the 3-D axis box, in box units. */
 VK_API void axis3d(float x3axis, float y3axis, float z3axis);
+/* Makes colour plots size their coloured rectangles from the number of data points. */
 VK_API void autres(int ixdim, int iydim);
+/* Sets the size of the coloured rectangles of colour plots in plot units. */
 VK_API void setres(int npb, int nph);
+/* Sets the size of the cubes of 3-D colour plots in user units. */
 VK_API void setres3d(float xl, float yl, float zl);
+/* Sets the range of colour-table entries that colour scales use. */
 VK_API void colran(int nca, int nce);
+/* Fixes the z range of the colour scale for shaded surfaces and contours. */
 VK_API void zscale(float zmin, float zmax);
+/* Sets the colour of meshes on surfaces, for the faces chosen by `setfce`. */
 VK_API void mshclr(int nclr);
+/* Sets the number of points from which curved surface meshes are drawn as curves. */
 VK_API void mshcrv(int n);
+/* Sets the window and weight with which `getmat` spreads scattered points onto a grid. */
 VK_API void mdfmat(int nx, int ny, float weight);
+/* Sets the range of user coordinates that a surface function spans. */
 VK_API void sursze(float xa, float xe, float ya, float ye);
+/* Chooses how surfaces, shaded contours and colour plots are shaded. */
 VK_API void shdmod(const char *cmode, const char *ckey);
+/* Sets how far contour labels stretch the gaps they sit in. */
 VK_API void conmod(float xfac, float xquot);
 
 /* plot3d_core */
+/* Sets the view point of 3-D plots. */
 VK_API void view3d(float xvu, float yvu, float zvu, const char *copt);
+/* Sets the point that 3-D views look at. */
 VK_API void vfoc3d(float x, float y, float z, const char *copt);
+/* Turns the view about the line of sight. */
 VK_API void vup3d(float angle);
+/* Sets the opening angle of the view, which sets the size of the 3-D plot on the page. */
 VK_API void vang3d(float angle);
+/* Sets the front and back clipping planes of the view, as distances from the view point. */
 VK_API void vclp3d(float xfront, float xback);
+/* Scales the 3-D plot on the page for orthographic projection. */
 VK_API void vscl3d(float xscl);
+/* Chooses perspective or orthographic projection of 3-D plots. */
 VK_API void proj3d(const char *copt);
+/* Draws a 3-D axis system, a box with three axes, and makes it the current one. */
 VK_API void graf3d(float xa, float xe, float xorig, float xstep, float ya, float ye, float yorig, float ystep, float za, float ze, float zorig, float zstep);
+/* Begins 2-D plotting on a plane of the 3-D box given by three points. */
 VK_API void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3);
+/* Ends 2-D plotting on a plane of the 3-D box and returns to the 3-D axis system. */
 VK_API void grffin(void);
+/* Converts a point from user coordinates of the 3-D axis system to box coordinates. */
 VK_API void pos3pt(float x, float y, float z, float *xp, float *yp, float *zp);
+/* Converts a point from user coordinates of the 3-D axis system to plot coordinates on the page. */
 VK_API void rel3pt(float x, float y, float z, float *xp, float *yp);
+/* Converts a point from box coordinates to plot coordinates on the page. */
 VK_API void abs3pt(float x, float y, float z, float *xp, float *yp);
+/* Returns the x box coordinate of a point given in user coordinates. */
 VK_API float x3dpos(float x, float y, float z);
+/* Returns the y box coordinate of a point given in user coordinates. */
 VK_API float y3dpos(float x, float y, float z);
+/* Returns the z box coordinate of a point given in user coordinates. */
 VK_API float z3dpos(float x, float y, float z);
+/* Returns the plot x position of a point given in box coordinates. */
 VK_API float x3dabs(float x, float y, float z);
+/* Returns the plot y position of a point given in box coordinates. */
 VK_API float y3dabs(float x, float y, float z);
+/* Returns the plot x position of a point given in user coordinates of the 3-D axis system. */
 VK_API float x3drel(float x, float y, float z);
+/* Returns the plot y position of a point given in user coordinates of the 3-D axis system. */
 VK_API float y3drel(float x, float y, float z);
+/* Returns the plot x position of a point of the current 2-D axis system. */
 VK_API float x2dpos(float x, float y);
+/* Returns the plot y position of a point of the current 2-D axis system. */
 VK_API float y2dpos(float x, float y);
+/* Adds rotations about the x, y and z axes to the transformation of 3-D objects. */
 VK_API void tr3rot(float a, float b, float c);
+/* Adds a scaling to the transformation of 3-D objects. */
 VK_API void tr3scl(float xscl, float yscl, float zscl);
+/* Adds a shift to the transformation of 3-D objects. */
 VK_API void tr3shf(float xshf, float yshf, float zshf);
+/* Adds a rotation about an axis through the origin to the transformation of 3-D objects. */
 VK_API void tr3axs(float x, float y, float z, float a);
+/* Switches the transformation of 3-D objects off; the next one starts from the identity. */
 VK_API void tr3res(void);
+/* Sets rotations that 3-D objects (spheres, cubes, cones and the like) get about their own centres. */
 VK_API void rot3d(float xa, float ya, float za);
 
 /* plot3d_depth */
+/* Starts the z-buffer; returns 0 on success and 1 when it is refused. */
 VK_API int zbfini(void);
+/* Ends the z-buffer and puts the picture on the page. */
 VK_API void zbffin(void);
+/* Sets every depth of the z-buffer back to far, so earlier drawing hides nothing drawn later. */
 VK_API void zbfres(void);
+/* Erases the picture in the z-buffer. */
 VK_API void zbfers(void);
+/* Draws a triangle with smooth colours into the z-buffer, hidden where nearer surfaces lie. */
 VK_API void zbftri(const float *xray, const float *yray, const float *zray, const int *iray);
+/* Starts collecting 3-D polygons for drawing sorted by depth; returns 0 on success and 1 otherwise. */
 VK_API int dbfini(void);
+/* Draws the collected polygons from back to front and ends the collection. */
 VK_API void dbffin(void);
 
 /* plotfile */
+/* Sends the buffered lines to the device and brings the screen window up to date. */
 VK_API void sendbf(void);
+/* Brings the screen window up to date; does nothing on other outputs. */
 VK_API void winupd(void);
 
 /* plotfile_formats */
+/* Starts collecting the coloured polygons that 3-D routines draw. */
 VK_API void plyini(const char *cmode);
+/* Writes the collected polygons as an ASCII PLY file and ends the collection. */
 VK_API void plyfin(const char *cfile, const char *cobj);
 
 /* queries */
+/* Sets the folder where the library looks for its fonts, maps and images. */
 VK_API void velenv(const char *cstr);
+/* Returns the version number of the library. */
 VK_API float getver(void);
+/* Returns the patch level of the library, shown after the version in the end-of-run protocol. */
 VK_API int getplv(void);
+/* Returns the current level: 0 no plot, 1 a plot is open, 2 and 3 inside an axis system. */
 VK_API int getlev(void);
+/* Returns how many warnings said that a plot file was not made or is incomplete. */
 VK_API int velkor_lost_plots(void);
+/* Returns the name of the base alphabet. */
 VK_API const char *getalf(void);
+/* Returns the text angle in degrees. */
 VK_API int getang(void);
+/* Returns whether the next axis system is centred: 0 not asked, 1 asked by `center`, 2 done. */
 VK_API int getaxc(void);
+/* Returns the justification of title lines: 0 centred, 1 left, 2 right. */
 VK_API int getcen(void);
+/* Returns the current clip window. */
 VK_API void getclp(int *nx, int *ny, int *nw, int *nh);
+/* Returns the current colour value. */
 VK_API int getclr(void);
+/* Returns the number of decimals of the axis labels. */
 VK_API void getdig(int *nx, int *ny, int *nz);
+/* Returns the grace margin of the clipping window set by `grace`. */
 VK_API int getgrc(void);
+/* Returns the scaling of one axis of the current axis system. */
 VK_API void getgrf(float *a, float *e, float *orig, float *step, const char *copt);
+/* Returns the character height in plot units. */
 VK_API int gethgt(void);
+/* Returns the character height of axis names in plot units. */
 VK_API int gethnm(void);
+/* Returns the label types of the three axes as strings. */
 VK_API void getlab(char *cx, char *cy, char *cz);
+/* Returns the axis lengths. */
 VK_API void getlen(int *nx, int *ny, int *nz);
+/* Returns the line width in plot units. */
 VK_API int getlin(void);
+/* Returns the colour that lighting gives at a point with a given normal. */
 VK_API int getlit(float xp, float yp, float zp, float xn, float yn, float zn);
+/* Returns a control character of alphabet mixing or formulas, as a one-character string. */
 VK_API const char *getmix(const char *copt);
+/* Returns the origin set by `origin`. */
 VK_API void getor(int *nx, int *ny);
+/* Returns the current shading pattern: 0 to 17 or a pattern code. */
 VK_API int getpat(void);
+/* Returns the position of the axis system's lower left corner. */
 VK_API void getpos(int *nx, int *ny);
+/* Returns the range of colour-table entries that colour-coded plots use. */
 VK_API void getran(int *nca, int *nce);
+/* Returns the size of the coloured rectangles of colour-coded plots. */
 VK_API void getres(int *npb, int *nph);
+/* Returns the current colour as red, green and blue parts. */
 VK_API void getrgb(float *xr, float *xg, float *xb);
+/* Returns whether each axis is linear (0) or logarithmic (1). */
 VK_API void getscl(int *nx, int *ny, int *nz);
+/* Returns whether each axis is scaled automatically (`setscl`): 1 yes, 0 no. */
 VK_API void getscm(int *nx, int *ny, int *nz);
+/* Returns the shift character of an accent kind, as a one-character string. */
 VK_API const char *getshf(const char *copt);
+/* Returns the distances between the axes and their labels. */
 VK_API void getsp1(int *nx, int *ny, int *nz);
+/* Returns the distances between the axis labels and the axis names. */
 VK_API void getsp2(int *nx, int *ny, int *nz);
+/* Returns the symbol of curves and the symbol size. */
 VK_API void getsym(int *nsym, int *nhsym);
+/* Returns the lengths of major and minor ticks. */
 VK_API void gettcl(int *nmaj, int *nmin);
+/* Returns the number of ticks between labels of each axis. */
 VK_API void gettic(int *nx, int *ny, int *nz);
+/* Returns the current line style, 0 to 7. */
 VK_API int gettyp(void);
+/* Returns the shifts of the title and of the colour bar. */
 VK_API void getvk(int *nytit, int *nxbar, int *nybar);
+/* Returns the name of the current colour table. */
 VK_API const char *getvlt(void);
+/* Returns the width of the colour bar in plot units. */
 VK_API int getwid(void);
+/* Returns the slot of a mixed alphabet and its two shift characters. */
 VK_API int gmxalf(const char *copt, char *c1, char *c2);
+/* Returns the bits per pixel of the open output, or of the screen at level 0. */
 VK_API int getbpp(void);
+/* Returns the kind of display: "NONE" none, "XWIN" an X window system, "WIND" or "MAC". */
 VK_API const char *getdsp(void);
+/* Returns the name of the plot file. */
 VK_API const char *getfil(void);
+/* Returns the keyword of the output device, as `metafl` took it (four characters). */
 VK_API const char *getmfl(void);
+/* Returns the page size in plot units. */
 VK_API void getpag(int *nxpag, int *nypag);
+/* Returns the size of the screen in pixels. */
 VK_API void getscr(int *nwpix, int *nhpix);
+/* Returns the position and size of the current screen window. */
 VK_API void getwin(int *nx, int *ny, int *nw, int *nh);
+/* Returns the window-system handle of the current screen window or of its backing pixmap. */
 VK_API int getxid(const char *copt);
 
 /* quick */
+/* Plots a curve through points in a plot of its own. */
 VK_API void qplot(const float *xray, const float *yray, int n);
+/* Plots points as symbols, a scatter plot, in a plot of its own. */
 VK_API void qplsca(const float *xray, const float *yray, int n);
+/* Plots several curves into one quick plot: the first opens it, the last ends it. */
 VK_API void qplcrv(const float *xray, const float *yray, int n, const char *copt);
+/* Plots a bar graph of values in a plot of its own: bar i from 0 to the i-th value. */
 VK_API void qplbar(const float *yray, int n);
+/* Plots a pie chart of values in a plot of its own. */
 VK_API void qplpie(const float *xray, int n);
+/* Fixes the range of axes for the following quick plots, or frees them again. */
 VK_API void qplscl(float a, float e, float or_, float step, const char *copt);
 
 /* raster */
+/* Loads one of the built-in colour tables. */
 VK_API void setvlt(const char *cvlt);
+/* Sets the first entries of the colour table from red, green and blue parts. */
 VK_API void myvlt(const float *xr, const float *xg, const float *xb, int n);
+/* Sets one entry of the colour table. */
 VK_API void setind(int index, float xr, float xg, float xb);
+/* Returns the red, green and blue parts of a colour value. */
 VK_API void getind(int index, float *xr, float *xg, float *xb);
+/* Returns the entry of the colour table nearest to a colour given by its red, green and blue parts. */
 VK_API int indrgb(float xr, float xg, float xb);
+/* Returns the explicit RGB colour value of red, green and blue parts, for any colour argument. */
 VK_API int intrgb(float xr, float xg, float xb);
+/* Converts a colour from hue, saturation and value to red, green and blue parts. */
 VK_API void hsvrgb(float xh, float xs, float xv, float *xr, float *xg, float *xb);
+/* Converts a colour from red, green and blue parts to hue, saturation and value. */
 VK_API void rgbhsv(float xr, float xg, float xb, float *xh, float *xs, float *xv);
+/* Saves the colour table to a text file or loads it from one. */
 VK_API void vltfil(const char *cfl, const char *cmode);
+/* Writes the page of a screen or image output into an image file. */
 VK_API void expimg(const char *cfl, const char *cfmt);
+/* Writes the page of a screen or image output as a TIFF file. */
 VK_API void rtiff(const char *cfl);
+/* Writes the page of a screen or image output as a PNG file. */
 VK_API void rpng(const char *cfl);
+/* Writes the page of a screen or image output as a PPM file. */
 VK_API void rppm(const char *cfl);
+/* Writes the page of a screen or image output as a BMP file. */
 VK_API void rbmp(const char *cfl);
+/* Writes the page of a screen or image output as a GIF file. */
 VK_API void rgif(const char *cfl);
+/* Writes the page as a PNG image into a buffer of the caller and returns its size in bytes. */
 VK_API int rbfpng(char *cbuf, int n);
 
 /* screen */
+/* Opens another screen window and makes it current. */
 VK_API void opnwin(int n);
+/* Closes a screen window opened by `opnwin`. */
 VK_API void clswin(int n);
+/* Hides a screen window or shows it again. */
 VK_API void hidwin(int n, const char *copt);
+/* Makes an open screen window the current one, which later drawing goes to. */
 VK_API void selwin(int n);
+/* Returns the number of the current screen window. */
 VK_API int winid(void);
+/* Sets the title of the current screen window. */
 VK_API void wintit(const char *cstr);
+/* Sets the icon of the screen windows from an icon file. */
 VK_API void winico(const char *cfile);
+/* Sets the page size, in pixels, of windows opened later by `opnwin`. */
 VK_API void pagwin(int nw, int nh);
+/* Sends a right mouse-button click to the current screen window, ending a wait for it. */
 VK_API void sendmb(void);
 
 /* screen_interaction */
+/* Waits for a click or key in the screen window; returns its code and the position. */
 VK_API int csrpos(int *ix, int *iy);
+/* Waits for a click or key in the screen window and returns its code. */
 VK_API int csrkey(void);
+/* Waits for a click with the left mouse button and returns its position. */
 VK_API void csrpt1(int *ix, int *iy);
+/* Lets the user drag a rubber line with the left mouse button and returns its ends. */
 VK_API void csrlin(int *ix1, int *iy1, int *ix2, int *iy2);
+/* Lets the user drag a rubber rectangle with the left mouse button and returns its corners. */
 VK_API void csrrec(int *ix1, int *iy1, int *ix2, int *iy2);
+/* Collects points clicked with the left mouse button until the right button is pressed. */
 VK_API void csrpts(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Lets the user draw a polygon with the mouse, one vertex per drag, until the right button is pressed. */
 VK_API void csrpol(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Collects the positions of the mouse while it is dragged with the left button. */
 VK_API void csrmov(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Chooses what `csrpos` does. */
 VK_API void csrmod(const char *ckey, const char *cfunc);
+/* Sets the shape of the mouse cursor over screen windows. */
 VK_API void setcsr(const char *ckey);
+/* Selects a font of the window system by its face name for texts on screens. */
 VK_API void winfnt(const char *cfont);
+/* Refuses the X11 server fonts of the older interface; use `winfnt` or `tffont` instead. */
 VK_API void x11fnt(const char *cfont, const char *copt);
 
 /* settings */
@@ -688,7 +966,7 @@ VK_API void legtit(const char *cstr);
 VK_API void barmod(const char *cmode, const char *copt);
 /* Sets the colour of the bars' outlines. */
 VK_API void barbor(int n);
-/* Chooses what changes from one group of bars to the next: colour, shading pattern or both. */
+/* Chooses what changes from one bar to the next: colour, shading pattern or both. */
 VK_API void chnbar(const char *ckey);
 /* Chooses what changes from one pie segment to the next: colour, shading pattern or both. */
 VK_API void chnpie(const char *ckey);
@@ -942,83 +1220,153 @@ VK_API void pngmod(const char *cmode, const char *copt);
 VK_API void tiforg(int nx, int ny);
 
 /* shield */
+/* Protects a rectangle of the page from later lines. */
 VK_API void shlrec(int nx, int ny, int nw, int nh);
+/* Protects a rotated rectangle of the page from later lines. */
 VK_API void shlrct(int nx, int ny, int nw, int nh, float angle);
+/* Protects a circle of the page from later lines. */
 VK_API void shlcir(int nx, int ny, int nr);
+/* Protects a rotated ellipse of the page from later lines. */
 VK_API void shlell(int nx, int ny, int na, int nb, float angle);
+/* Protects a pie slice of the page from later lines. */
 VK_API void shlpie(int nx, int ny, int nr, float alpha, float beta);
+/* Protects a polygon of the page from later lines. */
 VK_API void shlpol(const int *nxray, const int *nyray, int n);
+/* Removes protected regions of the program. */
 VK_API void shldel(int id);
+/* Removes the last protected regions that the program defined. */
 VK_API void shlres(int n);
+/* Switches a protected region off or on again; a region switched off stays defined. */
 VK_API void shlvis(int id, const char *cvis);
+/* Returns the number of protected regions, which is the identifier of the one defined last. */
 VK_API int shlind(void);
+/* Switches the automatic protection of texts, symbols, bars, pies or legends on or off, or removes it. */
 VK_API void shield(const char *carea, const char *cmode);
+/* Sorts the points of two arrays in place by their x values. */
 VK_API void sortr2(float *xray, float *yray, int n, const char *copt);
 
 /* text */
+/* Writes a text at a position on the page. */
 VK_API void messag(const char *cstr, int nx, int ny);
+/* Returns the length in plot units that a text would have with the current settings. */
 VK_API int nlmess(const char *cstr);
+/* Sets the character height of texts. */
 VK_API void height(int n);
+/* Sets the angle of texts. */
 VK_API void angle(int n);
+/* Writes a number at a position on the page. */
 VK_API void number(float x, int ndig, int nx, int ny);
+/* Returns the length in plot units of a number written as `number` would write it. */
 VK_API int nlnumb(float x, int ndig);
+/* Selects the library's standard stroke font, the default font. */
 VK_API void velalf(void);
+/* Selects the complex stroke font, a font with serifs drawn with several strokes. */
 VK_API void complx(void);
+/* Selects the simplex stroke font, a plain font drawn with single strokes. */
 VK_API void simplx(void);
+/* Selects the duplex stroke font, a plain font drawn with double strokes. */
 VK_API void duplx(void);
+/* Selects the triplex stroke font, a heavy font with serifs. */
 VK_API void triplx(void);
+/* Selects the gothic stroke font. */
 VK_API void gothic(void);
+/* Selects a sans-serif outline font, filled when `shdcha` is in force. */
 VK_API void helve(void);
+/* Selects the second of the library's sans-serif outline fonts. */
 VK_API void helves(void);
+/* Selects the third of the library's sans-serif outline fonts. */
 VK_API void helvet(void);
+/* Selects an outline font with serifs. */
 VK_API void serif(void);
+/* Sets the control characters of alphabet mixing to "^" (exponent), "_" (index) and "%" (reset). */
 VK_API void newmix(void);
+/* Sets one control character of alphabet mixing or formulas. */
 VK_API void setmix(const char *c, const char *ckey);
+/* Defines an alphabet that texts switch to between two characters, for alphabet mixing. */
 VK_API void smxalf(const char *calph, const char *cin, const char *cout, int n);
+/* Sets options of formulas. */
 VK_API void texopt(const char *copt, const char *ctype);
+/* Sets a size or spacing of formulas. */
 VK_API void texval(float x, const char *ckey);
+/* Sets how texts are aligned at their position, horizontally or vertically. */
 VK_API void txtjus(const char *ckey);
+/* Slants the characters of texts. */
 VK_API void chaang(float x);
+/* Scales the width of characters. */
 VK_API void chawth(float x);
+/* Writes texts with a fixed width for every character. */
 VK_API void fixspc(float x);
+/* Sets the slant of italic alphabets. */
 VK_API void iangle(int n);
+/* Chooses a character that puts an accent or special letter on the character that follows it. */
 VK_API void eushft(const char *ckey, const char *c);
+/* Selects the device's own font for texts; devices without one keep a stroke font. */
 VK_API void hwfont(void);
+/* Sets the decimal point, digit grouping, the sign of positive numbers and the width of numbers. */
 VK_API void numode(const char *cdec, const char *cgrp, const char *cpos, const char *cfix);
+/* Converts a UTF-8 string to code points and returns their number. */
 VK_API int utfint(const char *cstr, int *iray, int n);
+/* Converts code points to a terminated UTF-8 string and returns its length in bytes. */
 VK_API int intutf(const int *iray, int nray, char *cstr, int nmax);
 
 /* userprim */
+/* Draws an arc of a rotated ellipse whose centre and semi-axes are given in user coordinates. */
 VK_API void rlarc(float xm, float ym, float a, float b, float alpha, float beta, float theta);
+/* Draws a circle whose centre and radius are given in user coordinates. */
 VK_API void rlcirc(float xm, float ym, float r);
+/* Draws an ellipse whose centre and semi-axes are given in user coordinates. */
 VK_API void rlell(float xm, float ym, float a, float b);
+/* Draws a pie slice whose centre and radius are given in user coordinates. */
 VK_API void rlpie(float xm, float ym, float r, float alpha, float beta);
+/* Draws a rectangle whose corner and size are given in user coordinates. */
 VK_API void rlrec(float x, float y, float width, float height);
+/* Draws a filled ring sector whose centre and radii are given in user coordinates. */
 VK_API void rlsec(float xm, float ym, float r1, float r2, float alpha, float beta, int ncol);
+/* Draws a line between two points given in user coordinates. */
 VK_API void rline(float x1, float y1, float x2, float y2);
+/* Moves the pen to a point given in user coordinates, to start a line for `rlconn`. */
 VK_API void rlstrt(float x, float y);
+/* Draws a line from the pen position to a point given in user coordinates. */
 VK_API void rlconn(float x, float y);
+/* Draws a polygon given in user coordinates, outlined and filled as the area settings say. */
 VK_API void rlarea(const float *xray, const float *yray, int n);
+/* Fills a small rectangle of a colour centred at a point given in user coordinates. */
 VK_API void rlpoin(float x, float y, int nw, int nh, int ncol);
+/* Writes a text at a point given in user coordinates. */
 VK_API void rlmess(const char *cstr, float x, float y);
+/* Writes a number at a point given in user coordinates. */
 VK_API void rlnumb(float z, int ndig, float x, float y);
+/* Computes points of the Bézier curve of given control points. */
 VK_API void bezier(const float *xray, const float *yray, int nray, float *x, float *y, int n);
+/* Computes the centre and radius of the circle through three points. */
 VK_API void circ3p(float x1, float y1, float x2, float y2, float x3, float y3, float *xm, float *ym, float *r);
+/* Clips a polygon at a horizontal or vertical line and returns the number of points left. */
 VK_API int polclp(const float *xray, const float *yray, int n, float *xout, float *yout, int nmax, float xv, const char *cedge);
 
 /* vector */
+/* Selects one of the 35 standard PostScript fonts for texts on PostScript, PDF, SVG and IPE output. */
 VK_API void psfont(const char *cfont);
+/* Chooses how PostScript fonts draw Greek and italic text, or single-page PostScript files. */
 VK_API void psmode(const char *cmode);
+/* Sets an information text that PostScript files carry in their header. */
 VK_API void psmeta(const char *cinfo, const char *copt);
+/* Adds a bookmark pointing at the current page of a PDF file. */
 VK_API void pdfmrk(const char *ctext, const char *copt);
+/* Copies a finished PDF file, written into memory, into a buffer of the caller and returns its length. */
 VK_API int pdfbuf(char *cbuf, int n);
 
 /* vectors */
+/* Sets the colour of arrows. */
 VK_API void vecclr(int nclr);
+/* Sets the open arrow head of style -1, the scale of vector fields, or the size of every head. */
 VK_API void vecopt(float x, const char *copt);
+/* Draws an arrow between two positions on the page. */
 VK_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+/* Draws a field of arrows at scattered points of the current axis system. */
 VK_API void vecfld(const float *xv, const float *yv, const float *xp, const float *yp, int n, int ivec);
+/* Draws a field of arrows on a grid of the current axis system. */
 VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const float *xp, const float *yp, int ivec);
+/* Draws arrows from start points to end points given in user coordinates. */
 VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
 
 #ifdef __cplusplus
