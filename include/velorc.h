@@ -588,7 +588,7 @@ VK_API void axis3d(float x3axis, float y3axis, float z3axis);
 VK_API void autres(int ixdim, int iydim);
 /* Sets the size of the coloured rectangles of colour plots in plot units. */
 VK_API void setres(int npb, int nph);
-/* Sets the size of the cubes of 3-D colour plots in user units. */
+/* Sets the size of the cubes of 3-D colour plots in box units. */
 VK_API void setres3d(float xl, float yl, float zl);
 /* Sets the range of colour-table entries that colour scales use. */
 VK_API void colran(int nca, int nce);
@@ -1134,9 +1134,9 @@ VK_API void pierot(float x);
 /* settings_plot3d */
 /* Sets the number of cells along each axis of 3-D colour plots, which then take their size from it. */
 VK_API void autres3d(int nx, int ny, int nz);
-/* Sets the size of symbols and cubes in 3-D plots. */
+/* Sets the size of symbols in 3-D plots. */
 VK_API void hsym3d(float x);
-/* Sets the thickness of tubes drawn as 3-D curves. */
+/* Sets the radius of the tubes that 3-D curves can be drawn as. */
 VK_API void thkc3d(float x);
 /* Chooses how 3-D graphics are clipped. */
 VK_API void clip3d(const char *ckey);
