@@ -570,6 +570,8 @@ def generate():
     lists = {os.path.basename(p)[:-5] for p in glob.glob(os.path.join(TOP, "api", "*.list"))}
     problems += reference.check_entries(rows, ref, lists)
     keywords, builtins = language_names()
+    if not any(k == "quick" for k in keywords.values()) or not builtins:
+        problems.append("the statement or built-in table of vsl/ no longer reads as docgen.py expects")
     entries, p = read_language()
     problems += p + check_help(entries, keywords, builtins)
     outputs, p = render_help(entries)
