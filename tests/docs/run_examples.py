@@ -105,7 +105,7 @@ def run_page(page, source, velvsl, libdir, env):
 
 
 def main():
-    source, velvsl, libdir = sys.argv[1:4]
+    source, velvsl, libdir = (os.path.abspath(a) for a in sys.argv[1:4])
     env = dict(os.environ, VELKOR_HEADLESS="1")
     pages = [os.path.join(source, "README.md")]
     guide = os.path.join(source, "doc", "guide")
