@@ -14,28 +14,51 @@ extern "C" {
 #endif
 
 /* charts */
+/* Sets the length of the line pattern, the margins and the line spacing of legends. */
 VK_API void legopt(float xf1, float xf2, float xf3);
+/* Sets one of the legend's sizes, in character heights. */
 VK_API void legval(float x, const char *copt);
+/* Places the legend's upper left corner at a position on the page. */
 VK_API void legpos(int nx, int ny);
+/* Selects which legend lines are drawn. */
 VK_API void legsel(const int *nray, int n);
+/* Sets the size and order of a table legend (`legtyp("TABL")`). */
 VK_API void legtbl(int n, const char *copt);
+/* Gives a legend line attributes of its own instead of those recorded from a curve. */
 VK_API void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
+/* Draws several `bars` calls side by side as one group of bars at each position. */
 VK_API void bargrp(int n, float xgap);
+/* Chooses vertical, horizontal or 3-D bars for `bars`, or the form of `fbars`. */
 VK_API void bartyp(const char *ctyp);
+/* Chooses whether bars stand at the axis ticks and start at the axis. */
 VK_API void barpos(const char *copt);
+/* Sets the colours of the front, side and top of bars. */
 VK_API void barclr(int ic1, int ic2, int ic3);
+/* Sets the depth and angle of 3-D bars. */
 VK_API void baropt(float xf1, float xf2);
+/* Sets the colours of pie segments and of the walls of 3-D pies. */
 VK_API void pieclr(const int *nc1, const int *nc2, int n);
+/* Sets a text written before or after the value in pie labels. */
 VK_API void pielab(const char *cstr, const char *copt);
+/* Sets the thickness and viewing angle of 3-D pies. */
 VK_API void pieopt(float xf, float xang);
+/* Sets the line that joins an external pie label to its segment. */
 VK_API void pievec(int ivec, const char *copt);
+/* Begins a legend: clears the caller's buffer and sets the legend settings to their defaults. */
 VK_API void legini(char *cbuf, int nlin, int nmaxln);
+/* Stores the text of one legend line in the legend buffer. */
 VK_API void leglin(char *cbuf, const char *cstr, int ilin);
+/* Draws the legend: each line's curve pattern, symbol and text, in a box. */
 VK_API void legend(const char *cbuf, int ncor);
+/* Returns the width of the legend in plot units with the current settings. */
 VK_API int nxlegn(const char *cbuf);
+/* Returns the height of the legend in plot units with the current settings. */
 VK_API int nylegn(const char *cbuf);
+/* Draws a bar graph in the current axis system: one bar per position, from a start to an end value. */
 VK_API void bars(float *xray, float *y1ray, float *y2ray, int n);
+/* Draws financial bars: candlesticks or open-close ticks with a high-low line per position. */
 VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, const float *y3ray, const float *y4ray, int n);
+/* Draws a pie chart of an array of values, with labels, in an axis system of its own. */
 VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
 /* colplot */
@@ -54,104 +77,191 @@ VK_API void zaxlg(float a, float b, float or_, float step, int nl, const char *c
 VK_API void qplclr(const float *zmat, int nx, int ny);
 
 /* contour */
+/* Draws the contour lines of one level of a function on a rectangular grid. */
 VK_API void contur(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev);
+/* Draws the contour lines of one level of a function on a grid whose points have their own x and y. */
 VK_API void contur2(const float *xray, const float *yray, const float *zmat, int n, int m, float zlev);
+/* Draws the contour lines of one level of a matrix spread over the whole axis system. */
 VK_API void conmat(const float *zmat, int n, int m, float zlev);
+/* Draws a curve given in user coordinates as a contour line of a level, labelled like one. */
 VK_API void concrv(const float *xray, const float *yray, int n, float zlev);
+/* Draws the contour lines of one level of a function on triangles, for example from `triang`. */
 VK_API void contri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev);
+/* Sets the colours of the bands of shaded contours. */
 VK_API void conclr(const int *nclr, int n);
+/* Fills the bands between contour levels of a function on a rectangular grid with colours. */
 VK_API void conshd(const float *xray, int n, const float *yray, int m, const float *zmat, const float *zlev, int nlev);
+/* Fills the bands between contour levels of a function on a distorted grid with colours. */
 VK_API void conshd2(const float *xray, const float *yray, const float *zmat, int n, int m, const float *zlev, int nlev);
+/* Fills the bands between contour levels of a function on triangles with colours. */
 VK_API void confll(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, const float *zlev, int nlev);
+/* Computes the contour lines of one level of a grid function and returns their points. */
 VK_API void conpts(const float *xray, int n, const float *yray, int m, const float *zmat, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+/* Computes the contour lines of one level of a function on triangles and returns their points. */
 VK_API void tripts(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri, float zlev, float *xpts, float *ypts, int maxpts, int *nray, int maxray, int *nlines);
+/* Plots contour lines of a matrix in a plot of its own, as a quick plot. */
 VK_API void qplcon(const float *zmat, int nx, int ny, int nlev);
 
 /* core */
+/* Switches on thread mode with a fixed number of slots, one plot context per thread. */
 VK_API void thrini(int n);
+/* Ends thread mode: frees every slot's context and switches thread mode off. */
 VK_API void qqthrfin(void);
+/* Frees the calling thread's plot context, so that the next call starts with fresh defaults. */
 VK_API void delglb(void);
+/* Selects where messages go, or switches them off. */
 VK_API void unit(int n);
+/* Returns the message stream that `unit` selected. */
 VK_API int getuni(void);
+/* Switches warnings, notes on points outside the scaling, or the end-of-run protocol on and off. */
 VK_API void errmod(const char *cwhat, const char *cmode);
+/* Selects whether messages go to the console or to an error file. */
 VK_API void errdev(const char *cdev);
+/* Sets the name of the error file. */
 VK_API void errfil(const char *cfile);
+/* Tells the library whether the program is a console or a window application. */
 VK_API void winapp(const char *ctype);
+/* Declares the program a window application, as `winapp("WIND")`. */
 VK_API void winini(void);
+/* Turns the letters a to z of a string into capitals, in place. */
 VK_API void upstr(char *cstr);
+/* Converts angles in place between degrees and radians. */
 VK_API void trfco1(float *xray, int n, const char *cfrom, const char *cto);
+/* Converts points of the plane in place between rectangular and polar coordinates. */
 VK_API void trfco2(float *xray, float *yray, int n, const char *cfrom, const char *cto);
+/* Converts points of space in place between rectangular, spherical and cylindrical coordinates. */
 VK_API void trfco3(float *xray, float *yray, float *zray, int n, const char *cfrom, const char *cto);
+/* Resamples a matrix to another size by bilinear interpolation. */
 VK_API void trfmat(const float *zmat, int nx, int ny, float *zmat2, int nx2, int ny2);
+/* Sorts a float array in place. */
 VK_API void sortr1(float *xray, int n, const char *copt);
+/* Returns a statistic of a float array: mean, deviation, variance, skewness or kurtosis. */
 VK_API float moment(const float *xray, int n, const char *copt);
+/* Counts the distinct values of an array: a frequency table for a histogram. */
 VK_API void histog(const float *xray, int n, float *xhray, float *yhray, int *nh);
+/* Fills an integer matrix with a pseudo-random texture of values 0 to 255. */
 VK_API void txture(int *imat, int nx, int ny);
+/* Swaps the two bytes of each 16-bit integer of an array in place. */
 VK_API void swapi2(short *iray, int n);
+/* Reverses the byte order of each 32-bit integer of an array in place. */
 VK_API void swapi4(int *iray, int n);
+/* Sets the base date, day number 0 for the date routines and date labels. */
 VK_API void basdat(int iday, int imon, int iyear);
+/* Returns the number of days from the base date to a date. */
 VK_API int incdat(int iday, int imon, int iyear);
+/* Converts a day number, counted from the base date, to a date. */
 VK_API void trfdat(int ndays, int *iday, int *imon, int *iyear);
+/* Returns the weekday of a date: 1 for Monday to 7 for Sunday. */
 VK_API int nwkday(int iday, int imon, int iyear);
+/* Copies a field of bits from one 16-bit value into another and returns the result. */
 VK_API short bitsi2(int nbits, short mher, int iher, short mhin, int ihin);
+/* Copies a field of bits from one 32-bit value into another and returns the result. */
 VK_API int bitsi4(int nbits, int mher, int iher, int mhin, int ihin);
+/* Writes a float as text with a given number of decimals and returns its length. */
 VK_API int fcha(float x, int ndig, char *cstr);
+/* Returns the number of characters that `fcha` writes for a number. */
 VK_API int flen(float x, int ndig);
+/* Writes an integer as text and returns its length. */
 VK_API int intcha(int n, char *cstr);
+/* Returns the number of characters of an integer written as text, a minus sign included. */
 VK_API int intlen(int n);
+/* Frees memory that the library allocated and handed to the caller. */
 VK_API void freeptr(void *p);
+/* Opens a binary file on one of 100 handles and returns 0 on success. */
 VK_API int openfl(const char *cfil, int nlu, int nmode);
+/* Closes the binary file of a handle and frees the handle; returns 0. */
 VK_API int closfl(int nlu);
+/* Reads bytes from a binary file and returns how many were read. */
 VK_API int readfl(int nlu, void *cbuf, int nbyt);
+/* Writes bytes to a binary file and returns how many were written. */
 VK_API int writfl(int nlu, const void *cbuf, int nbyt);
+/* Moves the position of a binary file by a number of bytes; returns 0 on success. */
 VK_API int skipfl(int nlu, int nbyt);
+/* Moves the position of a binary file to a byte counted from the start; returns 0 on success. */
 VK_API int posifl(int nlu, int nbyt);
+/* Returns the current position of a binary file in bytes from its start. */
 VK_API int tellfl(int nlu);
+/* Selects the shading pattern of filled areas. */
 VK_API void shdpat(int ipat);
+/* Builds a hatching pattern of its own and makes it the current shading pattern. */
 VK_API void mypat(int iang, int itype, int idens, int icross);
+/* Scales the spacing of hatch lines. */
 VK_API void shdfac(float xfac);
+/* Makes the outline fonts draw their characters filled. */
 VK_API void shdcha(void);
+/* Fills shaded areas without drawing their outlines. */
 VK_API void noarln(void);
+/* Sets the rotation of symbols. */
 VK_API void symrot(float xrot);
+/* Defines a symbol of the caller's own that replaces one symbol number. */
 VK_API void mysymb(const float *xray, const float *yray, int n, int isym, int iflag);
 
 /* device */
+/* Chooses the output device or file format of the next plot. */
 VK_API void metafl(const char *cdev);
+/* Opens the plot: opens the device or file, sets level 1 and gives every plot setting its default. */
 VK_API void velini(void);
+/* Ends the plot: closes the device or writes and closes the file, and returns to level 0. */
 VK_API void velfin(void);
+/* Clears the page of the open plot to the background. */
 VK_API void erase(void);
+/* Returns the device column of a point given in plot coordinates. */
 VK_API int nxpixl(int ix, int iy);
+/* Returns the device row of a point given in plot coordinates. */
 VK_API int nypixl(int ix, int iy);
+/* Includes an image or plot file into the page, in the box that `filbox` sets. */
 VK_API void incfil(const char *cfil);
+/* Copies a TIFF file written by the library into the image of the page. */
 VK_API void wtiff(const char *cfil);
 
 /* fits */
+/* Opens a FITS file and reads its first header; returns 0 on success. */
 VK_API int fitsopn(const char *cfl);
+/* Closes the FITS file. */
 VK_API void fitscls(void);
+/* Makes a header and data unit of the FITS file current and returns its type. */
 VK_API int fitshdu(int n);
+/* Returns the value of an integer or logical keyword of the current header. */
 VK_API int fitsval(const char *ckey);
+/* Returns the value of a real or integer keyword of the current header. */
 VK_API float fitsflt(const char *ckey);
+/* Returns the type of a keyword's value in the current header. */
 VK_API int fitstyp(const char *ckey);
+/* Copies the value of a string keyword of the current header into a buffer. */
 VK_API int fitsstr(const char *ckey, char *cval, int nmax);
+/* Copies the data of the current unit into a buffer and returns the number of bytes. */
 VK_API int fitsimg(unsigned char *iray, int nmax);
 
 /* fonts */
+/* Makes a TrueType font file the font of all later texts. */
 VK_API void tffont(const char *cfont);
+/* Selects a bitmap font for texts on screens and images. */
 VK_API void bmpfnt(const char *cfont);
 
 /* imagefiles */
+/* Writes the page of a screen or image output as a raw image file. */
 VK_API void rimage(const char *cfl);
+/* Reads a raw image file into the page of a screen or image output. */
 VK_API void wimage(const char *cfl);
 
 /* images */
+/* Opens the page image for the pixel routines. */
 VK_API void imgini(void);
+/* Closes the page image; on PostScript and PDF the collected image is written into the file. */
 VK_API void imgfin(void);
+/* Sets one pixel of the page image. */
 VK_API void wpixel(int ix, int iy, int iclr);
+/* Reads one pixel of the page image. */
 VK_API void rpixel(int ix, int iy, int *iclr);
+/* Writes a run of pixels into one row of the page image. */
 VK_API void wpxrow(const unsigned char *iray, int ix, int iy, int n);
+/* Reads a run of pixels from one row of the page image. */
 VK_API void rpxrow(unsigned char *iray, int ix, int iy, int n);
+/* Writes a block of pixels into the page image. */
 VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
+/* Reads a block of pixels from the page image. */
 VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
+/* Loads a BMP, GIF, PNG or TIFF file into an array of 16-bit values; returns the number of values. */
 VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
 
 /* leftovers */
@@ -163,419 +273,781 @@ VK_API void mapimg(const char *cfl, float a, float d, float b, float e, float c,
 VK_API void grfimg(const char *cfl);
 
 /* lines */
+/* Selects one of the eight line styles by number. */
 VK_API void lintyp(int n);
+/* Selects continuous lines (line style 0). */
 VK_API void solid(void);
+/* Selects dotted lines (line style 1). */
 VK_API void dot(void);
+/* Selects dashed lines (line style 2). */
 VK_API void dash(void);
+/* Selects chained dashes: long and short dashes alternating (line style 3). */
 VK_API void chndsh(void);
+/* Selects chained dots: dots and dashes alternating (line style 4). */
 VK_API void chndot(void);
+/* Selects medium dashes (line style 5). */
 VK_API void dashm(void);
+/* Selects dots with long gaps (line style 6). */
 VK_API void dotl(void);
+/* Selects long dashes (line style 7). */
 VK_API void dashl(void);
+/* Defines a dash pattern of the caller's own: lengths of line and gap, alternating. */
 VK_API void myline(const int *nray, int n);
+/* Sets the current colour by name. */
 VK_API void color(const char *cname);
+/* Draws a border around the page. */
 VK_API void pagera(void);
+/* Draws a polygon given in plot coordinates, outlined and filled as the area settings say. */
 VK_API void areaf(const int *nxray, const int *nyray, int n);
+/* Sets a rectangular clip window on the page. */
 VK_API void clpwin(int nx, int ny, int nw, int nh);
+/* Switches the 2-D transformation off and sets it back to the identity. */
 VK_API void trfres(void);
+/* Adds a rotation about a point of the page to the 2-D transformation. */
 VK_API void trfrot(float xang, int nx, int ny);
+/* Adds a scaling about the page origin to the 2-D transformation. */
 VK_API void trfscl(float xscl, float yscl);
+/* Adds a shift to the 2-D transformation. */
 VK_API void trfshf(int nx, int ny);
 
 /* map */
+/* Chooses the map projection of the next map axis system. */
 VK_API void projct(const char *cproj);
+/* Sets the centre of azimuthal and other centred projections. */
 VK_API void mappol(float xpol, float ypol);
+/* Sets the two standard parallels of conical projections. */
 VK_API void mapref(float ylower, float yupper);
+/* Sets how far from the centre azimuthal projections reach. */
 VK_API void mapsph(float xrad);
+/* Sets the folder where the map data files are read from, instead of the installation folder. */
 VK_API void mapdir(const char *cdir);
+/* Names a map data file of the caller's own, used after `mapbas("MAPF")`. */
 VK_API void mapfil(const char *cfil, const char *copt);
+/* Draws a map axis system for the chosen projection and makes it the current one. */
 VK_API void grafmp(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+/* Draws a curve through points given in longitude and latitude in the current map. */
 VK_API void curvmp(const float *xray, const float *yray, int n);
+/* Draws meridians and parallels in the current map at its labels. */
 VK_API void gridmp(int ix, int iy);
+/* Draws a horizontal map axis of longitudes at a position on the page. */
 VK_API void xaxmap(float a, float e, float or_, float step, const char *cname, int itic, int ny);
+/* Draws a vertical map axis of latitudes at a position on the page. */
 VK_API void yaxmap(float a, float e, float or_, float step, const char *cname, int itic, int nx);
 
 /* map_data */
+/* Draws coastlines, borders or both, as `mapopt("...", "WORL")` says, in the current map. */
 VK_API void world(void);
+/* Draws the coastlines or political borders of a region in the current map. */
 VK_API void map(const char *cregion, const char *ctype);
+/* Fills land, lakes or sea of a region in the current map with the current shading pattern. */
 VK_API void shdmap(const char *carea);
+/* Fills countries of Africa in the current map, each with its own pattern and colour. */
 VK_API void shdafr(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of Asia in the current map, each with its own pattern and colour. */
 VK_API void shdasi(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills regions of Australia and Oceania in the current map, each with its own pattern and colour. */
 VK_API void shdaus(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of Europe in the current map, each with its own pattern and colour. */
 VK_API void shdeur(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of North America in the current map, each with its own pattern and colour. */
 VK_API void shdnor(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills countries of South America in the current map, each with its own pattern and colour. */
 VK_API void shdsou(const int *inray, const int *ipray, const int *icray, int n);
+/* Fills states of the USA in the current map, each with its own pattern and colour. */
 VK_API void shdusa(const int *inray, const int *ipray, const int *icray, int n);
 
 /* options */
+/* Sets the position and size of the screen window. */
 VK_API void window(int nx, int ny, int nw, int nh);
+/* Sets the size of the screen window or of the image, in pixels. */
 VK_API void winsiz(int nw, int nh);
+/* Sets the delay of `winmod("DELA")`. */
 VK_API void winopt(int iopt, const char *copt);
+/* Sets the name of the plot file. */
 VK_API void setfil(const char *cfil);
+/* Switches compression of PDF files, or writing PDF files into memory, on or off. */
 VK_API void pdfmod(const char *cmode, const char *ckey);
+/* Sets the resolution written into TIFF files. */
 VK_API void tifmod(int n, const char *cunit, const char *copt);
+/* Selects the part of a TIFF file that `wtiff` copies into the page. */
 VK_API void tifwin(int nx, int ny, int nw, int nh);
+/* Makes the screen output draw into a window or pixmap of the caller, or of a draw widget. */
 VK_API void setxid(int id, const char *copt);
 
 /* page */
+/* Ends the current page and starts a new one in the same plot file. */
 VK_API void newpag(void);
+/* Fills the whole page with one colour. */
 VK_API void pagfll(int ncol);
+/* Writes a header line with two texts, the date, the time and the library version along a page edge. */
 VK_API void paghdr(const char *c1, const char *c2, int iopt, int idir);
+/* Hands the plot file, after `velfin`, to a driver program that converts or shows it, or deletes it. */
 VK_API void symfil(const char *cdev, const char *cstat);
 
 /* pen */
+/* Draws a line between two positions on the page. */
 VK_API void line(int nx1, int ny1, int nx2, int ny2);
+/* Sets the width of lines in plot units. */
 VK_API void linwid(int n);
+/* Sets the form of the ends of wide lines. */
 VK_API void lncap(const char *copt);
+/* Sets the form of the corners where wide lines meet. */
 VK_API void lnjoin(const char *copt);
+/* Sets the miter limit of sharp corners, beyond which they are truncated. */
 VK_API void lnmlt(float x);
+/* Sets a sequence of colours that the dashes of a dash pattern take in turn. */
 VK_API void linclr(const int *nray, int n);
+/* Sets one entry of the line-style cycle that curves step through. */
 VK_API void lincyc(int index, int style);
+/* Sets one entry of the colour cycle that curves and bars step through. */
 VK_API void clrcyc(int index, int clr);
+/* Makes curves break where two successive x values differ by more than a limit. */
 VK_API void gapcrv(float xgap);
+/* Makes curves break where successive values along an axis jump by more than a limit. */
 VK_API void gapsiz(float xgap, const char *cax);
 
 /* penwidth */
+/* Sets the width of the lines drawn from now on, as a pen size the device understands. */
 VK_API void penwid(float xwidth);
+/* Sets the current colour by its value. */
 VK_API void setclr(int ncol);
+/* Sets the current colour by its red, green and blue parts. */
 VK_API void setrgb(float xr, float xg, float xb);
+/* Begins a transparency group: what is drawn until `tprfin` is blended with the opacity of `tprval`. */
 VK_API void tprini(void);
+/* Ends the transparency group begun by `tprini`. */
 VK_API void tprfin(void);
+/* Sets whether filled figures are drawn transparent by themselves, or how the background is treated. */
 VK_API void tprmod(const char *cmode, const char *ckey);
+/* Sets the opacity of transparency groups. */
 VK_API void tprval(float xalpha);
+/* Registers a projection routine of the caller's own for the map projection "MYPR". */
 VK_API void setcbk(void (*callback)(float *, float *), const char *copt);
+/* Registers a routine that `piegrf` calls for each segment, to change the segment's settings. */
 VK_API void piecbk(void (*callback)(int, float, float, int *, int *, float *, int *, int *, int *, int *));
+/* Registers or removes a routine that the library calls when a screen window changes its size. */
 VK_API void wincbk(void (*callback)(int, int, int, int, int), const char *copt);
 
 /* plot2d */
+/* Draws a 2-D axis system with the given scaling and makes it the current one. */
 VK_API void graf(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep);
+/* Ends the current axis system and returns to level 1. */
 VK_API void endgrf(void);
+/* Draws a frame around the current axis area. */
 VK_API void box2d(void);
+/* Converts a point from user coordinates of the current axis system to plot coordinates. */
 VK_API void pos2pt(float x, float y, float *xp, float *yp);
+/* Draws the title lines given by `titlin` above or below the current axis system. */
 VK_API void title(void);
+/* Draws a curve through points given in user coordinates of the current axis system. */
 VK_API void curve(const float *xray, const float *yray, int n);
+/* Moves the attribute cycle of curves on to the next colour, line style and symbol now. */
 VK_API void chnatt(void);
+/* Sets the attribute cycle of curves back to its first entry. */
 VK_API void resatt(void);
+/* Sets the order of spline interpolation and the number of points it gives. */
 VK_API void splmod(int k, int n);
+/* Computes the points of a spline through given points, for the caller to plot. */
 VK_API void spline(const float *xray, const float *yray, int n, float *xsray, float *ysray, int *nspl);
+/* Sets the number of ticks between two axis labels. */
 VK_API void ticks(int n, const char *cax);
+/* Sets the lengths of major and minor ticks. */
 VK_API void ticlen(int nmaj, int nmin);
+/* Suppresses the axis lines of the next axis systems; ticks and labels stay. */
 VK_API void noline(const char *cax);
+/* Sets the name written along an axis. */
 VK_API void name(const char *cstr, const char *cax);
+/* Sets the distance between the axis labels and the axis name. */
 VK_API void namdis(int n, const char *cax);
+/* Sets the text of one label of the caller's own, shown when `labels` chooses "MYLA". */
 VK_API void mylab(const char *cstr, int itick, const char *cax);
+/* Sets the distance between axis and labels, or between labels along contour lines. */
 VK_API void labdis(int n, const char *csel);
+/* Sets the number of decimals of axis, bar, pie or contour labels. */
 VK_API void labdig(int n, const char *csel);
+/* Sets the number of decimals of labels; the same as `labdig`. */
 VK_API void digits(int n, const char *csel);
+/* Makes all axes write integer labels, as `labdig(-1, "XYZ")`. */
 VK_API void intax(void);
+/* Chooses what axis, bar, pie or contour labels show. */
 VK_API void labels(const char *ckey, const char *csel);
+/* Chooses where axis, bar or pie labels stand. */
 VK_API void labpos(const char *ckey, const char *csel);
+/* Chooses horizontal or vertical axis labels, or the justification of pie labels. */
 VK_API void labtyp(const char *ckey, const char *csel);
+/* Sets the colour of bar, pie or contour labels. */
 VK_API void labclr(int nclr, const char *csel);
+/* Sets the form of date labels: years, days, months, language, order, separator, case and step. */
 VK_API void labmod(const char *ckey, const char *cmode, const char *cax);
+/* Chooses what is drawn on each of the four sides of the next axis system. */
 VK_API void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
+/* Asks for automatic scaling of axes from the range of data values. */
 VK_API void setscl(const float *xray, int n, const char *cax);
+/* Sets one of the four title lines that `title` draws. */
 VK_API void titlin(const char *cstr, int n);
+/* Sets where angle 0 lies in polar axis systems and which way angles grow. */
 VK_API void polmod(const char *cpos, const char *cdir);
+/* Lets logarithmic axes take values of 0 and below, plotting them at a small positive value. */
 VK_API void neglog(float x);
+/* Sets where external pie labels stand: their distance and the gap before their connecting line. */
 VK_API void pieval(float x, const char *ckey);
+/* Sets the symbol that `curve` draws at its points. */
 VK_API void marker(int n);
+/* Sets one entry of the cycle of shading patterns that bars, pies and shaded curves step through. */
 VK_API void patcyc(int i, int ipat);
+/* Draws a circle at a position on the page. */
 VK_API void circle(int nx, int ny, int nr);
+/* Draws an ellipse at a position on the page. */
 VK_API void ellips(int nx, int ny, int na, int nb);
+/* Draws an arc of an ellipse, possibly rotated, at a position on the page. */
 VK_API void arcell(int nx, int ny, int na, int nb, float alpha, float beta, float theta);
+/* Draws a filled ring sector between two radii and two angles. */
 VK_API void sector(int nx, int ny, int nr1, int nr2, float alpha, float beta, int ncol);
+/* Moves the pen to a position on the page without drawing. */
 VK_API void xmove(float x, float y);
+/* Draws a line from the pen position to a position on the page. */
 VK_API void xdraw(float x, float y);
+/* Draws a rectangle on the page, outlined and filled as the area settings say. */
 VK_API void rectan(int nx, int ny, int nw, int nh);
+/* Draws a rectangle with rounded corners on the page. */
 VK_API void rndrec(int nx, int ny, int nw, int nh, int iopt);
+/* Fills a rectangle on the page with a colour, without an outline. */
 VK_API void recfll(int nx, int ny, int nw, int nh, int ncol);
+/* Fills a small rectangle of a colour centred at a position on the page. */
 VK_API void point(int nx, int ny, int nw, int nh, int ncol);
+/* Draws a line from the pen position to a position on the page, given as floats. */
 VK_API void connpt(float x, float y);
+/* Swaps the background and foreground entries of the colour table. */
 VK_API void revscr(void);
+/* Draws a single linear x axis at a position on the page. */
 VK_API void xaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single logarithmic x axis at a position on the page. */
 VK_API void xaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single linear y axis at a position on the page, growing upwards. */
 VK_API void yaxis(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws a single logarithmic y axis at a position on the page. */
 VK_API void yaxlg(float a, float e, float or_, float step, int nl, const char *cstr, int it, int nx, int ny);
+/* Draws the line y = 0 across the current axis system. */
 VK_API void xaxgit(void);
+/* Draws the line x = 0 across the current axis system. */
 VK_API void yaxgit(void);
+/* Draws both lines x = 0 and y = 0 across the current axis system. */
 VK_API void axgit(void);
+/* Draws an x axis with ticks, without labels, along y = 0 of the current axis system. */
 VK_API void xcross(void);
+/* Draws a y axis with ticks, without labels, along x = 0 of the current axis system. */
 VK_API void ycross(void);
+/* Draws both axes of `xcross` and `ycross`. */
 VK_API void cross(void);
+/* Returns the plot x position of a user x value, as a float. */
 VK_API float xposn(float x);
+/* Returns the plot y position of a user y value, as a float. */
 VK_API float yposn(float y);
+/* Returns the user x value of a plot x position. */
 VK_API float xinvrs(int n);
+/* Returns the user y value of a plot y position. */
 VK_API float yinvrs(int n);
+/* Writes one extra label, with an optional tick, at a value along an axis of the current axis system. */
 VK_API void addlab(const char *cstr, float v, int itic, const char *cax);
+/* Computes axis ends, first label, step and decimals for a data range, as automatic scaling would. */
 VK_API void gaxpar(float a1, float a2, const char *copt, const char *cax, float *a, float *e, float *or_, float *step, int *ndig);
+/* Converts points in place from user coordinates of the current axis system to plot coordinates. */
 VK_API void trfrel(float *xray, float *yray, int n);
+/* Converts a point from plot coordinates to user coordinates of the current axis system. */
 VK_API void pt2pos(float x, float y, float *xu, float *yu);
+/* Returns the plot x position of a user x value, rounded to an integer. */
 VK_API int nxposn(float x);
+/* Returns the plot y position of a user y value, rounded to an integer. */
 VK_API int nyposn(float y);
+/* Draws a symbol at a position on the page. */
 VK_API void symbol(int nsym, int nx, int ny);
+/* Draws a symbol at a point given in user coordinates. */
 VK_API void rlsymb(int nsym, float x, float y);
+/* Draws a wind barb at a position on the page: a staff with pennants and barbs coding the wind speed. */
 VK_API void windbr(float xvel, int nx, int ny, int nw, float angle);
+/* Draws a wind barb at a point given in user coordinates. */
 VK_API void rlwind(float xvel, float x, float y, int nw, float angle);
+/* Draws a rectangle with rounded corners given in user coordinates. */
 VK_API void rlrnd(float x, float y, float width, float height, int iopt);
+/* Draws a filled pie slice at a position on the page. */
 VK_API void pie(int nx, int ny, int nr, float alpha, float beta);
+/* Shades the area between two curves given in user coordinates, as one legend entry. */
 VK_API void shdcrv(const float *x1ray, const float *y1ray, int n1, const float *x2ray, const float *y2ray, int n2);
+/* Draws an arrow between two points given in user coordinates. */
 VK_API void rlvec(float x1, float y1, float x2, float y2, int ivec);
 
 /* plot2d_periphery */
+/* Draws a polar axis system: radius axes through the centre and angle labels around a circle. */
 VK_API void grafp(float xe, float xor_, float xstep, float yor, float ystep);
+/* Draws a polar axis system; the same as `grafp`. */
 VK_API void polar(float xe, float xor_, float xstep, float yor, float ystep);
+/* Adds another angle axis on a circle outside the current polar axis system. */
 VK_API void ypolar(float a, float e, float or_, float step, const char *cname, int ndist);
+/* Draws a Smith chart: circles of constant resistance and arcs of constant reactance. */
 VK_API void grafr(const float *zre, int nre, const float *zimg, int nimg);
+/* Converts an impedance to its reflection coefficient, the position in a Smith chart. */
 VK_API void getrco(float xr, float xi, float *xu, float *xv);
+/* Converts a reflection coefficient back to an impedance. */
 VK_API void getico(float xu, float xv, float *xr, float *xi);
+/* Draws a 2-D axis system with a colour bar for z values, for colour plots of data. */
 VK_API void graf3(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor, float ystep, float za, float ze, float zor, float zstep);
+/* Draws grid lines through the current axis system at its labels. */
 VK_API void grid(int igrid, int jgrid);
+/* Draws a polar grid of circles and radial lines in the current axis system. */
 VK_API void grdpol(int ncirc, int nsect);
+/* Draws a line of constant resistance in a Smith chart, between two reactances. */
 VK_API void gridre(float zre, float zimg1, float zimg2, int n);
+/* Draws a line of constant reactance in a Smith chart, between two resistances. */
 VK_API void gridim(float zimg, float zre1, float zre2, int n);
+/* Draws error bars with the current symbol at the points of the current axis system. */
 VK_API void errbar(const float *xray, const float *yray, const float *e1ray, const float *e2ray, int n);
+/* Fits a straight line y = a x + b to points by least squares, and can draw it. */
 VK_API void linfit(const float *xray, const float *yray, int n, float *a, float *b, float *r, const char *copt);
 
 /* plot3d */
+/* Sets the lengths of the 3-D axis box, in box units. */
 VK_API void axis3d(float x3axis, float y3axis, float z3axis);
+/* Makes colour plots size their coloured rectangles from the number of data points. */
 VK_API void autres(int ixdim, int iydim);
+/* Sets the size of the coloured rectangles of colour plots in plot units. */
 VK_API void setres(int npb, int nph);
+/* Sets the size of the cubes of 3-D colour plots in box units. */
 VK_API void setres3d(float xl, float yl, float zl);
+/* Sets the range of colour-table entries that colour scales use. */
 VK_API void colran(int nca, int nce);
+/* Fixes the z range of the colour scale for shaded surfaces and contours. */
 VK_API void zscale(float zmin, float zmax);
+/* Sets the colour of meshes on surfaces, for the faces chosen by `setfce`. */
 VK_API void mshclr(int nclr);
+/* Sets the number of points from which curved surface meshes are drawn as curves. */
 VK_API void mshcrv(int n);
+/* Sets the window and weight with which `getmat` spreads scattered points onto a grid. */
 VK_API void mdfmat(int nx, int ny, float weight);
+/* Sets the range of user coordinates that a surface function spans. */
 VK_API void sursze(float xa, float xe, float ya, float ye);
+/* Chooses how surfaces, shaded contours and colour plots are shaded. */
 VK_API void shdmod(const char *cmode, const char *ckey);
+/* Sets how far contour labels stretch the gaps they sit in. */
 VK_API void conmod(float xfac, float xquot);
 
 /* plot3d_core */
+/* Sets the view point of 3-D plots. */
 VK_API void view3d(float xvu, float yvu, float zvu, const char *copt);
+/* Sets the point that 3-D views look at. */
 VK_API void vfoc3d(float x, float y, float z, const char *copt);
+/* Turns the view about the line of sight. */
 VK_API void vup3d(float angle);
+/* Sets the opening angle of the view, which sets the size of the 3-D plot on the page. */
 VK_API void vang3d(float angle);
+/* Sets the front and back clipping planes of the view, as distances from the view point. */
 VK_API void vclp3d(float xfront, float xback);
+/* Scales the 3-D plot on the page for orthographic projection. */
 VK_API void vscl3d(float xscl);
+/* Chooses perspective or orthographic projection of 3-D plots. */
 VK_API void proj3d(const char *copt);
+/* Draws a 3-D axis system, a box with three axes, and makes it the current one. */
 VK_API void graf3d(float xa, float xe, float xorig, float xstep, float ya, float ye, float yorig, float ystep, float za, float ze, float zorig, float zstep);
+/* Begins 2-D plotting on a plane of the 3-D box given by three points. */
 VK_API void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3);
+/* Ends 2-D plotting on a plane of the 3-D box and returns to the 3-D axis system. */
 VK_API void grffin(void);
+/* Converts a point from user coordinates of the 3-D axis system to box coordinates. */
 VK_API void pos3pt(float x, float y, float z, float *xp, float *yp, float *zp);
+/* Converts a point from user coordinates of the 3-D axis system to plot coordinates on the page. */
 VK_API void rel3pt(float x, float y, float z, float *xp, float *yp);
+/* Converts a point from box coordinates to plot coordinates on the page. */
 VK_API void abs3pt(float x, float y, float z, float *xp, float *yp);
+/* Returns the x box coordinate of a point given in user coordinates. */
 VK_API float x3dpos(float x, float y, float z);
+/* Returns the y box coordinate of a point given in user coordinates. */
 VK_API float y3dpos(float x, float y, float z);
+/* Returns the z box coordinate of a point given in user coordinates. */
 VK_API float z3dpos(float x, float y, float z);
+/* Returns the plot x position of a point given in box coordinates. */
 VK_API float x3dabs(float x, float y, float z);
+/* Returns the plot y position of a point given in box coordinates. */
 VK_API float y3dabs(float x, float y, float z);
+/* Returns the plot x position of a point given in user coordinates of the 3-D axis system. */
 VK_API float x3drel(float x, float y, float z);
+/* Returns the plot y position of a point given in user coordinates of the 3-D axis system. */
 VK_API float y3drel(float x, float y, float z);
+/* Returns the plot x position of a point of the current 2-D axis system. */
 VK_API float x2dpos(float x, float y);
+/* Returns the plot y position of a point of the current 2-D axis system. */
 VK_API float y2dpos(float x, float y);
+/* Adds rotations about the x, y and z axes to the transformation of 3-D objects. */
 VK_API void tr3rot(float a, float b, float c);
+/* Adds a scaling to the transformation of 3-D objects. */
 VK_API void tr3scl(float xscl, float yscl, float zscl);
+/* Adds a shift to the transformation of 3-D objects. */
 VK_API void tr3shf(float xshf, float yshf, float zshf);
+/* Adds a rotation about an axis through the origin to the transformation of 3-D objects. */
 VK_API void tr3axs(float x, float y, float z, float a);
+/* Switches the transformation of 3-D objects off; the next one starts from the identity. */
 VK_API void tr3res(void);
+/* Sets rotations that 3-D objects (spheres, cubes, cones and the like) get about their own centres. */
 VK_API void rot3d(float xa, float ya, float za);
 
 /* plot3d_depth */
+/* Starts the z-buffer; returns 0 on success and 1 when it is refused. */
 VK_API int zbfini(void);
+/* Ends the z-buffer and puts the picture on the page. */
 VK_API void zbffin(void);
+/* Sets every depth of the z-buffer back to far, so earlier drawing hides nothing drawn later. */
 VK_API void zbfres(void);
+/* Erases the picture in the z-buffer. */
 VK_API void zbfers(void);
+/* Draws a triangle with smooth colours into the z-buffer, hidden where nearer surfaces lie. */
 VK_API void zbftri(const float *xray, const float *yray, const float *zray, const int *iray);
+/* Starts collecting 3-D polygons for drawing sorted by depth; returns 0 on success and 1 otherwise. */
 VK_API int dbfini(void);
+/* Draws the collected polygons from back to front and ends the collection. */
 VK_API void dbffin(void);
 
 /* plotfile */
+/* Sends the buffered lines to the device and brings the screen window up to date. */
 VK_API void sendbf(void);
+/* Brings the screen window up to date; does nothing on other outputs. */
 VK_API void winupd(void);
 
 /* plotfile_formats */
+/* Starts collecting the coloured polygons that 3-D routines draw. */
 VK_API void plyini(const char *cmode);
+/* Writes the collected polygons as an ASCII PLY file and ends the collection. */
 VK_API void plyfin(const char *cfile, const char *cobj);
 
 /* queries */
+/* Sets the folder where the library looks for its fonts, maps and images. */
 VK_API void velenv(const char *cstr);
+/* Returns the version number of the library. */
 VK_API float getver(void);
+/* Returns the patch level of the library, shown after the version in the end-of-run protocol. */
 VK_API int getplv(void);
+/* Returns the current level: 0 no plot, 1 a plot is open, 2 and 3 inside an axis system. */
 VK_API int getlev(void);
+/* Returns how many warnings said that a plot file was not made or is incomplete. */
 VK_API int velkor_lost_plots(void);
+/* Returns the name of the base alphabet. */
 VK_API const char *getalf(void);
+/* Returns the text angle in degrees. */
 VK_API int getang(void);
+/* Returns whether the next axis system is centred: 0 not asked, 1 asked by `center`, 2 done. */
 VK_API int getaxc(void);
+/* Returns the justification of title lines: 0 centred, 1 left, 2 right. */
 VK_API int getcen(void);
+/* Returns the current clip window. */
 VK_API void getclp(int *nx, int *ny, int *nw, int *nh);
+/* Returns the current colour value. */
 VK_API int getclr(void);
+/* Returns the number of decimals of the axis labels. */
 VK_API void getdig(int *nx, int *ny, int *nz);
+/* Returns the grace margin of the clipping window set by `grace`. */
 VK_API int getgrc(void);
+/* Returns the scaling of one axis of the current axis system. */
 VK_API void getgrf(float *a, float *e, float *orig, float *step, const char *copt);
+/* Returns the character height in plot units. */
 VK_API int gethgt(void);
+/* Returns the character height of axis names in plot units. */
 VK_API int gethnm(void);
+/* Returns the label types of the three axes as strings. */
 VK_API void getlab(char *cx, char *cy, char *cz);
+/* Returns the axis lengths. */
 VK_API void getlen(int *nx, int *ny, int *nz);
+/* Returns the line width in plot units. */
 VK_API int getlin(void);
+/* Returns the colour that lighting gives at a point with a given normal. */
 VK_API int getlit(float xp, float yp, float zp, float xn, float yn, float zn);
+/* Returns a control character of alphabet mixing or formulas, as a one-character string. */
 VK_API const char *getmix(const char *copt);
+/* Returns the origin set by `origin`. */
 VK_API void getor(int *nx, int *ny);
+/* Returns the current shading pattern: 0 to 17 or a pattern code. */
 VK_API int getpat(void);
+/* Returns the position of the axis system's lower left corner. */
 VK_API void getpos(int *nx, int *ny);
+/* Returns the range of colour-table entries that colour-coded plots use. */
 VK_API void getran(int *nca, int *nce);
+/* Returns the size of the coloured rectangles of colour-coded plots. */
 VK_API void getres(int *npb, int *nph);
+/* Returns the current colour as red, green and blue parts. */
 VK_API void getrgb(float *xr, float *xg, float *xb);
+/* Returns whether each axis is linear (0) or logarithmic (1). */
 VK_API void getscl(int *nx, int *ny, int *nz);
+/* Returns whether each axis is scaled automatically (`setscl`): 1 yes, 0 no. */
 VK_API void getscm(int *nx, int *ny, int *nz);
+/* Returns the shift character of an accent kind, as a one-character string. */
 VK_API const char *getshf(const char *copt);
+/* Returns the distances between the axes and their labels. */
 VK_API void getsp1(int *nx, int *ny, int *nz);
+/* Returns the distances between the axis labels and the axis names. */
 VK_API void getsp2(int *nx, int *ny, int *nz);
+/* Returns the symbol of curves and the symbol size. */
 VK_API void getsym(int *nsym, int *nhsym);
+/* Returns the lengths of major and minor ticks. */
 VK_API void gettcl(int *nmaj, int *nmin);
+/* Returns the number of ticks between labels of each axis. */
 VK_API void gettic(int *nx, int *ny, int *nz);
+/* Returns the current line style, 0 to 7. */
 VK_API int gettyp(void);
+/* Returns the shifts of the title and of the colour bar. */
 VK_API void getvk(int *nytit, int *nxbar, int *nybar);
+/* Returns the name of the current colour table. */
 VK_API const char *getvlt(void);
+/* Returns the width of the colour bar in plot units. */
 VK_API int getwid(void);
+/* Returns the slot of a mixed alphabet and its two shift characters. */
 VK_API int gmxalf(const char *copt, char *c1, char *c2);
+/* Returns the bits per pixel of the open output, or of the screen at level 0. */
 VK_API int getbpp(void);
+/* Returns the kind of display: "NONE" none, "XWIN" an X window system, "WIND" or "MAC". */
 VK_API const char *getdsp(void);
+/* Returns the name of the plot file. */
 VK_API const char *getfil(void);
+/* Returns the keyword of the output device, as `metafl` took it (four characters). */
 VK_API const char *getmfl(void);
+/* Returns the page size in plot units. */
 VK_API void getpag(int *nxpag, int *nypag);
+/* Returns the size of the screen in pixels. */
 VK_API void getscr(int *nwpix, int *nhpix);
+/* Returns the position and size of the current screen window. */
 VK_API void getwin(int *nx, int *ny, int *nw, int *nh);
+/* Returns the window-system handle of the current screen window or of its backing pixmap. */
 VK_API int getxid(const char *copt);
 
 /* quick */
+/* Plots a curve through points in a plot of its own. */
 VK_API void qplot(const float *xray, const float *yray, int n);
+/* Plots points as symbols, a scatter plot, in a plot of its own. */
 VK_API void qplsca(const float *xray, const float *yray, int n);
+/* Plots several curves into one quick plot: the first opens it, the last ends it. */
 VK_API void qplcrv(const float *xray, const float *yray, int n, const char *copt);
+/* Plots a bar graph of values in a plot of its own: bar i from 0 to the i-th value. */
 VK_API void qplbar(const float *yray, int n);
+/* Plots a pie chart of values in a plot of its own. */
 VK_API void qplpie(const float *xray, int n);
+/* Fixes the range of axes for the following quick plots, or frees them again. */
 VK_API void qplscl(float a, float e, float or_, float step, const char *copt);
 
 /* raster */
+/* Loads one of the built-in colour tables. */
 VK_API void setvlt(const char *cvlt);
+/* Sets the first entries of the colour table from red, green and blue parts. */
 VK_API void myvlt(const float *xr, const float *xg, const float *xb, int n);
+/* Sets one entry of the colour table. */
 VK_API void setind(int index, float xr, float xg, float xb);
+/* Returns the red, green and blue parts of a colour value. */
 VK_API void getind(int index, float *xr, float *xg, float *xb);
+/* Returns the entry of the colour table nearest to a colour given by its red, green and blue parts. */
 VK_API int indrgb(float xr, float xg, float xb);
+/* Returns the explicit RGB colour value of red, green and blue parts, for any colour argument. */
 VK_API int intrgb(float xr, float xg, float xb);
+/* Converts a colour from hue, saturation and value to red, green and blue parts. */
 VK_API void hsvrgb(float xh, float xs, float xv, float *xr, float *xg, float *xb);
+/* Converts a colour from red, green and blue parts to hue, saturation and value. */
 VK_API void rgbhsv(float xr, float xg, float xb, float *xh, float *xs, float *xv);
+/* Saves the colour table to a text file or loads it from one. */
 VK_API void vltfil(const char *cfl, const char *cmode);
+/* Writes the page of a screen or image output into an image file. */
 VK_API void expimg(const char *cfl, const char *cfmt);
+/* Writes the page of a screen or image output as a TIFF file. */
 VK_API void rtiff(const char *cfl);
+/* Writes the page of a screen or image output as a PNG file. */
 VK_API void rpng(const char *cfl);
+/* Writes the page of a screen or image output as a PPM file. */
 VK_API void rppm(const char *cfl);
+/* Writes the page of a screen or image output as a BMP file. */
 VK_API void rbmp(const char *cfl);
+/* Writes the page of a screen or image output as a GIF file. */
 VK_API void rgif(const char *cfl);
+/* Writes the page as a PNG image into a buffer of the caller and returns its size in bytes. */
 VK_API int rbfpng(char *cbuf, int n);
 
 /* screen */
+/* Opens another screen window and makes it current. */
 VK_API void opnwin(int n);
+/* Closes a screen window opened by `opnwin`. */
 VK_API void clswin(int n);
+/* Hides a screen window or shows it again. */
 VK_API void hidwin(int n, const char *copt);
+/* Makes an open screen window the current one, which later drawing goes to. */
 VK_API void selwin(int n);
+/* Returns the number of the current screen window. */
 VK_API int winid(void);
+/* Sets the title of the current screen window. */
 VK_API void wintit(const char *cstr);
+/* Sets the icon of the screen windows from an icon file. */
 VK_API void winico(const char *cfile);
+/* Sets the page size, in pixels, of windows opened later by `opnwin`. */
 VK_API void pagwin(int nw, int nh);
+/* Sends a right mouse-button click to the current screen window, ending a wait for it. */
 VK_API void sendmb(void);
 
 /* screen_interaction */
+/* Waits for a click or key in the screen window; returns its code and the position. */
 VK_API int csrpos(int *ix, int *iy);
+/* Waits for a click or key in the screen window and returns its code. */
 VK_API int csrkey(void);
+/* Waits for a click with the left mouse button and returns its position. */
 VK_API void csrpt1(int *ix, int *iy);
+/* Lets the user drag a rubber line with the left mouse button and returns its ends. */
 VK_API void csrlin(int *ix1, int *iy1, int *ix2, int *iy2);
+/* Lets the user drag a rubber rectangle with the left mouse button and returns its corners. */
 VK_API void csrrec(int *ix1, int *iy1, int *ix2, int *iy2);
+/* Collects points clicked with the left mouse button until the right button is pressed. */
 VK_API void csrpts(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Lets the user draw a polygon with the mouse, one vertex per drag, until the right button is pressed. */
 VK_API void csrpol(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Collects the positions of the mouse while it is dragged with the left button. */
 VK_API void csrmov(int *nxray, int *nyray, int nmax, int *n, int *iret);
+/* Chooses what `csrpos` does. */
 VK_API void csrmod(const char *ckey, const char *cfunc);
+/* Sets the shape of the mouse cursor over screen windows. */
 VK_API void setcsr(const char *ckey);
+/* Selects a font of the window system by its face name for texts on screens. */
 VK_API void winfnt(const char *cfont);
+/* Refuses the X11 server fonts of the older interface; use `winfnt` or `tffont` instead. */
 VK_API void x11fnt(const char *cfont, const char *copt);
 
 /* settings */
+/* Sets the page size and orientation by the name of a paper format. */
 VK_API void setpag(const char *cpag);
+/* Sets the page size in plot units. */
 VK_API void page(int nx, int ny);
+/* Moves the origin of page coordinates, for every later position in plot units. */
 VK_API void origin(int nx, int ny);
+/* Gives the settings of one routine, or all settings, their default values again. */
 VK_API void reset(const char *cname);
+/* Sets the lengths of the x, y and z axes of 3-D axis systems and colour plots. */
 VK_API void ax3len(int nx, int ny, int nz);
+/* Places the axis system by the position of its origin, for polar and centred axis systems. */
 VK_API void axsorg(int nx, int ny);
+/* Sets the position of the axis system's lower left corner on the page. */
 VK_API void axspos(int nx, int ny);
+/* Chooses rectangular or crossed axes, or the kind of a Smith chart. */
 VK_API void axstyp(const char *copt);
+/* Sets the colour of a part of the axes: the axis line, ticks, labels or name. */
 VK_API void axclrs(int nclr, const char *copt, const char *cax);
+/* Sets the box on the page into which `incfil` places the next file. */
 VK_API void filbox(int nx, int ny, int nw, int nh);
+/* Selects the part of an included file that `incfil` uses. */
 VK_API void filwin(int nx, int ny, int nw, int nh);
+/* Sets the version of CGM files. */
 VK_API void cgmver(int n);
+/* Sets the background colour of CGM pictures. */
 VK_API void cgmbgd(float xr, float xg, float xb);
+/* Sets the resolution written into BMP files. */
 VK_API void bmpmod(int n, const char *cunit, const char *copt);
+/* Sets how pixels are passed to and from the image routines: colour indices or RGB, and the row order. */
 VK_API void imgmod(const char *cmod);
+/* Sets the box on a PostScript or PDF page where an image opened by `imgini` goes. */
 VK_API void imgbox(int nx, int ny, int nw, int nh);
+/* Sets the paper size of PostScript output. */
 VK_API void hwpage(int nw, int nh);
+/* Restricts every image written from the page to a rectangle of pixels. */
 VK_API void imgclp(int nx, int ny, int nw, int nh);
+/* Returns the type of a file from its first bytes. */
 VK_API int filtyp(const char *cfil);
+/* Returns the type of an image file and its size in pixels. */
 VK_API int filsiz(const char *cfil, int *nw, int *nh);
+/* Erases the inside of the current axis system to the background. */
 VK_API void axsers(void);
 
 /* settings_axis */
+/* Makes the next axis system draw only its lower and left axes, without the upper and right ones. */
 VK_API void ax2grf(void);
+/* Fills the inside of axis systems with a background colour. */
 VK_API void axsbgd(int n);
+/* Sets the lengths of the x and y axes of the axis system. */
 VK_API void axslen(int nx, int ny);
+/* Centres the next polar, map or 3-D axis system on the page. */
 VK_API void center(void);
+/* Chooses which of the labels at the ends of an axis are written. */
 VK_API void axends(const char *copt, const char *cax);
+/* Makes axes linear or logarithmic; the same setting as `scale`. */
 VK_API void axsscl(const char *cscl, const char *cax);
+/* Sets the thickness of frames around axis systems, legends, boxes and included files. */
 VK_API void frame(int n);
+/* Sets the colour of frames. */
 VK_API void frmclr(int n);
+/* Widens the clipping window of the axis system by a margin, so lines may pass the axes a little. */
 VK_API void grace(int n);
+/* Sets the character height of the axis-system title. */
 VK_API void htitle(int n);
+/* Writes the title lines of `title` left-justified instead of centred. */
 VK_API void lfttit(void);
 
 /* settings_chart */
+/* Chooses whether legend lines are stacked, written in one row, or set in a table. */
 VK_API void legtyp(const char *ckey);
+/* Fills the legend box with a background colour. */
 VK_API void legbgd(int n);
+/* Writes each legend text in the colour of its curve. */
 VK_API void legclr(void);
+/* Sets the title of the legend. */
 VK_API void legtit(const char *cstr);
+/* Chooses fixed or variable widths for bars. */
 VK_API void barmod(const char *cmode, const char *copt);
+/* Sets the colour of the bars' outlines. */
 VK_API void barbor(int n);
+/* Chooses what changes from one bar to the next: colour, shading pattern or both. */
 VK_API void chnbar(const char *ckey);
+/* Chooses what changes from one pie segment to the next: colour, shading pattern or both. */
 VK_API void chnpie(const char *ckey);
+/* Sets the colour of the segments' outlines in pie charts. */
 VK_API void piebor(int n);
+/* Moves every pie segment a little out of the centre (an exploded pie). */
 VK_API void pieexp(void);
+/* Chooses flat or three-dimensional pie charts. */
 VK_API void pietyp(const char *ckey);
 
 /* settings_contour */
+/* Sets the largest change of direction along a contour line at which a label may start. */
 VK_API void conang(float x);
+/* Sets the gap left around a label on a contour line. */
 VK_API void congap(float x);
+/* Sets the text that contour lines carry as their labels when `labels` asks for "CONT" text. */
 VK_API void conlab(const char *cstr);
 
 /* settings_cursor */
+/* Chooses the units of positions that cursor routines return. */
 VK_API void csruni(const char *ckey);
+/* Chooses the mouse cursor shown while a cursor routine waits. */
 VK_API void csrtyp(const char *ckey);
 
 /* settings_depth */
+/* Sets the resolution of the software z-buffer relative to the device's pixels. */
 VK_API void zbfscl(float x);
 
 /* settings_file */
+/* Says what happens when the plot file exists already. */
 VK_API void filmod(const char *ckey);
+/* Sets the form of numbered file names, or how included files are scaled. */
 VK_API void filopt(const char *copt, const char *ckey);
+/* Chooses whether files included by `incfil` keep their colours. */
 VK_API void filclr(const char *ckey);
+/* Sets the picture name written into CGM files. */
 VK_API void cgmpic(const char *cstr);
+/* Selects the kind of HPGL plotter the file is written for. */
 VK_API void hpgmod(const char *cmode, const char *copt);
+/* Makes the background of GIF images transparent. */
 VK_API void gifmod(const char *cmode, const char *copt);
+/* Chooses the pixel format of image outputs. */
 VK_API void imgfmt(const char *ckey);
+/* Sets the size in pixels of images opened on a PostScript or PDF page. */
 VK_API void imgsiz(int nw, int nh);
+/* Sets a colour that images treat as transparent. */
 VK_API void imgtpr(int n);
+/* Sets the origin of the plot on the paper of PostScript output. */
 VK_API void hworig(int nx, int ny);
+/* Sets an extra scale factor written into the page transformation of PostScript output. */
 VK_API void hwscal(float x);
+/* Switches the buffering of screen output on or off. */
 VK_API void bufmod(const char *cmode, const char *copt);
 
 /* settings_lines */
+/* Chooses whether lines are clipped at the page or at the axis system. */
 VK_API void clpbor(const char *ckey);
+/* Switches clipping at the axis system off: lines in user coordinates may leave it. */
 VK_API void noclip(void);
 
 /* settings_logo */
@@ -586,186 +1058,345 @@ VK_API void krlcor(int nx, int ny);
 VK_API void nofill(void);
 
 /* settings_map */
+/* Chooses the coastline data that `world` and `shdmap` draw. */
 VK_API void mapbas(const char *ckey);
+/* Chooses which kinds of outlines the map data give. */
 VK_API void maplev(const char *ckey);
+/* Chooses how lines between two points of a map are drawn. */
 VK_API void mapmod(const char *ckey);
+/* Chooses on which sides of a map the latitudes are labelled. */
 VK_API void maplab(const char *copt, const char *ckey);
+/* Sets options of map axis systems and of `world`. */
 VK_API void mapopt(const char *copt, const char *ckey);
 
 /* settings_page */
+/* Sets the length of one plot unit. */
 VK_API void units(const char *ckey);
+/* Sets a factor by which the whole plot is scaled on the device. */
 VK_API void sclfac(float x);
+/* Chooses how the page is scaled onto the device page or window. */
 VK_API void sclmod(const char *ckey);
+/* Sets whether the page is turned on the device. */
 VK_API void pagmod(const char *ckey);
+/* Puts the origin of page coordinates at the top or at the bottom of the page. */
 VK_API void pagorg(const char *ckey);
 
 /* settings_pen */
+/* Switches smoothed (anti-aliased) lines on or off on screens and RGB images. */
 VK_API void linmod(const char *ckey, const char *copt);
+/* Sets the spacing of text lines in multi-line texts and legends. */
 VK_API void linesp(float x);
+/* Chooses what changes from one curve to the next: colour, line style or both. */
 VK_API void chncrv(const char *ckey);
+/* Sets how many curves are drawn with the same attributes before `chncrv` changes them. */
 VK_API void inccrv(int n);
+/* Chooses whether `curve` draws lines, symbols or both. */
 VK_API void incmrk(int n);
+/* Sets the length of the straight pieces that circles, arcs and ellipses are drawn with. */
 VK_API void circsp(int n);
+/* Switches hidden-line removal for lines on or off: a line is hidden where earlier lines lie above it. */
 VK_API void hidlin(const char *ckey);
+/* Sets options of line-integral convolution images of flow fields. */
 VK_API void licmod(const char *ckey, const char *copt);
+/* Chooses the shape of the clipping window of axis systems. */
 VK_API void clpmod(const char *ckey);
+/* Chooses the colour mode of screen windows. */
 VK_API void clrmod(const char *ckey);
+/* Switches a check of line segments on or off; kept for compatibility, no output depends on it. */
 VK_API void lsechk(const char *ckey);
+/* Chooses whether wide lines or solid fills are left to the device or drawn by the library. */
 VK_API void hwmode(const char *cmode, const char *ckey);
 
 /* settings_plot2d */
+/* Makes axes linear or logarithmic. */
 VK_API void scale(const char *cscl, const char *cax);
+/* Chooses the small ticks between the labels of a date axis. */
 VK_API void ticmod(const char *copt, const char *cax);
+/* Chooses on which side of the axis line the ticks lie. */
 VK_API void ticpos(const char *copt, const char *cax);
+/* Sets where the axis name stands along its axis. */
 VK_API void namjus(const char *copt, const char *cax);
+/* Sets how axis labels are aligned. */
 VK_API void labjus(const char *copt, const char *cax);
+/* Chooses the small ticks of logarithmic axes. */
 VK_API void logtic(const char *ckey);
+/* Extends the axis of a logarithmic colour bar to whole exponents, so that its ends carry labels. */
 VK_API void expzlb(const char *ckey);
+/* Chooses how the labels of 3-D axis systems are turned. */
 VK_API void labl3d(const char *ckey);
+/* Keeps the `axends` choices on 3-D axes, which otherwise drop the first label where axes meet. */
 VK_API void flab3d(void);
+/* Sets the character height of axis names. */
 VK_API void hname(int n);
+/* Writes time labels with colons between hours, minutes and seconds. */
 VK_API void timopt(void);
+/* Right-justifies the labels that the caller gives with `mylab`. */
 VK_API void rgtlab(void);
+/* Makes names and vertical labels of a right-hand y axis read upwards instead of downwards. */
 VK_API void rvynam(void);
+/* Sets how the title lines of `title` are justified. */
 VK_API void titjus(const char *ckey);
+/* Places the title above or below the axis system. */
 VK_API void titpos(const char *ckey);
+/* Moves the title up or down. */
 VK_API void vkytit(int n);
+/* Suppresses the drawing of the next axis system; its scaling still takes effect. */
 VK_API void nograf(void);
+/* Makes curves leave gaps at NaN values. */
 VK_API void nancrv(const char *ckey);
+/* Chooses how `curve` joins its points. */
 VK_API void polcrv(const char *ckey);
+/* Sets the colour of the symbols that `curve` draws at its points. */
 VK_API void mrkclr(int n);
+/* Sets the thickness of curves, drawn as parallel lines 0.1 mm apart. */
 VK_API void thkcrv(int n);
+/* Switches off the notes on points that lie outside the axis scaling. */
 VK_API void nochek(void);
+/* Sets the width of bars drawn by `curve` in the bar modes and by `bars`. */
 VK_API void barwth(float x);
+/* Places the colour bar of `graf3` and colour plots. */
 VK_API void posbar(const char *ckey);
+/* Sets the distance between the axis system and its colour bar. */
 VK_API void spcbar(int n);
+/* Rotates pie charts. */
 VK_API void pierot(float x);
 
 /* settings_plot3d */
+/* Sets the number of cells along each axis of 3-D colour plots, which then take their size from it. */
 VK_API void autres3d(int nx, int ny, int nz);
+/* Sets the size of symbols in 3-D plots. */
 VK_API void hsym3d(float x);
+/* Sets the radius of the tubes that 3-D curves can be drawn as. */
 VK_API void thkc3d(float x);
+/* Chooses how 3-D graphics are clipped. */
 VK_API void clip3d(const char *ckey);
+/* Chooses which face of surfaces the material and mesh settings address. */
 VK_API void setfce(const char *ckey);
+/* Chooses whether shaded surfaces get a mesh of grid lines. */
 VK_API void surmsh(const char *ckey);
+/* Chooses which grid lines `surfce` draws. */
 VK_API void suropt(const char *ckey);
+/* Chooses which sides of a surface are drawn. */
 VK_API void survis(const char *ckey);
+/* Sets the colours of the front and back sides of surfaces drawn with lines. */
 VK_API void surclr(int ntop, int nbot);
+/* Keeps the horizon of a surface after it is drawn, so later lines are hidden behind it. */
 VK_API void shlsur(void);
+/* Switches hidden-line removal off for the surface routines. */
 VK_API void nohide(void);
+/* Switches the use of the z-buffer by 3-D routines on or off. */
 VK_API void zbfmod(const char *ckey);
+/* Switches the use of the depth buffer by 3-D routines on or off. */
 VK_API void dbfmod(const char *ckey);
+/* Suppresses the colour bar of the next colour plot. */
 VK_API void nobar(void);
+/* Moves the colour bar horizontally. */
 VK_API void vkxbar(int n);
+/* Moves the colour bar vertically. */
 VK_API void vkybar(int n);
+/* Sets the width of the colour bar. */
 VK_API void widbar(int n);
+/* Sets the thickness of the frame around the colour bar. */
 VK_API void frmbar(int n);
+/* Aligns a colour bar that is shorter than the axis system. */
 VK_API void jusbar(const char *ckey);
+/* Leaves points of the background colour out of colour plots. */
 VK_API void nobgd(void);
 
 /* settings_text */
+/* Lets texts switch alphabets and write indices and exponents with control characters. */
 VK_API void mixalf(void);
+/* Lets legend texts use the control characters of alphabet mixing, as `mixalf` does for other texts. */
 VK_API void mixleg(void);
+/* Switches formula mode on or off: texts are read as TeX-like formulas. */
 VK_API void texmod(const char *ckey);
+/* Fills a box behind texts with a background colour. */
 VK_API void txtbgd(int n);
+/* Sets how far exponents are raised above and indices lowered below the base line. */
 VK_API void setbas(float x);
+/* Sets the size of indices and exponents. */
 VK_API void setexp(float x);
+/* Chooses the base alphabet of stroke-font texts. */
 VK_API void basalf(const char *ckey);
+/* Chooses how the bytes of texts are read as characters. */
 VK_API void chacod(const char *ckey);
+/* Adds extra space between the characters of texts. */
 VK_API void chaspc(float x);
+/* Draws a frame around texts written by `messag`. */
 VK_API void frmess(int n);
+/* Sets the size of symbols. */
 VK_API void hsymbl(int n);
+/* Chooses how `number` writes floating-point numbers. */
 VK_API void numfmt(const char *ckey);
 
 /* settings_window */
+/* Places the screen window in a corner or the centre of the screen. */
 VK_API void winjus(const char *ckey);
+/* Chooses the kind of screen window. */
 VK_API void wintyp(const char *ckey);
+/* Chooses a key that ends the wait at the end of a screen plot, beside the mouse. */
 VK_API void winkey(const char *ckey);
+/* Chooses how the program waits at the end of a screen plot and what happens to the windows. */
 VK_API void winmod(const char *ckey);
+/* Chooses the background of screens and images: black (normal) or white (reversed). */
 VK_API void scrmod(const char *ckey);
+/* Chooses how screen windows keep their contents when they are covered. */
 VK_API void x11mod(const char *ckey);
+/* Chooses the kind of WMF file. */
 VK_API void wmfmod(const char *cmode, const char *copt);
+/* Makes the background of PNG images transparent. */
 VK_API void pngmod(const char *cmode, const char *copt);
+/* Sets the pixel position where `wtiff` places a TIFF file. */
 VK_API void tiforg(int nx, int ny);
 
 /* shield */
+/* Protects a rectangle of the page from later lines. */
 VK_API void shlrec(int nx, int ny, int nw, int nh);
+/* Protects a rotated rectangle of the page from later lines. */
 VK_API void shlrct(int nx, int ny, int nw, int nh, float angle);
+/* Protects a circle of the page from later lines. */
 VK_API void shlcir(int nx, int ny, int nr);
+/* Protects a rotated ellipse of the page from later lines. */
 VK_API void shlell(int nx, int ny, int na, int nb, float angle);
+/* Protects a pie slice of the page from later lines. */
 VK_API void shlpie(int nx, int ny, int nr, float alpha, float beta);
+/* Protects a polygon of the page from later lines. */
 VK_API void shlpol(const int *nxray, const int *nyray, int n);
+/* Removes protected regions of the program. */
 VK_API void shldel(int id);
+/* Removes the last protected regions that the program defined. */
 VK_API void shlres(int n);
+/* Switches a protected region off or on again; a region switched off stays defined. */
 VK_API void shlvis(int id, const char *cvis);
+/* Returns the number of protected regions, which is the identifier of the one defined last. */
 VK_API int shlind(void);
+/* Switches the automatic protection of texts, symbols, bars, pies or legends on or off, or removes it. */
 VK_API void shield(const char *carea, const char *cmode);
+/* Sorts the points of two arrays in place by their x values. */
 VK_API void sortr2(float *xray, float *yray, int n, const char *copt);
 
 /* text */
+/* Writes a text at a position on the page. */
 VK_API void messag(const char *cstr, int nx, int ny);
+/* Returns the length in plot units that a text would have with the current settings. */
 VK_API int nlmess(const char *cstr);
+/* Sets the character height of texts. */
 VK_API void height(int n);
+/* Sets the angle of texts. */
 VK_API void angle(int n);
+/* Writes a number at a position on the page. */
 VK_API void number(float x, int ndig, int nx, int ny);
+/* Returns the length in plot units of a number written as `number` would write it. */
 VK_API int nlnumb(float x, int ndig);
+/* Selects the library's standard stroke font, the default font. */
 VK_API void velalf(void);
+/* Selects the complex stroke font, a font with serifs drawn with several strokes. */
 VK_API void complx(void);
+/* Selects the simplex stroke font, a plain font drawn with single strokes. */
 VK_API void simplx(void);
+/* Selects the duplex stroke font, a plain font drawn with double strokes. */
 VK_API void duplx(void);
+/* Selects the triplex stroke font, a heavy font with serifs. */
 VK_API void triplx(void);
+/* Selects the gothic stroke font. */
 VK_API void gothic(void);
+/* Selects a sans-serif outline font, filled when `shdcha` is in force. */
 VK_API void helve(void);
+/* Selects the second of the library's sans-serif outline fonts. */
 VK_API void helves(void);
+/* Selects the third of the library's sans-serif outline fonts. */
 VK_API void helvet(void);
+/* Selects an outline font with serifs. */
 VK_API void serif(void);
+/* Sets the control characters of alphabet mixing to "^" (exponent), "_" (index) and "%" (reset). */
 VK_API void newmix(void);
+/* Sets one control character of alphabet mixing or formulas. */
 VK_API void setmix(const char *c, const char *ckey);
+/* Defines an alphabet that texts switch to between two characters, for alphabet mixing. */
 VK_API void smxalf(const char *calph, const char *cin, const char *cout, int n);
+/* Sets options of formulas. */
 VK_API void texopt(const char *copt, const char *ctype);
+/* Sets a size or spacing of formulas. */
 VK_API void texval(float x, const char *ckey);
+/* Sets how texts are aligned at their position, horizontally or vertically. */
 VK_API void txtjus(const char *ckey);
+/* Slants the characters of texts. */
 VK_API void chaang(float x);
+/* Scales the width of characters. */
 VK_API void chawth(float x);
+/* Writes texts with a fixed width for every character. */
 VK_API void fixspc(float x);
+/* Sets the slant of italic alphabets. */
 VK_API void iangle(int n);
+/* Chooses a character that puts an accent or special letter on the character that follows it. */
 VK_API void eushft(const char *ckey, const char *c);
+/* Selects the device's own font for texts; devices without one keep a stroke font. */
 VK_API void hwfont(void);
+/* Sets the decimal point, digit grouping, the sign of positive numbers and the width of numbers. */
 VK_API void numode(const char *cdec, const char *cgrp, const char *cpos, const char *cfix);
+/* Converts a UTF-8 string to code points and returns their number. */
 VK_API int utfint(const char *cstr, int *iray, int n);
+/* Converts code points to a terminated UTF-8 string and returns its length in bytes. */
 VK_API int intutf(const int *iray, int nray, char *cstr, int nmax);
 
 /* userprim */
+/* Draws an arc of a rotated ellipse whose centre and semi-axes are given in user coordinates. */
 VK_API void rlarc(float xm, float ym, float a, float b, float alpha, float beta, float theta);
+/* Draws a circle whose centre and radius are given in user coordinates. */
 VK_API void rlcirc(float xm, float ym, float r);
+/* Draws an ellipse whose centre and semi-axes are given in user coordinates. */
 VK_API void rlell(float xm, float ym, float a, float b);
+/* Draws a pie slice whose centre and radius are given in user coordinates. */
 VK_API void rlpie(float xm, float ym, float r, float alpha, float beta);
+/* Draws a rectangle whose corner and size are given in user coordinates. */
 VK_API void rlrec(float x, float y, float width, float height);
+/* Draws a filled ring sector whose centre and radii are given in user coordinates. */
 VK_API void rlsec(float xm, float ym, float r1, float r2, float alpha, float beta, int ncol);
+/* Draws a line between two points given in user coordinates. */
 VK_API void rline(float x1, float y1, float x2, float y2);
+/* Moves the pen to a point given in user coordinates, to start a line for `rlconn`. */
 VK_API void rlstrt(float x, float y);
+/* Draws a line from the pen position to a point given in user coordinates. */
 VK_API void rlconn(float x, float y);
+/* Draws a polygon given in user coordinates, outlined and filled as the area settings say. */
 VK_API void rlarea(const float *xray, const float *yray, int n);
+/* Fills a small rectangle of a colour centred at a point given in user coordinates. */
 VK_API void rlpoin(float x, float y, int nw, int nh, int ncol);
+/* Writes a text at a point given in user coordinates. */
 VK_API void rlmess(const char *cstr, float x, float y);
+/* Writes a number at a point given in user coordinates. */
 VK_API void rlnumb(float z, int ndig, float x, float y);
+/* Computes points of the Bézier curve of given control points. */
 VK_API void bezier(const float *xray, const float *yray, int nray, float *x, float *y, int n);
+/* Computes the centre and radius of the circle through three points. */
 VK_API void circ3p(float x1, float y1, float x2, float y2, float x3, float y3, float *xm, float *ym, float *r);
+/* Clips a polygon at a horizontal or vertical line and returns the number of points left. */
 VK_API int polclp(const float *xray, const float *yray, int n, float *xout, float *yout, int nmax, float xv, const char *cedge);
 
 /* vector */
+/* Selects one of the 35 standard PostScript fonts for texts on PostScript, PDF, SVG and IPE output. */
 VK_API void psfont(const char *cfont);
+/* Chooses how PostScript fonts draw Greek and italic text, or single-page PostScript files. */
 VK_API void psmode(const char *cmode);
+/* Sets an information text that PostScript files carry in their header. */
 VK_API void psmeta(const char *cinfo, const char *copt);
+/* Adds a bookmark pointing at the current page of a PDF file. */
 VK_API void pdfmrk(const char *ctext, const char *copt);
+/* Copies a finished PDF file, written into memory, into a buffer of the caller and returns its length. */
 VK_API int pdfbuf(char *cbuf, int n);
 
 /* vectors */
+/* Sets the colour of arrows. */
 VK_API void vecclr(int nclr);
+/* Sets the open arrow head of style -1, the scale of vector fields, or the size of every head. */
 VK_API void vecopt(float x, const char *copt);
+/* Draws an arrow between two positions on the page. */
 VK_API void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+/* Draws a field of arrows at scattered points of the current axis system. */
 VK_API void vecfld(const float *xv, const float *yv, const float *xp, const float *yp, int n, int ivec);
+/* Draws a field of arrows on a grid of the current axis system. */
 VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const float *xp, const float *yp, int ivec);
+/* Draws arrows from start points to end points given in user coordinates. */
 VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
 
 #ifdef __cplusplus

@@ -22,7 +22,9 @@ major=${version%%.*}
 for f in bin/velvsl include/velorc.h "$libdir/libvelorc.so.$version" "$libdir/pkgconfig/velkor.pc" \
          "$libdir/cmake/velkor/velkorConfig.cmake" "$libdir/cmake/velkor/velkorConfigVersion.cmake" \
          share/velkor/vsl/curve.vsl share/doc/velkor/LICENSE share/doc/velkor/NOTICE \
-         share/velkor/map/map1.dat share/velkor/map/line5.dat share/velkor/map/gshhs_l.b; do
+         share/velkor/map/map1.dat share/velkor/map/line5.dat share/velkor/map/gshhs_l.b \
+         share/velkor/hlp/vslhlp0.txt share/velkor/hlp/vslhlp9.txt share/velkor/man/vslman0.txt \
+         share/velkor/man/vslman11.txt share/doc/velkor/guide/index.md share/doc/velkor/reference/README.md; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ "$(readlink "$prefix/$libdir/libvelorc.so")" = "libvelorc.so.$major" ] || fail "libvelorc.so does not lead to libvelorc.so.$major"
