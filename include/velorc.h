@@ -62,18 +62,31 @@ VK_API void fbars(const float *xray, const float *y1ray, const float *y2ray, con
 VK_API void piegrf(const char *cbuf, int nlin, const float *xray, int n);
 
 /* colplot */
+/* Draws n points, each in the colour of its z value. */
 VK_API void curve3(const float *xray, const float *yray, const float *zray, int n);
+/* Draws n coloured points that share one y position. */
 VK_API void curvx3(const float *xray, float y, const float *zray, int n);
+/* Draws n coloured points that share one x position. */
 VK_API void curvy3(float x, const float *yray, const float *zray, int n);
+/* Draws a matrix as coloured cells spread evenly over the axis system. */
 VK_API void crvmat(const float *zmat, int ixdim, int iydim, int ixpts, int iypts);
+/* Draws triangles coloured by the z values of their corners. */
 VK_API void crvtri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri);
+/* Draws quadrilaterals, four consecutive points each, coloured by their corner values. */
 VK_API void crvqdr(const float *xray, const float *yray, const float *zray, int n);
+/* Draws triangles in plot coordinates with a colour value at each corner, shaded between them. */
 VK_API void triflc(const float *xray, const float *yray, const int *iray, int n);
+/* Fills a triangle given in plot coordinates in the current colour. */
 VK_API void trifll(const float *x, const float *y);
+/* Converts z values to the colour values of the colour bar. */
 VK_API void colray(const float *zray, int *nray, int n);
+/* Returns the colour value of a z value in the current colour bar. */
 VK_API int nzposn(float z);
+/* Draws a colour bar with a linear axis anywhere on the page. */
 VK_API void zaxis(float a, float b, float or_, float step, int nl, const char *cname, int it, int ndir, int nx, int ny);
+/* Draws a colour bar with a logarithmic axis anywhere on the page. */
 VK_API void zaxlg(float a, float b, float or_, float step, int nl, const char *cname, int it, int ndir, int nx, int ny);
+/* Plots a matrix as coloured cells with a colour bar in one call. */
 VK_API void qplclr(const float *zmat, int nx, int ny);
 
 /* contour */
@@ -265,11 +278,17 @@ VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
 VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
 
 /* leftovers */
+/* Draws the vector logo at a corner of the page or at the position of `krlpos`. */
 VK_API void kranpl(int ncor);
+/* Places a prepared logo image with its upper-left corner at a position of the page. */
 VK_API void krslogo(int nx, int ny, int nsize, const char *cvar);
+/* Sets the colours of the logo's square and letters as colour table indices. */
 VK_API void krlclr(int nbg, int nfg);
+/* Sets the colours of the logo's square and letters within the current colour table's range. */
 VK_API void colkrl(int nbg, int nfg);
+/* Draws an image file into the current map axis system, one filled cell per image pixel. */
 VK_API void mapimg(const char *cfl, float a, float d, float b, float e, float c, float f);
+/* Paints an image file onto the plane of `grfini`, one page pixel per image pixel. */
 VK_API void grfimg(const char *cfl);
 
 /* lines */
@@ -1041,7 +1060,7 @@ VK_API void imgtpr(int n);
 VK_API void hworig(int nx, int ny);
 /* Sets an extra scale factor written into the page transformation of PostScript output. */
 VK_API void hwscal(float x);
-/* Switches the buffering of screen output on or off. */
+/* Sets whether buffered screen output is sent at the end of each axis system. */
 VK_API void bufmod(const char *cmode, const char *copt);
 
 /* settings_lines */
@@ -1051,10 +1070,15 @@ VK_API void clpbor(const char *ckey);
 VK_API void noclip(void);
 
 /* settings_logo */
+/* Sets the edge of the logo's square in plot units. */
 VK_API void krlsiz(int nsize);
+/* Sets the angle by which the logo turns about its centre. */
 VK_API void krlang(float xang);
+/* Places the logo's upper-left corner at a position of the page, in place of a corner. */
 VK_API void krlpos(int nx, int ny);
+/* Places the logo's upper-left corner at a position of the page, exactly as `krlpos` does. */
 VK_API void krlcor(int nx, int ny);
+/* Draws the logo's letters as outlines only, without filling them. */
 VK_API void nofill(void);
 
 /* settings_map */
