@@ -46,9 +46,6 @@ void close_box_plane(PlotContext* ctx);
 // by where the view point lies.
 void qqaxstd3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
               float ystep, float za, float ze, float zor, float zstep);
-// The axes drawn in space along box edges (labl3d HORI, PARA, OTHE).
-void qqaxsp3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
-             float ystep, float za, float ze, float zor, float zstep);
 // The case 1 to 27 of the standard axes for the view point in box units.
 int axis3d_case(const PlotContext* ctx);
 
