@@ -193,6 +193,30 @@ TEST_F(Light, FacetLightingReducesColours) {
   ctx->zbuf_on = 0;
 }
 
+// Unlit facets take the surface colour of surclr; lit ones keep the current
+// colour (their vertex colours come from the lights). Background facets of
+// mesh mode ONLY are swapped black for white on a reversed, lit z-buffer.
+TEST_F(Light, FacetColourFollowsLighting) {
+  open();
+  axes();
+  color("RED");
+  const std::int32_t current = ctx->current_colour;
+  surclr(50, 60);
+  float r[3], g[3], b[3];
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 50);
+  light("ON");
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), current);
+  surmsh("ONLY");
+  ctx->background_colour = 0;
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 0);  // no z-buffer: as it is
+  ctx->zbuf_on = 1;                         // the route only: nothing is drawn
+  ctx->background_mode = 2;
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 255);
+  light("OFF");
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 0);
+  ctx->zbuf_on = 0;
+}
+
 TEST_F(Light, GetlitFollowsTheSwitch) {
   open();
   axes();
