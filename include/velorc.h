@@ -291,6 +291,22 @@ VK_API void mapimg(const char *cfl, float a, float d, float b, float e, float c,
 /* Paints an image file onto the plane of `grfini`, one page pixel per image pixel. */
 VK_API void grfimg(const char *cfl);
 
+/* light3d */
+/* Switches one light source off or on. */
+VK_API void litmod(int id, const char *copt);
+/* Places one light source. */
+VK_API void litpos(int id, float xp, float yp, float zp, const char *copt);
+/* Sets one intensity or attenuation term of a light source. */
+VK_API void litopt(int id, float xval, const char *copt);
+/* Sets one intensity of a light source as red, green and blue. */
+VK_API void litop3(int id, float xr, float xg, float xb, const char *copt);
+/* Sets one reflectance or the specular exponent of the material. */
+VK_API void matopt(float xval, const char *copt);
+/* Sets one reflectance of the material as red, green and blue. */
+VK_API void matop3(float xr, float xg, float xb, const char *copt);
+/* Draws a depth-tested line in user coordinates in the current colour. */
+VK_API void zbflin(float x1, float y1, float z1, float x2, float y2, float z2);
+
 /* lines */
 /* Selects one of the eight line styles by number. */
 VK_API void lintyp(int n);
@@ -1062,6 +1078,10 @@ VK_API void hworig(int nx, int ny);
 VK_API void hwscal(float x);
 /* Sets whether buffered screen output is sent at the end of each axis system. */
 VK_API void bufmod(const char *cmode, const char *copt);
+
+/* settings_light */
+/* Switches lighting of shaded surfaces and solids off or on. */
+VK_API void light(const char *ckey);
 
 /* settings_lines */
 /* Chooses whether lines are clipped at the page or at the axis system. */

@@ -18,6 +18,7 @@ extern const SettingGroup kGroup_settings_logo;
 extern const SettingGroup kGroup_settings_map;
 extern const SettingGroup kGroup_settings_plot2d;
 extern const SettingGroup kGroup_settings_depth;
+extern const SettingGroup kGroup_settings_light;
 extern const SettingGroup kGroup_settings_plot3d;
 extern const SettingGroup kGroup_settings_text;
 
@@ -36,9 +37,10 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_map,
     &kGroup_settings_plot2d,
     &kGroup_settings_depth,
+    &kGroup_settings_light,
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 16;
+const int kSettingGroupCount = 17;
 
 }  // namespace vk

@@ -1,0 +1,178 @@
+// The axes of graf3d: which box edges carry the standard axes for each of
+// the 27 places of the view point, which way they run, and where graf3d
+// draws nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/context.h"
+#include "pen/pen.h"
+#include "plot3d/plot3d.h"
+#include "support/fresh_context.h"
+#include "support/recording_device.h"
+#include "velorc.h"
+
+namespace vk::test {
+namespace {
+
+using Point = std::pair<float, float>;
+
+// The table of the standard axes: per case the x, y and z axis as the box
+// corners h, t, u of its plane and whether it runs backwards.
+struct Edge {
+  int h, t, u;
+  bool reverse;
+};
+struct AxisCase {
+  float eye[3];  // a view point of the case on the 2 x 2 x 2 box
+  Edge x, y, z;
+};
+
+// Coordinates per code: 1 below the box, 2 level with it, 3 above; z counts
+// as level up to the full box height.
+constexpr float kXY[3] = {-6, 0.5f, 6};
+constexpr float kZ[3] = {-6, 1.5f, 6};
+
+const Edge kTable[27][3] = {
+    {{4, 3, 2, false}, {3, 2, 1, true}, {4, 3, 7, false}},   {{1, 2, 6, false}, {4, 1, 5, true}, {4, 3, 7, false}},
+    {{1, 2, 3, false}, {4, 1, 2, true}, {4, 3, 7, false}},   {{4, 3, 2, false}, {3, 2, 1, true}, {4, 1, 5, false}},
+    {{1, 2, 3, false}, {4, 1, 5, true}, {4, 1, 5, false}},   {{1, 2, 3, false}, {4, 1, 2, true}, {4, 1, 5, false}},
+    {{2, 1, 4, true}, {3, 2, 1, true}, {3, 2, 6, false}},    {{3, 4, 8, true}, {4, 1, 5, true}, {3, 2, 6, false}},
+    {{3, 4, 1, true}, {4, 1, 2, true}, {3, 2, 6, false}},    {{4, 3, 2, false}, {1, 4, 3, false}, {1, 2, 6, false}},
+    {{1, 2, 6, false}, {2, 3, 4, false}, {1, 2, 6, false}},  {{1, 2, 3, false}, {2, 3, 4, false}, {1, 2, 6, false}},
+    {{4, 3, 2, false}, {1, 4, 3, false}, {1, 2, 6, false}},  {{1, 2, 3, false}, {2, 3, 4, false}, {1, 2, 6, false}},
+    {{1, 2, 3, false}, {2, 3, 4, false}, {1, 2, 6, false}},  {{2, 1, 4, true}, {3, 2, 1, true}, {3, 4, 8, false}},
+    {{3, 4, 8, true}, {4, 1, 2, true}, {3, 4, 8, false}},    {{3, 4, 1, true}, {4, 1, 2, true}, {3, 4, 8, false}},
+    {{4, 3, 2, false}, {1, 4, 3, false}, {1, 4, 8, false}},  {{1, 2, 6, false}, {2, 3, 7, false}, {1, 4, 8, false}},
+    {{1, 2, 3, false}, {2, 3, 4, false}, {1, 4, 8, false}},  {{2, 1, 4, true}, {1, 4, 3, false}, {2, 3, 7, false}},
+    {{3, 4, 1, true}, {2, 3, 7, false}, {2, 3, 7, false}},   {{3, 4, 1, true}, {2, 3, 4, false}, {2, 3, 7, false}},
+    {{2, 1, 4, true}, {1, 4, 3, false}, {2, 1, 5, false}},   {{3, 4, 8, true}, {2, 3, 7, false}, {2, 1, 5, false}},
+    {{3, 4, 1, true}, {2, 3, 4, false}, {2, 1, 5, false}},
+};
+
+// Box corner 1 to 8 of the 2 x 2 x 2 box.
+std::vector<float> corner(int c) {
+  static const int sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, sy[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
+                   sz[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
+  return {static_cast<float>(sx[c - 1]), static_cast<float>(sy[c - 1]), static_cast<float>(sz[c - 1])};
+}
+
+class Axes3d : public FreshContext {
+ protected:
+  PlotContext* ctx = nullptr;
+  void TearDown() override {
+    if (qqcurctx() && qqcurctx()->level > 0) stdout_of([] { velfin(); });
+    FreshContext::TearDown();
+  }
+  // A plot whose axes draw only their lines and, with ticks, one tick per
+  // label step; the axes run from -1 to 1.5 with labels at -1, 0, 1.
+  void plot(const float eye[3], bool with_ticks) {
+    metafl("VIRT");
+    stdout_of([] { velini(); });
+    errmod("PROT", "OFF");
+    ctx = qqcurctx();
+    view3d(eye[0], eye[1], eye[2], "ABS");
+    vang3d(150);  // a wide view: the box stays on the page from close by
+    labels("NONE", "XYZ");
+    ticks(with_ticks ? 1 : 0, "XYZ");
+    RecordingDevice::install(ctx);
+    stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+  }
+  // The page point of a box point, as the recording device receives it.
+  Point page(const std::vector<float>& p) const {
+    float px, py;
+    abs3pt(p[0], p[1], p[2], &px, &py);
+    return {px + static_cast<float>(ctx->page_origin_x), py + static_cast<float>(ctx->page_origin_y)};
+  }
+  // The box point at fraction f from corner a towards corner b.
+  static std::vector<float> between(int a, int b, float f) {
+    auto p = corner(a), q = corner(b);
+    for (int i = 0; i < 3; ++i) p[i] += f * (q[i] - p[i]);
+    return p;
+  }
+};
+
+bool near(Point a, Point b, float tol) { return std::hypot(a.first - b.first, a.second - b.second) <= tol; }
+
+// Every axis line runs along its edge: a horizontal axis from corner h to
+// t, or, seen from below the box, along the far side of its plane from
+// h + (u - t) to u; the vertical axis from h up by the edge t -> u.
+TEST_F(Axes3d, TheTwentySevenCasesPutTheAxesOnTheirEdges) {
+  for (int cx = 0; cx < 3; ++cx)
+    for (int cy = 0; cy < 3; ++cy)
+      for (int cz = 0; cz < 3; ++cz) {
+        const int number = 9 * cx + 3 * cy + cz + 1;
+        SCOPED_TRACE("case " + std::to_string(number));
+        const float eye[3] = {kXY[cx], kXY[cy], kZ[cz]};
+        plot(eye, false);
+        EXPECT_EQ(axis3d_case(ctx), number);
+        const auto lines = RecordingDevice::polylines();
+        ASSERT_EQ(lines.size(), 3u);
+        const Edge* e = kTable[number - 1];
+        for (int a = 0; a < 3; ++a) {
+          SCOPED_TRACE("axis " + std::to_string(a));
+          const auto h = corner(e[a].h), t = corner(e[a].t), u = corner(e[a].u);
+          std::vector<float> from = h, to = t;
+          for (int i = 0; i < 3; ++i) {
+            if (a == 2) to[i] = h[i] + u[i] - t[i];
+            if (a < 2 && cz == 0) from[i] = h[i] + u[i] - t[i], to[i] = u[i];
+          }
+          const Point start = page(from), stop = page(to);
+          EXPECT_TRUE(near(lines[a].front(), start, 1.5f))
+              << lines[a].front().first << "," << lines[a].front().second << " want " << start.first << ","
+              << start.second;
+          EXPECT_TRUE(near(lines[a].back(), stop, 1.5f))
+              << lines[a].back().first << "," << lines[a].back().second << " want " << stop.first << ","
+              << stop.second;
+        }
+        stdout_of([] { velfin(); });
+      }
+}
+
+// A reversed axis counts its ticks from its far end: on -1 .. 1.5 the ticks
+// at -1, 0, 1 lie at 0, 0.4, 0.8 of the way from the axis start, reversed
+// at 0.2, 0.6 and 1 of the way from h.
+TEST_F(Axes3d, ReversedAxesTickFromTheFarEnd) {
+  for (int number : {21, 9, 23}) {
+    SCOPED_TRACE("case " + std::to_string(number));
+    const int n = number - 1;
+    const float eye[3] = {kXY[n / 9], kXY[n / 3 % 3], kZ[n % 3]};
+    plot(eye, true);
+    const auto lines = RecordingDevice::polylines();
+    for (int a = 0; a < 2; ++a) {
+      const Edge& e = kTable[n][a];
+      for (float f : {0.0f, 0.4f, 0.8f}) {
+        const float at = e.reverse ? 1.0f - f : f;
+        const Point want = page(between(e.h, e.t, at));
+        bool found = false;
+        for (const auto& l : lines)
+          if (l.size() == 2 && (near(l.front(), want, 1.5f) || near(l.back(), want, 1.5f)) &&
+              !near(l.front(), l.back(), 0.5f) && !(near(l.front(), page(corner(e.h)), 1.5f) &&
+                                                    near(l.back(), page(corner(e.t)), 1.5f)))
+            found = true;
+        EXPECT_TRUE(found) << "axis " << a << " tick at " << at;
+      }
+    }
+    stdout_of([] { velfin(); });
+  }
+}
+
+TEST_F(Axes3d, NografKeepsTheViewAndDrawsNothing) {
+  metafl("VIRT");
+  stdout_of([] { velini(); });
+  ctx = qqcurctx();
+  nograf();
+  RecordingDevice::install(ctx);
+  stdout_of([] { graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1); });
+  qqflush(ctx);
+  EXPECT_EQ(ctx->level, 3);
+  EXPECT_TRUE(RecordingDevice::polylines().empty());
+  EXPECT_EQ(axis3d_case(ctx), 21);
+}
+
+}  // namespace
+}  // namespace vk::test
