@@ -672,6 +672,13 @@ VK_API int shlind(void);
 VK_API void shield(const char *carea, const char *cmode);
 VK_API void sortr2(float *xray, float *yray, int n, const char *copt);
 
+/* surface */
+VK_API void surfce(const float *xray, int n, const float *yray, int m, const float *zmat);
+VK_API void surmat(const float *zmat, int ixdim, int iydim, int ixpts, int iypts);
+VK_API void surfun(float (*zfun)(float, float), int ixpts, float xdel, int iypts, float ydel);
+VK_API void getmat(const float *xray, const float *yray, const float *zray, int n, float *zmat, int nx, int ny, float zval, int *imat, float *wmat);
+VK_API void qplsur(const float *zmat, int nx, int ny);
+
 /* text */
 VK_API void messag(const char *cstr, int nx, int ny);
 VK_API int nlmess(const char *cstr);

@@ -2579,7 +2579,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLAREA>(&::rlarea)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFREL>(&::trfrel)),
     kNotBuilt,  // qplclr
-    kNotBuilt,  // qplsur
+    reinterpret_cast<AnyFn>(static_cast<R_QPLSUR>(&::qplsur)),
     reinterpret_cast<AnyFn>(static_cast<R_SETSCL>(&::setscl)),
     reinterpret_cast<AnyFn>(static_cast<R_SORTR1>(&::sortr1)),
     kNotBuilt,  // swgray
@@ -2718,10 +2718,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // vtx3d
     reinterpret_cast<AnyFn>(static_cast<R_MYSYMB>(&::mysymb)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
-    kNotBuilt,  // surfce
+    reinterpret_cast<AnyFn>(static_cast<R_SURFCE>(&::surfce)),
     kNotBuilt,  // surshd
     kNotBuilt,  // crvmat
-    kNotBuilt,  // surmat
+    reinterpret_cast<AnyFn>(static_cast<R_SURMAT>(&::surmat)),
     reinterpret_cast<AnyFn>(static_cast<R_HISTOG>(&::histog)),
     reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
     reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
@@ -2740,7 +2740,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CSRMOV>(&::csrmov)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRPOL>(&::csrpol)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRPTS>(&::csrpts)),
-    kNotBuilt,  // surfun
+    reinterpret_cast<AnyFn>(static_cast<R_SURFUN>(&::surfun)),
     reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
     reinterpret_cast<AnyFn>(static_cast<R_RLPOIN>(&::rlpoin)),
@@ -2818,7 +2818,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GRFINI>(&::grfini)),
     kNotBuilt,  // vecmat3d
     reinterpret_cast<AnyFn>(static_cast<R_CONFLL>(&::confll)),
-    kNotBuilt,  // getmat
+    reinterpret_cast<AnyFn>(static_cast<R_GETMAT>(&::getmat)),
     kNotBuilt,  // zaxis
     kNotBuilt,  // zaxlg
     kNotBuilt,  // torus3d

@@ -18,6 +18,9 @@ struct PlotContext;
 // mode 0 start, 1 end, 2 every depth back to far, 3 erase the picture;
 // *status 0, or 1 for a refused start or end.
 void qqzbuf(PlotContext* ctx, int mode, int* status);
+// Whether the current device can hold a z-buffer: screens, raster devices
+// and the pages that take an image (PostScript, PDF); vector files cannot.
+bool zbuffer_possible(PlotContext* ctx);
 
 // ---- the depth-sorted polygon store
 

@@ -253,7 +253,8 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
 
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
              std::int32_t colour) {
-  if (n != 3) return;
+  if (n < 3 || n > 4) return;
+  const int room = clip_polygon_room(n);
   for (int i = 0; i < n; ++i)
     if (!finite3(x[i], y[i], z[i])) return;
   const int mode = ctx->clip3d_mode;
@@ -267,14 +268,14 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
     if (outside) n = qqclppol(ctx, x, y, z, r, g, b, n);
     if (n < 3) return;
   }
-  float vx[kTri3dRoom], vy[kTri3dRoom], vz[kTri3dRoom], vw[kTri3dRoom];
+  float vx[kFacet3dRoom], vy[kFacet3dRoom], vz[kFacet3dRoom], vw[kFacet3dRoom];
   for (int i = 0; i < n; ++i) {
     qqmat4(ctx, x[i], y[i], z[i], &vx[i], &vy[i], &vz[i], &vw[i]);
     if (mode == 1 && qqoutvol(vx[i], vy[i], vz[i], vw[i]) != 0) return;
   }
-  n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, kTri3dRoom, colours);
+  n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, room, colours);
   if (n < 3) return;
-  float px[kTri3dRoom], py[kTri3dRoom], depth[kTri3dRoom];
+  float px[kFacet3dRoom], py[kFacet3dRoom], depth[kFacet3dRoom];
   for (int i = 0; i < n; ++i) {
     view_to_plot(ctx, vx[i], vy[i], vw[i], &px[i], &py[i]);
     depth[i] = vz[i] / vw[i];

@@ -105,6 +105,12 @@ int finish(PlotContext* ctx) {
 
 }  // namespace
 
+bool zbuffer_possible(PlotContext* ctx) {
+  // Screens, raster devices and the pages that take an image.
+  const std::uint32_t caps = device_caps(ctx->device_number);
+  return (caps & kCapPixels) || qqcurdrv(ctx)->zbuffer_page_factor > 0.0f;
+}
+
 void qqzbuf(PlotContext* ctx, int mode, int* status) {
   *status = 0;
   switch (mode) {
@@ -134,9 +140,7 @@ extern "C" {
 int zbfini(void) {
   PlotContext* ctx = qqgetctx(1, 3, "zbfini");
   if (!ctx) return 1;
-  // Screens, raster devices and the pages that take an image.
-  const std::uint32_t caps = device_caps(ctx->device_number);
-  if (!(caps & kCapPixels) && qqcurdrv(ctx)->zbuffer_page_factor <= 0.0f) {
+  if (!zbuffer_possible(ctx)) {
     qqwarnc(ctx, 40);
     return 1;
   }

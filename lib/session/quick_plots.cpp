@@ -1,9 +1,11 @@
 // quick_plots.cpp: whole plots in one call for a first look at data: a
-// curve, curves added one by one, a scatter plot, a bar graph, a pie chart
-// and the contour lines of a matrix. Each is a fixed sequence of public routines, as a user program
+// curve, curves added one by one, a scatter plot, a bar graph, a pie chart,
+// the contour lines of a matrix and a matrix as a surface. Each is a fixed
+// sequence of public routines, as a user program
 // would write it; qplscl fixes axis ranges for the quick plots that follow.
 // They open and end plots, so they live beside velini and velfin.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/checks.h"
@@ -192,6 +194,24 @@ void qplcon(const float* zmat, int nx, int ny, int nlev) {
   height(static_cast<int>(25 / u + 0.5f));
   for (int i = 0; i < nlev; ++i) conmat(zmat, nx, ny, zmin + static_cast<float>(i) * step);
   height(static_cast<int>(36 / u + 0.5f));
+  title();
+  velfin();
+}
+
+void qplsur(const float* zmat, int nx, int ny) {
+  PlotContext* ctx = qqgetctx(0, 3, "qplsur");
+  if (!ctx) return;
+  if (nx < 1 || ny < 1 || !zmat || static_cast<long long>(nx) * ny > INT_MAX)
+    return qqwarni(ctx, 2, std::min(nx, ny));
+  open_quick_plot(ctx);
+  const float xrange[2] = {1, static_cast<float>(nx)};
+  const float yrange[2] = {1, static_cast<float>(ny)};
+  float xa[4], ya[4], za[4];
+  axis_values(ctx, 0, xrange, 2, xa);
+  axis_values(ctx, 1, yrange, 2, ya);
+  axis_values(ctx, 2, zmat, nx * ny, za);
+  graf3d(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3], za[0], za[1], za[2], za[3]);
+  surmat(zmat, nx, ny, 1, 1);
   title();
   velfin();
 }
