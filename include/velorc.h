@@ -139,6 +139,15 @@ VK_API void wpixls(const unsigned char *iray, int ix, int iy, int nw, int nh);
 VK_API void rpixls(unsigned char *iray, int ix, int iy, int nw, int nh);
 VK_API int ldimg(const char *cfl, short *iray, int nmax, int nc);
 
+/* light3d */
+VK_API void litmod(int id, const char *copt);
+VK_API void litpos(int id, float xp, float yp, float zp, const char *copt);
+VK_API void litopt(int id, float xval, const char *copt);
+VK_API void litop3(int id, float xr, float xg, float xb, const char *copt);
+VK_API void matopt(float xval, const char *copt);
+VK_API void matop3(float xr, float xg, float xb, const char *copt);
+VK_API void zbflin(float x1, float y1, float z1, float x2, float y2, float z2);
+
 /* lines */
 VK_API void lintyp(int n);
 VK_API void solid(void);
@@ -550,6 +559,9 @@ VK_API void imgtpr(int n);
 VK_API void hworig(int nx, int ny);
 VK_API void hwscal(float x);
 VK_API void bufmod(const char *cmode, const char *copt);
+
+/* settings_light */
+VK_API void light(const char *ckey);
 
 /* settings_lines */
 VK_API void clpbor(const char *ckey);

@@ -2328,7 +2328,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LABL3D>(&::labl3d)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGTIT>(&::legtit)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGTYP>(&::legtyp)),
-    kNotBuilt,  // light
+    reinterpret_cast<AnyFn>(static_cast<R_LIGHT>(&::light)),
     reinterpret_cast<AnyFn>(static_cast<R_LNCAP>(&::lncap)),
     reinterpret_cast<AnyFn>(static_cast<R_LNJOIN>(&::lnjoin)),
     reinterpret_cast<AnyFn>(static_cast<R_LOGTIC>(&::logtic)),
@@ -2464,7 +2464,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LABDIG>(&::labdig)),
     reinterpret_cast<AnyFn>(static_cast<R_LABDIS>(&::labdis)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGTBL>(&::legtbl)),
-    kNotBuilt,  // litmod
+    reinterpret_cast<AnyFn>(static_cast<R_LITMOD>(&::litmod)),
     reinterpret_cast<AnyFn>(static_cast<R_NAMDIS>(&::namdis)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEVEC>(&::pievec)),
     reinterpret_cast<AnyFn>(static_cast<R_SETXID>(&::setxid)),
@@ -2552,7 +2552,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // itmcat
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGVAL>(&::legval)),
-    kNotBuilt,  // matopt
+    reinterpret_cast<AnyFn>(static_cast<R_MATOPT>(&::matopt)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEVAL>(&::pieval)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXVAL>(&::texval)),
     reinterpret_cast<AnyFn>(static_cast<R_VECOPT>(&::vecopt)),
@@ -2602,7 +2602,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TIFMOD>(&::tifmod)),
     kNotBuilt,  // gwgsiz
     kNotBuilt,  // swgflt
-    kNotBuilt,  // litopt
+    reinterpret_cast<AnyFn>(static_cast<R_LITOPT>(&::litopt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
     reinterpret_cast<AnyFn>(static_cast<R_AREAF>(&::areaf)),
     reinterpret_cast<AnyFn>(static_cast<R_PIECLR>(&::pieclr)),
@@ -2702,7 +2702,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_PT2POS>(&::pt2pos)),
     reinterpret_cast<AnyFn>(static_cast<R_GRIDIM>(&::gridim)),
     reinterpret_cast<AnyFn>(static_cast<R_GRIDRE>(&::gridre)),
-    kNotBuilt,  // matop3
+    reinterpret_cast<AnyFn>(static_cast<R_MATOP3>(&::matop3)),
     kNotBuilt,  // swgclr
     reinterpret_cast<AnyFn>(static_cast<R_VFOC3D>(&::vfoc3d)),
     reinterpret_cast<AnyFn>(static_cast<R_VIEW3D>(&::view3d)),
@@ -2734,8 +2734,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHLPIE>(&::shlpie)),
     kNotBuilt,  // swgtbs
     kNotBuilt,  // gwgtbl
-    kNotBuilt,  // litop3
-    kNotBuilt,  // litpos
+    reinterpret_cast<AnyFn>(static_cast<R_LITOP3>(&::litop3)),
+    reinterpret_cast<AnyFn>(static_cast<R_LITPOS>(&::litpos)),
     reinterpret_cast<AnyFn>(static_cast<R_INTUTF>(&::intutf)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRMOV>(&::csrmov)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRPOL>(&::csrpol)),
@@ -2775,7 +2775,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // sphe3d
     reinterpret_cast<AnyFn>(static_cast<R_YPOLAR>(&::ypolar)),
     kNotBuilt,  // quad3d
-    kNotBuilt,  // zbflin
+    reinterpret_cast<AnyFn>(static_cast<R_ZBFLIN>(&::zbflin)),
     reinterpret_cast<AnyFn>(static_cast<R_CONSHD2>(&::conshd2)),
     reinterpret_cast<AnyFn>(static_cast<R_VECMAT>(&::vecmat)),
     kNotBuilt,  // licpts

@@ -14,6 +14,7 @@
 #include "plot2d/chart_fields.h"
 #include "plot2d/map_fields.h"
 #include "plot3d/depth_fields.h"
+#include "plot3d/light_fields.h"
 #include "plot3d/plot3d_fields.h"
 #include "plot3d/view3d_fields.h"
 #include "raster/raster_fields.h"
@@ -38,6 +39,7 @@ struct PlotContext : CoreFields,
                      Plot3dFields,
                      View3dFields,
                      DepthFields,
+                     LightFields,
                      ContourFields {};
 
 // Context manager operations (qqctxmgr).

@@ -17,6 +17,7 @@ extern const SettingGroup kGroup_settings_chart;
 extern const SettingGroup kGroup_settings_map;
 extern const SettingGroup kGroup_settings_plot2d;
 extern const SettingGroup kGroup_settings_depth;
+extern const SettingGroup kGroup_settings_light;
 extern const SettingGroup kGroup_settings_plot3d;
 extern const SettingGroup kGroup_settings_text;
 
@@ -34,9 +35,10 @@ const SettingGroup* const kSettingGroups[] = {
     &kGroup_settings_map,
     &kGroup_settings_plot2d,
     &kGroup_settings_depth,
+    &kGroup_settings_light,
     &kGroup_settings_plot3d,
     &kGroup_settings_text,
 };
-const int kSettingGroupCount = 15;
+const int kSettingGroupCount = 16;
 
 }  // namespace vk

@@ -25,10 +25,32 @@ struct PlotContext;
 // Converts the view point, the focus and the light positions to box units
 // with the axis ranges of graf3d (exponents on logarithmic axes).
 void qqeyebox(PlotContext* ctx, float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
+// Converts a position given in user units (mode 2) or as two angles in
+// degrees and a distance (mode 3) to box units in place with the axis ranges
+// lo, hi; the mode becomes 1. Mode 1 is left as it is.
+void position_to_box(const PlotContext* ctx, std::int32_t* mode, float p[3], const float lo[3], const float hi[3]);
 // Builds the 4x4 viewing and projection matrix (rows x, y, z, w, each three
 // coefficients and a constant). front must lie before back when back >= 0.
 void qqviewmx(float ex, float ey, float ez, float fx, float fy, float fz, float up_angle, float half_angle,
               float front, float back, float ortho_scale, int ortho, float m[16]);
+
+// The plane of a box face for 2-D drawing (grfini, grffin without their
+// checks): the lower-left corner of the 2-D axis system lands on p1, its x
+// extent along p1 -> p2, its y extent along p2 -> p3; level 1 meanwhile.
+void open_box_plane(PlotContext* ctx, const float p1[3], const float p2[3], const float p3[3]);
+void close_box_plane(PlotContext* ctx);
+
+// ---- the axes of graf3d (axes3d.cpp) ----
+
+// The standard axes: each drawn as a 2-D axis in a face of the box chosen
+// by where the view point lies.
+void qqaxstd3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
+              float ystep, float za, float ze, float zor, float zstep);
+// The axes drawn in space along box edges (labl3d HORI, PARA, OTHE).
+void qqaxsp3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
+             float ystep, float za, float ze, float zor, float zstep);
+// The case 1 to 27 of the standard axes for the view point in box units.
+int axis3d_case(const PlotContext* ctx);
 
 // ---- coordinate transforms (transform.cpp) ----
 

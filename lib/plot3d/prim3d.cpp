@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "core/messages.h"
 #include "device/depth.h"
 #include "device/driver.h"
+#include "device/ply.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/pen.h"
@@ -75,6 +77,24 @@ std::int32_t pen_state(const PlotContext* ctx, const float p[4]) {
     default:
       return 0;
   }
+}
+
+// Hands a triangle to the PLY collection in user coordinates: with its
+// vertex colours on the z-buffer route, else the colour value's.
+void capture_ply(PlotContext* ctx, const float* x, const float* y, const float* z, const float* r,
+                 const float* g, const float* b, bool vertex_colours, std::int32_t colour) {
+  float ux[3], uy[3], uz[3], ur[3], ug[3], ub[3];
+  float cr = 0, cg = 0, cb = 0;
+  if (!vertex_colours) qqclrrgb(ctx, colour, &cr, &cg, &cb);
+  for (int i = 0; i < 3; ++i) {
+    qqbox2u(ctx, x[i], y[i], z[i], &ux[i], &uy[i], &uz[i]);
+    ur[i] = vertex_colours ? r[i] : cr;
+    ug[i] = vertex_colours ? g[i] : cg;
+    ub[i] = vertex_colours ? b[i] : cb;
+  }
+  int error = 0;
+  qqplyadd(ctx, ux, uy, uz, ur, ug, ub, 3, &error);
+  if (error != 0) qqwarnc(ctx, 53);
 }
 
 // The 3-D pen's point: the box point, or its view point with clip3d EYE.
@@ -261,6 +281,7 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
   if (mode < 0 || mode > 2) return;
   const Route3d route = route3d(ctx);
   const bool colours = route == Route3d::kZBuffer;
+  if (ctx->ply_enabled != 0) capture_ply(ctx, x, y, z, r, g, b, colours, colour);
   if (mode == 0) {
     int code[3];
     bool outside = false;
@@ -347,12 +368,23 @@ void qqshdtri(PlotContext* ctx, const float px[3], const float py[3], std::int32
 
 std::int32_t qqfacclr(PlotContext* ctx, float* r, float* g, float* b, int n) {
   std::int32_t colour = ctx->current_colour;
+  const bool per_pixel = route3d(ctx) == Route3d::kZBuffer;
   if (ctx->mesh_mode != 2) {
-    if (ctx->surface_colours_set != 0 && ctx->surface_colours[0] != -1) colour = ctx->surface_colours[0];
+    if (ctx->lighting_on != 1 && ctx->surface_colours_set != 0 && ctx->surface_colours[0] != -1)
+      colour = ctx->surface_colours[0];
   } else {
     colour = ctx->background_colour;
+    // With lighting on, a reversed screen swaps pure black and white in the
+    // picture; the background facets are swapped beforehand so that they
+    // come out as the background.
+    if (per_pixel && ctx->lighting_on == 1 && ctx->background_mode == 2) {
+      if (colour == 255)
+        colour = 0;
+      else if (colour == 0)
+        colour = 255;
+    }
   }
-  if (route3d(ctx) == Route3d::kZBuffer) {
+  if (per_pixel) {
     float fr, fg, fb;
     qqclrrgb(ctx, colour, &fr, &fg, &fb);
     for (int i = 0; i < n; ++i) r[i] = fr, g[i] = fg, b[i] = fb;

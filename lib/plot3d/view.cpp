@@ -27,8 +27,11 @@ float user_to_box_units(const PlotContext* ctx, int i, float v, float lo, float 
   return (v - lo) * len / (hi - lo) - len / 2;
 }
 
-// Converts a position given in user units (mode 2) or as two angles and a
-// distance (mode 3) to box units in place; the mode becomes 1.
+// Whether the back plane lies behind the front one (or there is none).
+bool clip_planes_ordered(float front, float back) { return front > 0 && (back < 0 || back > front); }
+
+}  // namespace
+
 void position_to_box(const PlotContext* ctx, std::int32_t* mode, float p[3], const float lo[3], const float hi[3]) {
   if (*mode == 2) {
     for (int i = 0; i < 3; ++i) p[i] = user_to_box_units(ctx, i, p[i], lo[i], hi[i]);
@@ -42,10 +45,23 @@ void position_to_box(const PlotContext* ctx, std::int32_t* mode, float p[3], con
   }
 }
 
-// Whether the back plane lies behind the front one (or there is none).
-bool clip_planes_ordered(float front, float back) { return front > 0 && (back < 0 || back > front); }
+void open_box_plane(PlotContext* ctx, const float p1[3], const float p2[3], const float p3[3]) {
+  qqflush(ctx);
+  for (int i = 0; i < 3; ++i) {
+    ctx->plane_org[i] = p1[i];
+    ctx->plane_u[i] = p2[i] - p1[i];
+    ctx->plane_v[i] = p3[i] - p2[i];
+  }
+  ctx->plane_projection = 1;
+  ctx->level = 1;
+}
 
-}  // namespace
+void close_box_plane(PlotContext* ctx) {
+  qqflush(ctx);
+  ctx->plane_projection = 0;
+  ctx->axis_system_type = 3;
+  ctx->level = 3;
+}
 
 void qqeyebox(PlotContext* ctx, float xmin, float xmax, float ymin, float ymax, float zmin, float zmax) {
   const float lo[3] = {xmin, ymin, zmin}, hi[3] = {xmax, ymax, zmax};
@@ -75,6 +91,8 @@ void qqeyebox(PlotContext* ctx, float xmin, float xmax, float ymin, float ymax, 
     ctx->eye[1] = -2.5f * len[1];
     ctx->eye[2] = 2 * len[2];
   }
+  // Lights get no inside-the-box test.
+  for (int k = 0; k < kLightCount; ++k) position_to_box(ctx, &ctx->light_mode[k], ctx->light_pos[k], lo, hi);
 }
 
 void qqviewmx(float ex, float ey, float ez, float fx, float fy, float fz, float up_angle, float half_angle,
@@ -265,32 +283,27 @@ void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, flo
            ctx->up_angle, ctx->half_angle, ctx->front_clip, ctx->back_clip, ctx->ortho_scale, ctx->ortho,
            ctx->view_mx);
   qqclpwin(ctx, nx, ny);
-  // The axes of the box are drawn by a later part of the 3-D core.
+  if (ctx->no_axis_draw != 0) return;
+  if (ctx->label3d_mode != 0) {
+    qqaxsp3(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep, za, ze, zor, zstep);
+    return;
+  }
+  qqaxstd3(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep, za, ze, zor, zstep);
 }
 
 void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
   PlotContext* ctx = qqgetctx(3, 3, "grfini");
   if (!ctx) return;
   if (ctx->axis_system_type != 3) return qqwarnc(ctx, 35);
-  qqflush(ctx);
   const float p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2}, p3[3] = {x3, y3, z3};
-  for (int i = 0; i < 3; ++i) {
-    ctx->plane_org[i] = p1[i];
-    ctx->plane_u[i] = p2[i] - p1[i];
-    ctx->plane_v[i] = p3[i] - p2[i];
-  }
-  ctx->plane_projection = 1;
-  ctx->level = 1;
+  open_box_plane(ctx, p1, p2, p3);
 }
 
 void grffin(void) {
   PlotContext* ctx = qqgetctx(1, 3, "grffin");
   if (!ctx) return;
   if (ctx->plane_projection != 1) return qqwarnc(ctx, 34);
-  qqflush(ctx);
-  ctx->plane_projection = 0;
-  ctx->axis_system_type = 3;
-  ctx->level = 3;
+  close_box_plane(ctx);
 }
 
 }  // extern "C"

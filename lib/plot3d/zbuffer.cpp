@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/driver.h"
+#include "device/window_options.h"
 #include "pen/pixels.h"
 #include "plot3d/depth.h"
 #include "plot3d/plot3d.h"
@@ -181,6 +182,20 @@ void zbftri(const float* x, const float* y, const float* z, const int* ic) {
   for (int i = 0; i < 3; ++i) qqclrrgb(ctx, ic[i], &r[i], &g[i], &b[i]);
   qqu2boxa(ctx, bx, by, bz, 3);
   qqtri3d(ctx, bx, by, bz, r, g, b, 3, 0);
+}
+
+// A depth-tested line in user coordinates in the current colour, with the
+// fine depth tolerance so that it shows on a surface it lies in.
+void zbflin(float x1, float y1, float z1, float x2, float y2, float z2) {
+  PlotContext* ctx = qqgetctx(3, 3, "zbflin");
+  if (!ctx) return;
+  if (ctx->axis_system_type != 3) return qqwarnc(ctx, 35);
+  if (!ctx->zbuf_on) return qqwarn(ctx, 115, kNoZbuffer);
+  float x[2] = {x1, x2}, y[2] = {y1, y2}, z[2] = {z1, z2};
+  qqu2boxa(ctx, x, y, z, 2);
+  qqsetopt(ctx, kOptDepthFine, 0);
+  qqzlin3d(ctx, x[0], y[0], z[0], x[1], y[1], z[1], ctx->current_colour);
+  qqsetopt(ctx, kOptDepthCoarse, 0);
 }
 
 void zbfers(void) {

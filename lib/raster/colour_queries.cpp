@@ -1,5 +1,5 @@
-// colour_queries.cpp: the colour queries: the current colour as fractions,
-// the name of the colour table and the colour of a lit point.
+// colour_queries.cpp: the colour queries: the current colour as fractions
+// and the name of the colour table.
 #include <cstdint>
 
 #include "core/context.h"
@@ -25,13 +25,6 @@ const char* getvlt(void) {
   if (!ctx) return nullptr;
   const int k = ctx->table_id;
   return k >= 0 && k <= 8 ? vk::kColourTableNames[k] : vk::kColourTableNames[1];
-}
-
-// A stand-in until lighting lands: without lighting a point has the
-// current colour.
-int getlit(float, float, float, float, float, float) {
-  PlotContext* ctx = qqgetctx(1, 3, "getlit");
-  return ctx ? ctx->current_colour : 0;
 }
 
 }  // extern "C"
