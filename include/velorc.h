@@ -690,6 +690,11 @@ VK_API void surmat(const float *zmat, int ixdim, int iydim, int ixpts, int iypts
 VK_API void surfun(float (*zfun)(float, float), int ixpts, float xdel, int iypts, float ydel);
 VK_API void getmat(const float *xray, const float *yray, const float *zray, int n, float *zmat, int nx, int ny, float zval, int *imat, float *wmat);
 VK_API void qplsur(const float *zmat, int nx, int ny);
+VK_API void surshd(const float *xray, int n, const float *yray, int m, const float *zmat);
+VK_API void surshc(const float *xray, int n, const float *yray, int m, const float *zmat, const float *wmat);
+VK_API void surfcp(float (*zfun)(float, float, int), float a1, float a2, float astp, float b1, float b2, float bstp);
+VK_API void surtri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri);
+VK_API void conshd3d(const float *xray, int n, const float *yray, int m, const float *zmat, const float *zlev, int nlev);
 
 /* text */
 VK_API void messag(const char *cstr, int nx, int ny);

@@ -2719,7 +2719,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_MYSYMB>(&::mysymb)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
     reinterpret_cast<AnyFn>(static_cast<R_SURFCE>(&::surfce)),
-    kNotBuilt,  // surshd
+    reinterpret_cast<AnyFn>(static_cast<R_SURSHD>(&::surshd)),
     kNotBuilt,  // crvmat
     reinterpret_cast<AnyFn>(static_cast<R_SURMAT>(&::surmat)),
     reinterpret_cast<AnyFn>(static_cast<R_HISTOG>(&::histog)),
@@ -2763,7 +2763,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHDCRV>(&::shdcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_BEZIER>(&::bezier)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLINE>(&::spline)),
-    kNotBuilt,  // surshc
+    reinterpret_cast<AnyFn>(static_cast<R_SURSHC>(&::surshc)),
     reinterpret_cast<AnyFn>(static_cast<R_CONTUR>(&::contur)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFMAT>(&::trfmat)),
     kNotBuilt,  // swgtbl
@@ -2781,11 +2781,11 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // licpts
     reinterpret_cast<AnyFn>(static_cast<R_LINFIT>(&::linfit)),
     reinterpret_cast<AnyFn>(static_cast<R_CONSHD>(&::conshd)),
-    kNotBuilt,  // conshd3d
+    reinterpret_cast<AnyFn>(static_cast<R_CONSHD3D>(&::conshd3d)),
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
     reinterpret_cast<AnyFn>(static_cast<R_ARCELL>(&::arcell)),
     kNotBuilt,  // mapimg
-    kNotBuilt,  // surfcp
+    reinterpret_cast<AnyFn>(static_cast<R_SURFCP>(&::surfcp)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXMAP>(&::xaxmap)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXMAP>(&::yaxmap)),
     kNotBuilt,  // cyli3d
@@ -2798,7 +2798,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // vtxn3d
     kNotBuilt,  // bars3d
     kNotBuilt,  // crvtri
-    kNotBuilt,  // surtri
+    reinterpret_cast<AnyFn>(static_cast<R_SURTRI>(&::surtri)),
     kNotBuilt,  // triang
     kNotBuilt,  // suriso
     kNotBuilt,  // cone3d

@@ -281,7 +281,14 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
   if (mode < 0 || mode > 2) return;
   const Route3d route = route3d(ctx);
   const bool colours = route == Route3d::kZBuffer;
-  if (ctx->ply_enabled != 0) capture_ply(ctx, x, y, z, r, g, b, colours, colour);
+  if (ctx->ply_enabled != 0) {
+    capture_ply(ctx, x, y, z, r, g, b, colours, colour);
+    if (n == 4) {  // a quadrilateral facet: its second triangle
+      const float qx[3] = {x[0], x[2], x[3]}, qy[3] = {y[0], y[2], y[3]}, qz[3] = {z[0], z[2], z[3]};
+      const float qr[3] = {r[0], r[2], r[3]}, qg[3] = {g[0], g[2], g[3]}, qb[3] = {b[0], b[2], b[3]};
+      capture_ply(ctx, qx, qy, qz, qr, qg, qb, colours, colour);
+    }
+  }
   if (mode == 0) {
     int code[3];
     bool outside = false;
