@@ -150,6 +150,35 @@ void refuse_named(const char* format, const char* name) {
   refuse(text);
 }
 
+// The statement's arguments as values; false, with the stack emptied,
+// when one is not.
+bool take_arguments(int count, std::vector<const ValueRecord*>* args) {
+  for (int i = 0; i < count; ++i) {
+    int type = stack_at(i).type;
+    const ValueRecord* v = operand_value(i, type);
+    if (!v) {
+      release_stack_from(0);
+      return false;
+    }
+    args->push_back(v);
+  }
+  return true;
+}
+
+// The matrix of a statement, a two-dimensional FLOAT array; false after
+// the message.
+bool take_matrix(const ValueRecord* z, const char* name) {
+  if (!is_array(z->type) || z->ndim != 2 || !z->dims) {
+    refuse_named("A two-dimensional array must be passed to %s", name);
+    return false;
+  }
+  if (z->type != kFloatArray) {
+    refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
+    return false;
+  }
+  return true;
+}
+
 // CONTOUR (mode 0) and CONSHADE (mode 1): Z [, ZLEV] or Z, X, Y [, ZLEV].
 void exec_contours(int mode, const char* name) {
   const int count = stack_count();
@@ -157,15 +186,8 @@ void exec_contours(int mode, const char* name) {
   // With five or more arguments no argument is the level list.
   if (count > 4) return refuse_named("Too many parameters in %s", name);
   std::vector<const ValueRecord*> args;
-  for (int i = 0; i < count; ++i) {
-    int type = stack_at(i).type;
-    const ValueRecord* v = operand_value(i, type);
-    if (!v) return release_stack_from(0);
-    args.push_back(v);
-  }
+  if (!take_arguments(count, &args) || !take_matrix(args[0], name)) return;
   const ValueRecord* z = args[0];
-  if (!is_array(z->type) || z->ndim != 2 || !z->dims) return refuse_named("A two-dimensional array must be passed to %s", name);
-  if (z->type != kFloatArray) return refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
   const int n = z->dims[0], m = z->dims[1];
   const ValueRecord* levels_given = count == 2 ? args[1] : (count == 4 ? args[3] : nullptr);
   if (levels_given && levels_given->type != kFloatArray)
@@ -233,15 +255,8 @@ void exec_surfaces(int mode, const char* name) {
   if (count == 0) return refuse_named("Missing parameters in %s", name);
   if (count > 3) return refuse_named("Too many parameters in %s", name);
   std::vector<const ValueRecord*> args;
-  for (int i = 0; i < count; ++i) {
-    int type = stack_at(i).type;
-    const ValueRecord* v = operand_value(i, type);
-    if (!v) return release_stack_from(0);
-    args.push_back(v);
-  }
+  if (!take_arguments(count, &args) || !take_matrix(args[0], name)) return;
   const ValueRecord* z = args[0];
-  if (!is_array(z->type) || z->ndim != 2 || !z->dims) return refuse_named("A two-dimensional array must be passed to %s", name);
-  if (z->type != kFloatArray) return refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
   const int n = z->dims[0], m = z->dims[1];
   const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
   if (n < 1 || m < 1 || cells > static_cast<std::size_t>(z->count)) return refuse_named("Dimension mismatch in %s", name);

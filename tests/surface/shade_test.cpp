@@ -172,6 +172,29 @@ TEST_F(ShadedRender, DevicesAgreeWhereTheInkLies) {
   }
 }
 
+// Shaded contours in space, lit, on PNG (a z-buffer in the image) and PDF
+// (the depth-sorted store of polygons): the ink lies in the same places.
+TEST_F(ShadedRender, ShadedContoursAgreeOnPngAndPdf) {
+  const std::vector<float> a = axis_values(), z = sinc();
+  std::vector<float> levels;
+  for (int k = 0; k < 8; ++k) levels.push_back(-0.2f + 0.15f * static_cast<float>(k));
+  for (const char* device : {"png", "pdf"}) {
+    start(device);
+    light("ON");
+    stdout_of([&] { conshd3d(a.data(), kN, a.data(), kN, z.data(), levels.data(), 8); });
+    finish();
+  }
+  for (const std::string f : {"velkor.png", "velkor.pdf"}) {
+    EXPECT_EQ(reader_check(f), "") << f;
+    ASSERT_EQ(reader_render(f, f + ".pgm", 100), "") << f;
+  }
+  double lost = 1, extra = 1;
+  std::string out;
+  ASSERT_TRUE(ink_unmatched("velkor.png.pgm", "velkor.pdf.pgm", &lost, &extra, &out)) << out;
+  EXPECT_LT(lost, 0.03) << out;
+  EXPECT_LT(extra, 0.03) << out;
+}
+
 // Smooth shading needs a z-buffer, which vector files cannot hold.
 TEST_F(ShadedRender, SmoothShadingRefusesVectorFiles) {
   start("svg");
