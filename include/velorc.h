@@ -1319,6 +1319,28 @@ VK_API void shield(const char *carea, const char *cmode);
 /* Sorts the points of two arrays in place by their x values. */
 VK_API void sortr2(float *xray, float *yray, int n, const char *copt);
 
+/* surface */
+/* Draws a matrix over given x and y positions as a mesh of lines with hidden lines removed. */
+VK_API void surfce(const float *xray, int n, const float *yray, int m, const float *zmat);
+/* Draws a matrix spread over the whole x and y range as a mesh with extra lines inside the cells. */
+VK_API void surmat(const float *zmat, int ixdim, int iydim, int ixpts, int iypts);
+/* Draws a function z = f(x, y) over the x and y range as a mesh of lines. */
+VK_API void surfun(float (*zfun)(float, float), int ixpts, float xdel, int iypts, float ydel);
+/* Grids scattered points into a matrix by inverse distance weighting. */
+VK_API void getmat(const float *xray, const float *yray, const float *zray, int n, float *zmat, int nx, int ny, float zval, int *imat, float *wmat);
+/* Plots a matrix as a mesh surface in one call, with axes scaled from the data. */
+VK_API void qplsur(const float *zmat, int nx, int ny);
+/* Draws a matrix over given x and y positions as a shaded surface of coloured facets. */
+VK_API void surshd(const float *xray, int n, const float *yray, int m, const float *zmat);
+/* Draws a shaded surface like `surshd` whose colours come from a second matrix. */
+VK_API void surshc(const float *xray, int n, const float *yray, int m, const float *zmat, const float *wmat);
+/* Draws a parametric surface x, y, z = f(u, v) as shaded facets. */
+VK_API void surfcp(float (*zfun)(float, float, int), float a1, float a2, float astp, float b1, float b2, float bstp);
+/* Draws a surface given as triangles of scattered points as shaded facets. */
+VK_API void surtri(const float *xray, const float *yray, const float *zray, int n, const int *i1ray, const int *i2ray, const int *i3ray, int ntri);
+/* Draws a grid as a surface in space whose facets are coloured by contour bands. */
+VK_API void conshd3d(const float *xray, int n, const float *yray, int m, const float *zmat, const float *zlev, int nlev);
+
 /* text */
 /* Writes a text at a position on the page. */
 VK_API void messag(const char *cstr, int nx, int ny);

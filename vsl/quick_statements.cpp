@@ -1,8 +1,9 @@
 // quick_statements.cpp: the quick-plot statements PLOT, SCATTR, PLOT3,
-// PLOT3R, SURF3, CONTOUR and CONSHADE. They open a plot or erase the open
-// page, apply the system variables, scale the axes from the data or from
-// %XMIN ... %ZSTEP, draw the curves, coloured points, rectangles or cells or
-// the contours and send the buffer; the plot stays open for the next one.
+// PLOT3R, SURF3, CONTOUR, CONSHADE, SURFACE and SURSHADE. They open a plot
+// or erase the open page, apply the system variables, scale the axes from
+// the data or from %XMIN ... %ZSTEP, draw the curves, coloured points,
+// rectangles or cells, the contours or the surfaces and send the buffer; the
+// plot stays open for the next one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +151,35 @@ void refuse_named(const char* format, const char* name) {
   char text[120];
   std::snprintf(text, sizeof text, format, name);
   refuse(text);
+}
+
+// The statement's arguments as values; false, with the stack emptied,
+// when one is not.
+bool take_arguments(int count, std::vector<const ValueRecord*>* args) {
+  for (int i = 0; i < count; ++i) {
+    int type = stack_at(i).type;
+    const ValueRecord* v = operand_value(i, type);
+    if (!v) {
+      release_stack_from(0);
+      return false;
+    }
+    args->push_back(v);
+  }
+  return true;
+}
+
+// The matrix of a statement, a two-dimensional FLOAT array; false after
+// the message.
+bool take_matrix(const ValueRecord* z, const char* name) {
+  if (!is_array(z->type) || z->ndim != 2 || !z->dims) {
+    refuse_named("A two-dimensional array must be passed to %s", name);
+    return false;
+  }
+  if (z->type != kFloatArray) {
+    refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
+    return false;
+  }
+  return true;
 }
 
 // The smallest and largest of n values (n >= 1).
@@ -360,15 +390,8 @@ void exec_contours(int mode, const char* name) {
   // With five or more arguments no argument is the level list.
   if (count > 4) return refuse_named("Too many parameters in %s", name);
   std::vector<const ValueRecord*> args;
-  for (int i = 0; i < count; ++i) {
-    int type = stack_at(i).type;
-    const ValueRecord* v = operand_value(i, type);
-    if (!v) return release_stack_from(0);
-    args.push_back(v);
-  }
+  if (!take_arguments(count, &args) || !take_matrix(args[0], name)) return;
   const ValueRecord* z = args[0];
-  if (!is_array(z->type) || z->ndim != 2 || !z->dims) return refuse_named("A two-dimensional array must be passed to %s", name);
-  if (z->type != kFloatArray) return refuse_named("Parameter 1 must be a floatingpoint array in %s", name);
   const int n = z->dims[0], m = z->dims[1];
   const ValueRecord* levels_given = count == 2 ? args[1] : (count == 4 ? args[3] : nullptr);
   if (levels_given && levels_given->type != kFloatArray)
@@ -428,6 +451,60 @@ void exec_contours(int mode, const char* name) {
   release_stack_from(0);
 }
 
+// SURFACE (mode 1) and SURSHADE (mode 2): Z [, X [, Y]], a matrix as a
+// mesh or a shaded surface over x = 0 ... n - 1 and y = 0 ... m - 1 unless
+// X and Y are given.
+void exec_surfaces(int mode, const char* name) {
+  const int count = stack_count();
+  if (count == 0) return refuse_named("Missing parameters in %s", name);
+  if (count > 3) return refuse_named("Too many parameters in %s", name);
+  std::vector<const ValueRecord*> args;
+  if (!take_arguments(count, &args) || !take_matrix(args[0], name)) return;
+  const ValueRecord* z = args[0];
+  const int n = z->dims[0], m = z->dims[1];
+  const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
+  if (n < 1 || m < 1 || cells > static_cast<std::size_t>(z->count)) return refuse_named("Dimension mismatch in %s", name);
+  // A given axis array, or 0 ... count - 1.
+  std::vector<float> made[2];
+  const float* axis[2];
+  const int sizes[2] = {n, m};
+  for (int k = 0; k < 2; ++k) {
+    if (count > k + 1) {
+      const ValueRecord* a = args[static_cast<std::size_t>(k + 1)];
+      if (a->type != kFloatArray)
+        return refuse_named(k == 0 ? "Parameter 2 must be a floatingpoint array in %s"
+                                   : "Parameter 3 must be a floatingpoint array in %s",
+                            name);
+      if (a->count != sizes[k]) return refuse_named("Dimension mismatch in %s", name);
+      axis[k] = a->data<float>();
+    } else {
+      for (int i = 0; i < sizes[k]; ++i) made[k].push_back(static_cast<float>(i));
+      axis[k] = made[k].data();
+    }
+  }
+  const float* zv = z->data<float>();
+  const auto [zlo, zhi] = std::minmax_element(zv, zv + cells);
+  const float xr[2] = {axis[0][0], axis[0][n - 1]}, yr[2] = {axis[1][0], axis[1][m - 1]};
+  const float zr[2] = {*zlo, *zhi};
+  quick_plot_setup();
+  apply_system_variables(-1);
+  axis_range(xr, 0);
+  axis_range(yr, 1);
+  axis_range(zr, 2);
+  const auto& kept = bridge_state().kept_axis;
+  ::noclip();
+  ::graf3d(kept[0][0], kept[0][1], kept[0][2], kept[0][3], kept[1][0], kept[1][1], kept[1][2], kept[1][3], kept[2][0],
+           kept[2][1], kept[2][2], kept[2][3]);
+  ::title();
+  if (mode == 1)
+    ::surfce(axis[0], n, axis[1], m, zv);
+  else
+    ::surshd(axis[0], n, axis[1], m, zv);
+  ::reset("noclip");
+  ::sendbf();
+  release_stack_from(0);
+}
+
 }  // namespace
 
 void exec_quick_plot(const char* keyword) {
@@ -438,6 +515,8 @@ void exec_quick_plot(const char* keyword) {
   if (std::strcmp(keyword, "SURF3") == 0) return exec_colour_matrix();
   if (std::strcmp(keyword, "CONTOUR") == 0) return exec_contours(0, "CONTOUR");
   if (std::strcmp(keyword, "CONSHADE") == 0) return exec_contours(1, "CONSHADE");
+  if (std::strcmp(keyword, "SURFACE") == 0) return exec_surfaces(1, "SURFACE");
+  if (std::strcmp(keyword, "SURSHADE") == 0) return exec_surfaces(2, "SURSHADE");
   release_stack_from(0);
   print_message_text("Undefined command", keyword);
 }

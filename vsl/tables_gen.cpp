@@ -2582,7 +2582,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLAREA>(&::rlarea)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFREL>(&::trfrel)),
     reinterpret_cast<AnyFn>(static_cast<R_QPLCLR>(&::qplclr)),
-    kNotBuilt,  // qplsur
+    reinterpret_cast<AnyFn>(static_cast<R_QPLSUR>(&::qplsur)),
     reinterpret_cast<AnyFn>(static_cast<R_SETSCL>(&::setscl)),
     reinterpret_cast<AnyFn>(static_cast<R_SORTR1>(&::sortr1)),
     kNotBuilt,  // swgray
@@ -2721,10 +2721,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // vtx3d
     reinterpret_cast<AnyFn>(static_cast<R_MYSYMB>(&::mysymb)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFCO2>(&::trfco2)),
-    kNotBuilt,  // surfce
-    kNotBuilt,  // surshd
+    reinterpret_cast<AnyFn>(static_cast<R_SURFCE>(&::surfce)),
+    reinterpret_cast<AnyFn>(static_cast<R_SURSHD>(&::surshd)),
     reinterpret_cast<AnyFn>(static_cast<R_CRVMAT>(&::crvmat)),
-    kNotBuilt,  // surmat
+    reinterpret_cast<AnyFn>(static_cast<R_SURMAT>(&::surmat)),
     reinterpret_cast<AnyFn>(static_cast<R_HISTOG>(&::histog)),
     reinterpret_cast<AnyFn>(static_cast<R_POINT>(&::point)),
     reinterpret_cast<AnyFn>(static_cast<R_RECFLL>(&::recfll)),
@@ -2743,7 +2743,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CSRMOV>(&::csrmov)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRPOL>(&::csrpol)),
     reinterpret_cast<AnyFn>(static_cast<R_CSRPTS>(&::csrpts)),
-    kNotBuilt,  // surfun
+    reinterpret_cast<AnyFn>(static_cast<R_SURFUN>(&::surfun)),
     reinterpret_cast<AnyFn>(static_cast<R_GETGRF>(&::getgrf)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDBR>(&::windbr)),
     reinterpret_cast<AnyFn>(static_cast<R_RLPOIN>(&::rlpoin)),
@@ -2766,7 +2766,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHDCRV>(&::shdcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_BEZIER>(&::bezier)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLINE>(&::spline)),
-    kNotBuilt,  // surshc
+    reinterpret_cast<AnyFn>(static_cast<R_SURSHC>(&::surshc)),
     reinterpret_cast<AnyFn>(static_cast<R_CONTUR>(&::contur)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFMAT>(&::trfmat)),
     kNotBuilt,  // swgtbl
@@ -2784,11 +2784,11 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // licpts
     reinterpret_cast<AnyFn>(static_cast<R_LINFIT>(&::linfit)),
     reinterpret_cast<AnyFn>(static_cast<R_CONSHD>(&::conshd)),
-    kNotBuilt,  // conshd3d
+    reinterpret_cast<AnyFn>(static_cast<R_CONSHD3D>(&::conshd3d)),
     reinterpret_cast<AnyFn>(static_cast<R_SECTOR>(&::sector)),
     reinterpret_cast<AnyFn>(static_cast<R_ARCELL>(&::arcell)),
     reinterpret_cast<AnyFn>(static_cast<R_MAPIMG>(&::mapimg)),
-    kNotBuilt,  // surfcp
+    reinterpret_cast<AnyFn>(static_cast<R_SURFCP>(&::surfcp)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXMAP>(&::xaxmap)),
     reinterpret_cast<AnyFn>(static_cast<R_YAXMAP>(&::yaxmap)),
     kNotBuilt,  // cyli3d
@@ -2801,7 +2801,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // vtxn3d
     kNotBuilt,  // bars3d
     reinterpret_cast<AnyFn>(static_cast<R_CRVTRI>(&::crvtri)),
-    kNotBuilt,  // surtri
+    reinterpret_cast<AnyFn>(static_cast<R_SURTRI>(&::surtri)),
     kNotBuilt,  // triang
     kNotBuilt,  // suriso
     kNotBuilt,  // cone3d
@@ -2821,7 +2821,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GRFINI>(&::grfini)),
     kNotBuilt,  // vecmat3d
     reinterpret_cast<AnyFn>(static_cast<R_CONFLL>(&::confll)),
-    kNotBuilt,  // getmat
+    reinterpret_cast<AnyFn>(static_cast<R_GETMAT>(&::getmat)),
     reinterpret_cast<AnyFn>(static_cast<R_ZAXIS>(&::zaxis)),
     reinterpret_cast<AnyFn>(static_cast<R_ZAXLG>(&::zaxlg)),
     kNotBuilt,  // torus3d

@@ -179,6 +179,11 @@ struct ContourBands {
 std::int32_t qqconbcl(PlotContext* ctx, const ContourBands& bands, int k);
 // Fills one piece of n points in plot coordinates in the current colour.
 void qqconfil(PlotContext* ctx, float* px, float* py, int n);
+// The bands of a shading call: warning 162 when conclr gave fewer colours
+// than levels, the levels sorted for the cell method.
+void qqconbands(PlotContext* ctx, const float* zlev, int nlev, int method, ContourBands* bands);
+// The solid pattern and the legend entries of the bands' levels.
+void qqconlegend(PlotContext* ctx, const ContourBands& bands);
 // Sets up a shading call (levels sorted for the cell method, the z scale,
 // pattern, legend entries, clip window); false after a warning.
 bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, ContourBands* bands);

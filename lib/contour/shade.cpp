@@ -164,7 +164,7 @@ void qqconfil(PlotContext* ctx, float* px, float* py, int n) {
 
 // ---- the set-up of a shading call --------------------------------------------
 
-bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, ContourBands* b) {
+void qqconbands(PlotContext* ctx, const float* zlev, int nlev, int method, ContourBands* b) {
   if (ctx->contour_colour_count >= 1 && ctx->contour_colour_count < nlev)
     qqwarn(ctx, 162, "More contour levels as defined colours");
   b->method = method;
@@ -183,6 +183,22 @@ bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, Cont
       b->index[k] = static_cast<int>(order[k]) + 1;
     }
   }
+}
+
+void qqconlegend(PlotContext* ctx, const ContourBands& b) {
+  qqshdpat(ctx, 16);
+  ctx->entry_fill = 1;
+  const int nlev = static_cast<int>(b.levels.size());
+  for (int k = 1; k <= nlev; ++k) {
+    const std::int32_t c = qqconbcl(ctx, b, k);
+    if (c == -1) continue;
+    qqdcolour(ctx, c);
+    qqlegrec(ctx, k);
+  }
+}
+
+bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, ContourBands* b) {
+  qqconbands(ctx, zlev, nlev, method, b);
   if (ctx->z_scale_set == 1) {
     qqzscale(ctx, ctx->z_scale[0], ctx->z_scale[1]);
   } else {
@@ -190,14 +206,7 @@ bool qqconshdini(PlotContext* ctx, const float* zlev, int nlev, int method, Cont
     qqzscale(ctx, *lo, *hi);
   }
   ctx->user_primitive_active = 1;
-  qqshdpat(ctx, 16);
-  ctx->entry_fill = 1;
-  for (int k = 1; k <= nlev; ++k) {
-    const std::int32_t c = qqconbcl(ctx, *b, k);
-    if (c == -1) continue;
-    qqdcolour(ctx, c);
-    qqlegrec(ctx, k);
-  }
+  qqconlegend(ctx, *b);
   qqclip(ctx, 0);
   return true;
 }

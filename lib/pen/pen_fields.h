@@ -81,7 +81,21 @@ struct ShieldBuffer {
   std::int32_t shield_saved_trf, shield_saved_proj;
 };
 
-struct PenFields : PolylineBuffer, DashState, LineSettings, PenStages, ShieldBuffer {
+// The floating horizon of hidden lines (pen_hooks.cpp): per page column
+// 0 ... W the largest y drawn so far (the lowest point on the page; -1 for
+// none) and the smallest (10000 for none), in one allocation, the lower
+// values after the upper ones. Freed with the context.
+struct HorizonFields {
+  std::int16_t* horizon_upper;      // horizon_columns upper values, then as many lower ones
+  std::int32_t horizon_columns;     // W + 1 of the page the arrays were made for
+  std::int32_t horizon_allocated;   // 1 when the arrays exist
+  std::int32_t horizon_x, horizon_y;  // the walk's position, whole plot units
+  std::int32_t horizon_side;        // side coloured last: 0 none, 1 top, 2 bottom
+  float horizon_out_x, horizon_out_y;  // the last point handed to the device
+  std::int32_t surf_colour;         // colour current when the surface began
+};
+
+struct PenFields : PolylineBuffer, DashState, LineSettings, PenStages, ShieldBuffer, HorizonFields {
 };
 
 }  // namespace vk

@@ -22,6 +22,7 @@
 #include "device/screen_state.h"
 #include "device/window_options.h"
 #include "pen/pen.h"
+#include "pen/pen_hooks.h"
 #include "pen/pen_settings.h"
 #include "velorc.h"
 
@@ -95,7 +96,10 @@ bool qqpenflushpre(PlotContext* ctx, const SettingRow&) {
   return true;
 }
 
-void qqhidlin(PlotContext* ctx, const SettingRow&) { ctx->hidden_lines_init = ctx->hidden_lines; }
+void qqhidlin(PlotContext* ctx, const SettingRow&) {
+  ctx->hidden_lines_init = ctx->hidden_lines;
+  if (ctx->hidden_lines == 1) qqhorizn(ctx, 0, 0, 0);
+}
 
 void qqlinmod(PlotContext* ctx, const SettingRow&) {
   if (takes_screen_options(ctx)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);

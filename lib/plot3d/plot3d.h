@@ -116,8 +116,10 @@ bool qqinplan(float x, float y, float z, float c, int plane);
 
 // ---- 3-D lines, points and triangles (prim3d.cpp) ----
 
-// Room the arrays of qqtri3d need: a triangle clipped by the box.
+// Room the arrays of qqtri3d need: a triangle clipped by the box; a
+// quadrilateral facet needs kFacet3dRoom.
 constexpr int kTri3dRoom = clip_polygon_room(3);
+constexpr int kFacet3dRoom = clip_polygon_room(4);
 
 // The routes of 3-D output: the z-buffer (zbfini, or an open image), the
 // depth store (dbfini with dbfmod ON) or the pen and device layers.
@@ -132,9 +134,10 @@ void qqzlin3d(PlotContext* ctx, float x0, float y0, float z0, float x1, float y1
 void qqlin3d(PlotContext* ctx, const float* x, const float* y, const float* z, int n, std::int32_t colour);
 // n points as small plus signs, each in its own colour.
 void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, int n, const std::int32_t* colour);
-// A triangle (n = 3) in box coordinates: the colour value for the direct and
-// depth-store routes, per-vertex red, green and blue fractions for the
-// z-buffer. The six arrays need kTri3dRoom entries: clipping rewrites them.
+// A triangle (n = 3) or a quadrilateral facet (n = 4) in box coordinates:
+// the colour value for the direct and depth-store routes, per-vertex red,
+// green and blue fractions for the z-buffer. The six arrays need
+// clip_polygon_room(n) entries: clipping rewrites them.
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
              std::int32_t colour);
 // One flat triangle in plot coordinates on the current device.

@@ -273,14 +273,22 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
 
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
              std::int32_t colour) {
-  if (n != 3) return;
+  if (n < 3 || n > 4) return;
+  const int room = clip_polygon_room(n);
   for (int i = 0; i < n; ++i)
     if (!finite3(x[i], y[i], z[i])) return;
   const int mode = ctx->clip3d_mode;
   if (mode < 0 || mode > 2) return;
   const Route3d route = route3d(ctx);
   const bool colours = route == Route3d::kZBuffer;
-  if (ctx->ply_enabled != 0) capture_ply(ctx, x, y, z, r, g, b, colours, colour);
+  if (ctx->ply_enabled != 0) {
+    capture_ply(ctx, x, y, z, r, g, b, colours, colour);
+    if (n == 4) {  // a quadrilateral facet: its second triangle
+      const float qx[3] = {x[0], x[2], x[3]}, qy[3] = {y[0], y[2], y[3]}, qz[3] = {z[0], z[2], z[3]};
+      const float qr[3] = {r[0], r[2], r[3]}, qg[3] = {g[0], g[2], g[3]}, qb[3] = {b[0], b[2], b[3]};
+      capture_ply(ctx, qx, qy, qz, qr, qg, qb, colours, colour);
+    }
+  }
   if (mode == 0) {
     int code[3];
     bool outside = false;
@@ -288,14 +296,14 @@ void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g,
     if (outside) n = qqclppol(ctx, x, y, z, r, g, b, n);
     if (n < 3) return;
   }
-  float vx[kTri3dRoom], vy[kTri3dRoom], vz[kTri3dRoom], vw[kTri3dRoom];
+  float vx[kFacet3dRoom], vy[kFacet3dRoom], vz[kFacet3dRoom], vw[kFacet3dRoom];
   for (int i = 0; i < n; ++i) {
     qqmat4(ctx, x[i], y[i], z[i], &vx[i], &vy[i], &vz[i], &vw[i]);
     if (mode == 1 && qqoutvol(vx[i], vy[i], vz[i], vw[i]) != 0) return;
   }
-  n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, kTri3dRoom, colours);
+  n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, room, colours);
   if (n < 3) return;
-  float px[kTri3dRoom], py[kTri3dRoom], depth[kTri3dRoom];
+  float px[kFacet3dRoom], py[kFacet3dRoom], depth[kFacet3dRoom];
   for (int i = 0; i < n; ++i) {
     view_to_plot(ctx, vx[i], vy[i], vw[i], &px[i], &py[i]);
     depth[i] = vz[i] / vw[i];

@@ -1,7 +1,8 @@
 // quick_plots.cpp: whole plots in one call for a first look at data: a
 // curve, curves added one by one, a scatter plot, a bar graph, a pie chart,
-// a matrix as coloured cells and the contour lines of a matrix. Each is a
-// fixed sequence of public routines, as a user program would write it; qplscl fixes axis ranges for the quick plots that follow.
+// a matrix as coloured cells, the contour lines of a matrix and a matrix as
+// a surface. Each is a fixed sequence of public routines, as a user program
+// would write it; qplscl fixes axis ranges for the quick plots that follow.
 // They open and end plots, so they live beside velini and velfin.
 #include <algorithm>
 #include <cstdint>
@@ -212,6 +213,24 @@ void qplclr(const float* zmat, int nx, int ny) {
   autres(nx, ny);
   graf3(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3], za[0], za[1], za[2], za[3]);
   crvmat(zmat, nx, ny, 1, 1);
+  title();
+  velfin();
+}
+
+void qplsur(const float* zmat, int nx, int ny) {
+  PlotContext* ctx = qqgetctx(0, 3, "qplsur");
+  if (!ctx) return;
+  const std::int64_t count = static_cast<std::int64_t>(nx) * ny;
+  if (nx < 1 || ny < 1 || !zmat || count > INT32_MAX) return qqwarni(ctx, 2, std::min(nx, ny));
+  open_quick_plot(ctx);
+  const float xrange[2] = {1, static_cast<float>(nx)};
+  const float yrange[2] = {1, static_cast<float>(ny)};
+  float xa[4], ya[4], za[4];
+  axis_values(ctx, 0, xrange, 2, xa);
+  axis_values(ctx, 1, yrange, 2, ya);
+  axis_values(ctx, 2, zmat, static_cast<int>(count), za);
+  graf3d(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3], za[0], za[1], za[2], za[3]);
+  surmat(zmat, nx, ny, 1, 1);
   title();
   velfin();
 }
