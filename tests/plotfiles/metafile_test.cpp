@@ -310,6 +310,7 @@ TEST_F(Metafile, EmfPageIsBlackUnlessReversed) {
 // is drawn.)
 TEST_F(Metafile, SystemFontTextIsFontAndTextRecords) {
   // Where the text's ink lies on the PNG, as fractions of the page.
+  scrmod("REVERS");
   open("PNG");
   height(60);
   messag("Hello", 500, 700);
