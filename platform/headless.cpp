@@ -92,7 +92,7 @@ class HeadlessPresenter final : public Presenter {
  private:
   static void clear(Win& w) { clear_bitmap(w.screen, w.background); }
 
-  Metrics metrics_{1280, 1024, 32, 4, 4, 23};
+  Metrics metrics_{1280, 1024, 32, 4, 4, 23, 23};
   std::deque<Message> injected_;
   int last_sleep_ = -1;
 };
