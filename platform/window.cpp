@@ -36,6 +36,7 @@ struct WindowSystem {
   int display_missing = 0;  // 1 a display was asked for and none opened; 2 told
   WindowId focus = 0;       // the window that receives the keys
   WindowId capture = 0;     // the window that receives the mouse
+  std::map<std::string, std::shared_ptr<void>> resources;
 };
 
 // The window system of the calling thread: windows, like their messages,
@@ -886,6 +887,16 @@ int nonclient_top(WindowId window) {
 
 void beep() { presenter().bell(); }
 
+std::shared_ptr<void> thread_resource(const char* name) {
+  auto& r = sys().resources;
+  auto it = r.find(name ? name : "");
+  return it == r.end() ? nullptr : it->second;
+}
+
+void set_thread_resource(const char* name, std::shared_ptr<void> value) {
+  sys().resources[name ? name : ""] = std::move(value);
+}
+
 // ---------------------------------------------------------------- presenter
 
 void set_headless(bool on) {
@@ -913,6 +924,7 @@ void headless_reset() {
   s.queue.clear();
   s.quit_posted = false;
   s.focus = s.capture = 0;
+  s.resources.clear();
   s.presenter.reset();
 }
 

@@ -291,6 +291,11 @@ int nonclient_top(WindowId window);
 // A short sound (the refusal of a key); headless: counted only.
 void beep();
 
+// A record kept under a name with the calling thread's windows (what the
+// controls share, such as their standard font); released by headless_reset.
+std::shared_ptr<void> thread_resource(const char* name);
+void set_thread_resource(const char* name, std::shared_ptr<void> value);
+
 // Marks the whole client area for repainting: a kMsgPaint is generated the
 // next time the queue is empty.
 void invalidate(WindowId window);
