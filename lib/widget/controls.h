@@ -50,61 +50,60 @@ inline constexpr const char* kClassTrackbar = "trackbar";
 inline constexpr const char* kClassProgress = "progress";
 void register_controls();
 
-// Style bits of the classes (the high 16 bits of a window's style; combine
-// with the window layer's kStyleVisible, kStyleDisabled, kStyleTabStop,
+// Style bits of the classes (the high 16 bits of a window's style, plain
+// numbers so that they combine with the window layer's kStyleVisible, kStyleDisabled, kStyleTabStop,
 // kStyleGroup, kStyleBorder, kStyleHScroll, kStyleVScroll).
-enum ControlStyle : std::uint32_t {
-  // static: the text's alignment, or an image (kMsgSetImage)
-  kStaticLeft = 0,
-  kStaticCenter = 0x10000,
-  kStaticRight = 0x20000,
-  kStaticAlignMask = 0x30000,
-  kStaticImage = 0x40000,        // shows the image set with kMsgSetImage
-  kStaticCenterImage = 0x80000,  // the image centred (else at the top left)
-  kStaticNotify = 0x100000,      // a click sends kStnClicked
+// static: the text's alignment, or an image (kMsgSetImage)
+inline constexpr std::uint32_t kStaticLeft = 0;
+inline constexpr std::uint32_t kStaticCenter = 0x10000;
+inline constexpr std::uint32_t kStaticRight = 0x20000;
+inline constexpr std::uint32_t kStaticAlignMask = 0x30000;
+inline constexpr std::uint32_t kStaticImage = 0x40000;        // shows the image set with kMsgSetImage
+inline constexpr std::uint32_t kStaticCenterImage = 0x80000;  // the image centred (else at the top left)
+inline constexpr std::uint32_t kStaticNotify = 0x100000;      // a click sends kStnClicked
 
-  // button: one kind ...
-  kButtonPush = 0,
-  kButtonDefault = 0x10000,    // a push button with the heavy border of the default
-  kButtonCheckBox = 0x20000,   // the parent sets the check state
-  kButtonAutoCheck = 0x30000,  // a click toggles the check state
-  kButtonRadio = 0x40000,      // the parent sets the check state
-  kButtonAutoRadio = 0x50000,  // a click checks it and clears its group
-  kButtonGroupBox = 0x60000,   // a frame with a title, no input
-  kButtonOwnerDraw = 0x70000,  // the parent draws it (kMsgDrawItem)
-  kButtonKindMask = 0xF0000,
-  // ... and the alignment of its text (push buttons centre, the others left
-  // by default) or an image in place of the text
-  kButtonLeft = 0x100000,
-  kButtonCenter = 0x200000,
-  kButtonRight = 0x300000,
-  kButtonAlignMask = 0x300000,
-  kButtonImage = 0x400000,
+// button: one kind ...
+inline constexpr std::uint32_t kButtonPush = 0;
+inline constexpr std::uint32_t kButtonDefault = 0x10000;    // a push button with the heavy border of the default
+inline constexpr std::uint32_t kButtonCheckBox = 0x20000;   // the parent sets the check state
+inline constexpr std::uint32_t kButtonAutoCheck = 0x30000;  // a click toggles the check state
+inline constexpr std::uint32_t kButtonRadio = 0x40000;      // the parent sets the check state
+inline constexpr std::uint32_t kButtonAutoRadio = 0x50000;  // a click checks it and clears its group
+inline constexpr std::uint32_t kButtonGroupBox = 0x60000;   // a frame with a title, no input
+inline constexpr std::uint32_t kButtonOwnerDraw = 0x70000;  // the parent draws it (kMsgDrawItem)
+inline constexpr std::uint32_t kButtonKindMask = 0xF0000;
+// ... and the alignment of its text (push buttons centre, the others left
+// by default) or an image in place of the text
+inline constexpr std::uint32_t kButtonLeft = 0x100000;
+inline constexpr std::uint32_t kButtonCenter = 0x200000;
+inline constexpr std::uint32_t kButtonRight = 0x300000;
+inline constexpr std::uint32_t kButtonAlignMask = 0x300000;
+inline constexpr std::uint32_t kButtonImage = 0x400000;
 
-  // edit
-  kEditMultiline = 0x10000,
-  kEditAutoHScroll = 0x20000,  // scrolls sideways to the caret (else the text stops at the edge)
-  kEditAutoVScroll = 0x40000,
-  kEditReadOnly = 0x80000,
-  kEditPassword = 0x100000,    // shows '*' for every character
-  kEditWantReturn = 0x200000,  // multi-line: Enter starts a new line
+// edit
+inline constexpr std::uint32_t kEditMultiline = 0x10000;
+inline constexpr std::uint32_t kEditAutoHScroll = 0x20000;  // scrolls sideways to the caret (else the text stops at the edge)
+inline constexpr std::uint32_t kEditAutoVScroll = 0x40000;
+inline constexpr std::uint32_t kEditReadOnly = 0x80000;
+inline constexpr std::uint32_t kEditPassword = 0x100000;    // shows '*' for every character
+inline constexpr std::uint32_t kEditWantReturn = 0x200000;  // multi-line: Enter starts a new line
 
-  // listbox (scroll bars: kStyleVScroll, kStyleHScroll)
-  kListNotify = 0x10000,         // sends kLbnSelChange, kLbnDblClk
-  kListNoSelection = 0x20000,    // shows items only
-  kListKeepScrollBars = 0x40000, // scroll bars shown (disabled) when nothing is to scroll
+// listbox (scroll bars: kStyleVScroll, kStyleHScroll)
+inline constexpr std::uint32_t kListNotify = 0x10000;         // sends kLbnSelChange, kLbnDblClk
+inline constexpr std::uint32_t kListNoSelection = 0x20000;    // shows items only
+inline constexpr std::uint32_t kListKeepScrollBars = 0x40000; // scroll bars shown (disabled) when nothing is to scroll
 
-  // combobox: always a drop-down list (a field showing the selection and a
-  // list that opens below it)
-  kComboDropDownList = 0,
+// combobox: always a drop-down list (a field showing the selection and a
+// list that opens below it)
+inline constexpr std::uint32_t kComboDropDownList = 0;
 
-  // scrollbar, trackbar
-  kBarHorizontal = 0,
-  kBarVertical = 0x10000,
+// scrollbar, trackbar
+inline constexpr std::uint32_t kBarHorizontal = 0;
+inline constexpr std::uint32_t kBarVertical = 0x10000;
 
-  // progress
-  kProgressSmooth = 0x20000,  // one bar (else blocks)
-};
+// progress
+inline constexpr std::uint32_t kProgressSmooth = 0x20000;  // one bar (else blocks)
+
 
 // Creates a control: a child window of class cls with a text, style bits,
 // position and size in the parent's client area and a control identifier.

@@ -160,7 +160,7 @@ void scroll_list(WindowId w, ListBoxState& s, bool vertical, ScrollPart part) {
   const ListLayout l = list_layout(w, s);
   int& v = vertical ? s.top : s.scroll_x;
   const int line = vertical ? 1 : 8;
-  const int page = vertical ? std::max(1, l.rows - 1) : std::max(8, l.items.right - l.items.left - 8);
+  const int page = vertical ? l.rows : std::max(8, l.items.right - l.items.left - 8);
   if (part == kPartLineUp) v -= line;
   if (part == kPartLineDown) v += line;
   if (part == kPartPageUp) v -= page;

@@ -269,16 +269,18 @@ struct TrackResult {
   bool close_all = false;  // dismissed by a click outside or Escape at the top
 };
 
-TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owner, int depth);
+TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owner, int depth, bool by_keys);
 
 // Opens the submenu of item i of a popup to its right.
-TrackResult open_submenu(WindowId popup, const Menu& m, int i, WindowId owner, int depth) {
+TrackResult open_submenu(WindowId popup, const Menu& m, int i, WindowId owner, int depth, bool by_keys) {
   int x = popup_width(m) - 2, y = popup_item_top(m, i);
   pf::map_point(popup, 0, &x, &y);
-  return track(m.items[static_cast<std::size_t>(i)].popup, x, y, owner, depth + 1);
+  return track(m.items[static_cast<std::size_t>(i)].popup, x, y, owner, depth + 1, by_keys);
 }
 
-TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owner, int depth) {
+// Runs one level of a popup menu; one opened by the keys starts with its
+// first item highlighted.
+TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owner, int depth, bool by_keys) {
   if (!menu || menu->items.empty() || depth > 16) return {};
   register_controls();
   const WindowId popup = pf::create_window(kClassPopupMenu, "", pf::kStylePopup, screen_x, screen_y,
@@ -286,6 +288,9 @@ TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owne
   if (!popup) return {};
   auto state = std::make_shared<PopupState>();
   state->menu = menu;
+  if (by_keys)
+    for (int i = 0; i < static_cast<int>(menu->items.size()) && state->hot < 0; ++i)
+      if (selectable(*menu, i)) state->hot = i;
   pf::set_window_data(popup, state);
   pf::show_window(popup, true);
   const WindowId old_capture = pf::capture_window();
@@ -293,14 +298,14 @@ TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owne
   TrackResult result;
   const Menu& m = *menu;
   const int n = static_cast<int>(m.items.size());
-  auto choose = [&](int i) -> bool {  // true when tracking ends
+  auto choose = [&](int i, bool keys) -> bool {  // true when tracking ends
     if (!selectable(m, i)) return false;
     const MenuItem& item = m.items[static_cast<std::size_t>(i)];
     if (item.kind == MenuItem::kCommand) {
       result.command = item.command;
       return true;
     }
-    const TrackResult sub = open_submenu(popup, m, i, owner, depth);
+    const TrackResult sub = open_submenu(popup, m, i, owner, depth, keys);
     if (pf::is_window(popup)) pf::capture_mouse(popup);
     if (sub.command || sub.close_all) {
       result = sub;
@@ -341,7 +346,7 @@ TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owne
     }
     if (msg.code == pf::kMsgLButtonUp || msg.code == pf::kMsgRButtonUp) {
       // The release of the click that opened the menu does nothing.
-      if (inside && (pressed_inside || popup_item_at(m, y) >= 0) && choose(popup_item_at(m, y))) break;
+      if (inside && (pressed_inside || popup_item_at(m, y) >= 0) && choose(popup_item_at(m, y), false)) break;
       continue;
     }
     if (msg.code == pf::kMsgKeyDown) {
@@ -365,7 +370,7 @@ TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owne
       if ((key == pf::kKeyReturn || key == pf::kKeySpace ||
            (key == pf::kKeyRight && selectable(m, state->hot) &&
             m.items[static_cast<std::size_t>(state->hot)].kind == MenuItem::kPopup)) &&
-          choose(state->hot))
+          choose(state->hot, true))
         break;
       continue;
     }
@@ -385,7 +390,7 @@ TrackResult track(const MenuPtr& menu, int screen_x, int screen_y, WindowId owne
 int track_popup_menu(const MenuPtr& menu, int x, int y, WindowId owner, bool return_only) {
   int sx = x, sy = y;
   pf::map_point(owner, 0, &sx, &sy);
-  const TrackResult r = track(menu, sx, sy, owner, 0);
+  const TrackResult r = track(menu, sx, sy, owner, 0, false);
   if (r.command && !return_only && pf::is_window(owner))
     pf::post_message(owner, pf::kMsgCommand, pf::make_command(r.command, 0), 0);
   return r.command;
