@@ -97,7 +97,7 @@ inline constexpr std::uint32_t kListKeepScrollBars = 0x40000; // scroll bars sho
 // list that opens below it)
 inline constexpr std::uint32_t kComboDropDownList = 0;
 
-// scrollbar, trackbar
+// scrollbar, trackbar, progress
 inline constexpr std::uint32_t kBarHorizontal = 0;
 inline constexpr std::uint32_t kBarVertical = 0x10000;
 
@@ -163,14 +163,18 @@ enum ControlMessage : int {
   kCbSetDroppedWidth,  // wparam: width in pixels of the opened list (0: the field's)
   kCbShowDropDown,     // wparam: 1 opens the list, 0 closes it
   kCbGetDroppedState,
-  // scrollbar and trackbar
+  // scrollbar and trackbar. A scroll bar tells its parent the request
+  // (kMsgHScroll or kMsgVScroll, wparam = request | position << 16,
+  // lparam = the bar) and the parent sets the new position; a trackbar
+  // moves first and then tells its parent, with its new position. A
+  // vertical trackbar has its minimum at the top.
   kSbmSetRange,     // wparam minimum, lparam maximum
   kSbmGetRange,     // wparam, lparam: int* minimum and maximum
   kSbmSetPos,       // wparam: position (clamped); result: the old one
   kSbmGetPos,
   kSbmSetPage,      // wparam: page size (the step of a page click, the thumb's share)
-  // progress
-  kPbmSetRange,     // wparam minimum, lparam maximum
+  // progress (no input, no notifications)
+  kPbmSetRange,     // wparam minimum, lparam maximum (above the minimum, else refused)
   kPbmSetPos,       // result: the old position
   kPbmGetPos,
   kPbmSetStep,

@@ -490,6 +490,56 @@ TEST_F(Controls, ScrollBarsTellTheirParentWhatWasAsked) {
   EXPECT_EQ(pf::send_message(s, ct::kSbmGetPos, 0, 0), 100);
 }
 
+// A trackbar moves itself, then tells its parent the request and its new
+// position.
+TEST_F(Controls, TrackbarsMoveThenTell) {
+  const pf::WindowId t = make(ct::kClassTrackbar, "", ct::kBarHorizontal, 10, 10, 224, 30, 3);
+  pf::send_message(t, ct::kSbmSetRange, 0, 200);  // one position a pixel: the channel is 224 - 2 * 12 long
+  const auto h = [](int request, int pos) { return Heard{pf::kMsgHScroll, request, pos}; };
+  struct Case {
+    const char* what;
+    std::vector<pf::Message> input;
+    std::vector<Heard> heard;
+    int position;
+  };
+  auto at = [&](int code, int x) { return pf::Message{top, code, 0, pf::pack_xy(x, 25)}; };
+  auto k = [](int key) { return pf::Message{0, pf::kMsgKeyDown, key, 0}; };
+  const std::vector<Case> cases = {
+      {"a click right of the thumb: a page (a fifth)", {at(pf::kMsgLButtonDown, 150), at(pf::kMsgLButtonUp, 150)},
+       {h(pf::kScrollPageDown, 40), h(pf::kScrollEnd, 40)}, 40},
+      {"the arrow keys", {k(pf::kKeyRight), k(pf::kKeyLeft), k(pf::kKeyLeft)},
+       {h(pf::kScrollLineDown, 41), h(pf::kScrollEnd, 41), h(pf::kScrollLineUp, 40), h(pf::kScrollEnd, 40),
+        h(pf::kScrollLineUp, 39), h(pf::kScrollEnd, 39)}, 39},
+      {"drag the thumb", {at(pf::kMsgLButtonDown, 10 + 12 + 39), at(pf::kMsgMouseMove, 10 + 12 + 100),
+                          at(pf::kMsgLButtonUp, 10 + 12 + 100)},
+       {h(pf::kScrollThumbTrack, 100), h(pf::kScrollThumbPosition, 100), h(pf::kScrollEnd, 100)}, 100},
+      {"end, past the maximum", {k(pf::kKeyEnd), k(pf::kKeyPageDown)},
+       {h(pf::kScrollBottom, 200), h(pf::kScrollEnd, 200), h(pf::kScrollPageDown, 200), h(pf::kScrollEnd, 200)}, 200},
+  };
+  for (const Case& c : cases) {
+    g_heard.clear();
+    for (const pf::Message& m : c.input) pf::headless_inject(m.window, m.code, m.wparam, m.lparam);
+    run();
+    EXPECT_EQ(g_heard, c.heard) << c.what;
+    EXPECT_EQ(pf::send_message(t, ct::kSbmGetPos, 0, 0), c.position) << c.what;
+  }
+}
+
+TEST_F(Controls, ProgressBarsStepAndWrap) {
+  const pf::WindowId p = make(ct::kClassProgress, "", 0, 10, 10, 100, 20, 4);
+  EXPECT_EQ(pf::send_message(p, ct::kPbmSetRange, 5, 5), ct::kControlError);  // nothing to show
+  pf::send_message(p, ct::kPbmSetRange, 0, 25);
+  pf::send_message(p, ct::kPbmSetStep, 10, 0);
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    pf::send_message(p, ct::kPbmStepIt, 0, 0);
+    seen.push_back(static_cast<int>(pf::send_message(p, ct::kPbmGetPos, 0, 0)));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{10, 20, 0, 10}));  // past the maximum it starts again
+  EXPECT_EQ(pf::send_message(p, ct::kPbmSetPos, 99, 0), 10);
+  EXPECT_EQ(pf::send_message(p, ct::kPbmGetPos, 0, 0), 25);
+}
+
 // ---------------------------------------------------------- focus and keys
 
 TEST_F(Controls, TabMovesTheFocusThroughTheTabStopsOfADialog) {
@@ -690,8 +740,14 @@ TEST_F(Controls, OneOfEachKindLooksAsReviewed) {
   const pf::WindowId sb = make(ct::kClassScrollBar, "", ct::kBarHorizontal, 200, 176, 190, 17, 14);
   pf::send_message(sb, ct::kSbmSetRange, 0, 10);
   pf::send_message(sb, ct::kSbmSetPos, 3, 0);
-  const pf::WindowId vsb = make(ct::kClassScrollBar, "", ct::kBarVertical, 370, 200, 17, 70, 15);
-  (void)vsb;
+  make(ct::kClassScrollBar, "", ct::kBarVertical, 370, 200, 17, 70, 15);
+  const pf::WindowId track = make(ct::kClassTrackbar, "", ct::kBarHorizontal, 200, 205, 160, 30, 16);
+  pf::send_message(track, ct::kSbmSetPos, 30, 0);
+  const pf::WindowId blocks = make(ct::kClassProgress, "", 0, 10, 212, 180, 20, 17);
+  pf::send_message(blocks, ct::kPbmSetPos, 60, 0);
+  const pf::WindowId smooth = make(ct::kClassProgress, "", ct::kProgressSmooth, 10, 240, 180, 14, 18);
+  pf::send_message(smooth, ct::kPbmSetBarColour, pf::rgb(0, 170, 0), 0);
+  pf::send_message(smooth, ct::kPbmSetPos, 25, 0);
   pf::send_message(check, ct::kBmSetCheck, ct::kChecked, 0);
   pf::send_message(r1, ct::kBmSetCheck, ct::kChecked, 0);
   pf::send_message(edit, ct::kEmSetSel, 5, -1);
