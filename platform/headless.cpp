@@ -15,19 +15,23 @@ class HeadlessPresenter final : public Presenter {
   PresenterKind kind() const override { return PresenterKind::kHeadless; }
   Metrics metrics() override { return metrics_; }
 
-  bool create(Win& w) override {
-    w.screen = Bitmap(w.client_width, w.client_height, 32);
-    clear(w);
-    return true;
-  }
+  bool create(Win&) override { return true; }
   void destroy(Win&) override {}
   void set_title(Win&) override {}
   void show(Win&, bool) override {}
   void raise(Win&) override {}
-
-  void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
-    copy_block(w.screen, dx, dy, width, height, b, sx, sy);
+  void move(Win&) override {}
+  void show_area(Win&, int, int, int, int) override {}
+  void screen_origin(Win& w, int* x, int* y) override {
+    // The composed image starts inside the frame and below the caption.
+    *x = w.x;
+    *y = w.y;
+    if (w.style & kStyleOverlapped) {
+      *x += metrics_.frame_width;
+      *y += metrics_.frame_height + metrics_.caption_height;
+    }
   }
+  void bell() override { ++beeps_; }
 
   bool pump(bool block) override {
     if (!block || injected_.empty()) return false;
@@ -41,25 +45,24 @@ class HeadlessPresenter final : public Presenter {
         w->height += ch - w->client_height;
         w->client_width = cw;
         w->client_height = ch;
-        Bitmap old = std::move(w->screen);
-        w->screen = Bitmap(cw, ch, 32);
-        clear(*w);
-        copy_block(w->screen, 0, 0, old.width, old.height, old, 0, 0);
+        resize_surface(*w);
       }
     }
-    // The mouse is where the last mouse event put it.
-    if (m.code >= kMsgMouseMove && m.code <= kMsgRButtonUp) {
+    // The mouse is where the last mouse event put it: a point of a child
+    // (or of the active window, for window 0) in its top-level window.
+    if ((m.code >= kMsgMouseMove && m.code <= kMsgRButtonUp) || m.code == kMsgMouseWheel) {
       int x = low_word(m.lparam), y = high_word(m.lparam);
-      Win* w = find_window(m.window);
+      Win* w = m.window ? find_window(m.window) : active_window();
       while (w && (w->style & kStyleChild)) {
         x += w->x;
         y += w->y;
         w = find_window(w->parent);
       }
-      if (w) {
-        w->mouse_x = x;
-        w->mouse_y = y;
-      }
+      if (!w) return true;
+      w->mouse_x = x;
+      w->mouse_y = y;
+      queue_event(w->id, m.code, m.wparam, pack_xy(x, y));
+      return true;
     }
     // The close box does nothing while its menu entry is disabled.
     if (m.code == kMsgClose && !close_enabled(m.window)) return true;
@@ -88,13 +91,13 @@ class HeadlessPresenter final : public Presenter {
   void set_metrics(const Metrics& m) { metrics_ = m; }
   int last_sleep() const { return last_sleep_; }
   int pending() const { return static_cast<int>(injected_.size()); }
+  int beeps() const { return beeps_; }
 
  private:
-  static void clear(Win& w) { clear_bitmap(w.screen, w.background); }
-
-  Metrics metrics_{1280, 1024, 32, 4, 4, 23};
+  Metrics metrics_{1280, 1024, 32, 4, 4, 23, 23};
   std::deque<Message> injected_;
   int last_sleep_ = -1;
+  int beeps_ = 0;
 };
 
 HeadlessPresenter* headless() {
@@ -115,13 +118,19 @@ void headless_inject(WindowId window, int code, WParam wparam, LParam lparam) {
 }
 
 const Bitmap* headless_screen(WindowId window) {
-  Win* w = headless() ? find_window(window) : nullptr;
+  if (!headless()) return nullptr;
+  Win* w = find_window(top_level(window));
   return w ? &w->screen : nullptr;
 }
 
 int headless_last_sleep() {
   HeadlessPresenter* h = headless();
   return h ? h->last_sleep() : -1;
+}
+
+int headless_beeps() {
+  HeadlessPresenter* h = headless();
+  return h ? h->beeps() : 0;
 }
 
 int headless_pending() {

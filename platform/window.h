@@ -11,10 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vk::platform {
+
+struct Bitmap;
 
 // ---------------------------------------------------------------- messages
 
@@ -39,22 +42,60 @@ enum MessageCode : int {
   kMsgLButtonUp,
   kMsgRButtonDown,
   kMsgRButtonUp,
-  kMsgCommand,        // controls of the widget toolkit
+  kMsgCommand,        // wparam: command or control identifier | notification << 16; lparam: the control
   kMsgTimer,
   kMsgQuit,           // wparam: exit code
+  // The messages of child windows and controls. Text is UTF-8 throughout.
+  kMsgSetFocus,       // the window got the keyboard focus; wparam: the window that lost it
+  kMsgKillFocus,      // the window lost it; wparam: the window that gets it
+  kMsgSetText,        // lparam: const char* (UTF-8); the default handling sets the title
+  kMsgGetText,        // lparam: std::string* receiving the text; result: its length in bytes
+  kMsgGetTextLength,  // result: the length of the text in bytes
+  kMsgSetFont,        // wparam: a font of the widget controls (controls.h), 0 the standard one; lparam: redraw
+  kMsgGetFont,
+  kMsgEnable,         // sent after the window was enabled (wparam 1) or disabled (0)
+  kMsgShowWindow,     // sent after the window was shown (wparam 1) or hidden (0)
+  kMsgKeyUp,          // wparam: key code; lparam: modifiers (kKeyMod*)
+  kMsgMouseWheel,     // wparam: delta << 16 (120 a notch, positive away from the user); lparam: x | y << 16
+  kMsgParentNotify,   // to the ancestors of a child pressed: wparam the button message, lparam x | y << 16
+  kMsgCaptureChanged, // the window lost the mouse capture; lparam: the window that has it now
+  kMsgDrawItem,       // to an owner-drawn control's parent; lparam: const DrawItem* (controls.h)
+  kMsgCtlColorEdit,   // to a control's parent before it paints: wparam ControlColours* (controls.h),
+  kMsgCtlColorListBox,//   lparam the control; a nonzero result means the parent set the colours
+  kMsgCtlColorButton,
+  kMsgCtlColorScrollBar,
+  kMsgCtlColorStatic,
+  kMsgControlFirst = 0x200,  // the controls' own messages (controls.h) lie from here to kMsgUser
   kMsgUser = 0x400,
 };
 
 enum SizeKind : int { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
 
+// Key codes of kMsgKeyDown and kMsgKeyUp: these, and for letters and digits
+// the upper-case character. kMsgChar carries the character typed as a
+// Unicode code point (8 Backspace, 9 Tab, 13 Enter, 27 Escape among them).
 enum KeyCode : int {
+  kKeyBack = 8,
+  kKeyTab = 9,
   kKeyReturn = 13,
+  kKeyShift = 16,
+  kKeyControl = 17,
   kKeyEscape = 27,
+  kKeySpace = 32,
+  kKeyPageUp = 33,
+  kKeyPageDown = 34,
+  kKeyEnd = 35,
+  kKeyHome = 36,
   kKeyLeft = 37,
   kKeyUp = 38,
   kKeyRight = 39,
   kKeyDown = 40,
+  kKeyDelete = 46,
+  kKeyF4 = 115,
 };
+
+// The modifiers held with a key: the lparam of kMsgKeyDown and kMsgKeyUp.
+enum KeyModifier : int { kKeyModShift = 1, kKeyModControl = 2, kKeyModAlt = 4 };
 
 enum ScrollRequest : int {
   kScrollLineUp = 0,
@@ -74,6 +115,13 @@ constexpr LParam pack_xy(int x, int y) {
 }
 constexpr int low_word(LParam v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 constexpr int high_word(LParam v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }
+// A command's wparam: identifier in the low word, notification in the high.
+constexpr WParam make_command(int id, int notification) {
+  return static_cast<WParam>((static_cast<std::uint32_t>(notification & 0xFFFF) << 16) |
+                             static_cast<std::uint32_t>(id & 0xFFFF));
+}
+constexpr int command_id(WParam v) { return static_cast<int>(v & 0xFFFF); }
+constexpr int command_code(WParam v) { return static_cast<int>((v >> 16) & 0xFFFF); }
 
 constexpr WParam kQuitNothingPending = -1;
 
@@ -86,7 +134,9 @@ struct Message {
 
 using WindowProc = std::intptr_t (*)(WindowId window, int code, WParam wparam, LParam lparam);
 
-// The default handling: close destroys the window, everything else is ignored.
+// The default handling: close destroys the window; kMsgSetText and
+// kMsgGetText set and read the title; the wheel goes on to the parent;
+// everything else is ignored.
 std::intptr_t default_proc(WindowId window, int code, WParam wparam, LParam lparam);
 
 // ----------------------------------------------------------------- classes
@@ -109,11 +159,20 @@ bool set_class_icon(const char* name, const char* file);
 
 // ----------------------------------------------------------------- windows
 
+// Style bits of windows; the low 16 bits are the window layer's, the high
+// 16 bits belong to the window's class (the controls' kinds, controls.h).
 enum WindowStyle : std::uint32_t {
   kStyleOverlapped = 1,  // frame, caption, system menu
   kStylePopup = 2,       // neither frame nor caption
   kStyleChild = 4,       // inside its parent's client area
   kStyleVisible = 8,
+  kStyleDisabled = 0x10,  // takes no mouse or keyboard input
+  kStyleTabStop = 0x20,   // Tab moves the focus to it
+  kStyleGroup = 0x40,     // starts a group (radio buttons, arrow keys)
+  kStyleBorder = 0x80,    // a thin border inside the window
+  kStyleHScroll = 0x100,  // a horizontal scroll bar
+  kStyleVScroll = 0x200,  // a vertical scroll bar
+  kStyleClassMask = 0xFFFF0000u,
 };
 
 // Sizes of the screen and of window decorations.
@@ -122,6 +181,10 @@ struct Metrics {
   int bits_per_pixel;
   int frame_width, frame_height;  // one border of a sizeable frame
   int caption_height;
+  // The rows of a menu bar between the caption and the client area (drawn
+  // by the library on every presenter, so not 0 on X11, where the window
+  // manager draws frame and caption and both are 0).
+  int menu_height = 20;
 };
 
 Metrics metrics();
@@ -149,7 +212,89 @@ Rect client_rect(WindowId window);  // 0, 0, width, height
 Rect window_rect(WindowId window);  // outer rectangle on the screen
 
 WindowId parent(WindowId window);
-std::vector<WindowId> children(WindowId window);
+std::vector<WindowId> children(WindowId window);  // in the order they were made
+
+// ----------------------------------------------------------- child windows
+
+// Creates a child window (kStyleChild is added) at x, y of its parent's
+// client area with a control identifier; the procedure receives kMsgCreate
+// before this returns. 0 when the class or the parent is unknown.
+WindowId create_child(const char* cls, const char* text, std::uint32_t style, int x, int y, int width,
+                      int height, WindowId parent, int control_id, void* param);
+int control_id(WindowId window);  // 0 for an unknown window
+WindowId child_by_id(WindowId parent, int control_id);
+// The top-level window that shows a window (the window itself when it is one).
+WindowId top_level(WindowId window);
+std::uint32_t window_style(WindowId window);
+void set_window_style(WindowId window, std::uint32_t style);
+const char* window_class(WindowId window);  // "" for an unknown window
+
+// Moves and sizes a window: a child in its parent's client area, a
+// top-level window on the screen with its outer size. The window is
+// repainted (with its parent's area it uncovers) when repaint is set.
+void move_window(WindowId window, int x, int y, int width, int height, bool repaint);
+
+// Replaces the window procedure of one window (subclassing) and returns the
+// one it had; the replacement passes what it does not take to the old one.
+WindowProc set_window_proc(WindowId window, WindowProc proc);
+WindowProc window_proc(WindowId window);
+
+// A record owned by the window and released with it (a control's state).
+void set_window_data(WindowId window, std::shared_ptr<void> data);
+void* window_data(WindowId window);
+
+// Enabling (kMsgEnable follows a change); input to a disabled window, or to
+// a window inside a disabled top-level window, is dropped.
+void enable_window(WindowId window, bool on);
+bool is_enabled(WindowId window);
+
+// The keyboard focus of the calling thread: the window that receives
+// kMsgKeyDown, kMsgKeyUp and kMsgChar. set_focus sends kMsgKillFocus to the
+// window losing it and kMsgSetFocus to the one gaining it, and returns the
+// window that had it.
+WindowId set_focus(WindowId window);
+WindowId focus_window();
+
+// The deepest visible, enabled-or-not child of a window whose rectangle holds
+// the point (client pixels of window); the window itself when none does.
+WindowId window_from_point(WindowId window, int x, int y);
+// Converts a point between the client areas of two windows (0: the screen).
+void map_point(WindowId from, WindowId to, int* x, int* y);
+
+// ----------------------------------------------------------------- painting
+
+// Where a window paints: the composed client area of its top-level window
+// (32 bits), the window's client origin in it and the part of it the window
+// may draw on (its rectangle cut to every ancestor's client area).
+struct PaintTarget {
+  Bitmap* bitmap = nullptr;
+  int origin_x = 0, origin_y = 0;
+  Rect clip{0, 0, 0, 0};  // in bitmap pixels; right and bottom exclusive
+};
+
+// Starts painting a window: validates it and fills its clip with the
+// window's background colour when erase is set. False when it cannot be
+// painted (hidden, unknown, or inside a hidden window).
+bool begin_paint(WindowId window, PaintTarget* out, bool erase);
+// Shows what was painted (the window's clip of the composed area).
+void end_paint(WindowId window);
+// Paints at once what is marked for painting in a window and its children.
+void update_window(WindowId window);
+// Sets a window's background colour (the class's until then).
+void set_background(WindowId window, std::uint32_t colour);
+
+// A strip of rows above the client area of a top-level window, inside its
+// outer size (the menu bar). A child window with negative y lies in it.
+void set_nonclient_top(WindowId window, int height);
+int nonclient_top(WindowId window);
+
+// A short sound (the refusal of a key); headless: counted only.
+void beep();
+
+// A record kept under a name with the calling thread's windows (what the
+// controls share, such as their standard font); released by headless_reset.
+std::shared_ptr<void> thread_resource(const char* name);
+void set_thread_resource(const char* name, std::shared_ptr<void> value);
 
 // Marks the whole client area for repainting: a kMsgPaint is generated the
 // next time the queue is empty.
@@ -197,9 +342,11 @@ bool mouse_position(WindowId window, int* x, int* y);
 // Moves the mouse to a position of the window's client area.
 void move_mouse(WindowId window, int x, int y);
 // While captured, the window receives the mouse's moves and buttons even
-// outside its client area (a pointer grab).
+// outside its client area (a pointer grab), in its own client pixels.
+// Otherwise mouse events go to the deepest child under the pointer.
 void capture_mouse(WindowId window);
 void release_mouse();
+WindowId capture_window();
 // The shape shown over a window (until its class cursor is set again);
 // window_cursor tells the shape last set.
 void set_window_cursor(WindowId window, int shape);
@@ -268,9 +415,18 @@ bool display_missing_once();
 // Headless mode only: the metrics windows are sized with, events that the
 // next waits receive, and what has been shown.
 void headless_set_metrics(const Metrics& m);
+// An event as the presenter would deliver it: mouse events in the client
+// pixels of the top-level window given (y below 0 in its menu bar strip),
+// routed to the child under the point or to the window holding the capture;
+// keys go to the window with the focus. Window 0 stands for the active
+// window: the newest visible top-level window (a message box, a dropped
+// list) for the mouse, the focus for keys.
 void headless_inject(WindowId window, int code, WParam wparam, LParam lparam);
-// The client area as last presented (background colour before any present).
+// The client area as last presented (background colour before any present),
+// composed of the window's children; for a child window, its top-level
+// window's.
 const Bitmap* headless_screen(WindowId window);
+int headless_beeps();
 int headless_last_sleep();
 // Injected events not yet delivered.
 int headless_pending();

@@ -33,7 +33,7 @@ namespace {
   X(XDestroyWindow) X(XFlush) X(XInternAtom) X(XLookupString) X(XMapRaised) X(XNextEvent) X(XOpenDisplay)      \
   X(XPending) X(XPutImage) X(XRaiseWindow) X(XSelectInput) X(XSetWMNormalHints) X(XSetWMProtocols)            \
   X(XStoreName) X(XSync) X(XUnmapWindow) X(XQueryPointer) X(XWarpPointer) X(XGrabPointer) X(XUngrabPointer)  \
-  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor)
+  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) X(XMoveResizeWindow) X(XTranslateCoordinates) X(XBell)
 
 struct Xlib {
 #define VK_XLIB_FIELD(f) decltype(&::f) f = nullptr;
@@ -86,11 +86,12 @@ class X11Presenter final : public Presenter {
     const unsigned long bg = pixel_of(w.background);
     const Window xw = x_.XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen_), w.x, w.y,
                                           static_cast<unsigned>(std::max(w.client_width, 1)),
-                                          static_cast<unsigned>(std::max(w.client_height, 1)), 0, bg, bg);
+                                          static_cast<unsigned>(std::max(w.client_height + w.nonclient_top, 1)), 0,
+                                          bg, bg);
     if (!xw) return false;
     x_.XSelectInput(dpy_, xw,
-                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                     StructureNotifyMask);
+                 ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | StructureNotifyMask);
     Atom protocols[1] = {wm_delete_};
     x_.XSetWMProtocols(dpy_, xw, protocols, 1);
     XSizeHints hints{};
@@ -154,12 +155,13 @@ class X11Presenter final : public Presenter {
     int rx = 0, ry = 0;
     unsigned int buttons = 0;
     x_.XQueryPointer(dpy_, static_cast<Window>(w.native), &root, &child, &rx, &ry, x, y, &buttons);
+    *y -= w.nonclient_top;
     return true;
   }
 
   void move_mouse(Win& w, int x, int y) override {
     if (!w.native) return;
-    x_.XWarpPointer(dpy_, None, static_cast<Window>(w.native), 0, 0, 0, 0, x, y);
+    x_.XWarpPointer(dpy_, None, static_cast<Window>(w.native), 0, 0, 0, 0, x, y + w.nonclient_top);
     x_.XFlush(dpy_);
   }
 
@@ -189,11 +191,34 @@ class X11Presenter final : public Presenter {
     pump(false);
   }
 
-  void present(Win& w, const Bitmap& b, int dx, int dy, int width, int height, int sx, int sy) override {
+  void move(Win& w) override {
     if (!w.native) return;
-    // Cut the block to the source bitmap.
-    if (sx < 0) dx -= sx, width += sx, sx = 0;
-    if (sy < 0) dy -= sy, height += sy, sy = 0;
+    x_.XMoveResizeWindow(dpy_, static_cast<Window>(w.native), w.x, w.y,
+                         static_cast<unsigned>(std::max(w.client_width, 1)),
+                         static_cast<unsigned>(std::max(w.client_height + w.nonclient_top, 1)));
+    x_.XFlush(dpy_);
+  }
+
+  void screen_origin(Win& w, int* x, int* y) override {
+    *x = w.x;
+    *y = w.y;
+    if (!w.native) return;
+    Window child = 0;
+    x_.XTranslateCoordinates(dpy_, static_cast<Window>(w.native), RootWindow(dpy_, screen_), 0, 0, x, y, &child);
+  }
+
+  void bell() override {
+    x_.XBell(dpy_, 0);
+    x_.XFlush(dpy_);
+  }
+
+  void show_area(Win& w, int sx, int sy, int width, int height) override {
+    if (!w.native) return;
+    const Bitmap& b = w.screen;
+    // Cut the block to the composed image (which the X window shows at 0, 0).
+    if (sx < 0) width += sx, sx = 0;
+    if (sy < 0) height += sy, sy = 0;
+    const int dx = sx, dy = sy;
     width = std::min(width, b.width - sx);
     height = std::min(height, b.height - sy);
     if (width <= 0 || height <= 0) return;
@@ -267,6 +292,33 @@ class X11Presenter final : public Presenter {
     return place(r, visual_->red_mask) | place(g, visual_->green_mask) | place(b, visual_->blue_mask);
   }
 
+  // The key code of a keysym: the named keys, upper-case letters, digits.
+  static int key_code(KeySym sym) {
+    switch (sym) {
+      case XK_Return: case XK_KP_Enter: return kKeyReturn;
+      case XK_Escape: return kKeyEscape;
+      case XK_BackSpace: return kKeyBack;
+      case XK_Tab: case XK_ISO_Left_Tab: return kKeyTab;
+      case XK_Shift_L: case XK_Shift_R: return kKeyShift;
+      case XK_Control_L: case XK_Control_R: return kKeyControl;
+      case XK_space: return kKeySpace;
+      case XK_Prior: return kKeyPageUp;
+      case XK_Next: return kKeyPageDown;
+      case XK_End: return kKeyEnd;
+      case XK_Home: return kKeyHome;
+      case XK_Left: return kKeyLeft;
+      case XK_Up: return kKeyUp;
+      case XK_Right: return kKeyRight;
+      case XK_Down: return kKeyDown;
+      case XK_Delete: return kKeyDelete;
+      case XK_F4: return kKeyF4;
+      default: break;
+    }
+    if (sym >= XK_a && sym <= XK_z) return static_cast<int>(sym - XK_a + 'A');
+    if ((sym >= XK_A && sym <= XK_Z) || (sym >= XK_0 && sym <= XK_9)) return static_cast<int>(sym);
+    return 0;
+  }
+
   // One X event into messages; true when a message was queued or a window
   // now needs painting.
   bool translate(XEvent& ev) {
@@ -275,18 +327,21 @@ class X11Presenter final : public Presenter {
     const WindowId id = w->id;
     switch (ev.type) {
       case Expose:
-        if (ev.xexpose.count == 0) w->needs_paint = true;
-        return true;
+        // The composed image is kept: show it again.
+        show_area(*w, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
+        return false;
       case ConfigureNotify: {
         const int cw = ev.xconfigure.width, ch = ev.xconfigure.height;
         w->x = ev.xconfigure.x;
         w->y = ev.xconfigure.y;
-        if (cw == w->client_width && ch == w->client_height) return false;
+        const int client_h = std::max(ch - w->nonclient_top, 0);
+        if (cw == w->client_width && client_h == w->client_height) return false;
         w->width = cw;
         w->height = ch;
         w->client_width = cw;
-        w->client_height = ch;
-        queue_event(id, kMsgSize, kSizeRestored, pack_xy(cw, ch));
+        w->client_height = client_h;
+        resize_surface(*w);
+        queue_event(id, kMsgSize, kSizeRestored, pack_xy(cw, client_h));
         queue_event(id, kMsgExitSizeMove, 0, 0);
         return true;
       }
@@ -296,34 +351,41 @@ class X11Presenter final : public Presenter {
         return true;
       case ButtonPress:
       case ButtonRelease: {
+        // Client pixels: the menu strip lies above the client area.
         const bool down = ev.type == ButtonPress;
+        const LParam at = pack_xy(ev.xbutton.x, ev.xbutton.y - w->nonclient_top);
+        if (ev.xbutton.button == Button4 || ev.xbutton.button == Button5) {
+          if (!down) return false;
+          queue_event(id, kMsgMouseWheel, make_command(0, ev.xbutton.button == Button4 ? 120 : -120), at);
+          return true;
+        }
         int code = 0;
         if (ev.xbutton.button == Button1) code = down ? kMsgLButtonDown : kMsgLButtonUp;
         if (ev.xbutton.button == Button3) code = down ? kMsgRButtonDown : kMsgRButtonUp;
         if (!code) return false;
-        queue_event(id, code, 0, pack_xy(ev.xbutton.x, ev.xbutton.y));
+        queue_event(id, code, 0, at);
         return true;
       }
       case MotionNotify:
-        queue_event(id, kMsgMouseMove, 0, pack_xy(ev.xmotion.x, ev.xmotion.y));
+        queue_event(id, kMsgMouseMove, 0, pack_xy(ev.xmotion.x, ev.xmotion.y - w->nonclient_top));
         return true;
-      case KeyPress: {
+      case KeyPress:
+      case KeyRelease: {
         char text[8] = {};
         KeySym sym = 0;
         const int n = x_.XLookupString(&ev.xkey, text, sizeof text - 1, &sym, nullptr);
-        int key = 0;
-        switch (sym) {
-          case XK_Return: case XK_KP_Enter: key = kKeyReturn; break;
-          case XK_Escape: key = kKeyEscape; break;
-          case XK_Left: key = kKeyLeft; break;
-          case XK_Up: key = kKeyUp; break;
-          case XK_Right: key = kKeyRight; break;
-          case XK_Down: key = kKeyDown; break;
-          default: key = n > 0 ? static_cast<unsigned char>(text[0]) : 0;
-        }
-        if (key) queue_event(id, kMsgKeyDown, key, 0);
-        if (n > 0) queue_event(id, kMsgChar, static_cast<unsigned char>(text[0]), 0);
-        return key || n > 0;
+        const LParam mods = ((ev.xkey.state & ShiftMask) ? kKeyModShift : 0) |
+                            ((ev.xkey.state & ControlMask) ? kKeyModControl : 0) |
+                            ((ev.xkey.state & Mod1Mask) ? kKeyModAlt : 0);
+        const int key = key_code(sym);
+        const bool down = ev.type == KeyPress;
+        if (key) queue_event(id, down ? kMsgKeyDown : kMsgKeyUp, key, mods);
+        // The character typed: Latin-1 from the lookup, or the keysym's
+        // Unicode value.
+        std::uint32_t ch = n > 0 ? static_cast<unsigned char>(text[0]) : 0;
+        if (!ch && (sym & 0xFF000000u) == 0x01000000u) ch = static_cast<std::uint32_t>(sym & 0xFFFFFF);
+        if (down && ch && !(ev.xkey.state & ControlMask)) queue_event(id, kMsgChar, static_cast<WParam>(ch), mods);
+        return key || ch;
       }
       default:
         return false;
