@@ -738,6 +738,65 @@ VK_API void vecfld(const float *xv, const float *yv, const float *xp, const floa
 VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const float *xp, const float *yp, int ivec);
 VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
 
+/* widget */
+VK_API int wgini(const char *clay);
+VK_API int wgbas(int ip, const char *clay);
+VK_API void reawgt(void);
+VK_API void wgfin(void);
+VK_API void doevnt(void);
+VK_API int wglab(int ip, const char *cstr);
+VK_API int wgbut(int ip, const char *cstr, int ival);
+VK_API int wgpbut(int ip, const char *cstr);
+VK_API int wgok(int ip);
+VK_API int wgquit(int ip);
+VK_API int wgcmd(int ip, const char *clab, const char *cmd);
+VK_API int wgsep(int ip);
+VK_API int wgpop(int ip, const char *cstr);
+VK_API int wgapp(int ip, const char *cstr);
+VK_API int wglis(int ip, const char *clis, int isel);
+VK_API int wgdlis(int ip, const char *clis, int isel);
+VK_API int wgbox(int ip, const char *clis, int isel);
+VK_API int wgtxt(int ip, const char *cstr);
+VK_API int wgdraw(int ip);
+VK_API void swgcbk(int id, void (*callback)(int));
+VK_API void swgcb(int id, void (*callback)(int, int *), int *iray);
+VK_API void swgcb2(int id, void (*callback)(int, int, int));
+VK_API void swgcb3(int id, void (*callback)(int, int));
+VK_API int gwgxid(int id);
+VK_API int gwgatt(int id, const char *copt);
+VK_API int gwgbut(int id);
+VK_API int gwglis(int id);
+VK_API int gwgbox(int id);
+VK_API void gwgsiz(int id, int *nw, int *nh);
+VK_API int gwgint(int id);
+VK_API float gwgflt(int id);
+VK_API void gwgtxt(int id, char *ctext);
+VK_API int gwggui(void);
+VK_API void swgopt(const char *cval, const char *copt);
+VK_API void swgtyp(const char *ctyp, const char *cwgt);
+VK_API void swgjus(const char *cjus, const char *cwgt);
+VK_API void swgiop(int nval, const char *copt);
+VK_API void swgpop(const char *copt);
+VK_API void swgclr(float xr, float xg, float xb, const char *copt);
+VK_API void swgmix(const char *cval, const char *copt);
+VK_API void swgmrg(int nval, const char *copt);
+VK_API void swgoff(int nval, int idx);
+VK_API void swgwth(int nwth);
+VK_API void swgspc(float xspc, float yspc);
+VK_API void swgstp(float xstp);
+VK_API void swgdrw(float xf);
+VK_API void swgpos(int nx, int ny);
+VK_API void swgsiz(int nw, int nh);
+VK_API void swgwin(int nx, int ny, int nw, int nh);
+VK_API void swgtit(const char *ctit);
+VK_API void swghlp(const char *chlp);
+VK_API void swgfnt(const char *cfnt, int nsize);
+VK_API void swgmod(const char *cmod);
+VK_API int itmcnt(const char *clis);
+VK_API void itmcat(char *clis, const char *cstr);
+VK_API void itmncat(char *clis, int nmax, const char *cstr);
+VK_API char *itmstr(const char *clis, int nlis);
+
 #ifdef __cplusplus
 }
 #endif

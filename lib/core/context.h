@@ -20,6 +20,7 @@
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
 #include "text/text_fields.h"
+#include "widget/widget_fields.h"
 
 #include <cstdint>
 
@@ -38,7 +39,8 @@ struct PlotContext : CoreFields,
                      Plot3dFields,
                      View3dFields,
                      DepthFields,
-                     ContourFields {};
+                     ContourFields,
+                     WidgetFields {};
 
 // Context manager operations (qqctxmgr).
 enum CtxOp : int { kCtxFind = 0, kCtxFree = 1, kCtxThreadsOn = 2, kCtxThreadsOff = 3, kCtxSlot = 4 };
