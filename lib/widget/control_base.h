@@ -113,4 +113,13 @@ T* record(WindowId w) {
   return static_cast<T*>(pf::window_data(w));
 }
 
+// Makes a control's record when its window is created: true for that
+// message (which is then handled).
+template <typename T>
+bool made_record(WindowId w, int code) {
+  if (code != pf::kMsgCreate) return false;
+  pf::set_window_data(w, std::make_shared<T>());
+  return true;
+}
+
 }  // namespace vk::controls

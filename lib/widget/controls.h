@@ -83,13 +83,12 @@ inline constexpr std::uint32_t kButtonImage = 0x400000;
 // edit
 inline constexpr std::uint32_t kEditMultiline = 0x10000;
 inline constexpr std::uint32_t kEditAutoHScroll = 0x20000;  // scrolls sideways to the caret (else the text stops at the edge)
-inline constexpr std::uint32_t kEditAutoVScroll = 0x40000;
 inline constexpr std::uint32_t kEditReadOnly = 0x80000;
 inline constexpr std::uint32_t kEditPassword = 0x100000;    // shows '*' for every character
-inline constexpr std::uint32_t kEditWantReturn = 0x200000;  // multi-line: Enter starts a new line
+inline constexpr std::uint32_t kEditWantReturn = 0x200000;  // multi-line: Enter stays a new line in a dialog
 
 // listbox (scroll bars: kStyleVScroll, kStyleHScroll)
-inline constexpr std::uint32_t kListNotify = 0x10000;         // sends kLbnSelChange, kLbnDblClk
+inline constexpr std::uint32_t kListNotify = 0x10000;         // sends kLbnSelChange
 inline constexpr std::uint32_t kListNoSelection = 0x20000;    // shows items only
 inline constexpr std::uint32_t kListKeepScrollBars = 0x40000; // scroll bars shown (disabled) when nothing is to scroll
 
@@ -114,8 +113,11 @@ WindowId create_control(const char* cls, const char* text, std::uint32_t style, 
 // --------------------------------------------------------------- messages
 
 // The controls' messages (with the window layer's kMsgSetText, kMsgGetText,
-// kMsgGetTextLength, kMsgSetFont, kMsgGetFont). Results of -1 (kControlError)
-// mean a refused request.
+// kMsgGetTextLength, kMsgSetFont and kMsgGetFont, whose result is the
+// control's ControlFont*, null for the standard font). Results of -1
+// (kControlError) mean a refused request. A multi-line edit field starts a
+// new line on Enter and follows the caret up and down; lines are not
+// wrapped.
 inline constexpr std::intptr_t kControlError = -1;
 
 enum ControlMessage : int {
@@ -189,7 +191,6 @@ enum Notification : int {
   kBnClicked = 0,
   kStnClicked = 0,
   kLbnSelChange = 1,
-  kLbnDblClk = 2,
   kCbnSelChange = 1,
   kCbnDropDown = 7,
   kCbnCloseUp = 8,
@@ -336,7 +337,7 @@ enum MessageBoxKind : int {
   kBoxYesNo = 4,
   kBoxKindMask = 0xF,
   kBoxDefaultSecond = 0x100,  // the second button is the default one
-  kBoxTopmost = 0x40000,      // kept above all windows
+  kBoxTopmost = 0x40000,      // accepted: every box is raised above the other windows when it opens
 };
 enum DialogResult : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

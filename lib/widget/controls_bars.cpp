@@ -69,10 +69,7 @@ bool bar_message(WindowId w, BarState& s, int code, WParam wparam, LParam lparam
 }  // namespace
 
 std::intptr_t scrollbar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<BarState>());
-    return 0;
-  }
+  if (made_record<BarState>(w, code)) return 0;
   BarState* s = record<BarState>(w);
   if (!s) return pf::default_proc(w, code, wparam, lparam);
   std::intptr_t result = 0;
@@ -110,17 +107,19 @@ std::intptr_t scrollbar_proc(WindowId w, int code, WParam wparam, LParam lparam)
         }
       }
       return 0;
-    case pf::kMsgLButtonUp:
+    case pf::kMsgLButtonUp: {
       if (s->held == kPartNone) return 0;
-      if (s->dragging) {
-        s->dragging = false;
-        tell_parent(w, pf::kScrollThumbPosition, s->drag_position);
-        pf::invalidate(w);
-      }
+      // The record is done with before the parent hears: it may destroy the bar.
+      const bool dragged = s->dragging;
+      const int at = s->drag_position;
+      s->dragging = false;
       s->held = kPartNone;
+      pf::invalidate(w);
       if (pf::capture_window() == w) pf::release_mouse();
+      if (dragged) tell_parent(w, pf::kScrollThumbPosition, at);
       tell_parent(w, pf::kScrollEnd, 0);
       return 0;
+    }
     case pf::kMsgCaptureChanged:
       s->dragging = false;
       s->held = kPartNone;
@@ -198,14 +197,16 @@ Rect thumb_rect(WindowId w, const BarState& s) {
   return {at - kThumbHalf, (r.bottom - height) / 2, at + kThumbHalf + 1, (r.bottom + height) / 2};
 }
 
-// Moves the thumb and tells the parent (request and new position).
-void track_to(WindowId w, BarState& s, int position, int request) {
+// Moves the thumb and tells the parent the request and the new position,
+// which it returns (the parent may have destroyed the bar meanwhile).
+int track_to(WindowId w, BarState& s, int position, int request) {
   position = std::clamp(position, s.minimum, s.maximum);
   if (position != s.position) {
     s.position = position;
     pf::invalidate(w);
   }
-  tell_parent(w, request, s.position);
+  tell_parent(w, request, position);
+  return position;
 }
 
 int page_of(const BarState& s) { return s.page > 0 ? s.page : std::max(1, (s.maximum - s.minimum) / 5); }
@@ -213,10 +214,7 @@ int page_of(const BarState& s) { return s.page > 0 ? s.page : std::max(1, (s.max
 }  // namespace
 
 std::intptr_t trackbar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<BarState>());
-    return 0;
-  }
+  if (made_record<BarState>(w, code)) return 0;
   BarState* s = record<BarState>(w);
   if (!s) return pf::default_proc(w, code, wparam, lparam);
   std::intptr_t result = 0;
@@ -235,9 +233,9 @@ std::intptr_t trackbar_proc(WindowId w, int code, WParam wparam, LParam lparam) 
       }
       // A click on the channel moves a page towards it.
       const bool before = along < track_pixel(w, *s, s->position);
-      track_to(w, *s, s->position + (before ? -page_of(*s) : page_of(*s)),
-               before ? pf::kScrollPageUp : pf::kScrollPageDown);
-      tell_parent(w, pf::kScrollEnd, s->position);
+      const int now = track_to(w, *s, s->position + (before ? -page_of(*s) : page_of(*s)),
+                               before ? pf::kScrollPageUp : pf::kScrollPageDown);
+      tell_parent(w, pf::kScrollEnd, now);
       return 0;
     }
     case pf::kMsgMouseMove:
@@ -246,13 +244,15 @@ std::intptr_t trackbar_proc(WindowId w, int code, WParam wparam, LParam lparam) 
         if (p != s->position) track_to(w, *s, p, pf::kScrollThumbTrack);
       }
       return 0;
-    case pf::kMsgLButtonUp:
+    case pf::kMsgLButtonUp: {
       if (!s->dragging) return 0;
       s->dragging = false;
       if (pf::capture_window() == w) pf::release_mouse();
-      tell_parent(w, pf::kScrollThumbPosition, s->position);
-      tell_parent(w, pf::kScrollEnd, s->position);
+      const int now = s->position;
+      tell_parent(w, pf::kScrollThumbPosition, now);
+      tell_parent(w, pf::kScrollEnd, now);
       return 0;
+    }
     case pf::kMsgCaptureChanged:
       s->dragging = false;
       return 0;
@@ -267,8 +267,7 @@ std::intptr_t trackbar_proc(WindowId w, int code, WParam wparam, LParam lparam) 
         case pf::kKeyEnd: to = s->maximum, request = pf::kScrollBottom; break;
         default: return pf::default_proc(w, code, wparam, lparam);
       }
-      track_to(w, *s, to, request);
-      tell_parent(w, pf::kScrollEnd, s->position);
+      tell_parent(w, pf::kScrollEnd, track_to(w, *s, to, request));
       return 0;
     }
     case pf::kMsgSetFocus:
@@ -311,10 +310,7 @@ struct ProgressState {
 }  // namespace
 
 std::intptr_t progress_proc(WindowId w, int code, WParam wparam, LParam lparam) {
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<ProgressState>());
-    return 0;
-  }
+  if (made_record<ProgressState>(w, code)) return 0;
   ProgressState* s = record<ProgressState>(w);
   if (!s) return pf::default_proc(w, code, wparam, lparam);
   const int old = s->position;

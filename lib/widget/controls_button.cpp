@@ -245,10 +245,7 @@ std::intptr_t static_proc(WindowId w, int code, WParam wparam, LParam lparam) {
 
 std::intptr_t button_proc(WindowId w, int code, WParam wparam, LParam lparam) {
   ButtonState* s = record<ButtonState>(w);
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<ButtonState>());
-    return 0;
-  }
+  if (made_record<ButtonState>(w, code)) return 0;
   if (!s) return pf::default_proc(w, code, wparam, lparam);
   const bool group_box = kind_of(w) == kButtonGroupBox;
   switch (code) {

@@ -200,10 +200,7 @@ void paint_listbox(WindowId w, ListBoxState& s) {
 }  // namespace
 
 std::intptr_t listbox_proc(WindowId w, int code, WParam wparam, LParam lparam) {
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<ListBoxState>());
-    return 0;
-  }
+  if (made_record<ListBoxState>(w, code)) return 0;
   ListBoxState* s = record<ListBoxState>(w);
   if (!s) return pf::default_proc(w, code, wparam, lparam);
   if (const ListRequest r = list_request(code); r != ListRequest::kNone && code < kCbAddString) {
@@ -259,9 +256,10 @@ std::intptr_t listbox_proc(WindowId w, int code, WParam wparam, LParam lparam) {
         return 0;
       }
       if (contains(l.items, x, y)) {
-        user_select(w, *s, s->top + (y - l.items.top) / std::max(1, item_height(font_or_standard(s->font))));
         s->selecting = true;
         pf::capture_mouse(w);
+        // Last: the parent, told of the change, may destroy the list.
+        user_select(w, *s, s->top + (y - l.items.top) / std::max(1, item_height(font_or_standard(s->font))));
       }
       return 0;
     }
@@ -364,6 +362,7 @@ void close_list(WindowId w, ComboState& s) {
 void open_list(WindowId w, ComboState& s) {
   if (s.popup || !pf::is_enabled(w)) return;
   notify_parent(w, kCbnDropDown);
+  if (record<ComboState>(w) != &s) return;  // the parent destroyed it
   const Rect p = popup_rect(w, s);
   int sx = p.left, sy = p.top;
   pf::map_point(w, 0, &sx, &sy);
@@ -471,10 +470,8 @@ std::intptr_t combobox_proc(WindowId w, int code, WParam wparam, LParam lparam) 
       if (contains(p, x, y)) {
         s->hot = s->popup_top + (y - p.top - 1) / std::max(1, item_height(font_or_standard(s->font)));
         pf::invalidate(s->popup);
-      } else if (!contains(client_of(w), x, y)) {
-        close_list(w, *s);  // a click elsewhere closes the list
       } else {
-        close_list(w, *s);
+        close_list(w, *s);  // a click on the field or elsewhere closes the list
       }
       return 0;
     }
@@ -496,7 +493,7 @@ std::intptr_t combobox_proc(WindowId w, int code, WParam wparam, LParam lparam) 
       if (contains(p, x, y)) {
         const int item = s->popup_top + (y - p.top - 1) / std::max(1, item_height(font_or_standard(s->font)));
         close_list(w, *s);
-        choose(w, *s, item);
+        if (record<ComboState>(w) == s) choose(w, *s, item);  // unless the parent destroyed it
       }
       return 0;
     }
@@ -526,7 +523,7 @@ std::intptr_t combobox_proc(WindowId w, int code, WParam wparam, LParam lparam) 
         } else if (key == pf::kKeyReturn) {
           const int item = s->hot;
           close_list(w, *s);
-          choose(w, *s, item);
+          if (record<ComboState>(w) == s) choose(w, *s, item);
         } else if (key == pf::kKeyEscape) {
           close_list(w, *s);
         }

@@ -166,10 +166,7 @@ void redraw_menu_bar(WindowId window) {
 }
 
 std::intptr_t menubar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
-  if (code == pf::kMsgCreate) {
-    pf::set_window_data(w, std::make_shared<MenuBarState>());
-    return 0;
-  }
+  if (made_record<MenuBarState>(w, code)) return 0;
   MenuBarState* s = record<MenuBarState>(w);
   if (!s || !s->bar) return pf::default_proc(w, code, wparam, lparam);
   switch (code) {
@@ -480,6 +477,10 @@ bool dialog_message(WindowId dialog, const pf::Message& msg) {
     return true;
   }
   if (key == pf::kKeyReturn) {
+    // A field of several lines that wants Enter keeps it.
+    if (std::strcmp(pf::window_class(focus), kClassEdit) == 0 &&
+        (pf::window_style(focus) & (kEditMultiline | kEditWantReturn)) == (kEditMultiline | kEditWantReturn))
+      return false;
     WindowId button = is_push_button(focus) && pf::top_level(focus) == dialog ? focus : 0;
     for (WindowId w : all)
       if (!button && is_push_button(w) && (pf::window_style(w) & kButtonKindMask) == kButtonDefault) button = w;

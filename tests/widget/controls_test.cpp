@@ -199,6 +199,40 @@ TEST_F(Controls, OwnerDrawnButtonsAskTheirParent) {
   EXPECT_EQ(pf::send_message(b, ct::kBmGetState, 0, 0), 1);
 }
 
+// A parent may destroy a control while it hears from it (a form ending on a
+// click or a choice): the control touches nothing of itself afterwards.
+std::intptr_t destroying_parent(pf::WindowId w, int code, pf::WParam wp, pf::LParam lp) {
+  if (code == pf::kMsgCommand || code == pf::kMsgHScroll) {
+    if (lp && pf::is_window(static_cast<pf::WindowId>(lp))) pf::destroy_window(static_cast<pf::WindowId>(lp));
+    return 0;
+  }
+  return pf::default_proc(w, code, wp, lp);
+}
+
+TEST_F(Controls, AParentMayDestroyAControlThatTellsIt) {
+  pf::set_window_proc(top, destroying_parent);
+  const std::vector<pf::WindowId> made = {
+      make(ct::kClassButton, "B", ct::kButtonAutoCheck, 10, 10, 60, 20, 1),
+      make(ct::kClassListBox, "", ct::kListNotify, 10, 40, 100, 60, 2),
+      make(ct::kClassComboBox, "", 0, 120, 10, 100, 80, 3),
+      make(ct::kClassScrollBar, "", 0, 120, 120, 100, 17, 4),
+      make(ct::kClassTrackbar, "", 0, 120, 150, 100, 30, 5),
+      make(ct::kClassEdit, "", ct::kEditAutoHScroll, 10, 110, 100, 24, 6),
+  };
+  pf::send_message(made[1], ct::kLbAddString, 0, reinterpret_cast<pf::LParam>("item"));
+  pf::send_message(made[2], ct::kCbAddString, 0, reinterpret_cast<pf::LParam>("item"));
+  click(20, 20);
+  click(20, 45);
+  click(130, 20);  // the drop-down list tells of its opening
+  click(215, 128);
+  click(210, 165);
+  pf::set_focus(made[5]);
+  type(U"x");
+  run();
+  for (pf::WindowId w : made) EXPECT_FALSE(pf::is_window(w));
+  EXPECT_EQ(pf::capture_window(), 0u);
+}
+
 // --------------------------------------------------------------------- edit
 
 TEST_F(Controls, EditFieldsTakeKeysAndText) {
