@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "widget/control_base.h"
+
 namespace vk {
 namespace {
 
@@ -81,6 +83,21 @@ char from_table(const char16_t* table, int n, int first, char16_t c) {
   return ' ';
 }
 
+// The code points of a 16-bit text, surrogate pairs joined.
+std::u32string code_points(const WideString& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<WideString> qqwgwide(int coding, const char* bytes, const WidgetState* st) {
@@ -143,39 +160,18 @@ std::optional<std::string> qqwgnarr(int coding, const WideString& wide, const Wi
   std::string out;
   const std::size_t n = wide.size();
   try {
-    // One byte a character for ISO 8859-1, up to four for a UTF-8 sequence
-    // (a surrogate pair: two units, four bytes).
-    out.reserve(coding == kCodingAnsi ? n + 1 : 4 * n + 1);
+    // A surrogate pair (two units) becomes one 4-byte UTF-8 sequence.
+    if (coding == kCodingUtf8) return controls::encode_utf8(code_points(wide));
+    out.reserve(n + 1);  // one byte a character in the code pages
   } catch (const std::bad_alloc&) {
     qqwgerr("Not enough memory", caption_of(st));
     return std::nullopt;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t c = wide[i];
+    const std::uint32_t c = wide[i];
     switch (coding) {
       case kCodingRuss: out.push_back(c <= 0x7F ? static_cast<char>(c) : from_table(kCp1251Upper, 128, 0x80, static_cast<char16_t>(c))); break;
       case kCodingGree: out.push_back(c <= 0x9F ? static_cast<char>(c) : from_table(kIso88597Upper, 96, 0xA0, static_cast<char16_t>(c))); break;
-      case kCodingUtf8:
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-          c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-          ++i;
-        }
-        if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-          out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-          out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-          out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-          out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-          out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-          out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        break;
       default: out.push_back(static_cast<char>(c & 0xFF)); break;
     }
   }
@@ -189,37 +185,17 @@ int qqwgverify(int mask, const WideString& text) {
   return 0;
 }
 
-std::string to_utf8(const WideString& text) {
-  auto bytes = qqwgnarr(kCodingUtf8, text, nullptr);
-  return bytes ? *bytes : std::string();
-}
+std::string to_utf8(const WideString& text) { return controls::encode_utf8(code_points(text)); }
 
 WideString from_utf8(const std::string& text) {
   WideString out;
-  const auto* b = reinterpret_cast<const unsigned char*>(text.c_str());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = b[i];
-    int more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
-    std::uint32_t v = more == 0 ? c : more == 1 ? c & 0x1F : more == 2 ? c & 0x0F : c & 0x07;
-    bool ok = more >= 0 && i + static_cast<std::size_t>(more) < n + (more == 0 ? 1 : 0);
-    for (int k = 1; ok && k <= more; ++k) {
-      const unsigned t = i + static_cast<std::size_t>(k) < n ? b[i + static_cast<std::size_t>(k)] : 0;
-      if ((t & 0xC0) != 0x80) ok = false;
-      else v = (v << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(more) + 1;
-    if (v > 0xFFFF) {
-      v -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+  for (char32_t c : controls::decode_utf8(text)) {
+    if (c > 0xFFFF) {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     } else {
-      out.push_back(static_cast<char16_t>(v));
+      out.push_back(static_cast<char16_t>(c));
     }
   }
   return out;

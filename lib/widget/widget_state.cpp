@@ -9,6 +9,7 @@
 
 #include "core/context.h"
 #include "core/strutil.h"
+#include "platform/fonts.h"
 #include "platform/platform.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"
@@ -40,6 +41,10 @@ WidgetState* qqwgget(const char* name) {
   if (!ctx) return nullptr;
   WidgetState* st = ctx->widget_state;
   if (!st) {
+    // The controls keep their fonts with the thread's windows: the font
+    // service is started first, so that it is ended after them when the
+    // thread ends.
+    pf::fonts_available();
     st = new (std::nothrow) WidgetState;
     if (!st) {
       qqwgerr("Not enough memory", name);

@@ -119,7 +119,7 @@ TEST_F(FormsScript, FormOnAVirtualDisplayRunsTheScriptsCallback) {
                                "PRINT 'typed', S\n";
   std::ofstream("pressed.vsl") << "%VSL\nSUBROUTINE PRESSED(ID)\nPRINTL 'pressed', ID\nEND\n";
   const std::string session =
-      "timeout 60 " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
+      "timeout 60 env -u VELKOR_HEADLESS " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
       "W=$(timeout 30 xdotool search --sync --name 'Velkor form test' | head -1)\n"
       "[ -n \"$W\" ] || { echo no window; exit 1; }\n"
       "xdotool windowfocus --sync $W\n"

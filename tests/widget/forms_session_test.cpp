@@ -170,6 +170,7 @@ TEST_F(FormsSession, OkEndsTheFormAndTheValuesStayReadable) {
   const int field = wgtxt(1, "start");
   const int ok = wgok(1);
   const int after = wglab(1, "after");
+  key(pf::kKeyEnd);
   type("ed");
   click(ok);
   click(after);  // the form has ended: this click reaches nothing
@@ -243,7 +244,8 @@ TEST_F(FormsSession, CallbacksByReferenceGetAddresses) {
   static int seen = 0;
   wgini("VERT");
   const int push = wgpbut(1, "Push");
-  swgcbk(push, reinterpret_cast<void (*)(int)>(+[](int* id) { seen = *id; }));
+  void (*by_address)(int*) = [](int* id) { seen = *id; };
+  swgcbk(push, reinterpret_cast<void (*)(int)>(reinterpret_cast<void (*)()>(by_address)));
   qqwgref(qqcurctx(), 0);
   click(push);
   wgfin();

@@ -49,6 +49,8 @@ class Forms : public FreshContext {
     platform::headless_reset();
     FreshContext::TearDown();
   }
+
+ public:
   static WidgetState* state() { return qqcurctx()->widget_state; }
   // The position of a widget's window in its form's client area.
   static void position(int id, int* x, int* y) {
