@@ -1465,6 +1465,122 @@ VK_API void vecmat(const float *xmat, const float *ymat, int nx, int ny, const f
 /* Draws arrows from start points to end points given in user coordinates. */
 VK_API void field(const float *x1ray, const float *y1ray, const float *x2ray, const float *y2ray, int n, int ivec);
 
+/* widget */
+/* Opens a form (a window with a menu bar) and returns the identifier of its main widget. */
+VK_API int wgini(const char *clay);
+/* Makes a container in a form or container that lays out its own widgets. */
+VK_API int wgbas(int ip, const char *clay);
+/* Sizes and shows the current form at once, before `wgfin`. */
+VK_API void reawgt(void);
+/* Sizes and shows the current form and runs it until it ends with OK, Quit or its close box. */
+VK_API void wgfin(void);
+/* Handles the waiting events of the open windows, so forms stay alive during a long computation. */
+VK_API void doevnt(void);
+/* Makes a label showing a text. */
+VK_API int wglab(int ip, const char *cstr);
+/* Makes a check box with a text and a starting state. */
+VK_API int wgbut(int ip, const char *cstr, int ival);
+/* Makes a push button with a text. */
+VK_API int wgpbut(int ip, const char *cstr);
+/* Makes an OK button, which ends the form as the OK menu entry does. */
+VK_API int wgok(int ip);
+/* Makes a Quit button, which ends the program. */
+VK_API int wgquit(int ip);
+/* Makes a button that starts a program when it is clicked. */
+VK_API int wgcmd(int ip, const char *clab, const char *cmd);
+/* Makes a separator line in a form, or a separator in a popup menu. */
+VK_API int wgsep(int ip);
+/* Makes a popup menu in the form's menu bar, or a submenu of a popup menu. */
+VK_API int wgpop(int ip, const char *cstr);
+/* Adds an entry to a popup menu; choosing it runs the entry's callbacks. */
+VK_API int wgapp(int ip, const char *cstr);
+/* Makes a list box holding the items of a list string. */
+VK_API int wglis(int ip, const char *clis, int isel);
+/* Makes a drop-down list holding the items of a list string. */
+VK_API int wgdlis(int ip, const char *clis, int isel);
+/* Makes a box of radio buttons, one per item of a list string; returns the first button's identifier. */
+VK_API int wgbox(int ip, const char *clis, int isel);
+/* Makes a one-line text field. */
+VK_API int wgtxt(int ip, const char *cstr);
+/* Makes a draw widget into which the program plots after selecting it with `setxid`. */
+VK_API int wgdraw(int ip);
+/* Sets the callback a widget calls with its identifier when the user acts on it. */
+VK_API void swgcbk(int id, void (*callback)(int));
+/* Sets a callback that gets the widget's identifier and an argument of the program's. */
+VK_API void swgcb(int id, void (*callback)(int, int *), int *iray);
+/* Sets the callback of a main widget that gets the form's new size after the user resized it. */
+VK_API void swgcb2(int id, void (*callback)(int, int, int));
+/* Sets the callback of a draw widget that gets the direction of the mouse wheel. */
+VK_API void swgcb3(int id, void (*callback)(int, int));
+/* Returns the window of a widget, for `setxid`. */
+VK_API int gwgxid(int id);
+/* Returns the state of a widget: 0 active, 1 inactive, 2 invisible. */
+VK_API int gwgatt(int id, const char *copt);
+/* Returns the value of a check box or push button: 1 on, 0 off. */
+VK_API int gwgbut(int id);
+/* Returns the selected item of a list or drop-down list, counted from 1; 0 for none. */
+VK_API int gwglis(int id);
+/* Returns the checked button of a radio box, counted from 1. */
+VK_API int gwgbox(int id);
+/* Gives the width and height of a widget in pixels. */
+VK_API void gwgsiz(int id, int *nw, int *nh);
+/* Returns the text of a text field read as an integer; 0 when it holds no number. */
+VK_API int gwgint(int id);
+/* Returns the text of a text field read as a real number; a D exponent is read as E. */
+VK_API float gwgflt(int id);
+/* Copies the text of a text field into a buffer. */
+VK_API void gwgtxt(int id, char *ctext);
+/* Returns the code of the widget interface, 3. */
+VK_API int gwggui(void);
+/* Sets an option of the widget toolkit. */
+VK_API void swgopt(const char *cval, const char *copt);
+/* Sets the kind of the next widgets of one class. */
+VK_API void swgtyp(const char *ctyp, const char *cwgt);
+/* Sets how the texts of labels, push buttons or table cells are aligned. */
+VK_API void swgjus(const char *cjus, const char *cwgt);
+/* Sets an integer option of the widgets. */
+VK_API void swgiop(int nval, const char *copt);
+/* Chooses the entries of a form's menu bar. */
+VK_API void swgpop(const char *copt);
+/* Sets a colour of the next widgets. */
+VK_API void swgclr(float xr, float xg, float xb, const char *copt);
+/* Sets the separator of list strings. */
+VK_API void swgmix(const char *cval, const char *copt);
+/* Sets one margin in pixels around the next widgets. */
+VK_API void swgmrg(int nval, const char *copt);
+/* Sets one margin in pixels around the next widgets by its number. */
+VK_API void swgoff(int nval, int idx);
+/* Sets the width of the next widgets. */
+VK_API void swgwth(int nwth);
+/* Sets the spacing between widgets. */
+VK_API void swgspc(float xspc, float yspc);
+/* Sets the step of the next scales. */
+VK_API void swgstp(float xstp);
+/* Sets the height of the next draw widgets as a multiple of their width. */
+VK_API void swgdrw(float xf);
+/* Sets the position of the next form, or of the next widget in a "FORM" layout. */
+VK_API void swgpos(int nx, int ny);
+/* Sets the size of the next form, or of the next widget in a "FORM" layout. */
+VK_API void swgsiz(int nw, int nh);
+/* Sets the position and size of the next form, or of the next widget in a "FORM" layout. */
+VK_API void swgwin(int nx, int ny, int nw, int nh);
+/* Sets the title of the next form. */
+VK_API void swgtit(const char *ctit);
+/* Sets the text that the Help entry of the next form shows. */
+VK_API void swghlp(const char *chlp);
+/* Sets the font of the next widgets. */
+VK_API void swgfnt(const char *cfnt, int nsize);
+/* Keeps a mode of the widget toolkit ("AUTO", "XWIN" or "ASCI") that nothing else reads. */
+VK_API void swgmod(const char *cmod);
+/* Returns the number of items of a list string. */
+VK_API int itmcnt(const char *clis);
+/* Appends an item to a list string. */
+VK_API void itmcat(char *clis, const char *cstr);
+/* Appends an item to a list string of bounded size. */
+VK_API void itmncat(char *clis, int nmax, const char *cstr);
+/* Returns a copy of one item of a list string; the caller frees it. */
+VK_API char *itmstr(const char *clis, int nlis);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,5 @@
-// process.h: starting a program of the distribution and waiting for it.
+// process.h: starting a program of the distribution and waiting for it, or
+// starting a program and going on.
 #pragma once
 
 namespace vk::platform {
@@ -8,5 +9,11 @@ namespace vk::platform {
 // without a command processor, and waits for it to end. Returns the
 // program's exit status, or -1 when it could not be started.
 int run_program(const char* path, const char* const* argv);
+
+// Starts the program argv[0] with the argument vector argv (null-ended),
+// without a command processor, and returns at once: 0 when it started, -1
+// when it could not. A name without a slash is looked up in PATH. The
+// program's end is collected in the background (it leaves no zombie).
+int start_program(const char* const* argv);
 
 }  // namespace vk::platform

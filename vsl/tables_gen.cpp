@@ -2189,7 +2189,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_VELALF>(&::velalf)),
     reinterpret_cast<AnyFn>(static_cast<R_VELFIN>(&::velfin)),
     reinterpret_cast<AnyFn>(static_cast<R_VELINI>(&::velini)),
-    kNotBuilt,  // doevnt
+    reinterpret_cast<AnyFn>(static_cast<R_DOEVNT>(&::doevnt)),
     reinterpret_cast<AnyFn>(static_cast<R_DOT>(&::dot)),
     reinterpret_cast<AnyFn>(static_cast<R_DOTL>(&::dotl)),
     reinterpret_cast<AnyFn>(static_cast<R_DUPLX>(&::duplx)),
@@ -2223,7 +2223,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_NOHIDE>(&::nohide)),
     reinterpret_cast<AnyFn>(static_cast<R_PAGERA>(&::pagera)),
     reinterpret_cast<AnyFn>(static_cast<R_PIEEXP>(&::pieexp)),
-    kNotBuilt,  // reawgt
+    reinterpret_cast<AnyFn>(static_cast<R_REAWGT>(&::reawgt)),
     reinterpret_cast<AnyFn>(static_cast<R_RESATT>(&::resatt)),
     reinterpret_cast<AnyFn>(static_cast<R_REVSCR>(&::revscr)),
     reinterpret_cast<AnyFn>(static_cast<R_RGTLAB>(&::rgtlab)),
@@ -2243,7 +2243,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_TR3RES>(&::tr3res)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFRES>(&::trfres)),
     reinterpret_cast<AnyFn>(static_cast<R_TRIPLX>(&::triplx)),
-    kNotBuilt,  // wgfin
+    reinterpret_cast<AnyFn>(static_cast<R_WGFIN>(&::wgfin)),
     reinterpret_cast<AnyFn>(static_cast<R_WORLD>(&::world)),
     reinterpret_cast<AnyFn>(static_cast<R_XAXGIT>(&::xaxgit)),
     reinterpret_cast<AnyFn>(static_cast<R_XCROSS>(&::xcross)),
@@ -2288,7 +2288,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHLDEL>(&::shldel)),
     reinterpret_cast<AnyFn>(static_cast<R_SPCBAR>(&::spcbar)),
     kNotBuilt,  // swgfoc
-    kNotBuilt,  // swgwth
+    reinterpret_cast<AnyFn>(static_cast<R_SWGWTH>(&::swgwth)),
     reinterpret_cast<AnyFn>(static_cast<R_THKCRV>(&::thkcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
     reinterpret_cast<AnyFn>(static_cast<R_UNIT>(&::unit)),
@@ -2372,9 +2372,9 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SURMSH>(&::surmsh)),
     reinterpret_cast<AnyFn>(static_cast<R_SUROPT>(&::suropt)),
     reinterpret_cast<AnyFn>(static_cast<R_SURVIS>(&::survis)),
-    kNotBuilt,  // swghlp
-    kNotBuilt,  // swgpop
-    kNotBuilt,  // swgtit
+    reinterpret_cast<AnyFn>(static_cast<R_SWGHLP>(&::swghlp)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGPOP>(&::swgpop)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGTIT>(&::swgtit)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXMOD>(&::texmod)),
     reinterpret_cast<AnyFn>(static_cast<R_TITJUS>(&::titjus)),
     reinterpret_cast<AnyFn>(static_cast<R_TITPOS>(&::titpos)),
@@ -2414,8 +2414,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETBAS>(&::setbas)),
     reinterpret_cast<AnyFn>(static_cast<R_SETEXP>(&::setexp)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDFAC>(&::shdfac)),
-    kNotBuilt,  // swgdrw
-    kNotBuilt,  // swgstp
+    reinterpret_cast<AnyFn>(static_cast<R_SWGDRW>(&::swgdrw)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGSTP>(&::swgstp)),
     reinterpret_cast<AnyFn>(static_cast<R_SYMROT>(&::symrot)),
     reinterpret_cast<AnyFn>(static_cast<R_THKC3D>(&::thkc3d)),
     reinterpret_cast<AnyFn>(static_cast<R_TPRVAL>(&::tprval)),
@@ -2455,8 +2455,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // swgbut
     kNotBuilt,  // swgint
     kNotBuilt,  // swglis
-    kNotBuilt,  // swgpos
-    kNotBuilt,  // swgsiz
+    reinterpret_cast<AnyFn>(static_cast<R_SWGPOS>(&::swgpos)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGSIZ>(&::swgsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_TICLEN>(&::ticlen)),
     reinterpret_cast<AnyFn>(static_cast<R_TIFORG>(&::tiforg)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFSHF>(&::trfshf)),
@@ -2473,12 +2473,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETXID>(&::setxid)),
     reinterpret_cast<AnyFn>(static_cast<R_SHLVIS>(&::shlvis)),
     kNotBuilt,  // stmopt
-    kNotBuilt,  // swgcb2
-    kNotBuilt,  // swgcb3
-    kNotBuilt,  // swgcbk
+    reinterpret_cast<AnyFn>(static_cast<R_SWGCB2>(&::swgcb2)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGCB3>(&::swgcb3)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGCBK>(&::swgcbk)),
     kNotBuilt,  // swgfil
-    kNotBuilt,  // swgiop
-    kNotBuilt,  // swgmrg
+    reinterpret_cast<AnyFn>(static_cast<R_SWGIOP>(&::swgiop)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGMRG>(&::swgmrg)),
     kNotBuilt,  // swgtxt
     reinterpret_cast<AnyFn>(static_cast<R_TICKS>(&::ticks)),
     reinterpret_cast<AnyFn>(static_cast<R_WINOPT>(&::winopt)),
@@ -2490,7 +2490,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_LINCLR>(&::linclr)),
     reinterpret_cast<AnyFn>(static_cast<R_MYLINE>(&::myline)),
     reinterpret_cast<AnyFn>(static_cast<R_SWAPI4>(&::swapi4)),
-    kNotBuilt,  // swgfnt
+    reinterpret_cast<AnyFn>(static_cast<R_SWGFNT>(&::swgfnt)),
     reinterpret_cast<AnyFn>(static_cast<R_TITLIN>(&::titlin)),
     reinterpret_cast<AnyFn>(static_cast<R_AXENDS>(&::axends)),
     reinterpret_cast<AnyFn>(static_cast<R_AXSSCL>(&::axsscl)),
@@ -2528,10 +2528,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHDMOD>(&::shdmod)),
     reinterpret_cast<AnyFn>(static_cast<R_SHIELD>(&::shield)),
     kNotBuilt,  // stmmod
-    kNotBuilt,  // swgjus
-    kNotBuilt,  // swgmix
-    kNotBuilt,  // swgopt
-    kNotBuilt,  // swgtyp
+    reinterpret_cast<AnyFn>(static_cast<R_SWGJUS>(&::swgjus)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGMIX>(&::swgmix)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGOPT>(&::swgopt)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGTYP>(&::swgtyp)),
     reinterpret_cast<AnyFn>(static_cast<R_SYMFIL>(&::symfil)),
     reinterpret_cast<AnyFn>(static_cast<R_TEXOPT>(&::texopt)),
     reinterpret_cast<AnyFn>(static_cast<R_TICMOD>(&::ticmod)),
@@ -2552,7 +2552,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETSYM>(&::getsym)),
     reinterpret_cast<AnyFn>(static_cast<R_GETTCL>(&::gettcl)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGEND>(&::legend)),
-    kNotBuilt,  // itmcat
+    reinterpret_cast<AnyFn>(static_cast<R_ITMCAT>(&::itmcat)),
     reinterpret_cast<AnyFn>(static_cast<R_GAPSIZ>(&::gapsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGVAL>(&::legval)),
     reinterpret_cast<AnyFn>(static_cast<R_MATOPT>(&::matopt)),
@@ -2568,7 +2568,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RLCONN>(&::rlconn)),
     reinterpret_cast<AnyFn>(static_cast<R_RLSTRT>(&::rlstrt)),
     kNotBuilt,  // strtpt
-    kNotBuilt,  // swgspc
+    reinterpret_cast<AnyFn>(static_cast<R_SWGSPC>(&::swgspc)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFSCL>(&::trfscl)),
     reinterpret_cast<AnyFn>(static_cast<R_VCLP3D>(&::vclp3d)),
     reinterpret_cast<AnyFn>(static_cast<R_XDRAW>(&::xdraw)),
@@ -2598,12 +2598,12 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     kNotBuilt,  // grid3d
     reinterpret_cast<AnyFn>(static_cast<R_RPIXEL>(&::rpixel)),
     reinterpret_cast<AnyFn>(static_cast<R_MDFMAT>(&::mdfmat)),
-    kNotBuilt,  // swgcb
+    reinterpret_cast<AnyFn>(static_cast<R_SWGCB>(&::swgcb)),
     reinterpret_cast<AnyFn>(static_cast<R_AXCLRS>(&::axclrs)),
     reinterpret_cast<AnyFn>(static_cast<R_BMPMOD>(&::bmpmod)),
     kNotBuilt,  // swgatt
     reinterpret_cast<AnyFn>(static_cast<R_TIFMOD>(&::tifmod)),
-    kNotBuilt,  // gwgsiz
+    reinterpret_cast<AnyFn>(static_cast<R_GWGSIZ>(&::gwgsiz)),
     kNotBuilt,  // swgflt
     reinterpret_cast<AnyFn>(static_cast<R_LITOPT>(&::litopt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
@@ -2626,7 +2626,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETSP2>(&::getsp2)),
     reinterpret_cast<AnyFn>(static_cast<R_GETTIC>(&::gettic)),
     reinterpret_cast<AnyFn>(static_cast<R_GETVK>(&::getvk)),
-    kNotBuilt,  // itmncat
+    reinterpret_cast<AnyFn>(static_cast<R_ITMNCAT>(&::itmncat)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGLIN>(&::leglin)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFROT>(&::trfrot)),
     reinterpret_cast<AnyFn>(static_cast<R_AXIS3D>(&::axis3d)),
@@ -2668,7 +2668,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_MYPAT>(&::mypat)),
     reinterpret_cast<AnyFn>(static_cast<R_RECTAN>(&::rectan)),
     reinterpret_cast<AnyFn>(static_cast<R_SHLREC>(&::shlrec)),
-    kNotBuilt,  // swgwin
+    reinterpret_cast<AnyFn>(static_cast<R_SWGWIN>(&::swgwin)),
     reinterpret_cast<AnyFn>(static_cast<R_TIFWIN>(&::tifwin)),
     reinterpret_cast<AnyFn>(static_cast<R_WINDOW>(&::window)),
     reinterpret_cast<AnyFn>(static_cast<R_KRSLOGO>(&::krslogo)),
@@ -2706,7 +2706,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GRIDIM>(&::gridim)),
     reinterpret_cast<AnyFn>(static_cast<R_GRIDRE>(&::gridre)),
     reinterpret_cast<AnyFn>(static_cast<R_MATOP3>(&::matop3)),
-    kNotBuilt,  // swgclr
+    reinterpret_cast<AnyFn>(static_cast<R_SWGCLR>(&::swgclr)),
     reinterpret_cast<AnyFn>(static_cast<R_VFOC3D>(&::vfoc3d)),
     reinterpret_cast<AnyFn>(static_cast<R_VIEW3D>(&::view3d)),
     reinterpret_cast<AnyFn>(static_cast<R_RLELL>(&::rlell)),
@@ -2860,26 +2860,26 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_GETVER>(&::getver)),
     reinterpret_cast<AnyFn>(static_cast<F_GETVLT>(&::getvlt)),
     reinterpret_cast<AnyFn>(static_cast<F_GETWID>(&::getwid)),
-    kNotBuilt,  // gwggui
+    reinterpret_cast<AnyFn>(static_cast<F_GWGGUI>(&::gwggui)),
     reinterpret_cast<AnyFn>(static_cast<F_WINID>(&::winid)),
     reinterpret_cast<AnyFn>(static_cast<F_ZBFINI>(&::zbfini)),
     reinterpret_cast<AnyFn>(static_cast<F_CLOSFL>(&::closfl)),
     reinterpret_cast<AnyFn>(static_cast<F_FITSHDU>(&::fitshdu)),
-    kNotBuilt,  // gwgbox
-    kNotBuilt,  // gwgbut
+    reinterpret_cast<AnyFn>(static_cast<F_GWGBOX>(&::gwgbox)),
+    reinterpret_cast<AnyFn>(static_cast<F_GWGBUT>(&::gwgbut)),
     kNotBuilt,  // gwgfil
-    kNotBuilt,  // gwgflt
-    kNotBuilt,  // gwgint
-    kNotBuilt,  // gwglis
+    reinterpret_cast<AnyFn>(static_cast<F_GWGFLT>(&::gwgflt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GWGINT>(&::gwgint)),
+    reinterpret_cast<AnyFn>(static_cast<F_GWGLIS>(&::gwglis)),
     kNotBuilt,  // gwgscl
-    kNotBuilt,  // gwgtxt
-    kNotBuilt,  // gwgxid
+    reinterpret_cast<AnyFn>(static_cast<F_GWGTXT>(&::gwgtxt)),
+    reinterpret_cast<AnyFn>(static_cast<F_GWGXID>(&::gwgxid)),
     reinterpret_cast<AnyFn>(static_cast<F_INTLEN>(&::intlen)),
     reinterpret_cast<AnyFn>(static_cast<F_TELLFL>(&::tellfl)),
-    kNotBuilt,  // wgdraw
-    kNotBuilt,  // wgok
-    kNotBuilt,  // wgquit
-    kNotBuilt,  // wgsep
+    reinterpret_cast<AnyFn>(static_cast<F_WGDRAW>(&::wgdraw)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGOK>(&::wgok)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGQUIT>(&::wgquit)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGSEP>(&::wgsep)),
     reinterpret_cast<AnyFn>(static_cast<F_XINVRS>(&::xinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_YINVRS>(&::yinvrs)),
     reinterpret_cast<AnyFn>(static_cast<F_FILTYP>(&::filtyp)),
@@ -2891,11 +2891,11 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_GETMIX>(&::getmix)),
     reinterpret_cast<AnyFn>(static_cast<F_GETSHF>(&::getshf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETXID>(&::getxid)),
-    kNotBuilt,  // itmcnt
+    reinterpret_cast<AnyFn>(static_cast<F_ITMCNT>(&::itmcnt)),
     reinterpret_cast<AnyFn>(static_cast<F_NLMESS>(&::nlmess)),
     reinterpret_cast<AnyFn>(static_cast<F_NXLEGN>(&::nxlegn)),
     reinterpret_cast<AnyFn>(static_cast<F_NYLEGN>(&::nylegn)),
-    kNotBuilt,  // wgini
+    reinterpret_cast<AnyFn>(static_cast<F_WGINI>(&::wgini)),
     reinterpret_cast<AnyFn>(static_cast<F_NXPOSN>(&::nxposn)),
     reinterpret_cast<AnyFn>(static_cast<F_NYPOSN>(&::nyposn)),
     reinterpret_cast<AnyFn>(static_cast<F_NZPOSN>(&::nzposn)),
@@ -2909,16 +2909,16 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_NYPIXL>(&::nypixl)),
     reinterpret_cast<AnyFn>(static_cast<F_POSIFL>(&::posifl)),
     reinterpret_cast<AnyFn>(static_cast<F_SKIPFL>(&::skipfl)),
-    kNotBuilt,  // gwgatt
-    kNotBuilt,  // wgapp
-    kNotBuilt,  // wgbas
-    kNotBuilt,  // wglab
-    kNotBuilt,  // wgpbut
-    kNotBuilt,  // wgpop
-    kNotBuilt,  // wgtxt
+    reinterpret_cast<AnyFn>(static_cast<F_GWGATT>(&::gwgatt)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGAPP>(&::wgapp)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGBAS>(&::wgbas)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGLAB>(&::wglab)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGPBUT>(&::wgpbut)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGPOP>(&::wgpop)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGTXT>(&::wgtxt)),
     reinterpret_cast<AnyFn>(static_cast<F_INTCHA>(&::intcha)),
     kNotBuilt,  // dwgbut
-    kNotBuilt,  // itmstr
+    reinterpret_cast<AnyFn>(static_cast<F_ITMSTR>(&::itmstr)),
     kNotBuilt,  // dwgtxt
     reinterpret_cast<AnyFn>(static_cast<F_FLEN>(&::flen)),
     reinterpret_cast<AnyFn>(static_cast<F_NLNUMB>(&::nlnumb)),
@@ -2933,11 +2933,11 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_NWKDAY>(&::nwkday)),
     kNotBuilt,  // wgstxt
     kNotBuilt,  // wgtbl
-    kNotBuilt,  // wgbox
-    kNotBuilt,  // wgbut
-    kNotBuilt,  // wgdlis
-    kNotBuilt,  // wglis
-    kNotBuilt,  // wgcmd
+    reinterpret_cast<AnyFn>(static_cast<F_WGBOX>(&::wgbox)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGBUT>(&::wgbut)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGDLIS>(&::wgdlis)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGLIS>(&::wglis)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGCMD>(&::wgcmd)),
     reinterpret_cast<AnyFn>(static_cast<F_OPENFL>(&::openfl)),
     kNotBuilt,  // dwglis
     kNotBuilt,  // dwgfil

@@ -251,6 +251,7 @@ void qqfree_records(PlotContext* ctx) {
   if (ctx->hooks.release_fonts) ctx->hooks.release_fonts(ctx);
   if (ctx->hooks.release_device) ctx->hooks.release_device(ctx);
   if (ctx->hooks.release_pdf) ctx->hooks.release_pdf(ctx);
+  if (ctx->hooks.release_widgets) ctx->hooks.release_widgets(ctx);
   if (ctx->hooks.release_ipe) ctx->hooks.release_ipe(ctx);
   if (ctx->hooks.release_wmf) ctx->hooks.release_wmf(ctx);
   if (ctx->hooks.release_ply) ctx->hooks.release_ply(ctx);

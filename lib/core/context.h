@@ -21,6 +21,7 @@
 #include "pen/linestyle_fields.h"
 #include "pen/pen_fields.h"
 #include "text/text_fields.h"
+#include "widget/widget_fields.h"
 
 #include <cstdint>
 
@@ -40,7 +41,8 @@ struct PlotContext : CoreFields,
                      View3dFields,
                      DepthFields,
                      LightFields,
-                     ContourFields {};
+                     ContourFields,
+                     WidgetFields {};
 
 // Context manager operations (qqctxmgr).
 enum CtxOp : int { kCtxFind = 0, kCtxFree = 1, kCtxThreadsOn = 2, kCtxThreadsOff = 3, kCtxSlot = 4 };

@@ -31,6 +31,8 @@ struct LayerHooks {
   void (*release_fits)(PlotContext* ctx);
   // 3-D layer: free the depth-sorted polygon store.
   void (*release_depth_store)(PlotContext* ctx);
+  // Widget toolkit: free the widget state (nothing while a form runs).
+  void (*release_widgets)(PlotContext* ctx);
   // Device layer: pixel rows of a device's page (the screen window or the
   // raster), for the image readers and writers. put_row writes n red,
   // green, blue triples at (x, y); get_rows reads a width x height block

@@ -9,16 +9,9 @@
 
 namespace vk {
 
-// A stand-in until widgets land. The data word of the draw widget whose
-// window is the one given; 0 when there is no widget form or no such widget.
-std::intptr_t qqfnddrw(PlotContext* ctx, std::intptr_t) {
-  (void)ctx;
-  return 0;
-}
-
-// A stand-in until widgets land. The window of the widget with the number
-// id, -1 when there is no widget form or no such widget.
-std::intptr_t qqwgwindow(PlotContext*, int) { return -1; }
+// The data word of the draw widget whose window is the one given (1 when it
+// scrolls); 0 when there is no widget form or no such widget.
+std::intptr_t qqfnddrw(PlotContext* ctx, std::intptr_t window);
 
 }  // namespace vk
 
@@ -33,7 +26,7 @@ extern "C" void setxid(int id, const char* copt) {
   ctx->external_window_id = id;
   std::intptr_t window = id;
   if (k == 4) {
-    window = qqwgwindow(ctx, id);
+    window = gwgxid(id);
     if (window == -1) return;
   }
   static constexpr int kOption[] = {kOptOwnWindow, kOptOutsideWindow, kOptOutsideBitmap, kOptOutsideWindow};

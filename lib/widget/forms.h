@@ -1,0 +1,28 @@
+// forms.h: the forms of the widget toolkit: layout, window procedure and
+// callbacks (shared by the creators, the settings and the queries).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+#include "widget/widget_state.h"
+
+namespace vk {
+
+// Window classes once per process; metrics and spacings at the first wgini.
+void qqwgclass(WidgetState* st);
+// Places the newest widget in parent p: in/out position and size.
+int qqwgpos(WidgetState* st, int p, int* x, int* y, int* w, int* h);
+// Reads every text field of the table back into its buffer.
+void qqwgread(WidgetState* st);
+// The pixel spacings from the spacing factors.
+void widget_spacings(WidgetState* st);
+
+// The window procedure of forms, the subclass procedure of controls, the
+// callbacks of one widget and the scrolling of a scrolled form.
+std::intptr_t qqwgproc(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
+std::intptr_t qqwgedit(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
+void qqwgcall(WidgetState* st, int index);
+void qqwgscrl(WidgetState* st, int index);
+
+}  // namespace vk

@@ -1,0 +1,365 @@
+// Scripted sessions of forms without a display: clicks, keys and typed text
+// are given to the form before wgfin runs it; the values are read back with
+// the queries and the callbacks are recorded.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forms_support.h"
+#include "support/readers.h"
+#include "support/run_command.h"
+
+namespace vk::test {
+namespace {
+
+namespace pf = platform;
+
+std::vector<int>& calls() {
+  static std::vector<int> ids;
+  return ids;
+}
+void record(int id) { calls().push_back(id); }
+
+class FormsSession : public Forms {
+ protected:
+  void SetUp() override {
+    Forms::SetUp();
+    calls().clear();
+  }
+  static pf::WindowId form_window() { return static_cast<pf::WindowId>(gwgxid(1)); }
+  // A click in the middle of a widget's window.
+  static void click(int id) {
+    const pf::WindowId w = static_cast<pf::WindowId>(gwgxid(id));
+    const pf::Rect r = pf::client_rect(w);
+    int x = r.right / 2, y = r.bottom / 2;
+    pf::map_point(w, pf::top_level(w), &x, &y);
+    click_at(pf::top_level(w), x, y);
+  }
+  static void click_at(pf::WindowId top, int x, int y) {
+    pf::headless_inject(top, pf::kMsgLButtonDown, 0, pf::pack_xy(x, y));
+    pf::headless_inject(top, pf::kMsgLButtonUp, 0, pf::pack_xy(x, y));
+  }
+  static void key(int code, int modifiers = 0) {
+    pf::headless_inject(0, pf::kMsgKeyDown, code, modifiers);
+    pf::headless_inject(0, pf::kMsgKeyUp, code, modifiers);
+  }
+  static void type(const std::string& text) {
+    for (char c : text) {
+      const int k = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+      pf::headless_inject(0, pf::kMsgKeyDown, k, 0);
+      pf::headless_inject(0, pf::kMsgChar, static_cast<unsigned char>(c), 0);
+      pf::headless_inject(0, pf::kMsgKeyUp, k, 0);
+    }
+  }
+  static std::string text_of(int id) {
+    char buffer[300] = "unchanged";
+    gwgtxt(id, buffer);
+    return buffer;
+  }
+};
+
+TEST_F(FormsSession, ButtonsListsAndBoxesKeepWhatTheUserChose) {
+  wgini("VERT");
+  const int check = wgbut(1, "Check", 0);
+  const int push = wgpbut(1, "Push");
+  const int list = wglis(1, "one|two|three", 0);
+  const int box = wgbox(1, "a|b|c", 1);
+  for (int id : {check, push, list, box}) swgcbk(id, record);
+  click(check);
+  click(push);
+  // The second item of the list, and the third radio button.
+  {
+    const pf::WindowId w = static_cast<pf::WindowId>(gwgxid(list));
+    const int item = static_cast<int>(pf::send_message(w, controls::kLbGetItemHeight, 0, 0));
+    int x = 10, y = item + item / 2;
+    pf::map_point(w, pf::top_level(w), &x, &y);
+    click_at(pf::top_level(w), x, y);
+  }
+  click(box + 2);
+  wgfin();
+  EXPECT_EQ(gwgbut(check), 1);
+  EXPECT_EQ(gwgbut(push), 1);
+  EXPECT_EQ(gwglis(list), 2);
+  EXPECT_EQ(gwgbox(box), 3);
+  EXPECT_EQ(calls(), (std::vector<int>{check, push, list, box + 2}));
+  EXPECT_TRUE(boxes().empty()) << boxes()[0];
+}
+
+TEST_F(FormsSession, TypedTextIsCheckedAgainstTheMask) {
+  swgopt("INTE", "VERI");
+  swgopt("CHAN", "CALL");
+  wgini("VERT");
+  const int field = wgtxt(1, "");
+  swgcbk(field, record);
+  const int beeps = pf::headless_beeps();
+  type("1a2");
+  wgfin();
+  EXPECT_EQ(text_of(field), "12");
+  EXPECT_EQ(gwgint(field), 12);
+  EXPECT_EQ(pf::headless_beeps(), beeps + 1);
+  EXPECT_EQ(calls(), (std::vector<int>{field, field}));  // one call per accepted character
+}
+
+TEST_F(FormsSession, InitialTextOutsideTheMaskStartsEmpty) {
+  swgopt("INTE", "VERI");
+  wgini("VERT");
+  const int field = wgtxt(1, "abc");
+  EXPECT_EQ(boxes(), std::vector<std::string>{"wgtxt: >>>> String does not match verify mask!"});
+  EXPECT_EQ(text_of(field), "");
+}
+
+TEST_F(FormsSession, ReturnRunsTheCallbacksOfFieldsAndButtons) {
+  struct Case {
+    const char* call;
+    int field_calls;  // typing "7" then Enter
+  } cases[] = {{"RETU", 1}, {"CHAN", 1}, {"BOTH", 2}};
+  for (const Case& c : cases) {
+    calls().clear();
+    drop_context();
+    pf::headless_reset();
+    swgopt(c.call, "CALL");
+    wgini("VERT");
+    const int field = wgtxt(1, "");
+    swgcbk(field, record);
+    type("7");
+    key(pf::kKeyReturn);
+    wgfin();
+    EXPECT_EQ(static_cast<int>(calls().size()), c.field_calls) << c.call;
+    EXPECT_FLOAT_EQ(gwgflt(field), 7.0f);
+  }
+  calls().clear();
+  drop_context();
+  pf::headless_reset();
+  wgini("VERT");
+  const int push = wgpbut(1, "Push");  // the first button takes the focus
+  swgcbk(push, record);
+  key(pf::kKeyReturn);
+  wgfin();
+  EXPECT_EQ(calls(), std::vector<int>{push});
+  EXPECT_EQ(gwgbut(push), 1);
+}
+
+TEST_F(FormsSession, TabMovesTheFocusThroughTheForm) {
+  wgini("VERT");
+  const int a = wgtxt(1, "");
+  wglab(1, "not focusable");
+  const int b = wgtxt(1, "");
+  const int ok = wgok(1);
+  type("x");
+  key(pf::kKeyTab);
+  type("y");
+  key(pf::kKeyTab);
+  key(pf::kKeyTab);  // round to the first field
+  type("z");
+  key(pf::kKeyTab, pf::kKeyModShift);  // back to the OK button
+  wgfin();
+  EXPECT_EQ(text_of(a), "xz");
+  EXPECT_EQ(text_of(b), "y");
+  EXPECT_EQ(state()->entries[static_cast<std::size_t>(ok - 1)].type, kWgOk);
+}
+
+TEST_F(FormsSession, OkEndsTheFormAndTheValuesStayReadable) {
+  wgini("VERT");
+  const int field = wgtxt(1, "start");
+  const int ok = wgok(1);
+  const int after = wglab(1, "after");
+  key(pf::kKeyEnd);
+  type("ed");
+  click(ok);
+  click(after);  // the form has ended: this click reaches nothing
+  wgfin();
+  EXPECT_EQ(text_of(field), "started");
+  EXPECT_EQ(state()->form_done, 1);
+  EXPECT_EQ(state()->level, 0);
+  EXPECT_FALSE(pf::is_window(static_cast<pf::WindowId>(gwgxid(1))));
+  // A new form starts an empty table.
+  EXPECT_EQ(wgini("VERT"), 1);
+  EXPECT_EQ(state()->count, 1);
+}
+
+TEST_F(FormsSession, QuitEndsTheProgramAndTheCloseBoxToo) {
+  wgini("VERT");
+  const int quit = wgquit(1);
+  click(quit);
+  try {
+    wgfin();
+    ADD_FAILURE() << "Quit did not end the program";
+  } catch (const ProgramEnded& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  state()->level = 0;
+  drop_context();
+  pf::headless_reset();
+
+  // With the close box set to OK, closing ends the form and keeps the text.
+  swgopt("OK", "CLOSE");
+  wgini("VERT");
+  const int field = wgtxt(1, "");
+  type("kept");
+  pf::headless_inject(form_window(), pf::kMsgClose, 0, 0);
+  wgfin();
+  EXPECT_EQ(text_of(field), "kept");
+}
+
+TEST_F(FormsSession, MenuCommandsReachTheirEntries) {
+  wgini("VERT");
+  const int pop = wgpop(1, "Plot");
+  const int entry = wgapp(pop, "Draw");
+  swgcbk(entry, record);
+  pf::headless_inject(form_window(), pf::kMsgCommand, pf::make_command(entry, 0), 0);
+  pf::headless_inject(form_window(), pf::kMsgCommand, pf::make_command(kMenuOk, 0), 0);
+  pf::headless_inject(form_window(), pf::kMsgCommand, pf::make_command(entry, 0), 0);
+  wgfin();
+  EXPECT_EQ(calls(), std::vector<int>{entry});
+}
+
+void nested(int) {
+  calls().push_back(100 + wgini("VERT"));
+  wglab(qqcurctx()->widget_state->count, "inner");
+  wgfin();
+}
+
+TEST_F(FormsSession, CallbackOpensANestedForm) {
+  wgini("VERT");
+  wglab(1, "a");
+  const int push = wgpbut(1, "Open");
+  const int field = wgtxt(1, "outer");
+  swgcbk(push, nested);
+  click(push);
+  wgfin();
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0], 100 + field + 1);  // the inner main widget follows the outer widgets
+  EXPECT_EQ(text_of(field), "outer");
+  EXPECT_EQ(state()->level, 0);
+}
+
+TEST_F(FormsSession, CallbacksByReferenceGetAddresses) {
+  static int seen = 0;
+  wgini("VERT");
+  const int push = wgpbut(1, "Push");
+  void (*by_address)(int*) = [](int* id) { seen = *id; };
+  swgcbk(push, reinterpret_cast<void (*)(int)>(reinterpret_cast<void (*)()>(by_address)));
+  qqwgref(qqcurctx(), 0);
+  click(push);
+  wgfin();
+  EXPECT_EQ(seen, push);
+}
+
+TEST_F(FormsSession, CommandButtonRunsAnArgumentVectorWithoutAShell) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velkor_wgcmd_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string d = dir.string();
+  // A shell would make the files a, b and c.
+  const std::string command = "touch " + d + "/a;touch " + d + "/b$(touch " + d + "/c)";
+  wgini("VERT");
+  const int run = wgcmd(1, "Run", command.c_str());
+  click(run);
+  wgfin();
+  const std::set<std::string> expected = {"a;touch", "b$(touch", "c)"};
+  std::set<std::string> got;
+  // touch runs on its own: wait (bounded by the test's time limit) for it.
+  while (got.size() < expected.size()) {
+    got.clear();
+    for (const auto& e : fs::directory_iterator(dir)) got.insert(e.path().filename().string());
+    if (got.size() < expected.size()) usleep(10000);
+  }
+  EXPECT_EQ(got, expected);
+  fs::remove_all(dir);
+
+  boxes().clear();
+  drop_context();
+  pf::headless_reset();
+  wgini("VERT");
+  const int bad = wgcmd(1, "Bad", "velkor-no-such-program x");
+  click(bad);
+  wgfin();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"wgcmd: >>>> Command velkor-no-such-program x failed!"});
+}
+
+TEST_F(FormsSession, DropDownListTakesAChoice) {
+  wgini("VERT");
+  const int drop = wgdlis(1, "red|green|blue", 1);
+  swgcbk(drop, record);
+  const pf::WindowId w = static_cast<pf::WindowId>(gwgxid(drop));
+  pf::set_focus(w);
+  key(pf::kKeyDown);
+  wgfin();
+  EXPECT_EQ(gwglis(drop), 2);
+  EXPECT_EQ(calls(), std::vector<int>{drop});
+}
+
+// Writes a window's composed image as a PNG through the library's writer.
+void write_png(const pf::Bitmap& b, const std::string& file) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(b.width) * b.height * 3);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const std::uint32_t c = b.get_pixel(x, y);
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * b.width + x) * 3];
+      p[0] = static_cast<unsigned char>(c), p[1] = static_cast<unsigned char>(c >> 8);
+      p[2] = static_cast<unsigned char>(c >> 16);
+    }
+  metafl("PNG");
+  setfil(file.c_str());
+  filmod("DELETE");
+  winsiz(b.width, b.height);
+  imgfmt("RGB");
+  velini();
+  imgmod("RGB");
+  imgini();
+  wpixls(rgb.data(), 0, 0, b.width, b.height);
+  imgfin();
+  velfin();
+}
+
+TEST_F(FormsSession, FormLooksAsReviewed) {
+  namespace fs = std::filesystem;
+  swgtit("Parameters");
+  wgini("VERT");
+  const int row = wgbas(1, "HORI");
+  wglab(row, "Function:");
+  wgdlis(row, "sin|cos|tan", 2);
+  wgbut(1, "Grid lines", 1);
+  wgsep(1);
+  swgopt("FLOA", "VERI");
+  wgtxt(1, "1.5");
+  wglis(1, "one|two|three", 2);
+  swgtyp("HORI", "BOX");
+  wgbox(1, "red|green|blue", 3);
+  wgpbut(1, "Plot");
+  wgok(1);
+  reawgt();
+  const pf::WindowId top = form_window();
+  pf::update_window(top);
+  const pf::Bitmap* shown = pf::headless_screen(top);
+  ASSERT_NE(shown, nullptr);
+  const pf::Bitmap picture = *shown;
+  state()->level = 0;
+  state()->form_done = 1;
+  const fs::path dir = fs::temp_directory_path() / ("velkor_forms_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string png = (dir / "form.png").string();
+  write_png(picture, png);
+  const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/forms_reference.png";
+  if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
+    fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(reader_check(png), "");
+  const std::string same = run_command(
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+      "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
+      "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
+      quoted(png) + " " + quoted(reference.string())).text();
+  EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
+  if (same == "True\n") fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vk::test
