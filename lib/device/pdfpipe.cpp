@@ -79,6 +79,9 @@ int qqpdfthreads() {
   cpu_set_t set;
   int n = 1;
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  // The writer's thread deflates as well while it waits: one processor
+  // is its own, and two share no more than one could do.
+  n -= 1;
   if (n > kMaxThreads) n = kMaxThreads;
   return n > 1 ? n : 0;
 }

@@ -86,8 +86,8 @@ class PdfPipeline {
   std::vector<std::unique_ptr<PdfBlock>> spare_;
 };
 
-// Threads for a new pipeline: the processors this process may run on, at
-// most eight; 1 or less means none.
+// Threads for a new pipeline: one less than the processors this process may
+// run on, at most eight; 1 or less means none.
 int qqpdfthreads();
 
 }  // namespace vk
