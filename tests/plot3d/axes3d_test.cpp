@@ -69,13 +69,14 @@ class Axes3d : public FreshContext {
   }
   // A plot whose axes draw only their lines and, with ticks, one tick per
   // label step; the axes run from -1 to 1.5 with labels at -1, 0, 1.
-  void plot(const float eye[3], bool with_ticks) {
+  void plot(const float eye[3], bool with_ticks, const char* mode = "STAN") {
     metafl("VIRT");
     stdout_of([] { velini(); });
     errmod("PROT", "OFF");
     ctx = qqcurctx();
     view3d(eye[0], eye[1], eye[2], "ABS");
     vang3d(150);  // a wide view: the box stays on the page from close by
+    labl3d(mode);
     labels("NONE", "XYZ");
     ticks(with_ticks ? 1 : 0, "XYZ");
     RecordingDevice::install(ctx);
@@ -159,6 +160,60 @@ TEST_F(Axes3d, ReversedAxesTickFromTheFarEnd) {
     }
     stdout_of([] { velfin(); });
   }
+}
+
+// Axes in space: per quadrant of the view point the edges of the x, y and z
+// axes (box corners from, to), and whether x and y take their angles from
+// high to low. Each tick at x = 0 (0.4 of the way) leaves its edge along the
+// projected direction of the other horizontal axis, by the major tick length.
+TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
+  struct Quadrant {
+    float eye[3];
+    int from[3], to[3];
+    int side_x;
+    bool reverse_x, reverse_y;
+  };
+  const Quadrant quadrants[] = {
+      {{3, -6, 4}, {1, 2, 1}, {2, 3, 5}, 0, false, false},
+      {{0, 0, 6}, {4, 2, 2}, {3, 3, 6}, 1, true, false},
+      {{-3, 6, 4}, {4, 1, 3}, {3, 4, 7}, 0, true, true},
+      {{-3, -6, 4}, {1, 1, 4}, {2, 4, 8}, 1, false, true},
+  };
+  for (const char* mode : {"HORI", "PARA", "OTHE"})
+    for (const Quadrant& q : quadrants) {
+      SCOPED_TRACE(std::string(mode) + " eye " + std::to_string(q.eye[0]) + "," + std::to_string(q.eye[1]));
+      plot(q.eye, true, mode);
+      const auto lines = RecordingDevice::polylines();
+      auto angle = [&](int a, bool reversed) {
+        Point p1 = page(corner(q.from[a])), p2 = page(corner(q.to[a]));
+        if (reversed) std::swap(p1, p2);
+        return std::atan2(static_cast<double>(p2.second - p1.second) * -1, p2.first - p1.first);
+      };
+      const double theta[2] = {angle(0, q.reverse_x), angle(1, q.reverse_y)};
+      for (int a = 0; a < 3; ++a) {
+        SCOPED_TRACE("axis " + std::to_string(a));
+        const Point start = page(corner(q.from[a])), stop = page(corner(q.to[a]));
+        bool line = false;
+        for (const auto& l : lines)
+          if (l.size() >= 2 && near(l.front(), start, 1.5f) && near(l.back(), stop, 1.5f)) line = true;
+        EXPECT_TRUE(line);
+        if (a == 2) continue;
+        const int side = a == 0 ? q.side_x : 1 - q.side_x;
+        const double s = side == 0 ? 1 : -1, r = std::abs(ctx->major_tick);
+        const double tick_angle = theta[1 - a];
+        const Point at = page(between(q.from[a], q.to[a], 0.4f));
+        // Outside ticks point away from the box for side 0 and side 1 alike
+        // once qqticdir has signed the length.
+        const double sign = side == 0 ? 1 : -1;
+        const Point end{static_cast<float>(at.first - s * sign * r * std::cos(tick_angle)),
+                        static_cast<float>(at.second + s * sign * r * std::sin(tick_angle))};
+        bool tick = false;
+        for (const auto& l : lines)
+          if (l.size() == 2 && near(l.front(), at, 1.5f) && near(l.back(), end, 1.5f)) tick = true;
+        EXPECT_TRUE(tick) << "want " << at.first << "," << at.second << " -> " << end.first << "," << end.second;
+      }
+      stdout_of([] { velfin(); });
+    }
 }
 
 TEST_F(Axes3d, NografKeepsTheViewAndDrawsNothing) {
