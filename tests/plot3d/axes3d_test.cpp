@@ -216,6 +216,45 @@ TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
     }
 }
 
+// Label directions in the default view (x on side 0, y on side 1): HORI
+// keeps every label level, PARA turns x and y labels along their axes, OTHE
+// turns the labels of the far-side y axis along its ticks (the x direction);
+// z labels stay level in every mode.
+TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
+  const float eye[3] = {3, -6, 4};
+  for (const char* mode : {"HORI", "PARA", "OTHE"}) {
+    SCOPED_TRACE(mode);
+    metafl("POST");
+    const std::string file = ::testing::TempDir() + "axes3d_labels.ps";
+    setfil(file.c_str());
+    filmod("DELETE");
+    stdout_of([] { velini(); });
+    errmod("PROT", "OFF");
+    ctx = qqcurctx();
+    view3d(eye[0], eye[1], eye[2], "ABS");
+    vang3d(150);
+    labl3d(mode);
+    psfont("Helvetica");
+    RecordingDevice::install_fonts(ctx, true);
+    stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+    auto degrees = [&](int from, int to) {
+      const Point p1 = page(corner(from)), p2 = page(corner(to));
+      return static_cast<int>(std::atan2(p1.second - p2.second, p2.first - p1.first) / 0.017453292);
+    };
+    const int x_angle = degrees(1, 2), y_angle = degrees(2, 3);
+    const std::string m = mode;
+    const int want[3] = {m == "HORI" ? 0 : x_angle, m == "HORI" ? 0 : (m == "PARA" ? y_angle : x_angle), 0};
+    const auto& runs = RecordingDevice::runs;
+    ASSERT_EQ(runs.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+      const int got = static_cast<int>(std::lround(runs[k].angle));
+      EXPECT_EQ(((got - want[k / 3]) % 360 + 360) % 360, 0) << "label " << k << " angle " << got;
+    }
+    stdout_of([] { velfin(); });
+  }
+}
+
 TEST_F(Axes3d, NografKeepsTheViewAndDrawsNothing) {
   metafl("VIRT");
   stdout_of([] { velini(); });
