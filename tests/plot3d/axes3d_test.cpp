@@ -255,6 +255,42 @@ TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
   }
 }
 
+// A logarithmic x axis from 10^0 to 10^3, step 1 and 2 ticks a step, in
+// space: a major stroke at each decade and minor strokes at 2 .. 9, 20 ..
+// 90 and 200 .. 900, each leaving the front bottom edge.
+TEST_F(Axes3d, LogarithmicAxisInSpaceTicksEveryDecade) {
+  metafl("VIRT");
+  stdout_of([] { velini(); });
+  errmod("PROT", "OFF");
+  ctx = qqcurctx();
+  view3d(3, -6, 4, "ABS");
+  vang3d(150);
+  labl3d("HORI");
+  labels("NONE", "XYZ");
+  axsscl("LOG", "X");
+  ticks(2, "X");
+  ticks(0, "YZ");
+  RecordingDevice::install(ctx);
+  stdout_of([] { graf3d(0, 3, 0, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+  qqflush(ctx);
+  std::vector<float> want;
+  for (int d = 0; d <= 3; ++d) want.push_back(static_cast<float>(d));
+  for (int d = 0; d < 3; ++d)
+    for (int j = 2; j <= 9; ++j) want.push_back(static_cast<float>(std::log10(j * std::pow(10.0, d))));
+  const auto lines = RecordingDevice::polylines();
+  int strokes = 0;
+  for (const auto& l : lines)
+    if (l.size() == 2) ++strokes;
+  EXPECT_EQ(strokes, static_cast<int>(want.size()) + 3);  // and the three axis lines
+  for (float u : want) {
+    const Point at = page(between(1, 2, u / 3));
+    bool found = false;
+    for (const auto& l : lines)
+      if (l.size() == 2 && near(l.front(), at, 1.0f)) found = true;
+    EXPECT_TRUE(found) << "tick at 10^" << u;
+  }
+}
+
 TEST_F(Axes3d, NografKeepsTheViewAndDrawsNothing) {
   metafl("VIRT");
   stdout_of([] { velini(); });
