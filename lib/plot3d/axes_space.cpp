@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/messages.h"
 #include "core/strutil.h"
 #include "plot2d/plot2d.h"
 #include "plot3d/plot3d.h"
@@ -125,19 +124,8 @@ class SpaceAxisDrawer {
 
   void ticks() {
     const int i = ax_.index;
-    const int count = ctx_->tick_count[i];
-    double big = ax_.step;
-    int n = count;
-    bool decades = false;
-    if (ax_.log == 1 && count >= 2) {
-      const long long k = ctx_->log_minor_ticks == 1 ? std::llround(ax_.step) : 1;
-      if ((std::fabs(ax_.step - k) < 0.0001 || std::fabs(k + ax_.step) < 0.0001) &&
-          std::fabs(std::nearbyint(ax_.origin) - ax_.origin) < 0.0001) {
-        big = ax_.step < 0 ? -1 : 1;
-        n = 1;
-        decades = true;
-      }
-    }
+    TickSteps t;
+    if (!tick_steps(ctx_, ax_.a, ax_.e, ax_.origin, ax_.step, ctx_->tick_count[i], ax_.log, i, &t)) return;
     if (ctx_->label_class[i] == kClassDates && ctx_->date_step[i] != 0) {
       const int months = std::min(qqmonstp(ctx_, ax_.origin, ax_.e, ctx_->date_step[i]), kMaxTicks);
       float days;
@@ -145,22 +133,13 @@ class SpaceAxisDrawer {
         tick(qqdatstp(ctx_, ax_.origin, ax_.e, &days, k, ctx_->date_step[i]), ctx_->major_tick);
       return;
     }
-    const double m = big / n;
-    const double k1d = std::trunc((static_cast<double>(ax_.origin) - ax_.a) / m + 0.0001);
-    const double k2d = std::trunc((static_cast<double>(ax_.e) - ax_.origin) / m + 0.0001);
-    if (!(k1d == k1d) || !(k2d == k2d)) return;
-    if (k1d + k2d > kMaxTicks || !(std::fabs(k1d) < kFarTicks) || !(std::fabs(k2d) < kFarTicks)) {
-      qqwarn(ctx_, 2, "Too many ticks: none drawn");
-      return;
-    }
-    const long long k1 = static_cast<long long>(k1d), k2 = static_cast<long long>(k2d);
-    for (long long k = -k1; k <= k2; ++k)
-      tick(ax_.origin + static_cast<double>(k) * m, k % n == 0 ? ctx_->major_tick : ctx_->minor_tick);
-    if (!decades) return;
+    for (long long k = -t.below; k <= t.above; ++k)
+      tick(ax_.origin + static_cast<double>(k) * t.tick, k % t.per_label == 0 ? ctx_->major_tick : ctx_->minor_tick);
+    if (!t.decades) return;
     const double lo = std::min(ax_.a, ax_.e), hi = std::max(ax_.a, ax_.e);
-    for (long long k = -k1 - 1; k <= k2 + 1; ++k) {
+    for (long long k = -t.below - 1; k <= t.above + 1; ++k) {
       for (int j = 2; j <= 9; ++j) {
-        const double u = std::log10(j * std::pow(10.0, ax_.origin + static_cast<double>(k) * m));
+        const double u = std::log10(j * std::pow(10.0, ax_.origin + static_cast<double>(k) * t.tick));
         if (u >= lo && u <= hi) tick(u, ctx_->minor_tick);
       }
     }
