@@ -136,45 +136,58 @@ void qqtick(PlotContext* ctx, int x1, int y1, int x2, int y2) {
   ctx->tick_toggle = 1 - ctx->tick_toggle;
 }
 
-void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int length, int minor, int major,
-             int count, int x, int y, int log, int tick_pos, int axis) {
-  if (count < 1) return;
-  const int i = std::clamp(axis - 1, 0, 2);
-  double big = step;
-  int n = count;
-  bool decades = false;
+bool tick_steps(PlotContext* ctx, float a, float e, float or_, float step, int count, int log, int i,
+                TickSteps* t) {
+  t->big = step;
+  t->per_label = count;
+  t->decades = false;
   if (log == 1 && count >= 2) {
     const long long k = ctx->log_minor_ticks == 1 ? std::llround(step) : 1;
     if ((std::fabs(step - k) < 0.0001 || std::fabs(k + step) < 0.0001) &&
         std::fabs(std::nearbyint(or_) - or_) < 0.0001) {
-      big = step < 0 ? -1 : 1;
-      n = 1;
-      decades = true;
+      t->big = step < 0 ? -1 : 1;
+      t->per_label = 1;
+      t->decades = true;
     }
   }
-  const bool dates = ctx->label_class[i] == kClassDates;
-  if (dates) {
-    if (ctx->date_step[i] == 0) n = 1;
+  if (ctx->label_class[i] == kClassDates) {
+    if (ctx->date_step[i] == 0) t->per_label = 1;
     if (ctx->date_minor_ticks[i] == 1 || ctx->date_minor_ticks[i] == 7) {
-      big = step < 0 ? -1 : 1;
-      n = ctx->date_minor_ticks[i] == 1 ? 1 : 24;
+      t->big = step < 0 ? -1 : 1;
+      t->per_label = ctx->date_minor_ticks[i] == 1 ? 1 : 24;
     }
   }
-  const double s = big / n;
-  const double f = (length - 1) / (static_cast<double>(e) - a);
-  const int base = axis == 1 ? y : x;
-  const int minor_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - minor / 2) : base;
-  const int major_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - major / 2) : base;
-  const double k1d = std::trunc((static_cast<double>(or_) - a) / s + 0.0001);
-  const double k2d = std::trunc((static_cast<double>(e) - or_) / s + 0.0001);
-  if (!(k1d == k1d) || !(k2d == k2d) || !(f == f)) return;
+  t->tick = t->big / t->per_label;
+  const double k1d = std::trunc((static_cast<double>(or_) - a) / t->tick + 0.0001);
+  const double k2d = std::trunc((static_cast<double>(e) - or_) / t->tick + 0.0001);
+  if (!(k1d == k1d) || !(k2d == k2d)) return false;
   // Each count is checked on its own: an origin far outside the axis makes
   // both huge with a small sum, and the ticks are still counted from it.
   if (k1d + k2d > kMaxTicks || !(std::fabs(k1d) < kFarTicks) || !(std::fabs(k2d) < kFarTicks)) {
     qqwarn(ctx, 2, "Too many ticks: none drawn");
-    return;
+    return false;
   }
-  const long long k1 = static_cast<long long>(k1d), k2 = static_cast<long long>(k2d);
+  t->below = static_cast<long long>(k1d);
+  t->above = static_cast<long long>(k2d);
+  return true;
+}
+
+void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int length, int minor, int major,
+             int count, int x, int y, int log, int tick_pos, int axis) {
+  if (count < 1) return;
+  const int i = std::clamp(axis - 1, 0, 2);
+  const bool dates = ctx->label_class[i] == kClassDates;
+  const double f = (length - 1) / (static_cast<double>(e) - a);
+  const int base = axis == 1 ? y : x;
+  const int minor_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - minor / 2) : base;
+  const int major_base = tick_pos == 2 ? qqsatint(static_cast<double>(base) - major / 2) : base;
+  if (!(f == f)) return;
+  TickSteps t;
+  if (!tick_steps(ctx, a, e, or_, step, count, log, i, &t)) return;
+  const double big = t.big, s = t.tick;
+  const int n = t.per_label;
+  const bool decades = t.decades;
+  const long long k1 = t.below, k2 = t.above;
   const int origin = axis == 1 ? x : y;
   if (dates && ctx->date_step[i] != 0) {
     const int kind = ctx->date_step[i];

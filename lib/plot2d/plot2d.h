@@ -69,6 +69,19 @@ void qqaxdraw(PlotContext* ctx, float a, float e, float or_, float step, int len
 void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int length, int minor,
              int major, int count, int x, int y, int log, int tick_pos, int axis);
 void qqtick(PlotContext* ctx, int x1, int y1, int x2, int y2);
+// The tick steps of an axis (settings index i): the step between ticks, the
+// ticks per label step, the decade mode of logarithmic axes and the counts
+// of ticks below and above the origin. false, with a warning when the
+// counts pass the tick limits, when no ticks can be drawn.
+struct TickSteps {
+  double big;        // label step, or 1 decade
+  int per_label;     // ticks per label step
+  double tick;       // big / per_label
+  bool decades;      // minor ticks at 2 .. 9 of every decade
+  long long below, above;
+};
+bool tick_steps(PlotContext* ctx, float a, float e, float or_, float step, int count, int log, int i,
+                TickSteps* t);
 int qqticdir(PlotContext* ctx, int side, int tick_pos);
 int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int length, int side, int x,
              int y, int log, int axis);

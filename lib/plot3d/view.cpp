@@ -284,9 +284,10 @@ void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, flo
            ctx->view_mx);
   qqclpwin(ctx, nx, ny);
   if (ctx->no_axis_draw != 0) return;
-  // Axes drawn in space (labl3d HORI, PARA, OTHE) are not built yet:
-  // those modes draw no axes.
-  if (ctx->label3d_mode != 0) return;
+  if (ctx->label3d_mode != 0) {
+    qqaxsp3(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep, za, ze, zor, zstep);
+    return;
+  }
   qqaxstd3(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep, za, ze, zor, zstep);
 }
 

@@ -69,13 +69,14 @@ class Axes3d : public FreshContext {
   }
   // A plot whose axes draw only their lines and, with ticks, one tick per
   // label step; the axes run from -1 to 1.5 with labels at -1, 0, 1.
-  void plot(const float eye[3], bool with_ticks) {
+  void plot(const float eye[3], bool with_ticks, const char* mode = "STAN") {
     metafl("VIRT");
     stdout_of([] { velini(); });
     errmod("PROT", "OFF");
     ctx = qqcurctx();
     view3d(eye[0], eye[1], eye[2], "ABS");
     vang3d(150);  // a wide view: the box stays on the page from close by
+    labl3d(mode);
     labels("NONE", "XYZ");
     ticks(with_ticks ? 1 : 0, "XYZ");
     RecordingDevice::install(ctx);
@@ -158,6 +159,135 @@ TEST_F(Axes3d, ReversedAxesTickFromTheFarEnd) {
       }
     }
     stdout_of([] { velfin(); });
+  }
+}
+
+// Axes in space: per quadrant of the view point the edges of the x, y and z
+// axes (box corners from, to), and whether x and y take their angles from
+// high to low. Each tick at x = 0 (0.4 of the way) leaves its edge along the
+// projected direction of the other horizontal axis, by the major tick length.
+TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
+  struct Quadrant {
+    float eye[3];
+    int from[3], to[3];
+    int side_x;
+    bool reverse_x, reverse_y;
+  };
+  const Quadrant quadrants[] = {
+      {{3, -6, 4}, {1, 2, 1}, {2, 3, 5}, 0, false, false},
+      {{0, 0, 6}, {4, 2, 2}, {3, 3, 6}, 1, true, false},
+      {{-3, 6, 4}, {4, 1, 3}, {3, 4, 7}, 0, true, true},
+      {{-3, -6, 4}, {1, 1, 4}, {2, 4, 8}, 1, false, true},
+  };
+  for (const char* mode : {"HORI", "PARA", "OTHE"})
+    for (const Quadrant& q : quadrants) {
+      SCOPED_TRACE(std::string(mode) + " eye " + std::to_string(q.eye[0]) + "," + std::to_string(q.eye[1]));
+      plot(q.eye, true, mode);
+      const auto lines = RecordingDevice::polylines();
+      auto angle = [&](int a, bool reversed) {
+        Point p1 = page(corner(q.from[a])), p2 = page(corner(q.to[a]));
+        if (reversed) std::swap(p1, p2);
+        return std::atan2(static_cast<double>(p2.second - p1.second) * -1, p2.first - p1.first);
+      };
+      const double theta[2] = {angle(0, q.reverse_x), angle(1, q.reverse_y)};
+      for (int a = 0; a < 3; ++a) {
+        SCOPED_TRACE("axis " + std::to_string(a));
+        const Point start = page(corner(q.from[a])), stop = page(corner(q.to[a]));
+        bool line = false;
+        for (const auto& l : lines)
+          if (l.size() >= 2 && near(l.front(), start, 1.5f) && near(l.back(), stop, 1.5f)) line = true;
+        EXPECT_TRUE(line);
+        if (a == 2) continue;
+        const int side = a == 0 ? q.side_x : 1 - q.side_x;
+        const double s = side == 0 ? 1 : -1, r = std::abs(ctx->major_tick);
+        const double tick_angle = theta[1 - a];
+        const Point at = page(between(q.from[a], q.to[a], 0.4f));
+        // Outside ticks point away from the box for side 0 and side 1 alike
+        // once qqticdir has signed the length.
+        const double sign = side == 0 ? 1 : -1;
+        const Point end{static_cast<float>(at.first - s * sign * r * std::cos(tick_angle)),
+                        static_cast<float>(at.second + s * sign * r * std::sin(tick_angle))};
+        bool tick = false;
+        for (const auto& l : lines)
+          if (l.size() == 2 && near(l.front(), at, 1.5f) && near(l.back(), end, 1.5f)) tick = true;
+        EXPECT_TRUE(tick) << "want " << at.first << "," << at.second << " -> " << end.first << "," << end.second;
+      }
+      stdout_of([] { velfin(); });
+    }
+}
+
+// Label directions in the default view (x on side 0, y on side 1): HORI
+// keeps every label level, PARA turns x and y labels along their axes, OTHE
+// turns the labels of the far-side y axis along its ticks (the x direction);
+// z labels stay level in every mode.
+TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
+  const float eye[3] = {3, -6, 4};
+  for (const char* mode : {"HORI", "PARA", "OTHE"}) {
+    SCOPED_TRACE(mode);
+    metafl("POST");
+    const std::string file = ::testing::TempDir() + "axes3d_labels.ps";
+    setfil(file.c_str());
+    filmod("DELETE");
+    stdout_of([] { velini(); });
+    errmod("PROT", "OFF");
+    ctx = qqcurctx();
+    view3d(eye[0], eye[1], eye[2], "ABS");
+    vang3d(150);
+    labl3d(mode);
+    psfont("Helvetica");
+    RecordingDevice::install_fonts(ctx, true);
+    stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+    auto degrees = [&](int from, int to) {
+      const Point p1 = page(corner(from)), p2 = page(corner(to));
+      return static_cast<int>(std::atan2(p1.second - p2.second, p2.first - p1.first) / 0.017453292);
+    };
+    const int x_angle = degrees(1, 2), y_angle = degrees(2, 3);
+    const std::string m = mode;
+    const int want[3] = {m == "HORI" ? 0 : x_angle, m == "HORI" ? 0 : (m == "PARA" ? y_angle : x_angle), 0};
+    const auto& runs = RecordingDevice::runs;
+    ASSERT_EQ(runs.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+      const int got = static_cast<int>(std::lround(runs[k].angle));
+      EXPECT_EQ(((got - want[k / 3]) % 360 + 360) % 360, 0) << "label " << k << " angle " << got;
+    }
+    stdout_of([] { velfin(); });
+  }
+}
+
+// A logarithmic x axis from 10^0 to 10^3, step 1 and 2 ticks a step, in
+// space: a major stroke at each decade and minor strokes at 2 .. 9, 20 ..
+// 90 and 200 .. 900, each leaving the front bottom edge.
+TEST_F(Axes3d, LogarithmicAxisInSpaceTicksEveryDecade) {
+  metafl("VIRT");
+  stdout_of([] { velini(); });
+  errmod("PROT", "OFF");
+  ctx = qqcurctx();
+  view3d(3, -6, 4, "ABS");
+  vang3d(150);
+  labl3d("HORI");
+  labels("NONE", "XYZ");
+  axsscl("LOG", "X");
+  ticks(2, "X");
+  ticks(0, "YZ");
+  RecordingDevice::install(ctx);
+  stdout_of([] { graf3d(0, 3, 0, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+  qqflush(ctx);
+  std::vector<float> want;
+  for (int d = 0; d <= 3; ++d) want.push_back(static_cast<float>(d));
+  for (int d = 0; d < 3; ++d)
+    for (int j = 2; j <= 9; ++j) want.push_back(static_cast<float>(std::log10(j * std::pow(10.0, d))));
+  const auto lines = RecordingDevice::polylines();
+  int strokes = 0;
+  for (const auto& l : lines)
+    if (l.size() == 2) ++strokes;
+  EXPECT_EQ(strokes, static_cast<int>(want.size()) + 3);  // and the three axis lines
+  for (float u : want) {
+    const Point at = page(between(1, 2, u / 3));
+    bool found = false;
+    for (const auto& l : lines)
+      if (l.size() == 2 && near(l.front(), at, 1.0f)) found = true;
+    EXPECT_TRUE(found) << "tick at 10^" << u;
   }
 }
 

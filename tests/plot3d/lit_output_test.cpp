@@ -241,5 +241,34 @@ TEST_F(LitOutput, LitBoxWithAxesAgreesAcrossDevices) {
   }
 }
 
+// A box with its axes drawn in space, in each label mode, on PNG and PDF:
+// the PDF, drawn by its renderer, has its ink where the PNG has it.
+TEST_F(LitOutput, AxesInSpaceAgreeOnPngAndPdf) {
+  for (const char* mode : {"HORI", "PARA", "OTHE"}) {
+    SCOPED_TRACE(mode);
+    for (const char* device : {"png", "pdf"}) {
+      metafl(device);
+      setpag("da4p");
+      scrmod("REVERS");
+      ctx = open(device);
+      labl3d(mode);
+      name("X-axis", "X");
+      name("Y-axis", "Y");
+      name("Z-axis", "Z");
+      stdout_of([] { graf3d(-3, 3, -3, 1, -3, 3, -3, 1, -3, 3, -3, 2); });
+      finish();
+    }
+    for (const char* file : {"velkor.png", "velkor.pdf"}) {
+      EXPECT_EQ(reader_check(file), "") << file;
+      ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
+    }
+    double lost = 1, extra = 1;
+    std::string out;
+    ASSERT_TRUE(ink_unmatched("velkor.png.pgm", "velkor.pdf.pgm", &lost, &extra, &out)) << out;
+    EXPECT_LT(lost, 0.02) << out;
+    EXPECT_LT(extra, 0.02) << out;
+  }
+}
+
 }  // namespace
 }  // namespace vk::test
