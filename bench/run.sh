@@ -113,7 +113,9 @@ for run in $(seq "$RUNS"); do
       pc=$(peer_command "$tool" "$pjob")
       [ -n "$pc" ] || continue
       read -r t m c < <(measure $pc)
-      times[$tool,$name]+=" $t"; mems[$tool,$name]+=" $m"; cpus[$tool,$name]+=" $c"
+      # Keyed by the pair: one tool may run several peer jobs of a script.
+      key=$tool; [ "$ext" = vsl ] && key="$tool $pjob"
+      times[$key,$name]+=" $t"; mems[$key,$name]+=" $m"; cpus[$key,$name]+=" $c"
     done
   done
 done
@@ -133,16 +135,16 @@ for entry in "${jobs[@]}"; do
   line=$(printf "%-10s %9s %9s %9s" "$name" "$(secs "$ot")" "$(secs "$oc")" "$(mib "$om")")
   extra=()
   if [ $have_peers = 1 ]; then
-    refs=plplot
+    keys=(plplot)
     if [ "$ext" = vsl ] && [ "$peer" != - ]; then
-      refs=""
-      IFS=';' read -r -a pairs <<< "$peer"
-      for pair in "${pairs[@]}"; do refs+=" ${pair%% *}"; done
+      IFS=';' read -r -a keys <<< "$peer"
     fi
     first=1
-    for ref in $refs; do
-      pt=$(echo "${times[$ref,$name]:-}" | median); pm=$(echo "${mems[$ref,$name]:-}" | median)
-      pc=$(echo "${cpus[$ref,$name]:-}" | median)
+    for key in "${keys[@]}"; do
+      read -r ref pjob <<< "$key"
+      key="$ref${pjob:+ $pjob}"
+      pt=$(echo "${times[$key,$name]:-}" | median); pm=$(echo "${mems[$key,$name]:-}" | median)
+      pc=$(echo "${cpus[$key,$name]:-}" | median)
       ratio=- cratio=-
       [ -n "$pt" ] && [ -n "$ot" ] && ratio=$(awk -v a="$ot" -v b="$pt" 'BEGIN { printf "%.2f", a / b }')
       [ -n "$pc" ] && [ -n "$oc" ] && [ "$pc" != 0 ] && cratio=$(awk -v a="$oc" -v b="$pc" 'BEGIN { printf "%.2f", a / b }')
@@ -152,7 +154,8 @@ for entry in "${jobs[@]}"; do
         line+=$cols
         first=0
       else
-        extra+=("$(printf "%-10s %9s %9s %9s" "  vs $ref" "" "" "")$cols")
+        label=$ref; [ "$ref" = python3 ] && label=${pjob%.py}
+        extra+=("$(printf "%-10s %9s %9s %9s" "  vs $label" "" "" "")$cols")
       fi
     done
     if [ "$ext" != vsl ]; then
