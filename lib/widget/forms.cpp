@@ -49,7 +49,12 @@ void size_form(WidgetState* st) {
     return;
   }
   int w = st->form_width + 2 * st->frame_width;
-  int h = st->form_height + 2 * (st->frame_height + st->caption_height);
+  // The window holds the caption and, below it, the menu bar. Where the
+  // window layer draws the bar itself (X11, whose window manager draws the
+  // caption and frame) its own height counts; headless, the bar is as high
+  // as a caption.
+  const int bar = st->menu_bar && st->menu_height > 0 ? st->menu_height : st->caption_height;
+  int h = st->form_height + 2 * st->frame_height + st->caption_height + bar;
   if (st->centred) centre_box(st, m.box, w, h);
   pf::move_window(st->main_window, m.box[0], m.box[1], w, h, true);
 }
@@ -83,6 +88,7 @@ void qqwgclass(WidgetState* st) {
   st->frame_width = m.frame_width;
   st->frame_height = m.frame_height;
   st->caption_height = m.caption_height;
+  st->menu_height = m.menu_height;
   if (!st->title_set) st->title.clear();
   if (st->font_mode == 0) font_metrics(nullptr, &st->char_width, &st->char_height);
   widget_spacings(st);

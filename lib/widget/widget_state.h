@@ -146,6 +146,7 @@ struct WidgetState {
   std::int16_t inset_y = 0, inset_x = 0;
   int screen_width = 0, screen_height = 0;  // read at the first wgini
   int frame_width = 0, frame_height = 0, caption_height = 0;
+  int menu_height = 0;  // the menu-bar strip the window layer draws above the client area
   bool metrics_read = false;
   WideString title;  // at most 132 characters
   char caption[9] = {};

@@ -149,6 +149,26 @@ TEST_F(FormsLayout, FormWindowIsTheExtentWithInsetsFramesAndCaption) {
   EXPECT_EQ(r.top, 0);
 }
 
+// Where the window manager draws caption and frame (X11) the window layer
+// reports them as 0 but draws the menu bar itself: the window holds the bar
+// and the widgets, not less.
+TEST_F(FormsLayout, FormWindowHoldsTheMenuBarWhereTheCaptionIsNotOurs) {
+  platform::Metrics m = platform::metrics();
+  const platform::Metrics kept = m;
+  m.caption_height = 0;
+  m.frame_width = m.frame_height = 0;
+  m.menu_height = 20;
+  platform::headless_set_metrics(m);
+  wgini("VERT");
+  wglab(1, "a");
+  wglab(1, "b");
+  wglab(1, "c");
+  reawgt();
+  const platform::Rect r = platform::window_rect(static_cast<platform::WindowId>(gwgxid(1)));
+  platform::headless_set_metrics(kept);
+  EXPECT_EQ(r.bottom - r.top, 72 + 8 + 20);
+}
+
 TEST_F(FormsLayout, GivenSizeFixesTheWindow) {
   swgsiz(400, 300);
   wgini("VERT");
