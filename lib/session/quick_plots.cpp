@@ -59,6 +59,24 @@ void curve_axes(PlotContext* ctx, const float* xray, const float* yray, int n) {
   graf(x[0], x[1], x[2], x[3], y[0], y[1], y[2], y[3]);
 }
 
+// The axis values of a quick plot of a matrix: x 1..nx, y 1..ny, z over the
+// matrix, after the quick plot is opened; false after warning 2 for a matrix
+// that is empty or has more than 2^31 - 1 values.
+bool matrix_axes(PlotContext* ctx, const float* zmat, int nx, int ny, float xa[4], float ya[4], float za[4]) {
+  const std::int64_t count = static_cast<std::int64_t>(nx) * ny;
+  if (nx < 1 || ny < 1 || !zmat || count > INT32_MAX) {
+    qqwarni(ctx, 2, std::min(nx, ny));
+    return false;
+  }
+  open_quick_plot(ctx);
+  const float xrange[2] = {1, static_cast<float>(nx)};
+  const float yrange[2] = {1, static_cast<float>(ny)};
+  axis_values(ctx, 0, xrange, 2, xa);
+  axis_values(ctx, 1, yrange, 2, ya);
+  axis_values(ctx, 2, zmat, static_cast<int>(count), za);
+  return true;
+}
+
 }  // namespace
 }  // namespace vk
 
@@ -200,16 +218,8 @@ void qplcon(const float* zmat, int nx, int ny, int nlev) {
 
 void qplclr(const float* zmat, int nx, int ny) {
   PlotContext* ctx = qqgetctx(0, 3, "qplclr");
-  if (!ctx) return;
-  const std::int64_t count = static_cast<std::int64_t>(nx) * ny;
-  if (nx < 1 || ny < 1 || !zmat || count > INT32_MAX) return qqwarni(ctx, 2, std::min(nx, ny));
-  open_quick_plot(ctx);
-  const float xrange[2] = {1, static_cast<float>(nx)};
-  const float yrange[2] = {1, static_cast<float>(ny)};
   float xa[4], ya[4], za[4];
-  axis_values(ctx, 0, xrange, 2, xa);
-  axis_values(ctx, 1, yrange, 2, ya);
-  axis_values(ctx, 2, zmat, static_cast<int>(count), za);
+  if (!ctx || !matrix_axes(ctx, zmat, nx, ny, xa, ya, za)) return;
   autres(nx, ny);
   graf3(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3], za[0], za[1], za[2], za[3]);
   crvmat(zmat, nx, ny, 1, 1);
@@ -219,16 +229,8 @@ void qplclr(const float* zmat, int nx, int ny) {
 
 void qplsur(const float* zmat, int nx, int ny) {
   PlotContext* ctx = qqgetctx(0, 3, "qplsur");
-  if (!ctx) return;
-  const std::int64_t count = static_cast<std::int64_t>(nx) * ny;
-  if (nx < 1 || ny < 1 || !zmat || count > INT32_MAX) return qqwarni(ctx, 2, std::min(nx, ny));
-  open_quick_plot(ctx);
-  const float xrange[2] = {1, static_cast<float>(nx)};
-  const float yrange[2] = {1, static_cast<float>(ny)};
   float xa[4], ya[4], za[4];
-  axis_values(ctx, 0, xrange, 2, xa);
-  axis_values(ctx, 1, yrange, 2, ya);
-  axis_values(ctx, 2, zmat, static_cast<int>(count), za);
+  if (!ctx || !matrix_axes(ctx, zmat, nx, ny, xa, ya, za)) return;
   graf3d(xa[0], xa[1], xa[2], xa[3], ya[0], ya[1], ya[2], ya[3], za[0], za[1], za[2], za[3]);
   surmat(zmat, nx, ny, 1, 1);
   title();

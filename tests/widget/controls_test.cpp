@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "platform/window.h"
 #include "support/readers.h"
 #include "support/run_command.h"
@@ -723,29 +724,6 @@ TEST_F(Controls, AMessageBoxButtonAnswersAClick) {
 
 // -------------------------------------------------------------- screenshot
 
-// Writes a window's composed image as a PNG through the library's writer.
-void write_png(const pf::Bitmap& b, const fs::path& file) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(b.width) * b.height * 3);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
-      const std::uint32_t c = b.get_pixel(x, y);
-      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * b.width + x) * 3];
-      p[0] = static_cast<unsigned char>(c), p[1] = static_cast<unsigned char>(c >> 8);
-      p[2] = static_cast<unsigned char>(c >> 16);
-    }
-  metafl("PNG");
-  setfil(file.c_str());
-  filmod("DELETE");
-  winsiz(b.width, b.height);
-  imgfmt("RGB");
-  velini();
-  imgmod("RGB");
-  imgini();
-  wpixls(rgb.data(), 0, 0, b.width, b.height);
-  imgfin();
-  velfin();
-}
-
 TEST_F(Controls, OneOfEachKindLooksAsReviewed) {
   const ct::MenuPtr file = ct::create_menu();
   ct::insert_menu_item(file, -1, "&Open", 1);
@@ -794,7 +772,7 @@ TEST_F(Controls, OneOfEachKindLooksAsReviewed) {
   const fs::path dir = fs::temp_directory_path() / ("velkor_controls_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path png = dir / "controls.png";
-  write_png(*shown, png);
+  vk::test::write_window_png(*shown, png);
   const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/controls_reference.png";
   if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
     fs::copy_file(png, reference, fs::copy_options::overwrite_existing);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "forms_support.h"
 #include "support/readers.h"
 #include "support/run_command.h"
@@ -297,29 +298,6 @@ TEST_F(FormsSession, DropDownListTakesAChoice) {
   EXPECT_EQ(calls(), std::vector<int>{drop});
 }
 
-// Writes a window's composed image as a PNG through the library's writer.
-void write_png(const pf::Bitmap& b, const std::string& file) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(b.width) * b.height * 3);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
-      const std::uint32_t c = b.get_pixel(x, y);
-      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * b.width + x) * 3];
-      p[0] = static_cast<unsigned char>(c), p[1] = static_cast<unsigned char>(c >> 8);
-      p[2] = static_cast<unsigned char>(c >> 16);
-    }
-  metafl("PNG");
-  setfil(file.c_str());
-  filmod("DELETE");
-  winsiz(b.width, b.height);
-  imgfmt("RGB");
-  velini();
-  imgmod("RGB");
-  imgini();
-  wpixls(rgb.data(), 0, 0, b.width, b.height);
-  imgfin();
-  velfin();
-}
-
 TEST_F(FormsSession, FormLooksAsReviewed) {
   namespace fs = std::filesystem;
   swgtit("Parameters");
@@ -347,7 +325,7 @@ TEST_F(FormsSession, FormLooksAsReviewed) {
   const fs::path dir = fs::temp_directory_path() / ("velkor_forms_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string png = (dir / "form.png").string();
-  write_png(picture, png);
+  write_window_png(picture, png);
   const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/forms_reference.png";
   if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
     fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
