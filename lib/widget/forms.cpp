@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/context.h"
+#include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "velorc.h"
@@ -384,7 +385,7 @@ void doevnt(void) {
   if (!ctx) return;
   const WidgetState* st = ctx->widget_state;
   const bool form = st && st->form_open && !st->form_done;
-  const bool screen = ctx->level >= 1 && ctx->device_number <= 100;
+  const bool screen = ctx->level >= 1 && (device_caps(ctx->device_number) & kCapScreen);
   if (!form && !screen) return;
   pf::gather_input();
   if (!pf::input_pending()) return;

@@ -3,7 +3,8 @@
 
 What a device does differently is a verb or a capability flag of its driver
 (lib/device/driver.h). Outside lib/device no file includes the device table
-(device/devtable.h) or uses its device numbers and class tests (dev::).
+(device/devtable.h), uses its device numbers and class tests (dev::) or
+compares a device number with a number other than 0 (no device chosen).
 
 usage: check_device_tests.py [SOURCE_DIR]   (exit status 1 on a violation)
 """
@@ -16,6 +17,7 @@ DEVICE_LAYER = "lib/device/"
 SOURCE = re.compile(r"\.(c|cc|cpp|h|hpp|inc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"device/devtable\.h"')
 DEV_NAME = re.compile(r"\bdev::")
+NUMBER_TEST = re.compile(r"\bdevice_number\s*(<=|>=|<|>|==|!=)\s*(?!0\b)\d")
 
 
 def code_of(line):
@@ -39,7 +41,7 @@ def main():
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         code = code_of(line)
-                        if INCLUDE.search(code) or DEV_NAME.search(code):
+                        if INCLUDE.search(code) or DEV_NAME.search(code) or NUMBER_TEST.search(code):
                             found.append(f"{rel}:{number}: {line.strip()}")
     for item in found:
         print(item)
