@@ -16,21 +16,7 @@ namespace {
 class ContourGallery : public TempFolderTest {};
 
 TEST_F(ContourGallery, DevicesAgreeWhereTheInkLies) {
-  const CommandResult run = run_command(quoted(VELKOR_BINARY_DIR "/examples/contours"), Stderr::merged);
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
-  for (const char* file : {"velkor.png", "velkor.pdf", "velkor.svg"}) {
-    EXPECT_EQ(reader_check(file), "") << file;
-    ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
-  }
-  for (const char* file : {"velkor.pdf.pgm", "velkor.svg.pgm"}) {
-    const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
-                                      " velkor.png.pgm " + quoted(file));
-    double lost = 1, extra = 1;
-    ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
-    EXPECT_LT(lost, 0.02) << file << ": " << out;
-    EXPECT_LT(extra, 0.02) << file << ": " << out;
-  }
+  expect_devices_agree(quoted(VELKOR_BINARY_DIR "/examples/contours"), {"velkor"});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the map data of the source tree, without an interpreter error or a
 // warning, and the file passes its independent reader. (map has no entry in
 // the interpreter's routine table.)
-#include <fstream>
 #include <string>
 
 #include "support/plot_fixture.h"
@@ -16,37 +15,29 @@ namespace {
 class CoastlineScript : public TempFolderTest {};
 
 TEST_F(CoastlineScript, EveryShadingRoutineIsReachable) {
-  {
-    std::ofstream f("coasts.vsl");
-    f << "%VSL\n"
-         "INT IN[2], IP[2], IC[2]\n"
-         "IN[0] = 0\nIN[1] = 3\nIP[0] = 16\nIP[1] = 5\nIC[0] = -1\nIC[1] = 2\n"
-         "VELINI()\n"
-         "MAPDIR('" VELKOR_SOURCE_DIR "/data/map')\n"
-         "PROJCT('CYLI')\n"
-         "GRAFMP(-180, 180, -180, 30, -90, 90, -90, 30)\n"
-         "SHDPAT(16)\n"
-         "SHDMAP('AFRI')\n"
-         "SHDMAP('LSEA')\n"
-         "SHDAFR(IN, IP, IC, 2)\n"
-         "SHDASI(IN, IP, IC, 2)\n"
-         "SHDAUS(IN, IP, IC, 2)\n"
-         "SHDEUR(IN, IP, IC, 2)\n"
-         "SHDNOR(IN, IP, IC, 2)\n"
-         "SHDSOU(IN, IP, IC, 2)\n"
-         "SHDUSA(IN, IP, IC, 2)\n"
-         "MAPOPT('BOTH', 'WORL')\n"
-         "WORLD()\n"
-         "ENDGRF()\n"
-         "VELFIN()\n";
-  }
-  const CommandResult run =
-      run_command(quoted(VELKOR_BINARY_DIR "/vsl/velvsl") + " -D=svg coasts.vsl", Stderr::merged);
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Warnings: 0 "), std::string::npos) << run.output;
-  EXPECT_EQ(reader_check("velkor.svg"), "");
+  expect_script_draws_clean_svg(
+      "coasts.vsl",
+      "%VSL\n"
+      "INT IN[2], IP[2], IC[2]\n"
+      "IN[0] = 0\nIN[1] = 3\nIP[0] = 16\nIP[1] = 5\nIC[0] = -1\nIC[1] = 2\n"
+      "VELINI()\n"
+      "MAPDIR('" VELKOR_SOURCE_DIR "/data/map')\n"
+      "PROJCT('CYLI')\n"
+      "GRAFMP(-180, 180, -180, 30, -90, 90, -90, 30)\n"
+      "SHDPAT(16)\n"
+      "SHDMAP('AFRI')\n"
+      "SHDMAP('LSEA')\n"
+      "SHDAFR(IN, IP, IC, 2)\n"
+      "SHDASI(IN, IP, IC, 2)\n"
+      "SHDAUS(IN, IP, IC, 2)\n"
+      "SHDEUR(IN, IP, IC, 2)\n"
+      "SHDNOR(IN, IP, IC, 2)\n"
+      "SHDSOU(IN, IP, IC, 2)\n"
+      "SHDUSA(IN, IP, IC, 2)\n"
+      "MAPOPT('BOTH', 'WORL')\n"
+      "WORLD()\n"
+      "ENDGRF()\n"
+         "VELFIN()\n");
 }
 
 }  // namespace

@@ -354,24 +354,9 @@ TEST_F(LandRaster, LandAndSeaMatchAnIndependentFill) {
 // accepted by its reader, and the vector files put their ink where the PNG
 // has it.
 TEST_F(LandRaster, WorldMapsAgreeAcrossDevices) {
-  const CommandResult run =
-      run_command("VELKOR=" + quoted(VELKOR_SOURCE_DIR "/data") + " " + quoted(VELKOR_BINARY_DIR "/examples/worldmaps") +
-                      " MOLL",
-                  Stderr::merged);
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
-  for (const char* file : {"world_moll.png", "world_moll.pdf", "world_moll.svg"}) {
-    EXPECT_EQ(reader_check(file), "") << file;
-    ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
-  }
-  for (const char* file : {"world_moll.pdf.pgm", "world_moll.svg.pgm"}) {
-    const std::string out = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") +
-                                      " world_moll.png.pgm " + quoted(file));
-    double lost = 1, extra = 1;
-    ASSERT_EQ(std::sscanf(out.c_str(), "unmatched %lf %lf", &lost, &extra), 2) << out;
-    EXPECT_LT(lost, 0.02) << file << ": " << out;
-    EXPECT_LT(extra, 0.02) << file << ": " << out;
-  }
+  expect_devices_agree(
+      "VELKOR=" + quoted(VELKOR_SOURCE_DIR "/data") + " " + quoted(VELKOR_BINARY_DIR "/examples/worldmaps") + " MOLL",
+      {"world_moll"});
 }
 
 }  // namespace

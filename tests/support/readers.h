@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "support/run_command.h"
@@ -49,6 +50,50 @@ inline bool ink_unmatched(const std::string& a, const std::string& b, double* lo
   *report = output_of("/usr/bin/python3 " + quoted(VELKOR_SOURCE_DIR "/tests/charts/ink_grid.py") + " " + quoted(a) +
                       " " + quoted(b));
   return std::sscanf(report->c_str(), "unmatched %lf %lf", lost, extra) == 2;
+}
+
+// Runs an example program (a command line) in the current folder and checks
+// the PNG, PDF and SVG it writes for each stem: every file is accepted by
+// its reader, and the renders of the vector files have their ink where the
+// PNG has it (at most 2 % unmatched either way). A page part lost, leaked
+// past its clip or misplaced on one device shows as ink on one side only.
+inline void expect_devices_agree(const std::string& command, std::initializer_list<std::string> stems) {
+  const CommandResult run = run_command(command, Stderr::merged);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
+  for (const std::string& stem : stems) {
+    for (const char* device : {".png", ".pdf", ".svg"}) {
+      const std::string file = stem + device;
+      EXPECT_EQ(reader_check(file), "") << file;
+      ASSERT_EQ(reader_render(file, file + ".pgm", 100), "") << file;
+    }
+    for (const char* device : {".pdf", ".svg"}) {
+      double lost = 1, extra = 1;
+      std::string out;
+      ASSERT_TRUE(ink_unmatched(stem + ".png.pgm", stem + device + ".pgm", &lost, &extra, &out)) << out;
+      EXPECT_LT(lost, 0.02) << stem << device << ": " << out;   // the PNG's ink in the render
+      EXPECT_LT(extra, 0.02) << stem << device << ": " << out;  // the render's ink in the PNG
+    }
+  }
+}
+
+// Writes a script to `file`, runs it through the real velvsl to SVG and
+// checks that it ends without an interpreter error or a warning and that
+// the SVG passes its reader.
+inline void expect_script_draws_clean_svg(const std::string& file, const std::string& script) {
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr) << file;
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+  }
+  const CommandResult run =
+      run_command(quoted(VELKOR_BINARY_DIR "/vsl/velvsl") + " -D=svg " + quoted(file), Stderr::merged);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(" <<<< Warning"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Warnings: 0 "), std::string::npos) << run.output;
+  EXPECT_EQ(reader_check("velkor.svg"), "");
 }
 
 }  // namespace vk::test
