@@ -10,6 +10,7 @@
 
 #include "core/context.h"
 #include "pen/pen.h"
+#include "plot2d/plot2d.h"
 #include "plot3d/plot3d.h"
 #include "support/fresh_context.h"
 #include "support/recording_device.h"
@@ -288,6 +289,98 @@ TEST_F(Axes3d, LogarithmicAxisInSpaceTicksEveryDecade) {
     for (const auto& l : lines)
       if (l.size() == 2 && near(l.front(), at, 1.0f)) found = true;
     EXPECT_TRUE(found) << "tick at 10^" << u;
+  }
+}
+
+// A date axis stepped by months, in space, ticks at the dates of the flat
+// axis of the same range: from 21 Nov 2020 to 31 Dec 2021 with the first
+// label on 1 Jan 2021, quarters with monthly minor ticks (4 major, 13
+// minor: 1 Dec 2020 below the first label, then 1 Jan .. 1 Dec 2021) and
+// months with daily ones (12 major, 41 + 364 + 1 minor). The labels stand
+// at the major dates only.
+TEST_F(Axes3d, DateAxisInSpaceTicksWhereTheFlatAxisDoes) {
+  struct Case {
+    const char* step;
+    const char* minor;
+    std::size_t majors, minors;
+  };
+  const Case cases[] = {{"QUAR", "MONT", 4, 13}, {"MONT", "DAYS", 12, 406}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " with " + c.minor);
+    metafl("POST");
+    const std::string file = ::testing::TempDir() + "axes3d_dates.ps";
+    setfil(file.c_str());
+    filmod("DELETE");
+    stdout_of([] { velini(); });
+    errmod("PROT", "OFF");
+    ctx = qqcurctx();
+    view3d(3, -6, 4, "ABS");
+    vang3d(150);
+    labl3d("HORI");
+    psfont("Helvetica");
+    labels("DATE", "X");
+    labels("NONE", "YZ");
+    labmod("STEP", c.step, "X");
+    ticmod(c.minor, "X");
+    ticks(1, "X");
+    ticks(0, "YZ");
+    const float a = static_cast<float>(qqdat2day(ctx, 21, 11, 2020));
+    const float o = static_cast<float>(qqdat2day(ctx, 1, 1, 2021));
+    const float e = static_cast<float>(qqdat2day(ctx, 31, 12, 2021));
+    const float major = static_cast<float>(std::abs(ctx->major_tick));
+    const float minor = static_cast<float>(std::abs(ctx->minor_tick));
+
+    // The flat axis: 1001 units long from x = 100, its ticks read back as
+    // dates through the axis scale (the labels go to glyph runs).
+    RecordingDevice::install_fonts(ctx, true);
+    const std::string none;
+    qqaxdraw(ctx, a, e, o, 30, 1001, none.c_str(), 0, 100, 500, 0, 1);
+    qqflush(ctx);
+    struct Tick {
+      double value;
+      float length;
+    };
+    std::vector<Tick> flat;
+    const double f = 1000.0 / (e - a);
+    for (const auto& l : RecordingDevice::polylines()) {
+      if (l.size() != 2 || l[0].first != l[1].first) continue;
+      flat.push_back({a + (l[0].first - ctx->page_origin_x - 100) / f, std::fabs(l[1].second - l[0].second)});
+    }
+    std::size_t majors = 0;
+    for (const Tick& t : flat)
+      if (t.length == major) {
+        ++majors;
+        int d, m, y;
+        qqday2dat(ctx, static_cast<int>(std::lround(t.value)), &d, &m, &y);
+        EXPECT_EQ(d, 1) << "major tick on " << d << "." << m << "." << y;
+      }
+    EXPECT_EQ(majors, c.majors);
+    EXPECT_EQ(flat.size() - majors, c.minors);
+
+    // The same axis as the x axis of graf3d, along the front bottom edge.
+    RecordingDevice::install_fonts(ctx, true);
+    stdout_of([&] { graf3d(a, e, o, 30, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+    std::vector<std::pair<Point, float>> strokes;
+    for (const auto& l : RecordingDevice::polylines()) {
+      if (l.size() != 2) continue;
+      const float len = std::hypot(l[1].first - l[0].first, l[1].second - l[0].second);
+      if (std::fabs(len - major) < 0.5f || std::fabs(len - minor) < 0.5f) strokes.push_back({l[0], len});
+    }
+    EXPECT_EQ(strokes.size(), flat.size());
+    for (const Tick& t : flat) {
+      const Point want = page(between(1, 2, static_cast<float>((t.value - a) / (e - a))));
+      bool found = false;
+      for (auto& s : strokes)
+        if (s.second > 0 && std::fabs(s.second - t.length) < 0.5f && near(s.first, want, 1.5f)) {
+          s.second = -1;  // each stroke answers one tick
+          found = true;
+          break;
+        }
+      EXPECT_TRUE(found) << "tick of length " << t.length << " at day " << t.value - a;
+    }
+    EXPECT_EQ(RecordingDevice::runs.size(), c.majors);  // one label per major date
+    stdout_of([] { velfin(); });
   }
 }
 
