@@ -256,6 +256,138 @@ TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
   }
 }
 
+// Where the label at 0 and the name of each axis start, and at which
+// angle, in the three label modes, seen from the default quadrant (x on the
+// front edge 1-2 on side 0, y on the right edge 2-3 on side 1, z up from
+// corner 1). Worked out from the geometry of axes in space:
+// - P is the page point of the value on the edge, M that of the middle of
+//   the range; ta is the page angle of the axis, tt that of the axis its
+//   ticks run along (y for x, x for y and z); page y points down, so a unit
+//   step along an angle t is (cos t, -sin t).
+// - A length r along the ticks is the offset (-s r cos tt, s r sin tt) with
+//   s = 1 on side 0 and -1 on side 1; the major tick length T is signed
+//   by the side (+T on side 0, -T on side 1), and the z axis negates its
+//   label distance L and name distance N. So the label distance d is
+//   L + T for x, L - T for y and -L - T for z.
+// - Labels, h high and w long: on x (side 0) HORI starts at
+//   P + (-d cos tt - w, d sin tt), PARA and OTHE at P + (-d cos tt -
+//   w/2 cos ta, d sin tt + w/2 sin ta) along ta; on y (side 1) HORI at
+//   P + (d cos tt, -d sin tt - h/2), PARA at P + (d cos tt - w/2 cos ta,
+//   -d sin tt + w/2 sin ta) along ta, OTHE along tt at P + (d cos tt +
+//   h/2 cos ta, -d sin tt - h/2 sin ta); z labels are level and end at the
+//   tick side: P + (d cos tt - w, -d sin tt - h/2).
+// - Names, n long at height nh: D = N + T + L plus the room of the labels
+//   (HORI: h + |sin ta| times the widest label; PARA and OTHE on side 0:
+//   h; OTHE on side 1: the widest label), negated on side 1; the z name
+//   counts only -N - T - L, negated. The name starts at
+//   M + (-D cos tt - n/2 cos ta, D sin tt + n/2 sin ta) along ta, and the
+//   z name further left by nh and the widest label.
+// The device receives the text start plus (h - 1) along the text's down
+// direction: the first glyph's base point; coordinates are truncated and
+// angles are whole degrees, truncated.
+TEST_F(Axes3d, LabelAndNameStartPointsInEachMode) {
+  constexpr double kDeg = 0.017453292;
+  const int kL = 20, kN = 30, kT = 25, kH = 30, kNh = 40;
+  for (const char* mode : {"HORI", "PARA", "OTHE"}) {
+    SCOPED_TRACE(mode);
+    const std::string m = mode;
+    metafl("POST");
+    const std::string file = ::testing::TempDir() + "axes3d_starts.ps";
+    setfil(file.c_str());
+    filmod("DELETE");
+    stdout_of([] { velini(); });
+    errmod("PROT", "OFF");
+    ctx = qqcurctx();
+    view3d(3, -6, 4, "ABS");
+    vang3d(150);
+    labl3d(mode);
+    psfont("Helvetica");
+    labdig(-1, "XYZ");
+    labdis(kL, "XYZ");
+    namdis(kN, "XYZ");
+    ticlen(kT, 10);
+    height(kH);
+    hname(kNh);
+    const char* names[3] = {"East", "North", "Height"};
+    for (int a = 0; a < 3; ++a) name(names[a], std::string(1, "XYZ"[a]).c_str());
+    RecordingDevice::install_fonts(ctx, true);
+    stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+    const auto runs = RecordingDevice::runs;
+    ASSERT_EQ(runs.size(), 12u);  // per axis three labels, then its name
+
+    const double widest = std::max({nlmess("-1"), nlmess("0"), nlmess("1")});
+    const double w = nlmess("0");
+    height(kNh);
+    double n[3];
+    for (int a = 0; a < 3; ++a) n[a] = nlmess(names[a]);
+    height(kH);
+    auto angle = [&](int from, int to) {
+      const Point p1 = page(corner(from)), p2 = page(corner(to));
+      return std::atan2(static_cast<double>(p1.second) - p2.second, static_cast<double>(p2.first) - p1.first);
+    };
+    const double tx = angle(1, 2), ty = angle(2, 3), tz = angle(1, 5);
+    const int edge[3][2] = {{1, 2}, {2, 3}, {1, 5}};
+    const double ta[3] = {tx, ty, tz}, tt[3] = {ty, tx, tx};
+    const double d[3] = {kL + kT, kL - kT, -kL - kT};
+    const double h = kH, nh = kNh;
+    for (int a = 0; a < 3; ++a) {
+      SCOPED_TRACE("axis " + std::to_string(a));
+      const double ca = std::cos(ta[a]), sa = std::sin(ta[a]), ct = std::cos(tt[a]), st = std::sin(tt[a]);
+      const Point p = page(between(edge[a][0], edge[a][1], 0.4f));
+      const Point mid = page(between(edge[a][0], edge[a][1], 0.5f));
+      double lx, ly, label_angle = 0;
+      if (a == 2) {
+        lx = d[a] * ct - w, ly = -d[a] * st - h / 2;
+      } else if (m == "HORI") {
+        if (a == 0)
+          lx = -d[a] * ct - w, ly = d[a] * st;
+        else
+          lx = d[a] * ct, ly = -d[a] * st - h / 2;
+      } else if (a == 0) {
+        lx = -d[a] * ct - w / 2 * ca, ly = d[a] * st + w / 2 * sa, label_angle = ta[a];
+      } else if (m == "PARA") {
+        lx = d[a] * ct - w / 2 * ca, ly = -d[a] * st + w / 2 * sa, label_angle = ta[a];
+      } else {
+        lx = d[a] * ct + h / 2 * ca, ly = -d[a] * st - h / 2 * sa, label_angle = tt[a];
+      }
+      double room;
+      if (m == "HORI")
+        room = h + std::fabs(sa) * widest;
+      else if (m == "PARA" || a == 0)
+        room = h;
+      else
+        room = widest;
+      const double dn[3] = {kN + kT + kL + room, -(kN - kT + kL + room), kN + kT + kL};
+      double nx = -dn[a] * ct - n[a] / 2 * ca, ny = dn[a] * st + n[a] / 2 * sa;
+      if (a == 2) nx -= nh + widest;
+      struct Want {
+        const char* what;
+        const RecordedRun& run;
+        double x, y, angle, height;
+      };
+      const Want wants[] = {
+          {"label at 0", runs[4 * a + 1], std::trunc(p.first - ctx->page_origin_x + lx) + ctx->page_origin_x,
+           std::trunc(p.second - ctx->page_origin_y + ly) + ctx->page_origin_y, label_angle, h},
+          {"name", runs[4 * a + 3], std::trunc(mid.first - ctx->page_origin_x + nx) + ctx->page_origin_x,
+           std::trunc(mid.second - ctx->page_origin_y + ny) + ctx->page_origin_y, ta[a], nh},
+      };
+      for (const Want& want : wants) {
+        SCOPED_TRACE(want.what);
+        const int degrees = static_cast<int>(want.angle / kDeg);
+        ASSERT_FALSE(want.run.at.empty());
+        EXPECT_EQ(static_cast<int>(std::lround(want.run.angle)), degrees);
+        const float sd = std::sin(static_cast<float>(degrees) * 0.0174532924f);
+        const float cd = std::cos(static_cast<float>(degrees) * 0.0174532924f);
+        const double gx = want.x + (want.height - 1) * sd, gy = want.y + (want.height - 1) * cd;
+        EXPECT_NEAR(want.run.at[0].first, gx, 1.01);
+        EXPECT_NEAR(want.run.at[0].second, gy, 1.01);
+      }
+    }
+    stdout_of([] { velfin(); });
+  }
+}
+
 // A logarithmic x axis from 10^0 to 10^3, step 1 and 2 ticks a step, in
 // space: a major stroke at each decade and minor strokes at 2 .. 9, 20 ..
 // 90 and 200 .. 900, each leaving the front bottom edge.
