@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "device/driver.h"
 #include "pen/pen.h"
 #include "plot2d/plot2d.h"
 #include "plot3d/plot3d.h"
@@ -130,6 +131,114 @@ TEST_F(Axes3d, TheTwentySevenCasesPutTheAxesOnTheirEdges) {
           EXPECT_TRUE(near(lines[a].back(), stop, 1.5f))
               << lines[a].back().first << "," << lines[a].back().second << " want " << stop.first << ","
               << stop.second;
+        }
+        stdout_of([] { velfin(); });
+      }
+}
+
+// The label selection of the table per case: for the x, y and z axis, 1
+// when the first label is left out, 0 when all are drawn.
+const char* const kFirstLabelOff[27] = {
+    "101", "101", "101", "101", "101", "101", "011", "011", "011", "011", "011", "011", "011", "011",
+    "011", "011", "011", "011", "011", "011", "011", "101", "101", "101", "101", "101", "101",
+};
+
+// Labels and names of the standard axes in the 27 cases, each axis's
+// labels and name in colours of their own. Labels on -1 .. 1.5 stand at
+// -1, 0 and 1; the ink of each label gathers at its tick, so the labelled
+// values are those whose tick point is the nearest one to some label ink.
+// Without its first label an axis has no label at -1, or at 1 when it runs
+// backwards. Labels and name lie outside the axis within its box face:
+// away from corner u for a horizontal axis seen from above or level with
+// the box, beyond u seen from below, and away from corner t for z.
+TEST_F(Axes3d, TheTwentySevenCasesLabelTheAxesAsTheTableSays) {
+  const int label_colour[3] = {2, 3, 4}, name_colour[3] = {5, 6, 7};
+  for (int cx = 0; cx < 3; ++cx)
+    for (int cy = 0; cy < 3; ++cy)
+      for (int cz = 0; cz < 3; ++cz) {
+        const int number = 9 * cx + 3 * cy + cz + 1;
+        SCOPED_TRACE("case " + std::to_string(number));
+        metafl("VIRT");
+        stdout_of([] { velini(); });
+        errmod("PROT", "OFF");
+        ctx = qqcurctx();
+        view3d(kXY[cx], kXY[cy], kZ[cz], "ABS");
+        vang3d(150);
+        labdig(-1, "XYZ");
+        ticks(0, "XYZ");
+        height(16);
+        hname(16);
+        for (int a = 0; a < 3; ++a) {
+          const std::string axis(1, "XYZ"[a]);
+          axclrs(label_colour[a], "LABELS", axis.c_str());
+          axclrs(name_colour[a], "NAME", axis.c_str());
+          name("N", axis.c_str());
+        }
+        RecordingDevice::install(ctx);
+        stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+        qqflush(ctx);
+        // The ink of each colour.
+        std::vector<std::pair<std::int32_t, Point>> ink;
+        std::int32_t colour = -1;
+        for (const Primitive& p : RecordingDevice::log) {
+          if (p.kind == Primitive::kColour) colour = p.value;
+          if (p.kind == Primitive::kMove || p.kind == Primitive::kDraw) ink.push_back({colour, {p.x, p.y}});
+        }
+        const Edge* e = kTable[number - 1];
+        for (int a = 0; a < 3; ++a) {
+          SCOPED_TRACE("axis " + std::to_string(a));
+          const auto h = corner(e[a].h), t = corner(e[a].t), u = corner(e[a].u);
+          std::vector<float> from = h, to = t, out(3);
+          for (int i = 0; i < 3; ++i) {
+            if (a == 2) to[i] = h[i] + u[i] - t[i], out[i] = h[i] - t[i];
+            if (a < 2) out[i] = cz == 0 ? u[i] - t[i] : t[i] - u[i];
+            if (a < 2 && cz == 0) from[i] = h[i] + u[i] - t[i], to[i] = u[i];
+          }
+          auto along = [&](float f) {
+            std::vector<float> p(3);
+            for (int i = 0; i < 3; ++i) p[i] = from[i] + f * (to[i] - from[i]);
+            return p;
+          };
+          // Tick points of -1, 0, 1 on the axis as drawn (backwards from 1.5).
+          Point ticks[3];
+          for (int k = 0; k < 3; ++k) {
+            const float f = static_cast<float>(k) / 2.5f;  // value k - 1
+            ticks[k] = page(along(a < 2 && e[a].reverse ? 1 - f : f));
+          }
+          const Point a0 = page(from), a1 = page(to);
+          auto side = [&](Point q) {
+            const double c = (static_cast<double>(a1.first) - a0.first) * (q.second - a0.second) -
+                             (static_cast<double>(a1.second) - a0.second) * (q.first - a0.first);
+            return c > 0 ? 1 : -1;
+          };
+          std::vector<float> beyond = along(0.5f);
+          for (int i = 0; i < 3; ++i) beyond[i] += 0.25f * out[i];
+          const int outside = side(page(beyond));
+          const std::int32_t lc = qqdevclr(ctx, label_colour[a]).value, nc = qqdevclr(ctx, name_colour[a]).value;
+          bool labelled[3] = {false, false, false};
+          int label_ink = 0, name_ink = 0, inside = 0;
+          for (const auto& [c, q] : ink) {
+            if (c != lc && c != nc) continue;
+            if (side(q) != outside) ++inside;
+            if (c == nc) {
+              ++name_ink;
+              continue;
+            }
+            ++label_ink;
+            int best = 0;
+            for (int k = 1; k < 3; ++k)
+              if (std::hypot(q.first - ticks[k].first, q.second - ticks[k].second) <
+                  std::hypot(q.first - ticks[best].first, q.second - ticks[best].second))
+                best = k;
+            labelled[best] = true;
+          }
+          EXPECT_GT(label_ink, 0);
+          EXPECT_GT(name_ink, 0);
+          EXPECT_EQ(inside, 0) << "ink on the inner side of the axis";
+          const bool first_off = kFirstLabelOff[number - 1][a] == '1';
+          const int first = a < 2 && e[a].reverse ? 2 : 0;
+          for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(labelled[k], !(first_off && k == first)) << "label at " << k - 1;
         }
         stdout_of([] { velfin(); });
       }
