@@ -37,6 +37,9 @@ struct AxisCase {
 // as level up to the full box height.
 constexpr float kXY[3] = {-6, 0.5f, 6};
 constexpr float kZ[3] = {-6, 1.5f, 6};
+// A view point in front of the box, right of and above it (eye_x >= 0,
+// eye_y < 0).
+constexpr float kDefaultQuadrant[3] = {3, -6, 4};
 
 const Edge kTable[27][3] = {
     {{4, 3, 2, false}, {3, 2, 1, true}, {4, 3, 7, false}},   {{1, 2, 6, false}, {4, 1, 5, true}, {4, 3, 7, false}},
@@ -62,6 +65,41 @@ std::vector<float> corner(int c) {
   return {static_cast<float>(sx[c - 1]), static_cast<float>(sy[c - 1]), static_cast<float>(sz[c - 1])};
 }
 
+// A view point of case 1 to 27.
+struct CaseEye {
+  float eye[3];
+  explicit CaseEye(int number) {
+    const int n = number - 1;
+    eye[0] = kXY[n / 9], eye[1] = kXY[n / 3 % 3], eye[2] = kZ[n % 3];
+  }
+};
+
+// Where axis a (0 x, 1 y, 2 z) of a case runs as drawn, in box points, and
+// the direction away from its face: a horizontal axis from corner h to t,
+// its face beyond it away from u; seen from below the box along the far
+// side of its face from h + (u - t) to u, beyond u; the vertical axis from
+// h up by the edge t -> u, its face beyond it away from t.
+struct DrawnAxis {
+  std::vector<float> from, to, out;
+  DrawnAxis(int number, int a) : out(3) {
+    const Edge& e = kTable[number - 1][a];
+    const auto h = corner(e.h), t = corner(e.t), u = corner(e.u);
+    const bool below = (number - 1) % 3 == 0;
+    from = h, to = t;
+    for (int i = 0; i < 3; ++i) {
+      if (a == 2) to[i] = h[i] + u[i] - t[i], out[i] = h[i] - t[i];
+      if (a < 2) out[i] = below ? u[i] - t[i] : t[i] - u[i];
+      if (a < 2 && below) from[i] = h[i] + u[i] - t[i], to[i] = u[i];
+    }
+  }
+  // The box point at fraction f of the way.
+  std::vector<float> at(float f) const {
+    std::vector<float> p(3);
+    for (int i = 0; i < 3; ++i) p[i] = from[i] + f * (to[i] - from[i]);
+    return p;
+  }
+};
+
 class Axes3d : public FreshContext {
  protected:
   PlotContext* ctx = nullptr;
@@ -69,16 +107,29 @@ class Axes3d : public FreshContext {
     if (qqcurctx() && qqcurctx()->level > 0) stdout_of([] { velfin(); });
     FreshContext::TearDown();
   }
-  // A plot whose axes draw only their lines and, with ticks, one tick per
-  // label step; the axes run from -1 to 1.5 with labels at -1, 0, 1.
-  void plot(const float eye[3], bool with_ticks, const char* mode = "STAN") {
-    metafl("VIRT");
+  // Opens a plot seen from eye in the label mode: on PostScript, whose text
+  // reaches the device as glyph runs, or on the virtual device.
+  void open(const float eye[3], const char* mode, bool glyphs) {
+    if (glyphs) {
+      metafl("POST");
+      const std::string file = ::testing::TempDir() + "axes3d.ps";
+      setfil(file.c_str());
+      filmod("DELETE");
+    } else {
+      metafl("VIRT");
+    }
     stdout_of([] { velini(); });
     errmod("PROT", "OFF");
     ctx = qqcurctx();
     view3d(eye[0], eye[1], eye[2], "ABS");
     vang3d(150);  // a wide view: the box stays on the page from close by
     labl3d(mode);
+    if (glyphs) psfont("Helvetica");
+  }
+  // A plot whose axes draw only their lines and, with ticks, one tick per
+  // label step; the axes run from -1 to 1.5 with labels at -1, 0, 1.
+  void plot(const float eye[3], bool with_ticks, const char* mode = "STAN") {
+    open(eye, mode, false);
     labels("NONE", "XYZ");
     ticks(with_ticks ? 1 : 0, "XYZ");
     RecordingDevice::install(ctx);
@@ -105,35 +156,25 @@ bool near(Point a, Point b, float tol) { return std::hypot(a.first - b.first, a.
 // t, or, seen from below the box, along the far side of its plane from
 // h + (u - t) to u; the vertical axis from h up by the edge t -> u.
 TEST_F(Axes3d, TheTwentySevenCasesPutTheAxesOnTheirEdges) {
-  for (int cx = 0; cx < 3; ++cx)
-    for (int cy = 0; cy < 3; ++cy)
-      for (int cz = 0; cz < 3; ++cz) {
-        const int number = 9 * cx + 3 * cy + cz + 1;
-        SCOPED_TRACE("case " + std::to_string(number));
-        const float eye[3] = {kXY[cx], kXY[cy], kZ[cz]};
-        plot(eye, false);
-        EXPECT_EQ(axis3d_case(ctx), number);
-        const auto lines = RecordingDevice::polylines();
-        ASSERT_EQ(lines.size(), 3u);
-        const Edge* e = kTable[number - 1];
-        for (int a = 0; a < 3; ++a) {
-          SCOPED_TRACE("axis " + std::to_string(a));
-          const auto h = corner(e[a].h), t = corner(e[a].t), u = corner(e[a].u);
-          std::vector<float> from = h, to = t;
-          for (int i = 0; i < 3; ++i) {
-            if (a == 2) to[i] = h[i] + u[i] - t[i];
-            if (a < 2 && cz == 0) from[i] = h[i] + u[i] - t[i], to[i] = u[i];
-          }
-          const Point start = page(from), stop = page(to);
-          EXPECT_TRUE(near(lines[a].front(), start, 1.5f))
-              << lines[a].front().first << "," << lines[a].front().second << " want " << start.first << ","
-              << start.second;
-          EXPECT_TRUE(near(lines[a].back(), stop, 1.5f))
-              << lines[a].back().first << "," << lines[a].back().second << " want " << stop.first << ","
-              << stop.second;
-        }
-        stdout_of([] { velfin(); });
-      }
+  for (int number = 1; number <= 27; ++number) {
+    SCOPED_TRACE("case " + std::to_string(number));
+    plot(CaseEye(number).eye, false);
+    EXPECT_EQ(axis3d_case(ctx), number);
+    const auto lines = RecordingDevice::polylines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (int a = 0; a < 3; ++a) {
+      SCOPED_TRACE("axis " + std::to_string(a));
+      const DrawnAxis axis(number, a);
+      const Point start = page(axis.from), stop = page(axis.to);
+      EXPECT_TRUE(near(lines[a].front(), start, 1.5f))
+          << lines[a].front().first << "," << lines[a].front().second << " want " << start.first << ","
+          << start.second;
+      EXPECT_TRUE(near(lines[a].back(), stop, 1.5f))
+          << lines[a].back().first << "," << lines[a].back().second << " want " << stop.first << ","
+          << stop.second;
+    }
+    stdout_of([] { velfin(); });
+  }
 }
 
 // The label selection of the table per case: for the x, y and z axis, 1
@@ -153,95 +194,75 @@ const char* const kFirstLabelOff[27] = {
 // the box, beyond u seen from below, and away from corner t for z.
 TEST_F(Axes3d, TheTwentySevenCasesLabelTheAxesAsTheTableSays) {
   const int label_colour[3] = {2, 3, 4}, name_colour[3] = {5, 6, 7};
-  for (int cx = 0; cx < 3; ++cx)
-    for (int cy = 0; cy < 3; ++cy)
-      for (int cz = 0; cz < 3; ++cz) {
-        const int number = 9 * cx + 3 * cy + cz + 1;
-        SCOPED_TRACE("case " + std::to_string(number));
-        metafl("VIRT");
-        stdout_of([] { velini(); });
-        errmod("PROT", "OFF");
-        ctx = qqcurctx();
-        view3d(kXY[cx], kXY[cy], kZ[cz], "ABS");
-        vang3d(150);
-        labdig(-1, "XYZ");
-        ticks(0, "XYZ");
-        height(16);
-        hname(16);
-        for (int a = 0; a < 3; ++a) {
-          const std::string axis(1, "XYZ"[a]);
-          axclrs(label_colour[a], "LABELS", axis.c_str());
-          axclrs(name_colour[a], "NAME", axis.c_str());
-          name("N", axis.c_str());
-        }
-        RecordingDevice::install(ctx);
-        stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
-        qqflush(ctx);
-        // The ink of each colour.
-        std::vector<std::pair<std::int32_t, Point>> ink;
-        std::int32_t colour = -1;
-        for (const Primitive& p : RecordingDevice::log) {
-          if (p.kind == Primitive::kColour) colour = p.value;
-          if (p.kind == Primitive::kMove || p.kind == Primitive::kDraw) ink.push_back({colour, {p.x, p.y}});
-        }
-        const Edge* e = kTable[number - 1];
-        for (int a = 0; a < 3; ++a) {
-          SCOPED_TRACE("axis " + std::to_string(a));
-          const auto h = corner(e[a].h), t = corner(e[a].t), u = corner(e[a].u);
-          std::vector<float> from = h, to = t, out(3);
-          for (int i = 0; i < 3; ++i) {
-            if (a == 2) to[i] = h[i] + u[i] - t[i], out[i] = h[i] - t[i];
-            if (a < 2) out[i] = cz == 0 ? u[i] - t[i] : t[i] - u[i];
-            if (a < 2 && cz == 0) from[i] = h[i] + u[i] - t[i], to[i] = u[i];
-          }
-          auto along = [&](float f) {
-            std::vector<float> p(3);
-            for (int i = 0; i < 3; ++i) p[i] = from[i] + f * (to[i] - from[i]);
-            return p;
-          };
-          // Tick points of -1, 0, 1 on the axis as drawn (backwards from 1.5).
-          Point ticks[3];
-          for (int k = 0; k < 3; ++k) {
-            const float f = static_cast<float>(k) / 2.5f;  // value k - 1
-            ticks[k] = page(along(a < 2 && e[a].reverse ? 1 - f : f));
-          }
-          const Point a0 = page(from), a1 = page(to);
-          auto side = [&](Point q) {
-            const double c = (static_cast<double>(a1.first) - a0.first) * (q.second - a0.second) -
-                             (static_cast<double>(a1.second) - a0.second) * (q.first - a0.first);
-            return c > 0 ? 1 : -1;
-          };
-          std::vector<float> beyond = along(0.5f);
-          for (int i = 0; i < 3; ++i) beyond[i] += 0.25f * out[i];
-          const int outside = side(page(beyond));
-          const std::int32_t lc = qqdevclr(ctx, label_colour[a]).value, nc = qqdevclr(ctx, name_colour[a]).value;
-          bool labelled[3] = {false, false, false};
-          int label_ink = 0, name_ink = 0, inside = 0;
-          for (const auto& [c, q] : ink) {
-            if (c != lc && c != nc) continue;
-            if (side(q) != outside) ++inside;
-            if (c == nc) {
-              ++name_ink;
-              continue;
-            }
-            ++label_ink;
-            int best = 0;
-            for (int k = 1; k < 3; ++k)
-              if (std::hypot(q.first - ticks[k].first, q.second - ticks[k].second) <
-                  std::hypot(q.first - ticks[best].first, q.second - ticks[best].second))
-                best = k;
-            labelled[best] = true;
-          }
-          EXPECT_GT(label_ink, 0);
-          EXPECT_GT(name_ink, 0);
-          EXPECT_EQ(inside, 0) << "ink on the inner side of the axis";
-          const bool first_off = kFirstLabelOff[number - 1][a] == '1';
-          const int first = a < 2 && e[a].reverse ? 2 : 0;
-          for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(labelled[k], !(first_off && k == first)) << "label at " << k - 1;
-        }
-        stdout_of([] { velfin(); });
+  for (int number = 1; number <= 27; ++number) {
+    SCOPED_TRACE("case " + std::to_string(number));
+    open(CaseEye(number).eye, "STAN", false);
+    labdig(-1, "XYZ");
+    ticks(0, "XYZ");
+    height(16);
+    hname(16);
+    for (int a = 0; a < 3; ++a) {
+      const std::string axis(1, "XYZ"[a]);
+      axclrs(label_colour[a], "LABELS", axis.c_str());
+      axclrs(name_colour[a], "NAME", axis.c_str());
+      name("N", axis.c_str());
+    }
+    RecordingDevice::install(ctx);
+    stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
+    qqflush(ctx);
+    // The ink of each colour.
+    std::vector<std::pair<std::int32_t, Point>> ink;
+    std::int32_t colour = -1;
+    for (const Primitive& p : RecordingDevice::log) {
+      if (p.kind == Primitive::kColour) colour = p.value;
+      if (p.kind == Primitive::kMove || p.kind == Primitive::kDraw) ink.push_back({colour, {p.x, p.y}});
+    }
+    for (int a = 0; a < 3; ++a) {
+      SCOPED_TRACE("axis " + std::to_string(a));
+      const DrawnAxis axis(number, a);
+      const bool reverse = a < 2 && kTable[number - 1][a].reverse;
+      // Tick points of -1, 0, 1 on the axis as drawn (backwards from 1.5).
+      Point ticks[3];
+      for (int k = 0; k < 3; ++k) {
+        const float f = static_cast<float>(k) / 2.5f;  // value k - 1
+        ticks[k] = page(axis.at(reverse ? 1 - f : f));
       }
+      const Point a0 = page(axis.from), a1 = page(axis.to);
+      auto side = [&](Point q) {
+        const double c = (static_cast<double>(a1.first) - a0.first) * (q.second - a0.second) -
+                         (static_cast<double>(a1.second) - a0.second) * (q.first - a0.first);
+        return c > 0 ? 1 : -1;
+      };
+      std::vector<float> beyond = axis.at(0.5f);
+      for (int i = 0; i < 3; ++i) beyond[i] += 0.25f * axis.out[i];
+      const int outside = side(page(beyond));
+      const std::int32_t lc = qqdevclr(ctx, label_colour[a]).value, nc = qqdevclr(ctx, name_colour[a]).value;
+      bool labelled[3] = {false, false, false};
+      int label_ink = 0, name_ink = 0, inside = 0;
+      for (const auto& [c, q] : ink) {
+        if (c != lc && c != nc) continue;
+        if (side(q) != outside) ++inside;
+        if (c == nc) {
+          ++name_ink;
+          continue;
+        }
+        ++label_ink;
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+          if (std::hypot(q.first - ticks[k].first, q.second - ticks[k].second) <
+              std::hypot(q.first - ticks[best].first, q.second - ticks[best].second))
+            best = k;
+        labelled[best] = true;
+      }
+      EXPECT_GT(label_ink, 0);
+      EXPECT_GT(name_ink, 0);
+      EXPECT_EQ(inside, 0) << "ink on the inner side of the axis";
+      const bool first_off = kFirstLabelOff[number - 1][a] == '1';
+      const int first = reverse ? 2 : 0;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(labelled[k], !(first_off && k == first)) << "label at " << k - 1;
+    }
+    stdout_of([] { velfin(); });
+  }
 }
 
 // A reversed axis counts its ticks from its far end: on -1 .. 1.5 the ticks
@@ -251,8 +272,7 @@ TEST_F(Axes3d, ReversedAxesTickFromTheFarEnd) {
   for (int number : {21, 9, 23}) {
     SCOPED_TRACE("case " + std::to_string(number));
     const int n = number - 1;
-    const float eye[3] = {kXY[n / 9], kXY[n / 3 % 3], kZ[n % 3]};
-    plot(eye, true);
+    plot(CaseEye(number).eye, true);
     const auto lines = RecordingDevice::polylines();
     for (int a = 0; a < 2; ++a) {
       const Edge& e = kTable[n][a];
@@ -331,20 +351,9 @@ TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
 // turns the labels of the far-side y axis along its ticks (the x direction);
 // z labels stay level in every mode.
 TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
-  const float eye[3] = {3, -6, 4};
   for (const char* mode : {"HORI", "PARA", "OTHE"}) {
     SCOPED_TRACE(mode);
-    metafl("POST");
-    const std::string file = ::testing::TempDir() + "axes3d_labels.ps";
-    setfil(file.c_str());
-    filmod("DELETE");
-    stdout_of([] { velini(); });
-    errmod("PROT", "OFF");
-    ctx = qqcurctx();
-    view3d(eye[0], eye[1], eye[2], "ABS");
-    vang3d(150);
-    labl3d(mode);
-    psfont("Helvetica");
+    open(kDefaultQuadrant, mode, true);
     RecordingDevice::install_fonts(ctx, true);
     stdout_of([] { graf3d(-1, 1.5f, -1, 1, -1, 1.5f, -1, 1, -1, 1.5f, -1, 1); });
     qqflush(ctx);
@@ -400,17 +409,7 @@ TEST_F(Axes3d, LabelAndNameStartPointsInEachMode) {
   for (const char* mode : {"HORI", "PARA", "OTHE"}) {
     SCOPED_TRACE(mode);
     const std::string m = mode;
-    metafl("POST");
-    const std::string file = ::testing::TempDir() + "axes3d_starts.ps";
-    setfil(file.c_str());
-    filmod("DELETE");
-    stdout_of([] { velini(); });
-    errmod("PROT", "OFF");
-    ctx = qqcurctx();
-    view3d(3, -6, 4, "ABS");
-    vang3d(150);
-    labl3d(mode);
-    psfont("Helvetica");
+    open(kDefaultQuadrant, mode, true);
     labdig(-1, "XYZ");
     labdis(kL, "XYZ");
     namdis(kN, "XYZ");
@@ -501,13 +500,7 @@ TEST_F(Axes3d, LabelAndNameStartPointsInEachMode) {
 // space: a major stroke at each decade and minor strokes at 2 .. 9, 20 ..
 // 90 and 200 .. 900, each leaving the front bottom edge.
 TEST_F(Axes3d, LogarithmicAxisInSpaceTicksEveryDecade) {
-  metafl("VIRT");
-  stdout_of([] { velini(); });
-  errmod("PROT", "OFF");
-  ctx = qqcurctx();
-  view3d(3, -6, 4, "ABS");
-  vang3d(150);
-  labl3d("HORI");
+  open(kDefaultQuadrant, "HORI", false);
   labels("NONE", "XYZ");
   axsscl("LOG", "X");
   ticks(2, "X");
@@ -548,17 +541,7 @@ TEST_F(Axes3d, DateAxisInSpaceTicksWhereTheFlatAxisDoes) {
   const Case cases[] = {{"QUAR", "MONT", 4, 13}, {"MONT", "DAYS", 12, 406}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " with " + c.minor);
-    metafl("POST");
-    const std::string file = ::testing::TempDir() + "axes3d_dates.ps";
-    setfil(file.c_str());
-    filmod("DELETE");
-    stdout_of([] { velini(); });
-    errmod("PROT", "OFF");
-    ctx = qqcurctx();
-    view3d(3, -6, 4, "ABS");
-    vang3d(150);
-    labl3d("HORI");
-    psfont("Helvetica");
+    open(kDefaultQuadrant, "HORI", true);
     labels("DATE", "X");
     labels("NONE", "YZ");
     labmod("STEP", c.step, "X");
