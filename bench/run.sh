@@ -35,7 +35,7 @@ JOBS=${JOBS:-}
 
 # The benchmark programs are built only when asked for.
 cmake -S "$repo" -B "$build" -DVELKOR_BENCH=ON >/dev/null || { echo "configuring $build failed" >&2; exit 1; }
-cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob bench_png_read velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
+cmake --build "$build" --target bench_line_job bench_fill_png bench_timejob bench_png_read bench_peers velvsl >/dev/null || { echo "build of the jobs failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

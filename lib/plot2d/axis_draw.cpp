@@ -172,6 +172,32 @@ bool tick_steps(PlotContext* ctx, float a, float e, float or_, float step, int c
   return true;
 }
 
+std::vector<DateTick> date_ticks(PlotContext* ctx, float a, float e, float or_, int i, const TickSteps& t) {
+  std::vector<DateTick> out;
+  const int kind = ctx->date_step[i];
+  const int months = std::min(qqmonstp(ctx, or_, e, kind), kMaxTicks);
+  float days;
+  for (int k = 0; k <= months; ++k) out.push_back({qqdatstp(ctx, or_, e, &days, k, kind), true});
+  const int mk = ctx->date_minor_ticks[i];
+  if (mk == 0 || mk == 7) return out;
+  long long lo, hi;
+  if (mk == 1) {
+    lo = t.below, hi = t.above;
+  } else {
+    lo = std::min(qqmonstp(ctx, or_, a, mk - 1), kMaxTicks);
+    hi = std::min(qqmonstp(ctx, or_, e, mk - 1), kMaxTicks);
+  }
+  for (long long k = -lo; k <= hi; ++k) {
+    double v;
+    if (mk == 1)
+      v = or_ + static_cast<double>(k) * t.tick;
+    else
+      v = qqdatstp(ctx, or_, k < 0 ? a : e, &days, static_cast<int>(k < 0 ? -k : k), mk - 1);
+    out.push_back({v, false});
+  }
+  return out;
+}
+
 void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int length, int minor, int major,
              int count, int x, int y, int log, int tick_pos, int axis) {
   if (count < 1) return;
@@ -190,30 +216,8 @@ void qqticks(PlotContext* ctx, float a, float e, float or_, float step, int leng
   const long long k1 = t.below, k2 = t.above;
   const int origin = axis == 1 ? x : y;
   if (dates && ctx->date_step[i] != 0) {
-    const int kind = ctx->date_step[i];
-    const int months = std::min(qqmonstp(ctx, or_, e, kind), kMaxTicks);
-    float days;
-    for (int k = 0; k <= months; ++k) {
-      const double v = qqdatstp(ctx, or_, e, &days, k, kind);
-      cross_tick(ctx, axis, along(axis, origin, (v - a) * f), major_base, major);
-    }
-    const int mk = ctx->date_minor_ticks[i];
-    if (mk == 0 || mk == 7) return;
-    long long lo, hi;
-    if (mk == 1) {
-      lo = k1, hi = k2;
-    } else {
-      lo = std::min(qqmonstp(ctx, or_, a, mk - 1), kMaxTicks);
-      hi = std::min(qqmonstp(ctx, or_, e, mk - 1), kMaxTicks);
-    }
-    for (long long k = -lo; k <= hi; ++k) {
-      double v;
-      if (mk == 1)
-        v = or_ + static_cast<double>(k) * s;
-      else
-        v = qqdatstp(ctx, or_, k < 0 ? a : e, &days, static_cast<int>(k < 0 ? -k : k), mk - 1);
-      cross_tick(ctx, axis, along(axis, origin, (v - a) * f), major_base, minor);
-    }
+    for (const DateTick& d : date_ticks(ctx, a, e, or_, i, t))
+      cross_tick(ctx, axis, along(axis, origin, (d.value - a) * f), major_base, d.major ? major : minor);
     return;
   }
   for (long long j = -k1; j <= k2; ++j) {

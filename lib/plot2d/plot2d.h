@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/kernel.h"
@@ -82,6 +83,14 @@ struct TickSteps {
 };
 bool tick_steps(PlotContext* ctx, float a, float e, float or_, float step, int count, int log, int i,
                 TickSteps* t);
+// The ticks of a date axis stepped by months (date_step set): the major
+// ticks at each step from or_ to e, then the minor ticks of ticmod. Minor
+// date ticks start where the major ones do.
+struct DateTick {
+  double value;
+  bool major;
+};
+std::vector<DateTick> date_ticks(PlotContext* ctx, float a, float e, float or_, int i, const TickSteps& t);
 int qqticdir(PlotContext* ctx, int side, int tick_pos);
 int qqaxlabs(PlotContext* ctx, float a, float e, float or_, float step, int length, int side, int x,
              int y, int log, int axis);

@@ -108,10 +108,13 @@ class SpaceAxisDrawer {
     qqdraw(ctx_, static_cast<float>(x2 + tick_dx(r1)), static_cast<float>(y2 + tick_dy(r1)));
   }
 
-  void tick(double v, int length) {
-    const double start = ctx_->tick_pos[ax_.index] == 2 ? -length / 2.0 : 0.0;
+  // A tick of the given length at v; centred ticks start half the base
+  // length back.
+  void tick(double v, int length, int base_length) {
+    const double start = ctx_->tick_pos[ax_.index] == 2 ? -base_length / 2.0 : 0.0;
     stroke_between(v, start, v, start + length);
   }
+  void tick(double v, int length) { tick(v, length, length); }
 
   // Tick room across the axis, as the labels and the name see it.
   double tick_room() const {
@@ -127,10 +130,8 @@ class SpaceAxisDrawer {
     TickSteps t;
     if (!tick_steps(ctx_, ax_.a, ax_.e, ax_.origin, ax_.step, ctx_->tick_count[i], ax_.log, i, &t)) return;
     if (ctx_->label_class[i] == kClassDates && ctx_->date_step[i] != 0) {
-      const int months = std::min(qqmonstp(ctx_, ax_.origin, ax_.e, ctx_->date_step[i]), kMaxTicks);
-      float days;
-      for (int k = 0; k <= months; ++k)
-        tick(qqdatstp(ctx_, ax_.origin, ax_.e, &days, k, ctx_->date_step[i]), ctx_->major_tick);
+      for (const DateTick& d : date_ticks(ctx_, ax_.a, ax_.e, ax_.origin, i, t))
+        tick(d.value, d.major ? ctx_->major_tick : ctx_->minor_tick, ctx_->major_tick);
       return;
     }
     for (long long k = -t.below; k <= t.above; ++k)
@@ -167,14 +168,19 @@ class SpaceAxisDrawer {
     const int h = ctx_->text_height;
     const double ca = std::cos(ax_.axis_angle), sa = std::sin(ax_.axis_angle);
     const double ct = std::cos(ax_.tick_angle), st = std::sin(ax_.tick_angle);
-    int n = qqlabcnt(ctx_, ax_.e, ax_.origin, ax_.step);
+    // Date axes stepped by months label the dates of the steps.
+    const int date_step = ctx_->label_class[i] == kClassDates ? ctx_->date_step[i] : 0;
+    int n = date_step != 0 ? std::min(qqmonstp(ctx_, ax_.origin, ax_.e, date_step), kMaxLabels)
+                           : qqlabcnt(ctx_, ax_.e, ax_.origin, ax_.step);
     const bool between = ctx_->label_pos[i] == 1;
     if (between) --n;
     int first, last, stride;
     qqlabsel(n, ctx_->axis_ends[i], &first, &last, &stride);
     char text[81];
     for (int k = first; k <= last; k += stride) {
-      double v = ax_.origin + k * static_cast<double>(ax_.step);
+      float days;
+      double v = date_step != 0 ? qqdatstp(ctx_, ax_.origin, ax_.e, &days, k, date_step)
+                                : ax_.origin + k * static_cast<double>(ax_.step);
       const float label_value = static_cast<float>(v);
       if (between) v += ax_.step / 2.0;
       double px, py;
