@@ -25,6 +25,7 @@ struct Win {
   bool visible = false;
   bool enabled = true;
   bool close_enabled = true;
+  int boxes = 7;  // kWindowSystemMenu | kWindowMinimize | kWindowMaximize
   bool needs_paint = false;
   bool destroying = false;
   int scroll_min[2] = {0, 0}, scroll_max[2] = {0, 0}, scroll_pos[2] = {0, 0};

@@ -17,6 +17,11 @@ int qqwgpos(WidgetState* st, int p, int* x, int* y, int* w, int* h);
 void qqwgread(WidgetState* st);
 // The pixel spacings from the spacing factors.
 void widget_spacings(WidgetState* st);
+// The colour 0x00BBGGRR of three components from 0 to 1; false when one
+// lies outside.
+bool widget_colour(float xr, float xg, float xb, std::uint32_t* colour);
+// Dispatches the thread's pending messages; a quit stays for its loop.
+void dispatch_pending();
 
 // The window procedure of forms, the subclass procedure of controls, the
 // callbacks of one widget and the scrolling of a scrolled form.

@@ -85,6 +85,11 @@ struct WidgetEntry {
   WideString text;
   std::vector<std::int32_t> box;
   std::vector<WideString> items;
+  // The value widgets: `reals` holds a scale's value, minimum and maximum,
+  // or a progress bar's minimum, maximum, step, value and rectangle (x, y,
+  // width, height); `mask` a file widget's file mask.
+  std::vector<float> reals;
+  WideString mask;
   std::intptr_t extra = 0;
   WidgetCallback cbk = nullptr;
   WidgetCallbackArg cb = nullptr;
