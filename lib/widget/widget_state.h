@@ -10,6 +10,7 @@
 
 #include "platform/window.h"
 #include "widget/controls.h"
+#include "widget/file_dialog.h"
 
 namespace vk {
 
@@ -186,6 +187,7 @@ struct WidgetState {
   std::uint8_t in_drop_cb = 0;
   std::uint8_t file_opt = 1;
   std::uint8_t back_opt = 0;
+  FileRequest file_request;  // the next file dialog's filter, title and hook (file_dialog.h)
   // Process-wide values of the window procedure, kept on the state: the
   // size kind of the last size message and a resize that waits for the end
   // of its drag.
