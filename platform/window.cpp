@@ -398,7 +398,10 @@ void enable_close(WindowId id, bool on) {
 }
 
 void set_window_box(WindowId id, int box, bool on) {
-  if (Win* w = find_window(id)) w->boxes = on ? (w->boxes | box) : (w->boxes & ~box);
+  Win* w = find_window(id);
+  if (!w) return;
+  w->boxes = on ? (w->boxes | box) : (w->boxes & ~box);
+  if (!(w->style & kStyleChild)) presenter().set_boxes(*w);
 }
 
 int window_boxes(WindowId id) {

@@ -49,6 +49,7 @@ class Presenter {
   virtual bool create(Win& w) = 0;
   virtual void destroy(Win& w) = 0;
   virtual void set_title(Win& w) = 0;
+  virtual void set_boxes(Win&) {}  // the window's boxes (Win::boxes); no frame, nothing to do
   virtual void show(Win& w, bool on) = 0;
   virtual void raise(Win& w) = 0;
   // The window moved or changed its size (client area and strip).

@@ -13,6 +13,7 @@
 #include "velorc.h"
 #include "widget/controls_adapter.h"
 #include "widget/creators.h"
+#include "widget/file_dialog.h"
 #include "widget/forms.h"
 #include "widget/text_coding.h"
 
@@ -205,7 +206,8 @@ void file_entry_chosen(WidgetState* st, int index, pf::WindowId window) {
   const pf::WindowId edit = window_of(st, field);
   if (has_field && edit && pf::is_window(edit)) f.text = control_text(edit, kTextLimit);
   WideString name = f.text;
-  if (run_file_dialog(st, f.mask, &name, pf::top_level(window)) != 1) return;
+  st->file_request = FileRequest{file_filter(f.mask, st->mask_opt == 1), {}};
+  if (qqwgfdlg(st, &name, pf::top_level(window)) != 1) return;
   if (name.size() > kTextLimit) {
     qqwgerr("File name is too long", "wgfil");
     return;
@@ -218,8 +220,6 @@ void file_entry_chosen(WidgetState* st, int index, pf::WindowId window) {
   }
   qqwgcall(st, field);
 }
-
-int run_file_dialog(WidgetState*, const WideString&, WideString*, pf::WindowId) { return 0; }
 
 }  // namespace vk
 

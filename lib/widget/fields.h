@@ -23,8 +23,4 @@ void scale_scrolled(WidgetState* st, int index, int code, int position);
 // the field after it; a chosen name is shown and the field's callbacks run.
 void file_entry_chosen(WidgetState* st, int index, platform::WindowId window);
 
-// The file dialog for a file widget with its file mask: `name` the initial
-// name and, on 1, the chosen one.
-int run_file_dialog(WidgetState* st, const WideString& mask, WideString* name, platform::WindowId owner);
-
 }  // namespace vk

@@ -72,6 +72,7 @@ TEST_F(ValuesScript, EveryRoutineIsReachable) {
 TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
   ASSERT_TRUE(installed("xvfb-run")) << "xvfb-run is missing (package xvfb)";
   ASSERT_TRUE(installed("xdotool")) << "xdotool is missing (package xdotool)";
+  ASSERT_TRUE(installed("xprop")) << "xprop is missing (package x11-utils)";
   // A wide scale at the top (its right arrow is the bar's last square) and a
   // large OK button below it.
   std::ofstream("form.vsl") << "%VSL\n"
@@ -83,6 +84,7 @@ TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
                                "SWGWIN(0, 120, 400, 80)\n"
                                "IO = WGOK(ID)\n"
                                "SWGCBK(IC, 'moved')\n"
+                               "SWGATT(ID, 'OFF', 'MAXI')\n"
                                "WGFIN()\n"
                                "X = GWGSCL(IC)\n"
                                "PRINT 'value', X\n";
@@ -91,6 +93,7 @@ TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
       "timeout 60 env -u VELKOR_HEADLESS " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
       "W=$(timeout 30 xdotool search --sync --name 'Velkor scale test' | head -1)\n"
       "[ -n \"$W\" ] || { echo no window; exit 1; }\n"
+      "xprop -id $W _MOTIF_WM_HINTS\n"
       "xdotool windowfocus --sync $W\n"
       "xdotool mousemove --window $W 290 30 click 1\n"
       "sleep 0.5\n"
@@ -102,6 +105,11 @@ TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("moved"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("5.1"), std::string::npos) << run.output;
+  // The window manager is asked for no maximize box: functions resize,
+  // move, minimize and close; decorations border, resize handles, title,
+  // menu and minimize box.
+  EXPECT_NE(run.output.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x2e, 0x3e, 0x0, 0x0"), std::string::npos)
+      << run.output;
 }
 
 }  // namespace

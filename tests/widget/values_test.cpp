@@ -576,6 +576,14 @@ TEST_F(Values, FileWidgetNamesAreKeptWhole) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"swgfil: >>>> File name is too long!",
                                                "wgfil: >>>> File name is too long!",
                                                "wgfil: >>>> File mask is too long!"}));
+  // Choosing the menu entry runs the file dialog with the mask's filter;
+  // a cancelled dialog keeps the name and runs no callback.
+  swgcbk(f, count_call);
+  pf::send_message(pf::top_level(window(1)), pf::kMsgCommand, pf::make_command(f - 1, 0), 0);
+  EXPECT_EQ(state()->file_request.filter, std::u16string(u"Mask (*)\0*\0All Files (*.*)\0*.*\0\0", 32));
+  EXPECT_EQ(record_calls, 0);
+  gwgfil(f, name);
+  EXPECT_EQ(std::string(name), longest);
   // Its menu entry greys with the widget.
   swgatt(f, "INAC", "STAT");
   EXPECT_FALSE(ct::menu_command_enabled(state()->popups[static_cast<std::size_t>(f - 2)], f - 1));
