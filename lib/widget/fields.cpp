@@ -166,19 +166,8 @@ void scale_scrolled(WidgetState* st, int index, int code, int position) {
   pf::send_message(bar, ct::kSbmGetRange, reinterpret_cast<pf::WParam>(&lo), reinterpret_cast<pf::LParam>(&range));
   if (code != pf::kScrollEnd) {
     const int current = static_cast<int>(pf::send_message(bar, ct::kSbmGetPos, 0, 0));
-    int p = current;
-    switch (code) {
-      case pf::kScrollLineUp: p = current - 1; break;
-      case pf::kScrollLineDown: p = current + 1; break;
-      case pf::kScrollPageUp: p = current - 10; break;
-      case pf::kScrollPageDown: p = current + 10; break;
-      case pf::kScrollThumbPosition:
-      case pf::kScrollThumbTrack: p = position; break;
-      case pf::kScrollTop: p = 0; break;
-      case pf::kScrollBottom: p = range; break;
-      default: return;
-    }
-    p = std::clamp(p, 0, std::max(range, 0));
+    const int p = scroll_target(code, position, current, range);
+    if (p < 0) return;
     const float xmin = e.reals[1], xmax = e.reals[2];
     const double t = range > 0 ? static_cast<double>(p) / range : 0.0;
     const float value = horizontal ? static_cast<float>(xmin + (static_cast<double>(xmax) - xmin) * t)

@@ -29,5 +29,8 @@ std::intptr_t qqwgproc(platform::WindowId window, int code, platform::WParam wpa
 std::intptr_t qqwgedit(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 void qqwgcall(WidgetState* st, int index);
 void qqwgscrl(WidgetState* st, int index);
+// The new position of a scroll bar (0 .. maximum) for a scroll request and
+// the thumb's position; -1 for a request that moves nothing.
+int scroll_target(int code, int position, int current, int maximum);
 
 }  // namespace vk

@@ -317,6 +317,8 @@ int draw_widget_under_mouse(WidgetState* st, pf::WindowId window) {
   return i >= 0 && entry(st, i).type == kWgDraw ? i : -1;
 }
 
+}  // namespace
+
 int scroll_target(int code, int position, int current, int maximum) {
   int p = current;
   switch (code) {
@@ -332,8 +334,6 @@ int scroll_target(int code, int position, int current, int maximum) {
   }
   return std::clamp(p, 0, std::max(maximum, 0));
 }
-
-}  // namespace
 
 void qqwgcall(WidgetState* st, int index) {
   // The callbacks may open further forms, which may grow the table: what is
