@@ -1581,6 +1581,48 @@ VK_API void itmncat(char *clis, int nmax, const char *cstr);
 /* Returns a copy of one item of a list string; the caller frees it. */
 VK_API char *itmstr(const char *clis, int nlis);
 
+/* widget_values */
+/* Makes a text field with a label to its left, both in one row of the layout. */
+VK_API int wgltxt(int ip, const char *clab, const char *cstr, int iper);
+/* Makes a scrolled text: a list of lines that `swgtxt` adds to, keeping the newest ones. */
+VK_API int wgstxt(int ip, int nsiz, int nmax);
+/* Makes a scale: a title, a slider and a label showing the value. */
+VK_API int wgscl(int ip, const char *cstr, float xmin, float xmax, float xval, int ndez);
+/* Makes a progress bar, painted by the toolkit, that `swgval` moves. */
+VK_API int wgpbar(int ip, float xmin, float xmax, float xstp);
+/* Makes a file widget: an entry of the "File" menu that opens the file dialog, and a name field. */
+VK_API int wgfil(int ip, const char *clab, const char *cstr, const char *cmask);
+/* Sets a check button, or presses a push button. */
+VK_API void swgbut(int id, int ival);
+/* Gives the keyboard focus to a widget. */
+VK_API void swgfoc(int id);
+/* Selects an element of a list or drop-down list. */
+VK_API void swglis(int id, int ival);
+/* Checks one button of a radio box and unchecks the others. */
+VK_API void swgbox(int id, int ival);
+/* Sets the value of a scale, or the scroll position of a draw widget. */
+VK_API void swgscl(int id, float xval);
+/* Moves a progress bar to a new value and lets the form handle its waiting events. */
+VK_API void swgval(int id, float xval);
+/* Shows an integer in a text field. */
+VK_API void swgint(int id, int ival);
+/* Shows a real number in a text field. */
+VK_API void swgflt(int id, float xval, int ndig);
+/* Sets the text of a widget, or adds a line to a scrolled text. */
+VK_API void swgtxt(int id, const char *cstr);
+/* Sets the file name of a file widget. */
+VK_API void swgfil(int id, const char *cfil);
+/* Changes the state, the elements or an attribute of a widget's window. */
+VK_API void swgatt(int id, const char *cval, const char *copt);
+/* Sets the background colour of a widget. */
+VK_API void swgbgd(int id, float xr, float xg, float xb);
+/* Sets the text colour of a widget. */
+VK_API void swgfgd(int id, float xr, float xg, float xb);
+/* Returns the value of a scale, or the scroll position of a draw widget. */
+VK_API float gwgscl(int id);
+/* Copies the file name of a file widget. */
+VK_API void gwgfil(int id, char *cfil);
+
 #ifdef __cplusplus
 }
 #endif

@@ -397,6 +397,18 @@ void enable_close(WindowId id, bool on) {
   if (Win* w = find_window(id)) w->close_enabled = on;
 }
 
+void set_window_box(WindowId id, int box, bool on) {
+  Win* w = find_window(id);
+  if (!w) return;
+  w->boxes = on ? (w->boxes | box) : (w->boxes & ~box);
+  if (!(w->style & kStyleChild)) presenter().set_boxes(*w);
+}
+
+int window_boxes(WindowId id) {
+  Win* w = find_window(id);
+  return w ? w->boxes : 0;
+}
+
 bool close_enabled(WindowId id) {
   Win* w = find_window(id);
   return w && w->close_enabled;

@@ -204,6 +204,11 @@ bool is_visible(WindowId window);
 void bring_to_front(WindowId window);
 void enable_close(WindowId window, bool on);  // the Close entry of the system menu
 bool close_enabled(WindowId window);
+// The system menu and the minimize and maximize boxes of a top-level
+// window, each on or off (all on at first).
+enum WindowBox : int { kWindowSystemMenu = 1, kWindowMinimize = 2, kWindowMaximize = 4 };
+void set_window_box(WindowId window, int box, bool on);
+int window_boxes(WindowId window);
 
 struct Rect {
   int left, top, right, bottom;  // right and bottom exclusive

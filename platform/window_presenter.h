@@ -25,6 +25,7 @@ struct Win {
   bool visible = false;
   bool enabled = true;
   bool close_enabled = true;
+  int boxes = 7;  // kWindowSystemMenu | kWindowMinimize | kWindowMaximize
   bool needs_paint = false;
   bool destroying = false;
   int scroll_min[2] = {0, 0}, scroll_max[2] = {0, 0}, scroll_pos[2] = {0, 0};
@@ -48,6 +49,7 @@ class Presenter {
   virtual bool create(Win& w) = 0;
   virtual void destroy(Win& w) = 0;
   virtual void set_title(Win& w) = 0;
+  virtual void set_boxes(Win&) {}  // the window's boxes (Win::boxes); no frame, nothing to do
   virtual void show(Win& w, bool on) = 0;
   virtual void raise(Win& w) = 0;
   // The window moved or changed its size (client area and strip).

@@ -33,7 +33,8 @@ namespace {
   X(XDestroyWindow) X(XFlush) X(XInternAtom) X(XLookupString) X(XMapRaised) X(XNextEvent) X(XOpenDisplay)      \
   X(XPending) X(XPutImage) X(XRaiseWindow) X(XSelectInput) X(XSetWMNormalHints) X(XSetWMProtocols)            \
   X(XStoreName) X(XSync) X(XUnmapWindow) X(XQueryPointer) X(XWarpPointer) X(XGrabPointer) X(XUngrabPointer)  \
-  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) X(XMoveResizeWindow) X(XTranslateCoordinates) X(XBell)
+  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) X(XMoveResizeWindow) X(XTranslateCoordinates) X(XBell)  \
+  X(XChangeProperty)
 
 struct Xlib {
 #define VK_XLIB_FIELD(f) decltype(&::f) f = nullptr;
@@ -120,6 +121,29 @@ class X11Presenter final : public Presenter {
   void set_title(Win& w) override {
     if (!w.native) return;
     x_.XStoreName(dpy_, static_cast<Window>(w.native), w.title.c_str());
+    x_.XFlush(dpy_);
+  }
+
+  // The window manager's hints of the system menu and the minimize and
+  // maximize boxes (with the close box and the frame's other parts).
+  void set_boxes(Win& w) override {
+    if (!w.native) return;
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+    constexpr unsigned long kDecoBorder = 2, kDecoResize = 4, kDecoTitle = 8, kDecoMenu = 16, kDecoMinimize = 32,
+                            kDecoMaximize = 64;
+    long hints[5] = {};
+    unsigned long functions = kFuncResize | kFuncMove | (w.close_enabled ? kFuncClose : 0UL);
+    unsigned long decorations = kDecoBorder | kDecoResize | kDecoTitle;
+    if (w.boxes & kWindowSystemMenu) decorations |= kDecoMenu;
+    if (w.boxes & kWindowMinimize) functions |= kFuncMinimize, decorations |= kDecoMinimize;
+    if (w.boxes & kWindowMaximize) functions |= kFuncMaximize, decorations |= kDecoMaximize;
+    hints[0] = static_cast<long>(kFunctions | kDecorations);
+    hints[1] = static_cast<long>(functions);
+    hints[2] = static_cast<long>(decorations);
+    const Atom motif = x_.XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+    x_.XChangeProperty(dpy_, static_cast<Window>(w.native), motif, motif, 32, PropModeReplace,
+                       reinterpret_cast<unsigned char*>(hints), 5);
     x_.XFlush(dpy_);
   }
 

@@ -2287,7 +2287,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SHDPAT>(&::shdpat)),
     reinterpret_cast<AnyFn>(static_cast<R_SHLDEL>(&::shldel)),
     reinterpret_cast<AnyFn>(static_cast<R_SPCBAR>(&::spcbar)),
-    kNotBuilt,  // swgfoc
+    reinterpret_cast<AnyFn>(static_cast<R_SWGFOC>(&::swgfoc)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGWTH>(&::swgwth)),
     reinterpret_cast<AnyFn>(static_cast<R_THKCRV>(&::thkcrv)),
     reinterpret_cast<AnyFn>(static_cast<R_TXTBGD>(&::txtbgd)),
@@ -2451,10 +2451,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SETRES>(&::setres)),
     reinterpret_cast<AnyFn>(static_cast<R_SPLMOD>(&::splmod)),
     reinterpret_cast<AnyFn>(static_cast<R_SURCLR>(&::surclr)),
-    kNotBuilt,  // swgbox
-    kNotBuilt,  // swgbut
-    kNotBuilt,  // swgint
-    kNotBuilt,  // swglis
+    reinterpret_cast<AnyFn>(static_cast<R_SWGBOX>(&::swgbox)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGBUT>(&::swgbut)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGINT>(&::swgint)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGLIS>(&::swglis)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGPOS>(&::swgpos)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGSIZ>(&::swgsiz)),
     reinterpret_cast<AnyFn>(static_cast<R_TICLEN>(&::ticlen)),
@@ -2476,15 +2476,15 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SWGCB2>(&::swgcb2)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGCB3>(&::swgcb3)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGCBK>(&::swgcbk)),
-    kNotBuilt,  // swgfil
+    reinterpret_cast<AnyFn>(static_cast<R_SWGFIL>(&::swgfil)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGIOP>(&::swgiop)),
     reinterpret_cast<AnyFn>(static_cast<R_SWGMRG>(&::swgmrg)),
-    kNotBuilt,  // swgtxt
+    reinterpret_cast<AnyFn>(static_cast<R_SWGTXT>(&::swgtxt)),
     reinterpret_cast<AnyFn>(static_cast<R_TICKS>(&::ticks)),
     reinterpret_cast<AnyFn>(static_cast<R_WINOPT>(&::winopt)),
     reinterpret_cast<AnyFn>(static_cast<R_BARGRP>(&::bargrp)),
-    kNotBuilt,  // swgscl
-    kNotBuilt,  // swgval
+    reinterpret_cast<AnyFn>(static_cast<R_SWGSCL>(&::swgscl)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGVAL>(&::swgval)),
     reinterpret_cast<AnyFn>(static_cast<R_CONCLR>(&::conclr)),
     reinterpret_cast<AnyFn>(static_cast<R_LEGSEL>(&::legsel)),
     reinterpret_cast<AnyFn>(static_cast<R_LINCLR>(&::linclr)),
@@ -2601,10 +2601,10 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_SWGCB>(&::swgcb)),
     reinterpret_cast<AnyFn>(static_cast<R_AXCLRS>(&::axclrs)),
     reinterpret_cast<AnyFn>(static_cast<R_BMPMOD>(&::bmpmod)),
-    kNotBuilt,  // swgatt
+    reinterpret_cast<AnyFn>(static_cast<R_SWGATT>(&::swgatt)),
     reinterpret_cast<AnyFn>(static_cast<R_TIFMOD>(&::tifmod)),
     reinterpret_cast<AnyFn>(static_cast<R_GWGSIZ>(&::gwgsiz)),
-    kNotBuilt,  // swgflt
+    reinterpret_cast<AnyFn>(static_cast<R_SWGFLT>(&::swgflt)),
     reinterpret_cast<AnyFn>(static_cast<R_LITOPT>(&::litopt)),
     reinterpret_cast<AnyFn>(static_cast<R_RLSYMB>(&::rlsymb)),
     reinterpret_cast<AnyFn>(static_cast<R_AREAF>(&::areaf)),
@@ -2675,8 +2675,8 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_GETIND>(&::getind)),
     reinterpret_cast<AnyFn>(static_cast<R_TRFDAT>(&::trfdat)),
     reinterpret_cast<AnyFn>(static_cast<R_SETIND>(&::setind)),
-    kNotBuilt,  // swgbgd
-    kNotBuilt,  // swgfgd
+    reinterpret_cast<AnyFn>(static_cast<R_SWGBGD>(&::swgbgd)),
+    reinterpret_cast<AnyFn>(static_cast<R_SWGFGD>(&::swgfgd)),
     kNotBuilt,  // symb3d
     reinterpret_cast<AnyFn>(static_cast<R_SHDAFR>(&::shdafr)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDASI>(&::shdasi)),
@@ -2867,11 +2867,11 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_FITSHDU>(&::fitshdu)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGBOX>(&::gwgbox)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGBUT>(&::gwgbut)),
-    kNotBuilt,  // gwgfil
+    reinterpret_cast<AnyFn>(static_cast<F_GWGFIL>(&::gwgfil)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGFLT>(&::gwgflt)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGINT>(&::gwgint)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGLIS>(&::gwglis)),
-    kNotBuilt,  // gwgscl
+    reinterpret_cast<AnyFn>(static_cast<F_GWGSCL>(&::gwgscl)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGTXT>(&::gwgtxt)),
     reinterpret_cast<AnyFn>(static_cast<F_GWGXID>(&::gwgxid)),
     reinterpret_cast<AnyFn>(static_cast<F_INTLEN>(&::intlen)),
@@ -2931,7 +2931,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // gwgtbs
     reinterpret_cast<AnyFn>(static_cast<F_INCDAT>(&::incdat)),
     reinterpret_cast<AnyFn>(static_cast<F_NWKDAY>(&::nwkday)),
-    kNotBuilt,  // wgstxt
+    reinterpret_cast<AnyFn>(static_cast<F_WGSTXT>(&::wgstxt)),
     kNotBuilt,  // wgtbl
     reinterpret_cast<AnyFn>(static_cast<F_WGBOX>(&::wgbox)),
     reinterpret_cast<AnyFn>(static_cast<F_WGBUT>(&::wgbut)),
@@ -2955,9 +2955,9 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_Z3DPOS>(&::z3dpos)),
     kNotBuilt,  // wgappb
     kNotBuilt,  // wgpopb
-    kNotBuilt,  // wgltxt
-    kNotBuilt,  // wgfil
-    kNotBuilt,  // wgpbar
+    reinterpret_cast<AnyFn>(static_cast<F_WGLTXT>(&::wgltxt)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGFIL>(&::wgfil)),
+    reinterpret_cast<AnyFn>(static_cast<F_WGPBAR>(&::wgpbar)),
     reinterpret_cast<AnyFn>(static_cast<F_LDIMG>(&::ldimg)),
     reinterpret_cast<AnyFn>(static_cast<F_BITSI2>(&::bitsi2)),
     reinterpret_cast<AnyFn>(static_cast<F_BITSI4>(&::bitsi4)),
@@ -2965,7 +2965,7 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     kNotBuilt,  // wgpimg
     kNotBuilt,  // wgicon
     kNotBuilt,  // wgpicon
-    kNotBuilt,  // wgscl
+    reinterpret_cast<AnyFn>(static_cast<F_WGSCL>(&::wgscl)),
     reinterpret_cast<AnyFn>(static_cast<F_GETLIT>(&::getlit)),
 };
 

@@ -313,6 +313,10 @@ int menu_item_count(const MenuPtr& menu);
 int menu_item_command(const MenuPtr& menu, int position);
 // The position of the first item with this command, -1 when none.
 int find_menu_command(const MenuPtr& menu, int command);
+// Greys the first item with this command (on false: it cannot be chosen)
+// or enables it again; false when the menu has no such item.
+bool enable_menu_command(const MenuPtr& menu, int command, bool on);
+bool menu_command_enabled(const MenuPtr& menu, int command);
 
 // Shows a menu as the window's menu bar (null removes it): the bar takes
 // platform::Metrics::menu_height rows above the client area, within the

@@ -145,6 +145,20 @@ int qqwgpos(WidgetState* st, int p, int* x, int* y, int* w, int* h) {
   return 0;
 }
 
+void dispatch_pending() {
+  pf::gather_input();
+  if (!pf::input_pending()) return;
+  pf::Message m{};
+  while (pf::peek_message(&m, true)) {
+    if (m.code == pf::kMsgQuit) {
+      // The quit belongs to the loop of a form: it stays for that loop.
+      if (m.wparam != pf::kQuitNothingPending) pf::post_quit(static_cast<int>(m.wparam));
+      break;
+    }
+    pf::dispatch_message(m);
+  }
+}
+
 void qqwgread(WidgetState* st) {
   for (int i = 0; i < st->count; ++i) {
     WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
@@ -387,17 +401,7 @@ void doevnt(void) {
   const bool form = st && st->form_open && !st->form_done;
   const bool screen = ctx->level >= 1 && (device_caps(ctx->device_number) & kCapScreen);
   if (!form && !screen) return;
-  pf::gather_input();
-  if (!pf::input_pending()) return;
-  pf::Message m{};
-  while (pf::peek_message(&m, true)) {
-    if (m.code == pf::kMsgQuit) {
-      // The quit belongs to the loop of a form: it stays for that loop.
-      if (m.wparam != pf::kQuitNothingPending) pf::post_quit(static_cast<int>(m.wparam));
-      break;
-    }
-    pf::dispatch_message(m);
-  }
+  dispatch_pending();
 }
 
 }  // extern "C"

@@ -17,6 +17,11 @@ int qqwgpos(WidgetState* st, int p, int* x, int* y, int* w, int* h);
 void qqwgread(WidgetState* st);
 // The pixel spacings from the spacing factors.
 void widget_spacings(WidgetState* st);
+// The colour 0x00BBGGRR of three components from 0 to 1; false when one
+// lies outside.
+bool widget_colour(float xr, float xg, float xb, std::uint32_t* colour);
+// Dispatches the thread's pending messages; a quit stays for its loop.
+void dispatch_pending();
 
 // The window procedure of forms, the subclass procedure of controls, the
 // callbacks of one widget and the scrolling of a scrolled form.
@@ -24,5 +29,8 @@ std::intptr_t qqwgproc(platform::WindowId window, int code, platform::WParam wpa
 std::intptr_t qqwgedit(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 void qqwgcall(WidgetState* st, int index);
 void qqwgscrl(WidgetState* st, int index);
+// The new position of a scroll bar (0 .. maximum) for a scroll request and
+// the thumb's position; -1 for a request that moves nothing.
+int scroll_target(int code, int position, int current, int maximum);
 
 }  // namespace vk

@@ -14,6 +14,7 @@ struct MenuItem {
   enum Kind { kCommand, kSeparator, kPopup } kind = kCommand;
   std::string text;
   int command = 0;
+  bool greyed = false;  // shown grey, cannot be chosen
   MenuPtr popup;
   std::shared_ptr<pf::Bitmap> image;
 };
@@ -96,6 +97,18 @@ int menu_item_command(const MenuPtr& menu, int position) {
   return i.kind == MenuItem::kCommand ? i.command : -1;
 }
 
+bool enable_menu_command(const MenuPtr& menu, int command, bool on) {
+  const int p = find_menu_command(menu, command);
+  if (p < 0) return false;
+  menu->items[static_cast<std::size_t>(p)].greyed = !on;
+  return true;
+}
+
+bool menu_command_enabled(const MenuPtr& menu, int command) {
+  const int p = find_menu_command(menu, command);
+  return p >= 0 && !menu->items[static_cast<std::size_t>(p)].greyed;
+}
+
 int find_menu_command(const MenuPtr& menu, int command) {
   for (int p = 0; p < menu_item_count(menu); ++p)
     if (menu_item_command(menu, p) == command) return p;
@@ -175,6 +188,7 @@ std::intptr_t menubar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
       if (i < 0) return 0;
       const WindowId owner = pf::parent(w);
       const MenuItem item = s->bar->items[static_cast<std::size_t>(i)];  // the bar may change meanwhile
+      if (item.greyed) return 0;
       if (item.kind == MenuItem::kCommand) {
         pf::post_message(owner, pf::kMsgCommand, pf::make_command(item.command, 0), 0);
       } else if (item.kind == MenuItem::kPopup) {
@@ -205,7 +219,7 @@ std::intptr_t menubar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
           paint_image(t, left + kMenuPad, (r.bottom - item.image->height) / 2, *item.image);
         } else if (item.kind != MenuItem::kSeparator) {
           paint_text(t, {left + kMenuPad, 0, left + width, r.bottom - 1}, strip_mnemonic(item.text), nullptr,
-                     open ? kColourHighlightText : kColourText, kAlignLeft);
+                     item.greyed ? kColourGrayText : open ? kColourHighlightText : kColourText, kAlignLeft);
         }
         left += width;
       }
@@ -257,7 +271,7 @@ int popup_item_top(const Menu& m, int index) {
 
 bool selectable(const Menu& m, int i) {
   return i >= 0 && i < static_cast<int>(m.items.size()) &&
-         m.items[static_cast<std::size_t>(i)].kind != MenuItem::kSeparator;
+         m.items[static_cast<std::size_t>(i)].kind != MenuItem::kSeparator && !m.items[static_cast<std::size_t>(i)].greyed;
 }
 
 // The result of one level of a tracked menu.
@@ -412,7 +426,7 @@ std::intptr_t popup_menu_proc(WindowId w, int code, WParam wparam, LParam lparam
       const bool hot = static_cast<int>(i) == s->hot;
       const Rect row{2, top, r.right - 2, top + h};
       if (hot) paint_fill(t, row, kColourHighlight);
-      const std::uint32_t ink = hot ? kColourHighlightText : kColourText;
+      const std::uint32_t ink = item.greyed ? kColourGrayText : hot ? kColourHighlightText : kColourText;
       if (item.image) {
         paint_image(t, 2 + kMenuPad, top + 2, *item.image);
       } else {

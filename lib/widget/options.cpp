@@ -92,6 +92,12 @@ std::uint32_t colour_of(float r, float g, float b) {
 
 }  // namespace
 
+bool widget_colour(float xr, float xg, float xb, std::uint32_t* colour) {
+  if (!component_ok(xr) || !component_ok(xg) || !component_ok(xb)) return false;
+  *colour = colour_of(xr, xg, xb);
+  return true;
+}
+
 // The pixel spacings from the factors, by the current character size.
 void widget_spacings(WidgetState* st) {
   st->hspace = static_cast<std::int16_t>(st->hspace_factor >= -0.001f ? st->hspace_factor * st->char_width
@@ -200,11 +206,10 @@ void swgclr(float xr, float xg, float xb, const char* copt) {
     for (std::uint8_t& f : st->colour_set) f = 0;
     return;
   }
-  if (!component_ok(xr) || !component_ok(xg) || !component_ok(xb)) {
+  if (!widget_colour(xr, xg, xb, &st->colours[k - 1])) {
     qqwgerr("Not allowed parameter", "swgclr");
     return;
   }
-  st->colours[k - 1] = colour_of(xr, xg, xb);
   st->colour_set[k - 1] = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "widget/controls_adapter.h"
+#include "widget/fields.h"
 #include "widget/forms.h"
 #include "widget/programs.h"
 #include "widget/text_coding.h"
@@ -169,6 +170,7 @@ void command(WidgetState* st, pf::WindowId window, int id, int code, pf::WindowI
       st->close_quits = 0;
       pf::send_message(pf::top_level(window), pf::kMsgClose, 0, 0);
       break;
+    case kWgFileEntry: file_entry_chosen(st, index, window); break;
     default: qqwgcall(st, index); break;
   }
   st->in_drop_cb = 0;
@@ -315,6 +317,8 @@ int draw_widget_under_mouse(WidgetState* st, pf::WindowId window) {
   return i >= 0 && entry(st, i).type == kWgDraw ? i : -1;
 }
 
+}  // namespace
+
 int scroll_target(int code, int position, int current, int maximum) {
   int p = current;
   switch (code) {
@@ -330,8 +334,6 @@ int scroll_target(int code, int position, int current, int maximum) {
   }
   return std::clamp(p, 0, std::max(maximum, 0));
 }
-
-}  // namespace
 
 void qqwgcall(WidgetState* st, int index) {
   // The callbacks may open further forms, which may grow the table: what is
@@ -407,12 +409,19 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
       if (st->has_draw)
         if (PlotContext* ctx = qqcurctx()) qqwupdat(ctx);
       paint_separators(st, window);
+      qqwgpbar(st, -1, window);
       return 0;
     case pf::kMsgCommand:
       command(st, window, pf::command_id(wp), pf::command_code(wp), static_cast<pf::WindowId>(lp));
       return 0;
     case pf::kMsgHScroll:
     case pf::kMsgVScroll: {
+      if (lp != 0) {
+        const int i = pf::control_id(static_cast<pf::WindowId>(lp)) - 1;
+        if (i >= 0 && i < st->count && (entry(st, i).type == kWgScaleH || entry(st, i).type == kWgScaleV))
+          scale_scrolled(st, i, pf::low_word(wp), pf::high_word(wp));
+        return 0;
+      }
       const int m = main_of_window(st, window);
       if (lp != 0 || m < 0 || entry(st, m).parent == 0) return 0;
       const int bar = code == pf::kMsgHScroll ? 0 : 1;

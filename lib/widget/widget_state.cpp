@@ -189,6 +189,8 @@ void qqwgdel(WidgetState* st, int from) {
     WideString().swap(e.text);
     std::vector<std::int32_t>().swap(e.box);
     std::vector<WideString>().swap(e.items);
+    std::vector<float>().swap(e.reals);
+    WideString().swap(e.mask);
     st->popups[static_cast<std::size_t>(i)].reset();
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/window.h"
 #include "widget/controls.h"
+#include "widget/file_dialog.h"
 
 namespace vk {
 
@@ -85,6 +86,11 @@ struct WidgetEntry {
   WideString text;
   std::vector<std::int32_t> box;
   std::vector<WideString> items;
+  // The value widgets: `reals` holds a scale's value, minimum and maximum,
+  // or a progress bar's minimum, maximum, step, value and rectangle (x, y,
+  // width, height); `mask` a file widget's file mask.
+  std::vector<float> reals;
+  WideString mask;
   std::intptr_t extra = 0;
   WidgetCallback cbk = nullptr;
   WidgetCallbackArg cb = nullptr;
@@ -181,6 +187,7 @@ struct WidgetState {
   std::uint8_t in_drop_cb = 0;
   std::uint8_t file_opt = 1;
   std::uint8_t back_opt = 0;
+  FileRequest file_request;  // the next file dialog's filter, title and hook (file_dialog.h)
   // Process-wide values of the window procedure, kept on the state: the
   // size kind of the last size message and a resize that waits for the end
   // of its drag.

@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"
+#include "widget/creators.h"
 #include "widget/forms.h"
 #include "widget/list_strings.h"
 #include "widget/text_coding.h"
@@ -20,8 +21,10 @@ namespace pf = platform;
 namespace ct = controls;
 
 namespace {
-
 WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
+}  // namespace
+
+namespace creators {
 
 // The start of a creator: the state, the parent check and room for n
 // entries. The parent's index through *p; null when refused.
@@ -38,10 +41,6 @@ int add_entry(WidgetState* st, int p, int type) {
   qqwgnew(st, p, type);
   return st->count++;
 }
-
-struct Place {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 
 // Places the newest widget wanting height h.
 Place place(WidgetState* st, int p, int h) {
@@ -79,6 +78,27 @@ void take_focus(WidgetState* st, int index) {
 
 int half_again(const WidgetState* st) { return 3 * st->char_height / 2; }
 
+pf::WindowId make_edit_field(WidgetState* st, int index, const WideString& text, const Place& at) {
+  std::uint32_t style = ct::kEditAutoHScroll | pf::kStyleBorder | pf::kStyleTabStop;
+  if (st->text_type == 1) style |= ct::kEditReadOnly;
+  if (st->text_type == 2) style |= ct::kEditPassword;
+  const pf::WindowId w = make_control(st, index, ct::kClassEdit, u"", style, at);
+  if (w) {
+    pf::send_message(w, ct::kEmLimitText, kTextLimit, 0);
+    st->setting_text = 1;
+    set_control_text(w, text);
+    st->setting_text = 0;
+  }
+  subclass(st, index);
+  take_focus(st, index);
+  return w;
+}
+
+}  // namespace creators
+
+namespace {
+
+using namespace creators;
 
 // The window layer's style bits, as plain bits to join with the controls'.
 constexpr std::uint32_t kTabStop = pf::kStyleTabStop;
@@ -136,6 +156,7 @@ void redraw_bar(WidgetState* st) {
 }  // namespace vk
 
 using namespace vk;
+using namespace vk::creators;
 
 extern "C" {
 
@@ -411,19 +432,7 @@ int wgtxt(int ip, const char* cstr) {
   WidgetEntry& e = entry(st, i);
   e.text = *text;
   e.extra = st->verify_mask;
-  const Place at = place(st, p, half_again(st));
-  std::uint32_t style = ct::kEditAutoHScroll | kBorder | kTabStop;
-  if (st->text_type == 1) style |= ct::kEditReadOnly;
-  if (st->text_type == 2) style |= ct::kEditPassword;
-  const pf::WindowId w = make_control(st, i, ct::kClassEdit, u"", style, at);
-  if (w) {
-    pf::send_message(w, ct::kEmLimitText, kTextLimit, 0);
-    st->setting_text = 1;
-    set_control_text(w, *text);
-    st->setting_text = 0;
-  }
-  subclass(st, i);
-  take_focus(st, i);
+  make_edit_field(st, i, *text, place(st, p, half_again(st)));
   return i + 1;
 }
 
