@@ -1581,6 +1581,18 @@ VK_API void itmncat(char *clis, int nmax, const char *cstr);
 /* Returns a copy of one item of a list string; the caller frees it. */
 VK_API char *itmstr(const char *clis, int nlis);
 
+/* widget_table */
+VK_API int wgtbl(int ip, int nrows, int ncols);
+VK_API void swgray(const float *xray, int n, const char *copt);
+VK_API void swgtbs(int id, const char *cval, int irow, int icol, const char *copt);
+VK_API void swgtbi(int id, int ival, int irow, int icol, const char *copt);
+VK_API void swgtbf(int id, float xval, int ndig, int irow, int icol, const char *copt);
+VK_API void swgtbl(int id, const float *xray, int n, int ndig, int idx, const char *copt);
+VK_API int gwgtbi(int id, int irow, int icol);
+VK_API float gwgtbf(int id, int irow, int icol);
+VK_API void gwgtbs(int id, int irow, int icol, char *cstr);
+VK_API void gwgtbl(int id, float *xray, int n, int idx, const char *copt);
+
 #ifdef __cplusplus
 }
 #endif

@@ -189,6 +189,7 @@ void qqwgdel(WidgetState* st, int from) {
     WideString().swap(e.text);
     std::vector<std::int32_t>().swap(e.box);
     std::vector<WideString>().swap(e.items);
+    e.table.reset();
     st->popups[static_cast<std::size_t>(i)].reset();
   }
 }

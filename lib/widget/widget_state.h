@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace vk {
 
 struct PlotContext;
+struct TableRecord;  // widget/table.h
 
 using WideString = std::u16string;  // the windows' text, 16-bit units
 
@@ -85,12 +87,16 @@ struct WidgetEntry {
   WideString text;
   std::vector<std::int32_t> box;
   std::vector<WideString> items;
+  std::shared_ptr<TableRecord> table;  // a table's cells
   std::intptr_t extra = 0;
   WidgetCallback cbk = nullptr;
   WidgetCallbackArg cb = nullptr;
   WidgetCallbackPair cb2 = nullptr;
   WidgetCallbackOne cb3 = nullptr;
   std::intptr_t cb_arg = 0;
+  // The row and column a table's cb2 gets (kept here, so that cb_arg keeps
+  // the argument of swgcb).
+  std::int32_t cb_pair[2] = {0, 0};
   std::uint8_t status = 0;        // 0 active, 1 inactive, 2 invisible
   std::uint8_t colour_flags = 0;  // bit 0 own background, bit 1 own text colour
   std::uint8_t coding = 0;
