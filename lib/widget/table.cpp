@@ -62,9 +62,8 @@ int offset_x(const TableRecord& t) { return std::max(0, t.total_w - t.client_w +
 int offset_y(const TableRecord& t) { return std::max(0, t.total_h - t.client_h + 1) * t.vpos / 100; }
 
 TableCell* cell_of_window(TableRecord& t, pf::WindowId window) {
-  for (TableCell& c : t.cells)
-    if (c.window == window && window != 0) return &c;
-  return nullptr;
+  const auto it = t.cell_of_window.find(window);
+  return it == t.cell_of_window.end() ? nullptr : &t.cells[it->second];
 }
 
 bool is_header(const TableCell& c) { return c.row == 0 || c.col == 0; }
@@ -214,6 +213,7 @@ bool make_cells(WidgetState* st, int index, TableRecord& t) {
       cell.window = create_control(ct::kClassEdit, u"", style | (cell.editable ? 0 : ct::kEditReadOnly), x, y,
                                    std::max(cell.width, 0), std::max(cell.height, 0), t.cell_area, index + 1);
       if (!cell.window) return false;
+      t.cell_of_window[cell.window] = static_cast<std::size_t>(r * C + c);
       pf::send_message(cell.window, ct::kEmLimitText, kCellTextLimit, 0);
       if (st->font_mode == 1) set_control_font(cell.window, st->font);
       cell.old_proc = subclass_control(cell.window, qqwgcell);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/window.h"
@@ -52,6 +53,7 @@ struct TableRecord {
   std::vector<int> row_factors;
   int cell_count = 0;
   std::vector<TableCell> cells;  // row by row
+  std::unordered_map<platform::WindowId, std::size_t> cell_of_window;  // position in cells
   // The window that holds the cells (inside the table window, beside its
   // scroll bars) and the scroll bars.
   platform::WindowId cell_area = 0;
