@@ -471,12 +471,12 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
   }
 }
 
-namespace {
-
-bool focusable(const WidgetState* st, int i) {
+bool takes_tab_focus(const WidgetState* st, int i, bool check_buttons) {
   const WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
   switch (e.type) {
     case kWgCheck:
+      if (check_buttons) break;
+      return false;
     case kWgPush:
     case kWgList:
     case kWgText:
@@ -495,13 +495,15 @@ bool focusable(const WidgetState* st, int i) {
   return w != 0 && e.status == 0;
 }
 
+namespace {
+
 void move_focus(WidgetState* st, pf::WindowId from, bool backwards) {
   const pf::WindowId top = pf::top_level(from);
   const int n = st->count;
   if (n <= 0) return;
   for (int k = 1; k <= n; ++k) {
     const int i = ((st->focus_index + (backwards ? -k : k)) % n + n) % n;
-    if (!focusable(st, i) || pf::top_level(st->windows[static_cast<std::size_t>(i)]) != top) continue;
+    if (!takes_tab_focus(st, i, true) || pf::top_level(st->windows[static_cast<std::size_t>(i)]) != top) continue;
     st->focus_index = i;
     pf::set_focus(st->windows[static_cast<std::size_t>(i)]);
     return;

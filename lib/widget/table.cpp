@@ -114,28 +114,6 @@ int read_integer(const std::string& text) {
   return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
 }
 
-// Cells in the order the focus takes: the next (or previous) widget a Tab
-// leaves the table for.
-bool takes_focus_from_table(const WidgetState* st, int i) {
-  const WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
-  switch (e.type) {
-    case kWgPush:
-    case kWgList:
-    case kWgText:
-    case kWgLabelledText:
-    case kWgDialogText:
-    case kWgOk:
-    case kWgDialogOk:
-    case kWgQuit:
-    case kWgCancel: break;
-    case kWgFileField:
-      if (i > 0 && st->entries[static_cast<std::size_t>(i - 1)].extra == 1) break;
-      return false;
-    default: return false;
-  }
-  return st->windows[static_cast<std::size_t>(i)] != 0 && e.status == 0;
-}
-
 void move_focus_from_cell(WidgetState* st, int index, std::size_t k, bool backwards) {
   TableRecord& t = *entry(st, index).table;
   const std::size_t n = t.cells.size();
@@ -149,7 +127,8 @@ void move_focus_from_cell(WidgetState* st, int index, std::size_t k, bool backwa
   const int count = st->count;
   for (int s = 1; s < count; ++s) {
     const int j = ((index + (backwards ? -s : s)) % count + count) % count;
-    if (!takes_focus_from_table(st, j) || pf::top_level(st->windows[static_cast<std::size_t>(j)]) != top) continue;
+    // Check buttons are not among the widgets a Tab leaves a table for.
+    if (!takes_tab_focus(st, j, false) || pf::top_level(st->windows[static_cast<std::size_t>(j)]) != top) continue;
     st->focus_index = j;
     pf::set_focus(st->windows[static_cast<std::size_t>(j)]);
     return;

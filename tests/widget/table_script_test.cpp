@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "script_session.h"
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
 
@@ -15,8 +16,6 @@ namespace vk::test {
 namespace {
 
 class TableScript : public TempFolderTest {};
-
-const std::string kVelvsl = VELKOR_BINARY_DIR "/vsl/velvsl";
 
 TEST_F(TableScript, EveryTableRoutineIsReachable) {
   std::ofstream("table.vsl") << "%VSL\n"
@@ -46,7 +45,7 @@ TEST_F(TableScript, EveryTableRoutineIsReachable) {
                                 "FLOAT XC[3]\n"
                                 "GWGTBL(IT, XC, 3, 1, 'COLU')\n"
                                 "PRINT 'values', I, X, S, XC[0], XC[1], XC[2]\n";
-  const CommandResult run = run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " table.vsl", Stderr::merged);
+  const CommandResult run = run_script_headless("table.vsl");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
   const std::size_t at = run.output.find("values");
@@ -71,7 +70,7 @@ TEST_F(TableScript, AWrongCountIsRefusedBeforeTheArrayIsRead) {
                                 "WGFIN()\n"
                                 "S = GWGTBS(IT, 1, 1)\n"
                                 "PRINT 'first', S\n";
-  const CommandResult run = run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " table.vsl", Stderr::merged);
+  const CommandResult run = run_script_headless("table.vsl");
   EXPECT_NE(run.output.find("Array too small in SWGTBL"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("first\n     \n"), std::string::npos) << run.output;
 }
@@ -100,19 +99,11 @@ TEST_F(TableScript, CellsOnAVirtualDisplayRunTheScriptsCallback) {
                                "S = GWGTBS(IB, 1, 1)\n"
                                "PRINT 'typed', S\n";
   std::ofstream("cellcb.vsl") << "%VSL\nSUBROUTINE CELLCB(ID, IR, IC)\nPRINTL 'cell', ID, IR, IC\nEND\n";
-  const std::string session =
-      "timeout 60 env -u VELKOR_HEADLESS " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
-      "W=$(timeout 30 xdotool search --sync --name 'Velkor table test' | head -1)\n"
-      "[ -n \"$W\" ] || { echo no window; exit 1; }\n"
-      "xdotool windowfocus --sync $W\n"
-      "xdotool mousemove --window $W 310 35 click 1\n"
-      "xdotool mousemove --window $W 100 155 click 1\n"
-      "xdotool type --delay 20 42\n"
-      "xdotool mousemove --window $W 200 260 click 1\n"
-      "wait\n"
-      "cat out.txt\n";
-  std::ofstream("session.sh") << session;
-  const CommandResult run = run_command("xvfb-run -a -s '-screen 0 1024x768x24' sh session.sh", Stderr::merged);
+  const CommandResult run = run_script_on_display("form.vsl", "Velkor table test",
+                                                  "xdotool mousemove --window $W 310 35 click 1\n"
+                                                  "xdotool mousemove --window $W 100 155 click 1\n"
+                                                  "xdotool type --delay 20 42\n"
+                                                  "xdotool mousemove --window $W 200 260 click 1\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("cell 2 1 2"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("typed\n     42"), std::string::npos) << run.output;

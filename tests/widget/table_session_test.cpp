@@ -5,10 +5,7 @@
 // screenshot compared with its reviewed reference.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,8 +13,6 @@
 
 #include "forms_support.h"
 #include "screenshot.h"
-#include "support/readers.h"
-#include "support/run_command.h"
 #include "widget/control_base.h"
 #include "widget/table.h"
 
@@ -67,25 +62,12 @@ class Table : public Forms {
   // A press and a release at a point of a window's client area.
   static void click_in(pf::WindowId w, int x, int y) {
     pf::map_point(w, pf::top_level(w), &x, &y);
-    pf::headless_inject(pf::top_level(w), pf::kMsgLButtonDown, 0, pf::pack_xy(x, y));
-    pf::headless_inject(pf::top_level(w), pf::kMsgLButtonUp, 0, pf::pack_xy(x, y));
+    click_at(pf::top_level(w), x, y);
   }
   static void click_cell(int id, int row, int col) {
     const pf::WindowId w = cell(id, row, col).window;
     const pf::Rect r = pf::client_rect(w);
     click_in(w, r.right / 2, r.bottom / 2);
-  }
-  static void key(int code, int modifiers = 0) {
-    pf::headless_inject(0, pf::kMsgKeyDown, code, modifiers);
-    pf::headless_inject(0, pf::kMsgKeyUp, code, modifiers);
-  }
-  static void type(const std::string& text) {
-    for (char c : text) {
-      const int k = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-      pf::headless_inject(0, pf::kMsgKeyDown, k, 0);
-      pf::headless_inject(0, pf::kMsgChar, static_cast<unsigned char>(c), 0);
-      pf::headless_inject(0, pf::kMsgKeyUp, k, 0);
-    }
   }
   static std::string text_of(int id, int row, int col) {
     char buffer[81] = "unchanged";
@@ -419,7 +401,6 @@ TEST_F(Table, EditingAlignmentAndColoursOfCells) {
 }
 
 TEST_F(Table, TableLooksAsReviewed) {
-  namespace fs = std::filesystem;
   swgtit("Table");
   swgopt("BOTH", "HEAD");
   swgopt("ON", "EDIT");
@@ -440,29 +421,9 @@ TEST_F(Table, TableLooksAsReviewed) {
   swgtbi(id, 0x80FFFF, 2, 2, "BACK");  // light yellow
   swgtbi(id, 0x0000C0, 2, 2, "FORE");  // dark red
   wgok(1);
-  reawgt();
-  const pf::WindowId top = static_cast<pf::WindowId>(gwgxid(1));
-  pf::update_window(top);
-  const pf::Bitmap* shown = pf::headless_screen(top);
-  ASSERT_NE(shown, nullptr);
-  const pf::Bitmap picture = *shown;
-  state()->level = 0;
-  state()->form_done = 1;
-  const fs::path dir = fs::temp_directory_path() / ("velkor_table_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string png = (dir / "table.png").string();
-  write_window_png(picture, png);
-  const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/table_reference.png";
-  if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
-    fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(reader_check(png), "");
-  const std::string same = run_command(
-      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-      "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
-      "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
-      quoted(png) + " " + quoted(reference.string())).text();
-  EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
-  if (same == "True\n") fs::remove_all(dir);
+  const pf::Bitmap picture = form_picture();
+  ASSERT_GT(picture.width, 0);
+  expect_reference_picture(picture, "table");
 }
 
 }  // namespace
