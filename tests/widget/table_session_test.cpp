@@ -43,8 +43,10 @@ class Table : public Forms {
     Forms::SetUp();
     calls().clear();
   }
+  // A new context for the next case; the form left open is let go.
   static void restart() {
     calls().clear();
+    if (PlotContext* ctx = qqcurctx(); ctx && ctx->widget_state) ctx->widget_state->level = 0;
     drop_context();
     pf::headless_reset();
     boxes().clear();
