@@ -146,6 +146,24 @@ TEST_F(Table, TwentyRowsShowEightAndScrollToTheLast) {
   EXPECT_EQ(place_of(cell(id, 1, 1).window).second, -(20 * row_h - area.bottom) * 90 / 100);
 }
 
+TEST_F(Table, ScrollingATableThatFitsLeavesItsCellsInPlace) {
+  // "SCRO" gives both bars to a table whose cells all fit: moving them
+  // must not push the cells right or down.
+  swgtyp("SCRO", "TAB");
+  wgini("FORM");
+  swgwin(0, 0, 142, 200);
+  const float narrow[] = {-30.0f, -30.0f};
+  swgray(narrow, 2, "TABL");
+  const int id = wgtbl(1, 2, 2);
+  const TableRecord& t = record(id);
+  ASSERT_NE(t.bars[0], 0u);
+  ASSERT_NE(t.bars[1], 0u);
+  table_scroll(state(), id - 1, 0, 100);
+  table_scroll(state(), id - 1, 1, 100);
+  EXPECT_EQ(place_of(cell(id, 1, 1).window), std::make_pair(0, 0));
+  EXPECT_EQ(place_of(cell(id, 2, 2).window), std::make_pair(42, t.row_h));
+}
+
 TEST_F(Table, ColumnWidthsFromSwgray) {
   // Two columns; the table window is the layout width less 2 (138 pixels
   // for 20 characters of 7 pixels), columns as given, cells one pixel
