@@ -1581,6 +1581,28 @@ VK_API void itmncat(char *clis, int nmax, const char *cstr);
 /* Returns a copy of one item of a list string; the caller frees it. */
 VK_API char *itmstr(const char *clis, int nlis);
 
+/* widget_table */
+/* Makes a table widget of data rows and columns and returns its identifier. */
+VK_API int wgtbl(int ip, int nrows, int ncols);
+/* Sets the column widths of the next table made with `wgtbl`. */
+VK_API void swgray(const float *xray, int n, const char *copt);
+/* Sets the text, the editing, the alignment or the verification mask of table cells. */
+VK_API void swgtbs(int id, const char *cval, int irow, int icol, const char *copt);
+/* Sets table cells to an integer or sets their background or text colour. */
+VK_API void swgtbi(int id, int ival, int irow, int icol, const char *copt);
+/* Sets table cells to a real number written with a number of decimals. */
+VK_API void swgtbf(int id, float xval, int ndig, int irow, int icol, const char *copt);
+/* Sets a row, a column or all data cells of a table to real numbers from an array. */
+VK_API void swgtbl(int id, const float *xray, int n, int ndig, int idx, const char *copt);
+/* Returns the text of a table's data cell read as an integer. */
+VK_API int gwgtbi(int id, int irow, int icol);
+/* Returns the text of a table's data cell read as a real number. */
+VK_API float gwgtbf(int id, int irow, int icol);
+/* Copies the text of a table's data cell into a string. */
+VK_API void gwgtbs(int id, int irow, int icol, char *cstr);
+/* Reads a row, a column or all data cells of a table as real numbers into an array. */
+VK_API void gwgtbl(int id, float *xray, int n, int idx, const char *copt);
+
 /* widget_values */
 /* Makes a text field with a label to its left, both in one row of the layout. */
 VK_API int wgltxt(int ip, const char *clab, const char *cstr, int iper);

@@ -310,10 +310,12 @@ WindowId make_window(const char* cls, const char* title, std::uint32_t style, in
   client_from_outer(presenter().metrics(), style, w->width, w->height, &w->client_width, &w->client_height);
   Win* raw = w.get();
   s.windows[raw->id] = std::move(w);
+  if (Win* p = find_window(parent_id)) p->child_count += 1;
   if (!(style & kStyleChild)) {
     raw->screen = Bitmap(raw->client_width, raw->client_height, 32);
     clear_bitmap(raw->screen, raw->background);
     if (!presenter().create(*raw)) {
+      if (Win* p = find_window(parent_id)) p->child_count -= 1;
       s.windows.erase(raw->id);
       return 0;
     }
@@ -352,6 +354,7 @@ bool destroy_window(WindowId id) {
   } else {
     presenter().destroy(*w);
   }
+  if (Win* p = find_window(w->parent)) p->child_count -= 1;
   s.windows.erase(id);
   std::erase_if(s.queue, [id](const Message& m) { return m.window == id; });
   return true;
@@ -438,10 +441,17 @@ std::vector<WindowId> children(WindowId id) {
 
 void invalidate(WindowId id) {
   // A window paints over its children: they are painted again after it.
+  // One pass over the windows marks it and every descendant.
   Win* w = find_window(id);
   if (!w) return;
   w->needs_paint = true;
-  for (WindowId c : children(id)) invalidate(c);
+  if (w->child_count == 0) return;
+  for (auto& [cid, w] : sys().windows)
+    for (WindowId a = cid; a; a = parent(a))
+      if (a == id) {
+        w->needs_paint = true;
+        break;
+      }
 }
 
 void validate(WindowId id) {

@@ -20,6 +20,7 @@ struct Win {
   int x = 0, y = 0, width = 0, height = 0;  // outer rectangle on the screen
   int client_width = 0, client_height = 0;
   WindowId parent = 0;
+  int child_count = 0;  // windows whose parent this is
   int control_id = 0;
   int nonclient_top = 0;  // top-level: rows of the menu bar above the client area
   bool visible = false;

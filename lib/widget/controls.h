@@ -86,6 +86,10 @@ inline constexpr std::uint32_t kEditAutoHScroll = 0x20000;  // scrolls sideways 
 inline constexpr std::uint32_t kEditReadOnly = 0x80000;
 inline constexpr std::uint32_t kEditPassword = 0x100000;    // shows '*' for every character
 inline constexpr std::uint32_t kEditWantReturn = 0x200000;  // multi-line: Enter stays a new line in a dialog
+// one line: the text centred or right-aligned while it fits the field (else
+// it scrolls as a left-aligned one does)
+inline constexpr std::uint32_t kEditCenter = 0x400000;
+inline constexpr std::uint32_t kEditRight = 0x800000;
 
 // listbox (scroll bars: kStyleVScroll, kStyleHScroll)
 inline constexpr std::uint32_t kListNotify = 0x10000;         // sends kLbnSelChange

@@ -58,6 +58,17 @@ std::size_t line_end(std::u32string_view text, const std::vector<std::size_t>& s
 
 int line_height(const ControlFont& f) { return f.info().height + f.info().external_leading; }
 
+// Where a one-line text starts: scrolled from the left edge, or centred or
+// right-aligned while it fits (the caret's pixel stays inside).
+int line_left(WindowId w, const EditState& s, const ControlFont& f, std::u32string_view shown) {
+  const Rect a = text_area(w);
+  const std::uint32_t align = style_of(w) & (kEditCenter | kEditRight);
+  if (align == 0 || multiline(w)) return a.left - s.scroll_x;
+  const int room = a.right - a.left - 1, width = text_width32(f, shown);
+  if (width > room) return a.left - s.scroll_x;
+  return align & kEditRight ? a.left + room - width : a.left + (room - width) / 2;
+}
+
 // The character position nearest to an x offset within one line.
 std::size_t position_in_line(const ControlFont& f, std::u32string_view line, int x) {
   double pen = 0;
@@ -143,7 +154,10 @@ void move_caret(WindowId w, EditState& s, std::size_t to, bool extend) {
 std::size_t position_at(WindowId w, EditState& s, int x, int y) {
   const ControlFont& f = font_or_standard(s.font);
   const Rect a = text_area(w);
-  if (!multiline(w)) return position_in_line(f, shown_text(w, s.text), x - a.left + s.scroll_x);
+  if (!multiline(w)) {
+    const std::u32string shown = shown_text(w, s.text);
+    return position_in_line(f, shown, x - line_left(w, s, f, shown));
+  }
   const auto starts = line_starts(s.text);
   const long long row = std::max(0, y - a.top) / line_height(f) + static_cast<long long>(s.first_line);
   const std::size_t line = std::min(static_cast<std::size_t>(row), starts.size() - 1);
@@ -232,7 +246,7 @@ void paint_edit(WindowId w, EditState& s) {
     for (std::size_t l = s.first_line; l < starts.size() && y < a.bottom; ++l, y += line_height(f))
       draw_line(starts[l], line_end(shown, starts, l), a.left, y);
   } else {
-    draw_line(0, shown.size(), a.left - s.scroll_x, (a.top + a.bottom - f.info().height) / 2);
+    draw_line(0, shown.size(), line_left(w, s, f, shown), (a.top + a.bottom - f.info().height) / 2);
   }
   pf::end_paint(w);
 }

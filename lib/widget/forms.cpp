@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"
+#include "widget/table.h"
 #include "widget/text_coding.h"
 
 namespace vk {
@@ -166,6 +167,7 @@ void qqwgread(WidgetState* st) {
     const bool field = e.type == kWgText || e.type == kWgLabelledText || e.type == kWgDialogText ||
                        (e.type == kWgFileField && i > 0 && st->entries[static_cast<std::size_t>(i - 1)].extra == 1);
     if (field && w && pf::is_window(w)) e.text = control_text(w, kTextLimit);
+    if (e.type == kWgTable) read_table_cells(st, i);
   }
 }
 

@@ -28,6 +28,12 @@ void dispatch_pending();
 std::intptr_t qqwgproc(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 std::intptr_t qqwgedit(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 void qqwgcall(WidgetState* st, int index);
+// Whether Tab may move the focus to widget i: an active widget of a kind
+// that takes it (check buttons only when asked for).
+bool takes_tab_focus(const WidgetState* st, int i, bool check_buttons);
+// Undoes a typed change that a field's mask refused: a beep, the kept text
+// back in the control (no callbacks) and the caret where it was.
+void refuse_typed_text(WidgetState* st, platform::WindowId control, const WideString& kept);
 void qqwgscrl(WidgetState* st, int index);
 // The new position of a scroll bar (0 .. maximum) for a scroll request and
 // the thumb's position; -1 for a request that moves nothing.

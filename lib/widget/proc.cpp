@@ -14,6 +14,7 @@
 #include "widget/fields.h"
 #include "widget/forms.h"
 #include "widget/programs.h"
+#include "widget/table.h"
 #include "widget/text_coding.h"
 
 namespace vk {
@@ -81,16 +82,7 @@ void field_update(WidgetState* st, int index, pf::WindowId control) {
   WideString text = control_text(control, kTextLimit);
   WidgetEntry& e = entry(st, index);
   if (e.type != kWgFileField && qqwgverify(static_cast<int>(e.extra), text) != 0) {
-    pf::beep();
-    int start = 0, end = 0;
-    edit_selection(control, &start, &end);
-    st->setting_text = 1;
-    st->skip_change = 1;
-    set_control_text(control, e.text);
-    st->setting_text = 0;
-    // The caret stands where it stood before the refused character.
-    const int back = std::max(0, start - 1);
-    edit_set_selection(control, back, std::max(back, end - 1));
+    refuse_typed_text(st, control, e.text);
     return;
   }
   e.text = std::move(text);
@@ -171,6 +163,7 @@ void command(WidgetState* st, pf::WindowId window, int id, int code, pf::WindowI
       pf::send_message(pf::top_level(window), pf::kMsgClose, 0, 0);
       break;
     case kWgFileEntry: file_entry_chosen(st, index, window); break;
+    case kWgTable: table_command(st, index, code, control); break;
     default: qqwgcall(st, index); break;
   }
   st->in_drop_cb = 0;
@@ -257,6 +250,7 @@ std::intptr_t control_colours(WidgetState* st, int code, pf::WParam wp, pf::LPar
   int index = code == pf::kMsgCtlColorListBox ? qqwgfind(st, control) : pf::control_id(control) - 1;
   if (!colours || index < 0 || index >= st->count) return 0;
   const WidgetEntry& e = entry(st, index);
+  if (e.type == kWgTable) return table_cell_colours(st, index, code, control, colours);
   const int c = e.colour_flags & 3;
   const bool button = code == pf::kMsgCtlColorButton;
   const bool grey = button && e.status == 1;
@@ -335,6 +329,19 @@ int scroll_target(int code, int position, int current, int maximum) {
   return std::clamp(p, 0, std::max(maximum, 0));
 }
 
+void refuse_typed_text(WidgetState* st, pf::WindowId control, const WideString& kept) {
+  pf::beep();
+  int start = 0, end = 0;
+  edit_selection(control, &start, &end);
+  st->setting_text = 1;
+  st->skip_change = 1;
+  set_control_text(control, kept);
+  st->setting_text = 0;
+  // The caret stands where it stood before the refused character.
+  const int back = std::max(0, start - 1);
+  edit_set_selection(control, back, std::max(back, end - 1));
+}
+
 void qqwgcall(WidgetState* st, int index) {
   // The callbacks may open further forms, which may grow the table: what is
   // needed is taken first.
@@ -343,6 +350,9 @@ void qqwgcall(WidgetState* st, int index) {
   const WidgetCallbackArg cb = e.cb;
   const WidgetCallbackPair cb2 = e.cb2;
   const std::intptr_t arg = e.cb_arg;
+  // A table's cb2 gets the row and column of the cell that was acted on.
+  const bool table = e.type == kWgTable;
+  const int row = e.cb_pair[0], col = e.cb_pair[1];
   const bool by_reference = st->by_reference != 0;
   int id = index + 1;
   if (cbk) {
@@ -357,7 +367,7 @@ void qqwgcall(WidgetState* st, int index) {
   if (cb2) {
     id = index + 1;
     const int* pair = reinterpret_cast<const int*>(arg);
-    int a = pair ? pair[0] : 0, b = pair ? pair[1] : 0;
+    int a = table ? row : pair ? pair[0] : 0, b = table ? col : pair ? pair[1] : 0;
     if (by_reference) by_address<void (*)(int*, int*, int*)>(cb2)(&id, &a, &b);
     else cb2(id, a, b);
   }
@@ -406,6 +416,7 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
       exit_size_move(st, window);
       return pf::default_proc(window, code, wp, lp);
     case pf::kMsgPaint:
+      if (table_paint(st, window)) return 0;
       if (st->has_draw)
         if (PlotContext* ctx = qqcurctx()) qqwupdat(ctx);
       paint_separators(st, window);
@@ -416,6 +427,13 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
       return 0;
     case pf::kMsgHScroll:
     case pf::kMsgVScroll: {
+      const int t = qqwgfind(st, window);
+      if (t >= 0 && entry(st, t).type == kWgTable) {
+        const int bar = code == pf::kMsgHScroll ? 0 : 1;
+        const int p = scroll_target(pf::low_word(wp), pf::high_word(wp), table_scroll_position(st, t, bar), 100);
+        if (p >= 0) table_scroll(st, t, bar, p);
+        return 0;
+      }
       if (lp != 0) {
         const int i = pf::control_id(static_cast<pf::WindowId>(lp)) - 1;
         if (i >= 0 && i < st->count && (entry(st, i).type == kWgScaleH || entry(st, i).type == kWgScaleV))
@@ -462,12 +480,12 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
   }
 }
 
-namespace {
-
-bool focusable(const WidgetState* st, int i) {
+bool takes_tab_focus(const WidgetState* st, int i, bool check_buttons) {
   const WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
   switch (e.type) {
     case kWgCheck:
+      if (check_buttons) break;
+      return false;
     case kWgPush:
     case kWgList:
     case kWgText:
@@ -486,13 +504,15 @@ bool focusable(const WidgetState* st, int i) {
   return w != 0 && e.status == 0;
 }
 
+namespace {
+
 void move_focus(WidgetState* st, pf::WindowId from, bool backwards) {
   const pf::WindowId top = pf::top_level(from);
   const int n = st->count;
   if (n <= 0) return;
   for (int k = 1; k <= n; ++k) {
     const int i = ((st->focus_index + (backwards ? -k : k)) % n + n) % n;
-    if (!focusable(st, i) || pf::top_level(st->windows[static_cast<std::size_t>(i)]) != top) continue;
+    if (!takes_tab_focus(st, i, true) || pf::top_level(st->windows[static_cast<std::size_t>(i)]) != top) continue;
     st->focus_index = i;
     pf::set_focus(st->windows[static_cast<std::size_t>(i)]);
     return;

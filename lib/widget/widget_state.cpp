@@ -191,6 +191,7 @@ void qqwgdel(WidgetState* st, int from) {
     std::vector<WideString>().swap(e.items);
     std::vector<float>().swap(e.reals);
     WideString().swap(e.mask);
+    e.table.reset();
     st->popups[static_cast<std::size_t>(i)].reset();
   }
 }

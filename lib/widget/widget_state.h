@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace vk {
 
 struct PlotContext;
+struct TableRecord;  // widget/table.h
 
 using WideString = std::u16string;  // the windows' text, 16-bit units
 
@@ -91,12 +93,16 @@ struct WidgetEntry {
   // width, height); `mask` a file widget's file mask.
   std::vector<float> reals;
   WideString mask;
+  std::shared_ptr<TableRecord> table;  // a table's cells
   std::intptr_t extra = 0;
   WidgetCallback cbk = nullptr;
   WidgetCallbackArg cb = nullptr;
   WidgetCallbackPair cb2 = nullptr;
   WidgetCallbackOne cb3 = nullptr;
   std::intptr_t cb_arg = 0;
+  // The row and column a table's cb2 gets (kept here, so that cb_arg keeps
+  // the argument of swgcb).
+  std::int32_t cb_pair[2] = {0, 0};
   std::uint8_t status = 0;        // 0 active, 1 inactive, 2 invisible
   std::uint8_t colour_flags = 0;  // bit 0 own background, bit 1 own text colour
   std::uint8_t coding = 0;

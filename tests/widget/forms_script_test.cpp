@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "script_session.h"
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
 
@@ -14,8 +15,6 @@ namespace vk::test {
 namespace {
 
 class FormsScript : public TempFolderTest {};
-
-const std::string kVelvsl = VELKOR_BINARY_DIR "/vsl/velvsl";
 
 TEST_F(FormsScript, EveryRoutineIsReachable) {
   std::ofstream("form.vsl") << "%VSL\n"
@@ -80,7 +79,7 @@ TEST_F(FormsScript, EveryRoutineIsReachable) {
                                "ITMCAT(CL, 'y')\n"
                                "ITMNCAT(CL, 40, 'z')\n"
                                "PRINT 'values', K1, K2 > 0, K3, K4, K5, K6, K7, X, S, NW, NH, N, T, G, CL\n";
-  const CommandResult run = run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " form.vsl", Stderr::merged);
+  const CommandResult run = run_script_headless("form.vsl");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
   // The state of the check box, a window, the values the widgets started
@@ -118,18 +117,10 @@ TEST_F(FormsScript, FormOnAVirtualDisplayRunsTheScriptsCallback) {
                                "S = GWGTXT(IT)\n"
                                "PRINT 'typed', S\n";
   std::ofstream("pressed.vsl") << "%VSL\nSUBROUTINE PRESSED(ID)\nPRINTL 'pressed', ID\nEND\n";
-  const std::string session =
-      "timeout 60 env -u VELKOR_HEADLESS " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
-      "W=$(timeout 30 xdotool search --sync --name 'Velkor form test' | head -1)\n"
-      "[ -n \"$W\" ] || { echo no window; exit 1; }\n"
-      "xdotool windowfocus --sync $W\n"
-      "xdotool type --delay 20 42\n"
-      "xdotool mousemove --window $W 200 110 click 1\n"
-      "xdotool mousemove --window $W 200 220 click 1\n"
-      "wait\n"
-      "cat out.txt\n";
-  std::ofstream("session.sh") << session;
-  const CommandResult run = run_command("xvfb-run -a -s '-screen 0 1024x768x24' sh session.sh", Stderr::merged);
+  const CommandResult run = run_script_on_display("form.vsl", "Velkor form test",
+                                                  "xdotool type --delay 20 42\n"
+                                                  "xdotool mousemove --window $W 200 110 click 1\n"
+                                                  "xdotool mousemove --window $W 200 220 click 1\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("pressed 3"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("typed\n     42"), std::string::npos) << run.output;

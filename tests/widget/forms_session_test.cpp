@@ -43,22 +43,6 @@ class FormsSession : public Forms {
     pf::map_point(w, pf::top_level(w), &x, &y);
     click_at(pf::top_level(w), x, y);
   }
-  static void click_at(pf::WindowId top, int x, int y) {
-    pf::headless_inject(top, pf::kMsgLButtonDown, 0, pf::pack_xy(x, y));
-    pf::headless_inject(top, pf::kMsgLButtonUp, 0, pf::pack_xy(x, y));
-  }
-  static void key(int code, int modifiers = 0) {
-    pf::headless_inject(0, pf::kMsgKeyDown, code, modifiers);
-    pf::headless_inject(0, pf::kMsgKeyUp, code, modifiers);
-  }
-  static void type(const std::string& text) {
-    for (char c : text) {
-      const int k = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-      pf::headless_inject(0, pf::kMsgKeyDown, k, 0);
-      pf::headless_inject(0, pf::kMsgChar, static_cast<unsigned char>(c), 0);
-      pf::headless_inject(0, pf::kMsgKeyUp, k, 0);
-    }
-  }
   static std::string text_of(int id) {
     char buffer[300] = "unchanged";
     gwgtxt(id, buffer);
@@ -299,7 +283,6 @@ TEST_F(FormsSession, DropDownListTakesAChoice) {
 }
 
 TEST_F(FormsSession, FormLooksAsReviewed) {
-  namespace fs = std::filesystem;
   swgtit("Parameters");
   wgini("VERT");
   const int row = wgbas(1, "HORI");
@@ -314,29 +297,9 @@ TEST_F(FormsSession, FormLooksAsReviewed) {
   wgbox(1, "red|green|blue", 3);
   wgpbut(1, "Plot");
   wgok(1);
-  reawgt();
-  const pf::WindowId top = form_window();
-  pf::update_window(top);
-  const pf::Bitmap* shown = pf::headless_screen(top);
-  ASSERT_NE(shown, nullptr);
-  const pf::Bitmap picture = *shown;
-  state()->level = 0;
-  state()->form_done = 1;
-  const fs::path dir = fs::temp_directory_path() / ("velkor_forms_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string png = (dir / "form.png").string();
-  write_window_png(picture, png);
-  const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/forms_reference.png";
-  if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
-    fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(reader_check(png), "");
-  const std::string same = run_command(
-      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-      "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
-      "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
-      quoted(png) + " " + quoted(reference.string())).text();
-  EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
-  if (same == "True\n") fs::remove_all(dir);
+  const pf::Bitmap picture = form_picture();
+  ASSERT_GT(picture.width, 0);
+  expect_reference_picture(picture, "forms");
 }
 
 }  // namespace
