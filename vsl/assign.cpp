@@ -139,7 +139,7 @@ int exec_assignment(const char* name) {
       v.count = 1;
       v.ndim = 0;
       v.value.i = 0;
-      call_user_routine(2, function, index);
+      call_user_routine(2, function, index, name);
       return 0;
     }
   }

@@ -140,9 +140,13 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
 // The variable of a name: the slot found last time while it still holds
 // (as find_variable(NameCache&) decides), else a new lookup.
 inline const ValueRecord* quick_variable(Interpreter& in, NameCache& c) {
-  if (c.generation == in.variable_generation && c.level == in.routine_level && c.slot >= 0) {
+  if (c.slot >= 0 && name_cache_current(in, c)) {
     const ValueRecord& v = in.variables[c.slot];
-    if (v.type != kFree && v.type != kRef && same_name(v.name, c.name)) return &v;
+    if (v.type != kFree && (v.level == c.level || v.name[0] == '%') && same_name(v.name, c.name)) {
+      if (v.type != kRef) return &v;
+      // An argument passed by name: the caller's variable.
+      return v.value.i >= 0 ? &in.variables[v.value.i] : nullptr;
+    }
   }
   int index = find_variable(c);
   return index >= 0 ? &in.variables[index] : nullptr;
@@ -275,6 +279,9 @@ bool run_plan(int index) {
     case kPlanElse: exec_else(); return true;
     case kPlanEndIf: exec_endif(); return true;
     case kPlanReturn: return run_return_plan(plan);
+    case kPlanCall: return run_call_plan(plan);
+    case kPlanHeader: return run_header_plan(plan);
+    case kPlanEnd: exec_end(kTokEnd, "END"); return true;
     default: return false;
   }
 }

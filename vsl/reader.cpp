@@ -239,6 +239,8 @@ int exec_statement(const std::string& text, int stored_index) {
     if (same_name(current_token().name, "DO")) fixed = kPlanEndDo;
     else if (same_name(current_token().name, "WHILE")) fixed = kPlanEndWhile;
     else if (same_name(current_token().name, "IF")) fixed = kPlanEndIf;
+  } else if (control && same_name(word, "END") && second == kTokEnd) {
+    fixed = kPlanEnd;
   } else if (control && same_name(word, "ENDIF")) {
     fixed = kPlanEndIf;
   } else if (control && same_name(word, "ELSE") && second == kTokEnd) {

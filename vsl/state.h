@@ -158,13 +158,15 @@ struct ExpressionTape {
 };
 
 // A variable name with the table slot it was last found in. The slot is
-// trusted while no variable was made since (the table's generation) and the
-// routine level is the same; otherwise the name is looked up again.
+// trusted while no variable was made since (the table's generation), none
+// was named at the routine level (the level's generation) and the routine
+// level is the same; otherwise the name is looked up again.
 struct NameCache {
   char name[kNameSize];
   std::int32_t slot = -1;
   std::int32_t level = -1;
   std::uint64_t generation = 0;
+  std::uint64_t level_generation = 0;
 };
 
 // The numeric form of a tape whose operands are all INT, FLOAT or DOUBLE
@@ -211,13 +213,35 @@ enum PlanKind : std::int8_t {
   kPlanElse,     // ELSE
   kPlanEndIf,    // END IF, ENDIF
   kPlanReturn,   // RETURN expression in a function called from an assignment
+  kPlanCall,     // NAME = user function (arguments), while the routine's statements are replayed
+  kPlanHeader,   // FUNCTION or SUBROUTINE header binding positional arguments
+  kPlanEnd,      // END of a routine
 };
+
+// An argument of a planned call: a variable passed by name, or the numeric
+// form of its expression.
+struct PlannedArgument {
+  bool by_name = false;
+  char keyword[kNameSize] = {};  // "" for a positional argument
+  NameCache variable;
+  QuickExpression value;
+};
+// A parameter of a planned routine header.
+struct PlannedParameter {
+  char name[kNameSize];
+  int type = -1;  // the declared type, -1 none
+};
+
 struct StatementPlan {
   PlanKind kind = kPlanNone;
   bool tried = false;  // the ordinary path has looked for a plan
   NameCache target;
   QuickExpression value;
   std::vector<QuickExpression> subscripts;
+  // Calls: the routine's name and the arguments; headers: the parameters.
+  char routine[kNameSize] = {};
+  std::vector<PlannedArgument> arguments;
+  std::vector<PlannedParameter> parameters;
 };
 
 // A statement kept for replay (loop bodies, routines, labels) with the
@@ -338,6 +362,7 @@ struct CallSite {
   std::vector<CallArgument> arguments;
 };
 constexpr std::size_t kMaxKeptCalls = 256;  // headers and call sites each
+constexpr int kLevelGenerations = 128;       // routine levels with a generation of their own
 
 struct Interpreter {
   // Program (options, mode, log).
@@ -352,6 +377,10 @@ struct Interpreter {
   // Variables and labels.
   ValueRecord variables[kMaxVariables];
   std::uint64_t variable_generation = 1;  // counts the variables made (see NameCache)
+  // Counts the variables named at each routine level by planned calls and
+  // headers, which leave variable_generation alone: such a name is seen
+  // from its own level only.
+  std::uint64_t level_generation[kLevelGenerations] = {};
   int variable_end = 0;  // slots from here on have never held a variable since the table was cleared
   bool plans = true;     // stored statements get plans (VSL_PLANS=0 turns them off, to compare)
   std::vector<RoutineHeader> headers;                // kept with the plans
@@ -413,6 +442,18 @@ struct Interpreter {
   // data file) and releases every variable and stack block.
   ~Interpreter();
 };
+
+// The generation of the names made at a routine level (see NameCache).
+inline std::uint64_t level_generation_of(const Interpreter& in, int level) {
+  return level >= 0 && level < kLevelGenerations ? in.level_generation[level] : 0;
+}
+
+// Whether the slot a NameCache holds may still be trusted as the first
+// match of its name at the current routine level.
+inline bool name_cache_current(const Interpreter& in, const NameCache& c) {
+  return c.generation == in.variable_generation && c.level == in.routine_level &&
+         c.level_generation == level_generation_of(in, c.level);
+}
 
 // The interpreter in use on this thread.
 extern constinit thread_local Interpreter* current_interpreter;

@@ -134,29 +134,41 @@ int find_variable(const char* name) { return resolve_slot(find_slot(name)); }
 // can have come to match, and the slot itself is checked again.
 int find_variable(NameCache& cache) {
   Interpreter& in = vm();
-  if (cache.generation == in.variable_generation && cache.level == in.routine_level && cache.slot >= 0 &&
-      slot_matches(in.variables[cache.slot], cache.name)) {
+  if (name_cache_current(in, cache) && cache.slot >= 0 && slot_matches(in.variables[cache.slot], cache.name)) {
     return resolve_slot(cache.slot);
   }
   int slot = find_slot(cache.name);
   cache.slot = slot;
   cache.level = in.routine_level;
   cache.generation = in.variable_generation;
+  cache.level_generation = level_generation_of(in, in.routine_level);
   return resolve_slot(slot);
+}
+
+int take_free_slot() {
+  Interpreter& in = vm();
+  for (int i = 0; i < kMaxVariables; ++i) {
+    if (in.variables[i].type == kFree) {
+      in.variables[i].dims = nullptr;
+      in.variables[i].value.p = nullptr;
+      if (i >= in.variable_end) in.variable_end = i + 1;
+      return i;
+    }
+  }
+  return -1;
 }
 
 int new_variable() {
   ++vm().variable_generation;
-  for (int i = 0; i < kMaxVariables; ++i) {
-    if (vm().variables[i].type == kFree) {
-      vm().variables[i].dims = nullptr;
-      vm().variables[i].value.p = nullptr;
-      if (i >= vm().variable_end) vm().variable_end = i + 1;
-      return i;
-    }
-  }
-  print_message("Maximal number of variables is reached");
-  return -1;
+  const int slot = take_free_slot();
+  if (slot < 0) print_message("Maximal number of variables is reached");
+  return slot;
+}
+
+void note_level_names(int level) {
+  Interpreter& in = vm();
+  if (level >= 0 && level < kLevelGenerations) ++in.level_generation[level];
+  else ++in.variable_generation;
 }
 
 void free_variable(int index) { release_value(vm().variables[index]); }
