@@ -198,9 +198,14 @@ void set_statement_hook(StatementHook hook) { vm().hooks.statement = hook; }
 int exec_statement(const std::string& text, int stored_index) {
   if (text.empty()) return 0;
   if (StatementHook hook = vm().hooks.statement) hook();
+  // A plan reads nothing of the statement's text, which is copied only for
+  // the ordinary path; the text kept from before is then no stored one.
+  if (stored_index >= 0 && run_plan(stored_index)) {
+    vm().current_stored = -1;
+    return 0;
+  }
   vm().current_statement = text;
   vm().current_stored = stored_index;
-  if (stored_index >= 0 && run_plan(stored_index)) return 0;
   set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first == kTokEnd) return 0;

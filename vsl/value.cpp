@@ -113,8 +113,12 @@ bool slot_matches(const ValueRecord& v, const char* name) {
 
 // The slot holding the name (a reference or the variable itself), or -1.
 int find_slot(const char* name) {
-  for (int i = 0; i < vm().variable_end; ++i) {
-    if (slot_matches(vm().variables[i], name)) return i;
+  const Interpreter& in = vm();
+  const int level = in.routine_level;
+  for (int i = 0; i < in.variable_end; ++i) {
+    const ValueRecord& v = in.variables[i];
+    if (v.type != kFree && v.name[0] == name[0] && (v.level == level || v.name[0] == '%') && same_name(v.name, name))
+      return i;
   }
   return -1;
 }
