@@ -167,7 +167,7 @@ int exec_assignment(const char* name) {
 
 bool run_assign_plan(StatementPlan& plan) {
   if (vm().skip_sum != 0) return true;
-  int index = find_variable(plan.target);
+  int index = find_variable_quickly(vm(), plan.target);
   QuickValue value;
   if (index < 0 || !run_quick(plan.value, value)) return false;
   // What freeing the variable and assigning the value do.
@@ -183,7 +183,7 @@ bool run_assign_plan(StatementPlan& plan) {
 
 bool run_element_plan(StatementPlan& plan) {
   if (vm().skip_sum != 0) return true;
-  int index = find_variable(plan.target);
+  int index = find_variable_quickly(vm(), plan.target);
   if (index < 0) return false;
   ValueRecord& v = variable(index);
   const int n = static_cast<int>(plan.subscripts.size());

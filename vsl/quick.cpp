@@ -140,15 +140,7 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
 // The variable of a name: the slot found last time while it still holds
 // (as find_variable(NameCache&) decides), else a new lookup.
 inline const ValueRecord* quick_variable(Interpreter& in, NameCache& c) {
-  if (c.slot >= 0 && name_cache_current(in, c)) {
-    const ValueRecord& v = in.variables[c.slot];
-    if (v.type != kFree && (v.level == c.level || v.name[0] == '%') && same_name(v.name, c.name)) {
-      if (v.type != kRef) return &v;
-      // An argument passed by name: the caller's variable.
-      return v.value.i >= 0 ? &in.variables[v.value.i] : nullptr;
-    }
-  }
-  int index = find_variable(c);
+  const int index = find_variable_quickly(in, c);
   return index >= 0 ? &in.variables[index] : nullptr;
 }
 

@@ -197,6 +197,7 @@ void set_statement_hook(StatementHook hook) { vm().hooks.statement = hook; }
 
 int exec_statement(const std::string& text, int stored_index) {
   if (text.empty()) return 0;
+  ++vm().statements_run;
   if (StatementHook hook = vm().hooks.statement) hook();
   // A plan reads nothing of the statement's text, which is copied only for
   // the ordinary path; the text kept from before is then no stored one.

@@ -237,6 +237,7 @@ void plan_call(const Planning& planning, const std::string& routine, const char*
   if (!st || (target && target[0] == '%')) return;
   StatementPlan& plan = st->plan;
   copy_name(plan.target.name, target ? target : "");
+  std::memset(plan.routine, 0, kNameSize);
   copy_name(plan.routine, routine.c_str());
   plan.arguments = std::move(arguments);
   plan.kind = kPlanCall;
@@ -406,6 +407,7 @@ int enter_routine(int mode, const std::string& file_name, int new_level, int arg
   level.keyword_count = keyword_count;
   level.saved_count = vm().stored_count();
   level.result_index = result_index;
+  level.entered_at = vm().statements_run;
   vm().levels.resize(static_cast<std::size_t>(new_level));
   vm().levels.push_back(level);
   vm().routine_level = new_level;
@@ -450,12 +452,17 @@ void plan_header(const Planning& planning, const std::vector<HeaderParameter>& p
   std::vector<PlannedParameter> planned;
   for (const HeaderParameter& p : parameters) {
     if (p.keyword || p.name.empty() || p.name[0] == '%' || p.name[0] == '$' || p.name[0] == '!') return;
-    PlannedParameter q;
+    PlannedParameter q{};  // the name's field filled with NULs behind it
     copy_name(q.name, p.name.c_str());
     q.type = p.type;
     planned.push_back(q);
   }
   StatementPlan& plan = st->plan;
+  plan.distinct_parameters = true;
+  for (std::size_t i = 0; i < planned.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k)
+      if (same_name(planned[i].name, planned[k].name)) plan.distinct_parameters = false;
+  std::memset(plan.routine, 0, kNameSize);
   copy_name(plan.routine, vm().called_routine_name);
   plan.parameters = std::move(planned);
   plan.kind = kPlanHeader;
@@ -618,7 +625,7 @@ bool run_call_plan(StatementPlan& plan) {
   const bool function = plan.target.name[0] != '\0';
   int result = -1;
   if (function) {
-    result = find_variable(plan.target);
+    result = find_variable_quickly(vm(), plan.target);
     if (result < 0) return false;
     // What the assignment does before the call: the variable becomes an
     // INT of 0 that the function's RETURN replaces.
@@ -629,14 +636,14 @@ bool run_call_plan(StatementPlan& plan) {
     v.ndim = 0;
     v.value.i = 0;
   }
-  copy_name(in.called_routine_name, plan.routine);
+  std::memcpy(in.called_routine_name, plan.routine, kNameSize);  // filled with NULs behind the name
   const int new_level = in.routine_level + 1;
   in.first_parameter = in.last_parameter = -1;
   int argument_count = 0, keyword_count = 0;
   for (PlannedArgument& a : plan.arguments) {
     QuickValue value{};
     int referenced = -1;
-    if (a.by_name) referenced = find_variable(a.variable);
+    if (a.by_name) referenced = find_variable_quickly(in, a.variable);
     else if (!run_quick(a.value, value)) break;
     const int slot = take_free_slot();
     if (slot < 0) break;
@@ -666,7 +673,8 @@ bool run_call_plan(StatementPlan& plan) {
     release_arguments(new_level);
     return false;
   }
-  note_level_names(new_level);
+  // No name of a script begins with "$" or "!": names found before stay
+  // valid.
   static const std::string kNoFile;  // a replayed call opens no file
   enter_routine(function ? 2 : 1, kNoFile, new_level, argument_count, keyword_count, result, false);
   return true;
@@ -675,7 +683,7 @@ bool run_call_plan(StatementPlan& plan) {
 bool run_header_plan(StatementPlan& plan) {
   Interpreter& in = vm();
   if (in.skip_sum != 0) return true;
-  if (in.routine_level == 0 || std::strcmp(plan.routine, in.called_routine_name) != 0) return false;
+  if (in.routine_level == 0 || !same_name(plan.routine, in.called_routine_name)) return false;
   const RoutineLevel& lv = in.levels.back();
   const int count = static_cast<int>(plan.parameters.size());
   if (lv.keyword_count != 0 || lv.argument_count > count) return false;
@@ -702,10 +710,13 @@ bool run_header_plan(StatementPlan& plan) {
   for (const PlannedParameter& p : plan.parameters) {
     j = next_argument(j);
     if (j < 0) break;
-    copy_name(in.variables[j].name, p.name);
+    std::memcpy(in.variables[j].name, p.name, kNameSize);
     ++j;
   }
-  note_level_names(level);
+  // Right behind the call the level holds nothing but the arguments, and
+  // distinct parameters give them names no other variable of the level
+  // has: a name found at this level before still names its first match.
+  if (!plan.distinct_parameters || in.statements_run != lv.entered_at + 1) note_level_names(level);
   return true;
 }
 

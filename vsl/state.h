@@ -16,6 +16,7 @@
 #include "eval.h"
 #include "files.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "reader.h"
 #include "tables.h"
 #include "value.h"
@@ -85,6 +86,7 @@ struct RoutineLevel {
   int result_index = -1;
   bool labels_defined = false;
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
+  std::uint64_t entered_at = 0;  // statements_run when the call that opened the level ran
 };
 
 struct TapeStep;
@@ -228,7 +230,7 @@ struct PlannedArgument {
 };
 // A parameter of a planned routine header.
 struct PlannedParameter {
-  char name[kNameSize];
+  char name[kNameSize] = {};
   int type = -1;  // the declared type, -1 none
 };
 
@@ -239,9 +241,11 @@ struct StatementPlan {
   QuickExpression value;
   std::vector<QuickExpression> subscripts;
   // Calls: the routine's name and the arguments; headers: the parameters.
+  // Names are kept with NULs behind them to the end of the field.
   char routine[kNameSize] = {};
   std::vector<PlannedArgument> arguments;
   std::vector<PlannedParameter> parameters;
+  bool distinct_parameters = false;  // no two parameters have the same name
 };
 
 // A statement kept for replay (loop bodies, routines, labels) with the
@@ -387,6 +391,7 @@ struct Interpreter {
   std::vector<std::unique_ptr<CallSite>> call_sites;  // kept with the plans; never moved while in use
   LabelRecord labels[kMaxLabels];
   int routine_level = 0;
+  std::uint64_t statements_run = 0;  // counts the statements begun
 
   // Reader: input files, statement store.
   std::vector<InputFileEntry> inputs;
@@ -453,6 +458,17 @@ inline std::uint64_t level_generation_of(const Interpreter& in, int level) {
 inline bool name_cache_current(const Interpreter& in, const NameCache& c) {
   return c.generation == in.variable_generation && c.level == in.routine_level &&
          c.level_generation == level_generation_of(in, c.level);
+}
+
+// find_variable(NameCache&) with the slot found last time checked here,
+// for the plans' hot paths.
+inline int find_variable_quickly(const Interpreter& in, NameCache& c) {
+  if (c.slot >= 0 && name_cache_current(in, c)) {
+    const ValueRecord& v = in.variables[c.slot];
+    if (v.type != kFree && (v.level == c.level || v.name[0] == '%') && same_name(v.name, c.name))
+      return v.type == kRef ? v.value.i : c.slot;
+  }
+  return find_variable(c);
 }
 
 // The interpreter in use on this thread.

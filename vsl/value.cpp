@@ -134,8 +134,10 @@ int resolve_slot(int slot) {
 int find_variable(const char* name) { return resolve_slot(find_slot(name)); }
 
 // A slot found earlier is still the first match while no variable was made
-// since: slots only become named through new_variable, so no slot before it
-// can have come to match, and the slot itself is checked again.
+// since: slots only become named through new_variable, or at a routine
+// level whose generation is then counted unless the names made there are
+// new to it, so no slot before it can have come to match, and the slot
+// itself is checked again.
 int find_variable(NameCache& cache) {
   Interpreter& in = vm();
   if (name_cache_current(in, cache) && cache.slot >= 0 && slot_matches(in.variables[cache.slot], cache.name)) {

@@ -77,10 +77,10 @@ struct NameCache;
 int find_variable(NameCache& cache);  // the same answer, from the slot found last time when it still holds
 int new_variable();
 // A free slot, as new_variable finds it (-1, without a message, when the
-// table is full), for a variable the caller names at
-// a routine level above 0 with a name that does not begin with "%"; the
-// caller then calls note_level_names for the level (names found before at
-// other levels stay valid).
+// table is full), for a variable named at a routine level above 0 with a
+// name that does not begin with "%". Unlike new_variable it leaves the names
+// found before valid: the caller calls note_level_names for the level
+// unless no name found at that level can have changed its first match.
 int take_free_slot();
 void note_level_names(int level);
 void free_variable(int index);
