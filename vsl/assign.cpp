@@ -171,7 +171,7 @@ bool run_assign_plan(StatementPlan& plan) {
   QuickValue value;
   if (index < 0 || !run_quick(plan.value, value)) return false;
   // What freeing the variable and assigning the value do.
-  ValueRecord& v = variable(index);
+  ValueRecord& v = vm().variables[index];
   release_value(v);
   v.type = value.type;
   v.count = 1;
@@ -185,7 +185,7 @@ bool run_element_plan(StatementPlan& plan) {
   if (vm().skip_sum != 0) return true;
   int index = find_variable_quickly(vm(), plan.target);
   if (index < 0) return false;
-  ValueRecord& v = variable(index);
+  ValueRecord& v = vm().variables[index];
   const int n = static_cast<int>(plan.subscripts.size());
   if (!is_array(v.type) || v.ndim != n) return false;
   std::int64_t offset = 0;

@@ -260,7 +260,8 @@ StoredStatement* planned_statement(const Planning& p) {
 
 bool run_plan(int index) {
   Interpreter& in = vm();
-  if (index >= in.stored_count() || in.live()) return false;
+  const int count = in.stored_count();
+  if (index >= count || in.replay_index >= count) return false;  // the statement is no longer stored, or runs live
   StatementPlan& plan = in.stored[static_cast<std::size_t>(index)].plan;
   switch (plan.kind) {
     case kPlanAssign: return run_assign_plan(plan);

@@ -606,7 +606,7 @@ bool run_return_plan(StatementPlan& plan) {
   QuickValue value;
   if (!run_quick(plan.value, value)) return false;
   // What releasing the result variable and assigning the value do.
-  ValueRecord& v = variable(lv.result_index);
+  ValueRecord& v = in.variables[lv.result_index];
   release_value(v);
   v.type = value.type;
   v.count = 1;
@@ -629,7 +629,7 @@ bool run_call_plan(StatementPlan& plan) {
     if (result < 0) return false;
     // What the assignment does before the call: the variable becomes an
     // INT of 0 that the function's RETURN replaces.
-    ValueRecord& v = variable(result);
+    ValueRecord& v = in.variables[result];
     release_value(v);
     v.type = kInt;
     v.count = 1;
@@ -647,7 +647,7 @@ bool run_call_plan(StatementPlan& plan) {
     else if (!run_quick(a.value, value)) break;
     const int slot = take_free_slot();
     if (slot < 0) break;
-    ValueRecord& v = variable(slot);
+    ValueRecord& v = in.variables[slot];
     if (a.by_name) {
       // The routine reads and writes the caller's variable.
       std::memset(&v, 0, sizeof v);
