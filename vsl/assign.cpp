@@ -139,7 +139,7 @@ int exec_assignment(const char* name) {
       v.count = 1;
       v.ndim = 0;
       v.value.i = 0;
-      call_user_routine(2, function, index);
+      call_user_routine(2, function, index, name);
       return 0;
     }
   }
@@ -167,11 +167,11 @@ int exec_assignment(const char* name) {
 
 bool run_assign_plan(StatementPlan& plan) {
   if (vm().skip_sum != 0) return true;
-  int index = find_variable(plan.target);
+  int index = find_variable_quickly(vm(), plan.target);
   QuickValue value;
   if (index < 0 || !run_quick(plan.value, value)) return false;
   // What freeing the variable and assigning the value do.
-  ValueRecord& v = variable(index);
+  ValueRecord& v = vm().variables[index];
   release_value(v);
   v.type = value.type;
   v.count = 1;
@@ -183,9 +183,9 @@ bool run_assign_plan(StatementPlan& plan) {
 
 bool run_element_plan(StatementPlan& plan) {
   if (vm().skip_sum != 0) return true;
-  int index = find_variable(plan.target);
+  int index = find_variable_quickly(vm(), plan.target);
   if (index < 0) return false;
-  ValueRecord& v = variable(index);
+  ValueRecord& v = vm().variables[index];
   const int n = static_cast<int>(plan.subscripts.size());
   if (!is_array(v.type) || v.ndim != n) return false;
   std::int64_t offset = 0;

@@ -518,8 +518,25 @@ ValueRecord* parse_expression(int list_mode) {
   }
   const std::uint64_t serial = vm().stored[static_cast<std::size_t>(statement)].serial;
   ExpressionTape t{};
+  ValueRecord* result = parse_expression_taped(list_mode, t);
+  Interpreter& in = vm();
+  if (statement < in.stored_count() && in.stored[static_cast<std::size_t>(statement)].serial == serial) {
+    in.stored[static_cast<std::size_t>(statement)].tapes.push_back(std::move(t));
+  }
+  return result;
+}
+
+ValueRecord* parse_expression_taped(int list_mode, ExpressionTape& t) {
+  EvalState& e = E();
+  t = ExpressionTape{};
   t.from = static_cast<std::int16_t>(scan_position());
   t.previous_code = static_cast<std::int16_t>(previous_token());
+  if (e.recording) {
+    // Within a recorded parse nothing else is taped.
+    ValueRecord* result = parse_expression(list_mode);
+    t.usable = false;
+    return result;
+  }
   e.recording = &t.steps;
   e.recording_broken = false;
   ValueRecord* result = parse_expression_now(list_mode);
@@ -530,10 +547,6 @@ ValueRecord* parse_expression(int list_mode) {
   t.end_start = static_cast<std::int16_t>(token_start());
   t.end_previous = static_cast<std::int16_t>(previous_token());
   t.end_token = E().token;
-  Interpreter& in = vm();
-  if (statement < in.stored_count() && in.stored[static_cast<std::size_t>(statement)].serial == serial) {
-    in.stored[static_cast<std::size_t>(statement)].tapes.push_back(std::move(t));
-  }
   return result;
 }
 

@@ -50,13 +50,17 @@ int& argument_mode();
 constexpr int kValues = 0;
 constexpr int kNamesByReference = 1;
 ValueRecord* parse_expression(int list_mode);
+// Parses as parse_expression does a text that is not a stored statement,
+// and records the parse's steps in `tape`, usable when a tape can repeat
+// them.
+struct ExpressionTape;
+ValueRecord* parse_expression_taped(int list_mode, ExpressionTape& tape);
 void parse_logical();
 void parse_unary();
 void parse_primary();
 int parse_subscript(SubscriptList& list, int position);
 // The subscripts of an element assignment's target. With `tapes`, each
 // subscript's steps are recorded there as well (usable for a plain index).
-struct ExpressionTape;
 SubscriptList* parse_target_subscripts(std::vector<ExpressionTape>* tapes = nullptr);
 // The tape of a stored statement's expression that begins at `from` after
 // the token `previous`, or null.

@@ -140,11 +140,7 @@ bool compile_quick(const ExpressionTape& tape, QuickExpression& q) {
 // The variable of a name: the slot found last time while it still holds
 // (as find_variable(NameCache&) decides), else a new lookup.
 inline const ValueRecord* quick_variable(Interpreter& in, NameCache& c) {
-  if (c.generation == in.variable_generation && c.level == in.routine_level && c.slot >= 0) {
-    const ValueRecord& v = in.variables[c.slot];
-    if (v.type != kFree && v.type != kRef && same_name(v.name, c.name)) return &v;
-  }
-  int index = find_variable(c);
+  const int index = find_variable_quickly(in, c);
   return index >= 0 ? &in.variables[index] : nullptr;
 }
 
@@ -264,7 +260,8 @@ StoredStatement* planned_statement(const Planning& p) {
 
 bool run_plan(int index) {
   Interpreter& in = vm();
-  if (index >= in.stored_count() || in.live()) return false;
+  const int count = in.stored_count();
+  if (index >= count || in.replay_index >= count) return false;  // the statement is no longer stored, or runs live
   StatementPlan& plan = in.stored[static_cast<std::size_t>(index)].plan;
   switch (plan.kind) {
     case kPlanAssign: return run_assign_plan(plan);
@@ -275,6 +272,9 @@ bool run_plan(int index) {
     case kPlanElse: exec_else(); return true;
     case kPlanEndIf: exec_endif(); return true;
     case kPlanReturn: return run_return_plan(plan);
+    case kPlanCall: return run_call_plan(plan);
+    case kPlanHeader: return run_header_plan(plan);
+    case kPlanEnd: exec_end(kTokEnd, "END"); return true;
     default: return false;
   }
 }

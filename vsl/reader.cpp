@@ -197,10 +197,16 @@ void set_statement_hook(StatementHook hook) { vm().hooks.statement = hook; }
 
 int exec_statement(const std::string& text, int stored_index) {
   if (text.empty()) return 0;
+  ++vm().statements_run;
   if (StatementHook hook = vm().hooks.statement) hook();
+  // A plan reads nothing of the statement's text, which is copied only for
+  // the ordinary path; the text kept from before is then no stored one.
+  if (stored_index >= 0 && run_plan(stored_index)) {
+    vm().current_stored = -1;
+    return 0;
+  }
   vm().current_statement = text;
   vm().current_stored = stored_index;
-  if (stored_index >= 0 && run_plan(stored_index)) return 0;
   set_scanner(vm().current_statement.c_str());
   int first = next_token();
   if (first == kTokEnd) return 0;
@@ -239,6 +245,8 @@ int exec_statement(const std::string& text, int stored_index) {
     if (same_name(current_token().name, "DO")) fixed = kPlanEndDo;
     else if (same_name(current_token().name, "WHILE")) fixed = kPlanEndWhile;
     else if (same_name(current_token().name, "IF")) fixed = kPlanEndIf;
+  } else if (control && same_name(word, "END") && second == kTokEnd) {
+    fixed = kPlanEnd;
   } else if (control && same_name(word, "ENDIF")) {
     fixed = kPlanEndIf;
   } else if (control && same_name(word, "ELSE") && second == kTokEnd) {

@@ -136,6 +136,20 @@ const CallSite* kept_call_site(const std::string& text) {
   return in.call_sites.back().get();
 }
 
+// Names argument variable v of a call: "!" and the keyword, or "$" and its
+// position k.
+void name_argument(ValueRecord& v, const char* keyword, int k) {
+  if (keyword[0]) {
+    // "!" and the keyword's name, cut to the name field like every name.
+    v.name[0] = '!';
+    std::size_t i = 1;
+    for (; i + 1 < sizeof v.name && keyword[i - 1] != '\0'; ++i) v.name[i] = keyword[i - 1];
+    v.name[i] = '\0';
+  } else {
+    positional_name(v.name, k);
+  }
+}
+
 // Frees the argument variables made for a level that was not entered.
 void release_arguments(int level) {
   if (vm().first_parameter < 0) return;
@@ -215,12 +229,27 @@ bool bind_parameter(const HeaderParameter& p, int n, std::string& deferred) {
 int enter_routine(int mode, const std::string& file_name, int new_level, int argument_count, int keyword_count,
                   int result_index, bool failed);
 
+// Gives a stored call statement its plan after a call that entered the
+// routine; target names the function's result variable (null for CALL).
+void plan_call(const Planning& planning, const std::string& routine, const char* target,
+               std::vector<PlannedArgument> arguments) {
+  StoredStatement* st = planned_statement(planning);
+  if (!st || (target && target[0] == '%')) return;
+  StatementPlan& plan = st->plan;
+  copy_name(plan.target.name, target ? target : "");
+  std::memset(plan.routine, 0, kNameSize);
+  copy_name(plan.routine, routine.c_str());
+  plan.arguments = std::move(arguments);
+  plan.kind = kPlanCall;
+}
+
 }  // namespace
 
 int ARGCNT() { return vm().routine_level > 0 ? vm().levels.back().argument_count : 0; }
 int KEYCNT() { return vm().routine_level > 0 ? vm().levels.back().keyword_count : 0; }
 
-int call_user_routine(int mode, const char* name, int result_index) {
+int call_user_routine(int mode, const char* name, int result_index, const char* target) {
+  const Planning planning = plan_wanted();
   std::string routine;
   std::string text;
   if (mode == 1) {
@@ -249,6 +278,10 @@ int call_user_routine(int mode, const char* name, int result_index) {
   int argument_count = 0, keyword_count = 0;
   bool failed = false;
   if (const CallSite* site = kept_call_site(text)) {
+    // The first call of a stored statement plans the later ones when every
+    // argument is a name or a numeric expression.
+    std::vector<PlannedArgument> planned;
+    bool plannable = planning.wanted() && (mode == 1 || target != nullptr);
     for (const CallArgument& a : site->arguments) {
       int slot = new_variable();
       if (slot < 0) {
@@ -256,37 +289,42 @@ int call_user_routine(int mode, const char* name, int result_index) {
         break;
       }
       ValueRecord& v = variable(slot);
+      PlannedArgument p;
       if (a.by_name) {
         std::memset(&v, 0, sizeof v);
         v.type = kRef;
         v.count = 1;
         v.value.i = find_variable(a.name);
+        p.by_name = true;
+        copy_name(p.variable.name, a.name);
       } else {
         set_scanner(a.text.c_str());
-        parse_expression(kValues);
+        ExpressionTape tape;
+        if (plannable) parse_expression_taped(kValues, tape);
+        else parse_expression(kValues);
         if (stack_count() == 0) {
           print_message("Syntax error - Expected variable");
           failed = true;
           break;
         }
+        plannable = plannable && compile_quick(tape, p.value);
         assign_variable(&stack_at(0), slot);
         release_stack_from(0);
       }
-      if (a.keyword[0]) {
-        v.name[0] = '!';
-        std::size_t i = 1;
-        for (; i + 1 < sizeof v.name && a.keyword[i - 1] != '\0'; ++i) v.name[i] = a.keyword[i - 1];
-        v.name[i] = '\0';
-        ++keyword_count;
-      } else {
-        positional_name(v.name, argument_count + 1);
-      }
+      if (a.keyword[0]) ++keyword_count;
+      name_argument(v, a.keyword, argument_count + 1);
       v.level = static_cast<std::int8_t>(new_level);
       if (vm().first_parameter < 0) vm().first_parameter = slot;
       vm().last_parameter = slot;
       ++argument_count;
+      if (plannable) {
+        copy_name(p.keyword, a.keyword);
+        planned.push_back(std::move(p));
+      }
     }
-    return enter_routine(mode, file_name, new_level, argument_count, keyword_count, result_index, failed);
+    const int status = enter_routine(mode, file_name, new_level, argument_count, keyword_count, result_index, failed);
+    if (status == 0 && plannable) plan_call(planning, routine, target, std::move(planned));
+    return status;
   }
   ArgumentScan scan{text};
   std::string argument, keyword;
@@ -339,16 +377,8 @@ int call_user_routine(int mode, const char* name, int result_index) {
       assign_variable(&stack_at(0), slot);
       release_stack_from(0);
     }
-    if (keyword_name[0]) {
-      // "!" and the keyword's name, cut to the name field like every name.
-      v.name[0] = '!';
-      std::size_t i = 1;
-      for (; i + 1 < sizeof v.name && keyword_name[i - 1] != '\0'; ++i) v.name[i] = keyword_name[i - 1];
-      v.name[i] = '\0';
-      ++keyword_count;
-    } else {
-      positional_name(v.name, k);
-    }
+    if (keyword_name[0]) ++keyword_count;
+    name_argument(v, keyword_name, k);
     v.level = static_cast<std::int8_t>(new_level);
     if (vm().first_parameter < 0) vm().first_parameter = slot;
     vm().last_parameter = slot;
@@ -377,6 +407,7 @@ int enter_routine(int mode, const std::string& file_name, int new_level, int arg
   level.keyword_count = keyword_count;
   level.saved_count = vm().stored_count();
   level.result_index = result_index;
+  level.entered_at = vm().statements_run;
   vm().levels.resize(static_cast<std::size_t>(new_level));
   vm().levels.push_back(level);
   vm().routine_level = new_level;
@@ -413,6 +444,30 @@ void end_level_after_header_error() {
   skip_replayed_routine();
 }
 
+// Gives a stored header its plan after it bound the arguments of a call
+// without an error: headers of positional parameters only, with plain names.
+void plan_header(const Planning& planning, const std::vector<HeaderParameter>& parameters) {
+  StoredStatement* st = planned_statement(planning);
+  if (!st || vm().routine_level == 0) return;
+  std::vector<PlannedParameter> planned;
+  for (const HeaderParameter& p : parameters) {
+    if (p.keyword || p.name.empty() || p.name[0] == '%' || p.name[0] == '$' || p.name[0] == '!') return;
+    PlannedParameter q{};  // the name's field filled with NULs behind it
+    copy_name(q.name, p.name.c_str());
+    q.type = p.type;
+    planned.push_back(q);
+  }
+  StatementPlan& plan = st->plan;
+  plan.distinct_parameters = true;
+  for (std::size_t i = 0; i < planned.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k)
+      if (same_name(planned[i].name, planned[k].name)) plan.distinct_parameters = false;
+  std::memset(plan.routine, 0, kNameSize);
+  copy_name(plan.routine, vm().called_routine_name);
+  plan.parameters = std::move(planned);
+  plan.kind = kPlanHeader;
+}
+
 }  // namespace
 
 int parse_routine_header(int mode) {
@@ -426,10 +481,12 @@ int parse_routine_header(int mode) {
     end_level_after_header_error();
     return 1;
   }
+  const Planning planning = plan_wanted();
   std::string deferred;
   bool ok = true;
   int parameters = 0;
   Interpreter& in = vm();
+  std::vector<HeaderParameter> read;
   const RoutineHeader* kept = nullptr;
   if (in.plans) {
     for (const RoutineHeader& h : in.headers)
@@ -447,7 +504,6 @@ int parse_routine_header(int mode) {
       }
     }
   } else {
-  std::vector<HeaderParameter> read;
   bool complete = true;
   int token = next_token();
   if (token == '(') {
@@ -476,7 +532,7 @@ int parse_routine_header(int mode) {
     }
   }
   if (complete && in.plans && in.headers.size() < kMaxKeptCalls)
-    in.headers.push_back(RoutineHeader{in.current_statement, in.called_routine_name, std::move(read)});
+    in.headers.push_back(RoutineHeader{in.current_statement, in.called_routine_name, read});
   }
   if (ok && vm().routine_level > 0) {
     const RoutineLevel& lv = vm().levels.back();
@@ -498,7 +554,10 @@ int parse_routine_header(int mode) {
       }
     }
   }
-  if (ok) return 0;
+  if (ok) {
+    plan_header(planning, kept ? kept->parameters : read);
+    return 0;
+  }
   end_level_after_header_error();
   if (!deferred.empty()) print_message(deferred.c_str());
   return 1;
@@ -547,7 +606,7 @@ bool run_return_plan(StatementPlan& plan) {
   QuickValue value;
   if (!run_quick(plan.value, value)) return false;
   // What releasing the result variable and assigning the value do.
-  ValueRecord& v = variable(lv.result_index);
+  ValueRecord& v = in.variables[lv.result_index];
   release_value(v);
   v.type = value.type;
   v.count = 1;
@@ -556,6 +615,108 @@ bool run_return_plan(StatementPlan& plan) {
   v.value = value.value;
   in.return_seen = 1;
   recompute_skip();
+  return true;
+}
+
+bool run_call_plan(StatementPlan& plan) {
+  Interpreter& in = vm();
+  if (in.skip_sum != 0) return true;
+  if (in.routine_level >= kMaxRoutineLevels) return false;
+  const bool function = plan.target.name[0] != '\0';
+  int result = -1;
+  if (function) {
+    result = find_variable_quickly(vm(), plan.target);
+    if (result < 0) return false;
+    // What the assignment does before the call: the variable becomes an
+    // INT of 0 that the function's RETURN replaces.
+    ValueRecord& v = in.variables[result];
+    release_value(v);
+    v.type = kInt;
+    v.count = 1;
+    v.ndim = 0;
+    v.value.i = 0;
+  }
+  std::memcpy(in.called_routine_name, plan.routine, kNameSize);  // filled with NULs behind the name
+  const int new_level = in.routine_level + 1;
+  in.first_parameter = in.last_parameter = -1;
+  int argument_count = 0, keyword_count = 0;
+  for (PlannedArgument& a : plan.arguments) {
+    QuickValue value{};
+    int referenced = -1;
+    if (a.by_name) referenced = find_variable_quickly(in, a.variable);
+    else if (!run_quick(a.value, value)) break;
+    const int slot = take_free_slot();
+    if (slot < 0) break;
+    ValueRecord& v = in.variables[slot];
+    if (a.by_name) {
+      // The routine reads and writes the caller's variable.
+      std::memset(&v, 0, sizeof v);
+      v.type = kRef;
+      v.count = 1;
+      v.value.i = referenced;
+    } else {
+      v.type = value.type;
+      v.count = 1;
+      v.ndim = 0;
+      v.dims = nullptr;
+      v.value = value.value;
+    }
+    if (a.keyword[0]) ++keyword_count;
+    name_argument(v, a.keyword, argument_count + 1);
+    v.level = static_cast<std::int8_t>(new_level);
+    if (in.first_parameter < 0) in.first_parameter = slot;
+    in.last_parameter = slot;
+    ++argument_count;
+  }
+  if (argument_count < static_cast<int>(plan.arguments.size())) {
+    // An argument the plan does not cover: the call takes the ordinary path.
+    release_arguments(new_level);
+    return false;
+  }
+  // No name of a script begins with "$" or "!": names found before stay
+  // valid.
+  static const std::string kNoFile;  // a replayed call opens no file
+  enter_routine(function ? 2 : 1, kNoFile, new_level, argument_count, keyword_count, result, false);
+  return true;
+}
+
+bool run_header_plan(StatementPlan& plan) {
+  Interpreter& in = vm();
+  if (in.skip_sum != 0) return true;
+  if (in.routine_level == 0 || !same_name(plan.routine, in.called_routine_name)) return false;
+  const RoutineLevel& lv = in.levels.back();
+  const int count = static_cast<int>(plan.parameters.size());
+  if (lv.keyword_count != 0 || lv.argument_count > count) return false;
+  // The positional arguments, in order, as binding would take them; a
+  // parameter beyond them stays undefined. The types are checked before
+  // any is bound.
+  const int level = in.routine_level;
+  auto next_argument = [&](int j) {
+    if (in.first_parameter < 0) return -1;
+    for (; j <= in.last_parameter; ++j) {
+      const ValueRecord& v = in.variables[j];
+      if (v.type != kFree && v.level == level && v.name[0] == '$') return j;
+    }
+    return -1;
+  };
+  int j = in.first_parameter;
+  for (const PlannedParameter& p : plan.parameters) {
+    j = next_argument(j);
+    if (j < 0) break;
+    if (p.type >= 0 && type_of_argument(in.variables[j]) != p.type) return false;
+    ++j;
+  }
+  j = in.first_parameter;
+  for (const PlannedParameter& p : plan.parameters) {
+    j = next_argument(j);
+    if (j < 0) break;
+    std::memcpy(in.variables[j].name, p.name, kNameSize);
+    ++j;
+  }
+  // Right behind the call the level holds nothing but the arguments, and
+  // distinct parameters give them names no other variable of the level
+  // has: a name found at this level before still names its first match.
+  if (!plan.distinct_parameters || in.statements_run != lv.entered_at + 1) note_level_names(level);
   return true;
 }
 

@@ -7,11 +7,17 @@ namespace vsl {
 
 struct StatementPlan;
 
-int call_user_routine(int mode, const char* name, int result_index);
+// Mode 1 CALL, mode 2 a function whose result goes to variable
+// result_index, which the statement names `target`.
+int call_user_routine(int mode, const char* name, int result_index, const char* target = nullptr);
 int parse_routine_header(int mode);
 int exec_return();
 // Runs the plan of a RETURN statement; false when the ordinary path must run it.
 bool run_return_plan(StatementPlan& plan);
+// Run the plans of a call statement and of a routine header; false when
+// the ordinary path must run the statement.
+bool run_call_plan(StatementPlan& plan);
+bool run_header_plan(StatementPlan& plan);
 int exec_end(int second_token, const char* first_word);
 void end_routine_level();
 int exec_extern();

@@ -16,6 +16,7 @@
 #include "eval.h"
 #include "files.h"
 #include "lexer.h"
+#include "name_index.h"
 #include "reader.h"
 #include "tables.h"
 #include "value.h"
@@ -85,6 +86,7 @@ struct RoutineLevel {
   int result_index = -1;
   bool labels_defined = false;
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
+  std::uint64_t entered_at = 0;  // statements_run when the call that opened the level ran
 };
 
 struct TapeStep;
@@ -158,13 +160,15 @@ struct ExpressionTape {
 };
 
 // A variable name with the table slot it was last found in. The slot is
-// trusted while no variable was made since (the table's generation) and the
-// routine level is the same; otherwise the name is looked up again.
+// trusted while no variable was made since (the table's generation), none
+// was named at the routine level (the level's generation) and the routine
+// level is the same; otherwise the name is looked up again.
 struct NameCache {
   char name[kNameSize];
   std::int32_t slot = -1;
   std::int32_t level = -1;
   std::uint64_t generation = 0;
+  std::uint64_t level_generation = 0;
 };
 
 // The numeric form of a tape whose operands are all INT, FLOAT or DOUBLE
@@ -211,13 +215,37 @@ enum PlanKind : std::int8_t {
   kPlanElse,     // ELSE
   kPlanEndIf,    // END IF, ENDIF
   kPlanReturn,   // RETURN expression in a function called from an assignment
+  kPlanCall,     // NAME = user function (arguments), while the routine's statements are replayed
+  kPlanHeader,   // FUNCTION or SUBROUTINE header binding positional arguments
+  kPlanEnd,      // END of a routine
 };
+
+// An argument of a planned call: a variable passed by name, or the numeric
+// form of its expression.
+struct PlannedArgument {
+  bool by_name = false;
+  char keyword[kNameSize] = {};  // "" for a positional argument
+  NameCache variable;
+  QuickExpression value;
+};
+// A parameter of a planned routine header.
+struct PlannedParameter {
+  char name[kNameSize] = {};
+  int type = -1;  // the declared type, -1 none
+};
+
 struct StatementPlan {
   PlanKind kind = kPlanNone;
   bool tried = false;  // the ordinary path has looked for a plan
   NameCache target;
   QuickExpression value;
   std::vector<QuickExpression> subscripts;
+  // Calls: the routine's name and the arguments; headers: the parameters.
+  // Names are kept with NULs behind them to the end of the field.
+  char routine[kNameSize] = {};
+  std::vector<PlannedArgument> arguments;
+  std::vector<PlannedParameter> parameters;
+  bool distinct_parameters = false;  // no two parameters have the same name
 };
 
 // A statement kept for replay (loop bodies, routines, labels) with the
@@ -338,6 +366,7 @@ struct CallSite {
   std::vector<CallArgument> arguments;
 };
 constexpr std::size_t kMaxKeptCalls = 256;  // headers and call sites each
+constexpr int kLevelGenerations = 128;       // routine levels with a generation of their own
 
 struct Interpreter {
   // Program (options, mode, log).
@@ -352,12 +381,17 @@ struct Interpreter {
   // Variables and labels.
   ValueRecord variables[kMaxVariables];
   std::uint64_t variable_generation = 1;  // counts the variables made (see NameCache)
+  // Counts the variables named at each routine level by planned calls and
+  // headers, which leave variable_generation alone: such a name is seen
+  // from its own level only.
+  std::uint64_t level_generation[kLevelGenerations] = {};
   int variable_end = 0;  // slots from here on have never held a variable since the table was cleared
   bool plans = true;     // stored statements get plans (VSL_PLANS=0 turns them off, to compare)
   std::vector<RoutineHeader> headers;                // kept with the plans
   std::vector<std::unique_ptr<CallSite>> call_sites;  // kept with the plans; never moved while in use
   LabelRecord labels[kMaxLabels];
   int routine_level = 0;
+  std::uint64_t statements_run = 0;  // counts the statements begun
 
   // Reader: input files, statement store.
   std::vector<InputFileEntry> inputs;
@@ -413,6 +447,29 @@ struct Interpreter {
   // data file) and releases every variable and stack block.
   ~Interpreter();
 };
+
+// The generation of the names made at a routine level (see NameCache).
+inline std::uint64_t level_generation_of(const Interpreter& in, int level) {
+  return level >= 0 && level < kLevelGenerations ? in.level_generation[level] : 0;
+}
+
+// Whether the slot a NameCache holds may still be trusted as the first
+// match of its name at the current routine level.
+inline bool name_cache_current(const Interpreter& in, const NameCache& c) {
+  return c.generation == in.variable_generation && c.level == in.routine_level &&
+         c.level_generation == level_generation_of(in, c.level);
+}
+
+// find_variable(NameCache&) with the slot found last time checked here,
+// for the plans' hot paths.
+inline int find_variable_quickly(const Interpreter& in, NameCache& c) {
+  if (c.slot >= 0 && name_cache_current(in, c)) {
+    const ValueRecord& v = in.variables[c.slot];
+    if (v.type != kFree && (v.level == c.level || v.name[0] == '%') && same_name(v.name, c.name))
+      return v.type == kRef ? v.value.i : c.slot;
+  }
+  return find_variable(c);
+}
 
 // The interpreter in use on this thread.
 extern constinit thread_local Interpreter* current_interpreter;

@@ -113,8 +113,12 @@ bool slot_matches(const ValueRecord& v, const char* name) {
 
 // The slot holding the name (a reference or the variable itself), or -1.
 int find_slot(const char* name) {
-  for (int i = 0; i < vm().variable_end; ++i) {
-    if (slot_matches(vm().variables[i], name)) return i;
+  const Interpreter& in = vm();
+  const int level = in.routine_level;
+  for (int i = 0; i < in.variable_end; ++i) {
+    const ValueRecord& v = in.variables[i];
+    if (v.type != kFree && v.name[0] == name[0] && (v.level == level || v.name[0] == '%') && same_name(v.name, name))
+      return i;
   }
   return -1;
 }
@@ -130,33 +134,47 @@ int resolve_slot(int slot) {
 int find_variable(const char* name) { return resolve_slot(find_slot(name)); }
 
 // A slot found earlier is still the first match while no variable was made
-// since: slots only become named through new_variable, so no slot before it
-// can have come to match, and the slot itself is checked again.
+// since: slots only become named through new_variable, or at a routine
+// level whose generation is then counted unless the names made there are
+// new to it, so no slot before it can have come to match, and the slot
+// itself is checked again.
 int find_variable(NameCache& cache) {
   Interpreter& in = vm();
-  if (cache.generation == in.variable_generation && cache.level == in.routine_level && cache.slot >= 0 &&
-      slot_matches(in.variables[cache.slot], cache.name)) {
+  if (name_cache_current(in, cache) && cache.slot >= 0 && slot_matches(in.variables[cache.slot], cache.name)) {
     return resolve_slot(cache.slot);
   }
   int slot = find_slot(cache.name);
   cache.slot = slot;
   cache.level = in.routine_level;
   cache.generation = in.variable_generation;
+  cache.level_generation = level_generation_of(in, in.routine_level);
   return resolve_slot(slot);
+}
+
+int take_free_slot() {
+  Interpreter& in = vm();
+  for (int i = 0; i < kMaxVariables; ++i) {
+    if (in.variables[i].type == kFree) {
+      in.variables[i].dims = nullptr;
+      in.variables[i].value.p = nullptr;
+      if (i >= in.variable_end) in.variable_end = i + 1;
+      return i;
+    }
+  }
+  return -1;
 }
 
 int new_variable() {
   ++vm().variable_generation;
-  for (int i = 0; i < kMaxVariables; ++i) {
-    if (vm().variables[i].type == kFree) {
-      vm().variables[i].dims = nullptr;
-      vm().variables[i].value.p = nullptr;
-      if (i >= vm().variable_end) vm().variable_end = i + 1;
-      return i;
-    }
-  }
-  print_message("Maximal number of variables is reached");
-  return -1;
+  const int slot = take_free_slot();
+  if (slot < 0) print_message("Maximal number of variables is reached");
+  return slot;
+}
+
+void note_level_names(int level) {
+  Interpreter& in = vm();
+  if (level >= 0 && level < kLevelGenerations) ++in.level_generation[level];
+  else ++in.variable_generation;
 }
 
 void free_variable(int index) { release_value(vm().variables[index]); }

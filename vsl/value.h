@@ -76,6 +76,13 @@ int find_variable(const char* name);
 struct NameCache;
 int find_variable(NameCache& cache);  // the same answer, from the slot found last time when it still holds
 int new_variable();
+// A free slot, as new_variable finds it (-1, without a message, when the
+// table is full), for a variable named at a routine level above 0 with a
+// name that does not begin with "%". Unlike new_variable it leaves the names
+// found before valid: the caller calls note_level_names for the level
+// unless no name found at that level can have changed its first match.
+int take_free_slot();
+void note_level_names(int level);
 void free_variable(int index);
 void free_level_variables(int level);
 int assign_variable(ValueRecord* value, int index);
