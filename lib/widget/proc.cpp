@@ -331,6 +331,20 @@ int scroll_target(int code, int position, int current, int maximum) {
   return std::clamp(p, 0, std::max(maximum, 0));
 }
 
+// The wheel over a scrolled form (it reaches the frame from the form's
+// windows): three lines of the vertical bar a notch. False for any other
+// window.
+bool scroll_form_by_wheel(WidgetState* st, pf::WindowId window, int delta) {
+  const int m = main_of_window(st, window);
+  if (m < 0 || entry(st, m).parent == 0 || static_cast<pf::WindowId>(entry(st, m).parent) != window) return false;
+  int lo = 0, hi = 0;
+  pf::scroll_range(window, 1, &lo, &hi);
+  const int p = std::clamp(pf::scroll_pos(window, 1) - 3 * delta / 120, lo, std::max(lo, hi));
+  pf::set_scroll_pos(window, 1, p);
+  qqwgscrl(st, m);
+  return true;
+}
+
 }  // namespace
 
 void qqwgcall(WidgetState* st, int index) {
@@ -436,6 +450,7 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
     }
     case pf::kMsgMouseWheel: {
       const int i = draw_widget_under_mouse(st, window);
+      if ((i < 0 || !entry(st, i).cb3) && scroll_form_by_wheel(st, window, pf::high_word(wp))) return 0;
       if (i < 0 || !entry(st, i).cb3) return pf::default_proc(window, code, wp, lp);
       const WidgetCallbackOne cb3 = entry(st, i).cb3;
       int id = i + 1, v = pf::high_word(wp) >= 0 ? 1 : -1;

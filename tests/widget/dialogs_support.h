@@ -32,7 +32,11 @@ class Dialogs : public Forms {
     return action;
   }
   static std::intptr_t probe_proc(pf::WindowId w, int code, pf::WParam wp, pf::LParam lp) {
-    if (code == kProbeMessage && probe_action()) probe_action()();
+    if (code == kProbeMessage && probe_action()) {
+      // A copy: the action may give the next probe its own.
+      const std::function<void()> action = probe_action();
+      action();
+    }
     return pf::default_proc(w, code, wp, lp);
   }
   // Runs `action` when the events given so far have been delivered.
