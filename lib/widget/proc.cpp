@@ -11,6 +11,7 @@
 #include "device/screen_state.h"
 #include "platform/platform.h"
 #include "widget/controls_adapter.h"
+#include "widget/form_background.h"
 #include "widget/forms.h"
 #include "widget/programs.h"
 #include "widget/text_coding.h"
@@ -221,6 +222,7 @@ void exit_size_move(WidgetState* st, pf::WindowId window) {
 void paint_separators(WidgetState* st, pf::WindowId window) {
   pf::PaintTarget t;
   if (!pf::begin_paint(window, &t, true)) return;
+  paint_back_bitmap(st, t, window);
   pf::WindowId owner = 0;
   for (int i = 0; i < st->count; ++i) {
     const WidgetEntry& e = entry(st, i);

@@ -1,6 +1,10 @@
 // Forms while they run: a scrolled form taller than the screen moved by its
-// scroll bar and by the wheel, the resize callback of a form and the wheel
-// and click callbacks of a draw widget.
+// scroll bar and by the wheel, the resize callback of a form, the wheel
+// and click callbacks of a draw widget, and the forms' background bitmap.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,75 @@ TEST_F(FormsRunning, WheelAndClickCallbacksOfADrawWidget) {
   pf::headless_inject(form, pf::kMsgMouseWheel, static_cast<pf::WParam>(120) << 16, pf::pack_xy(x + 5, 2));
   wgfin();
   EXPECT_EQ(calls(), (std::vector<std::vector<int>>{{draw, 1}, {draw, -1}, {draw}}));
+}
+
+}  // namespace
+}  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+class FormsBackground : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("velkor_back_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    Dialogs::TearDown();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FormsBackground, BitmapTilesTheFormAroundItsWidgets) {
+  // A 4 x 2 tile written by PIL: the colour of pixel (x, y) is
+  // (40 x + 10, 100 y + 20, 200).
+  const std::string bmp = (dir_ / "tile.bmp").string();
+  const CommandResult made = run_command(
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.new('RGB', (4, 2)); "
+      "[im.putpixel((x, y), (40 * x + 10, 100 * y + 20, 200)) for x in range(4) for y in range(2)]; "
+      "im.save(sys.argv[1])\" " + quoted(bmp));
+  ASSERT_EQ(made.status, 0) << made.output;
+  swgopt(bmp.c_str(), "BACK");
+  EXPECT_TRUE(boxes().empty());
+  wgini("VERT");
+  wglab(1, "label");
+  pf::Bitmap shown;
+  int strip = 0;
+  const pf::WindowId form = static_cast<pf::WindowId>(gwgxid(1));
+  probe([&] {
+    strip = pf::nonclient_top(form);
+    pf::update_window(form);
+    if (const pf::Bitmap* b = pf::headless_screen(form)) shown = *b;
+  });
+  wgfin();
+  ASSERT_GT(shown.width, 0);
+  // The window's client area starts below the menu strip in the composed
+  // image; the bottom inset, below the label.
+  int checked = 0;
+  for (int y = shown.height - 4; y < shown.height; ++y)
+    for (int x = 0; x < 8; ++x, ++checked) {
+      const int cy = y - strip;
+      const std::uint32_t want = pf::rgb(40 * (x % 4) + 10, 100 * (cy % 2) + 20, 200);
+      ASSERT_EQ(shown.get_pixel(x, y), want) << x << ", " << y;
+    }
+  EXPECT_EQ(checked, 32);
+}
+
+TEST_F(FormsBackground, UnreadableFilesGiveTheBox) {
+  const std::string truncated = (dir_ / "bad.bmp").string();
+  std::ofstream(truncated, std::ios::binary) << std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00"
+                                                            "\xff\xff\xff\x7f\xff\xff\xff\x7f\x01\x00\x18\x00", 30);
+  const std::string png_file = (dir_ / "not.bmp").string();
+  std::ofstream(png_file) << "not an image at all";
+  for (const std::string& file : {truncated, png_file, (dir_ / "missing.bmp").string()}) {
+    boxes().clear();
+    swgopt(file.c_str(), "BACK");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"swgopt: >>>> Cannot load bitmap file!"}) << file;
+    EXPECT_EQ(state()->has_back_bitmap, 0);
+  }
 }
 
 }  // namespace
