@@ -769,22 +769,7 @@ TEST_F(Controls, OneOfEachKindLooksAsReviewed) {
   const pf::Bitmap* shown = pf::headless_screen(top);
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->height, 300);  // the menu strip and the client area
-  const fs::path dir = fs::temp_directory_path() / ("velkor_controls_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path png = dir / "controls.png";
-  vk::test::write_window_png(*shown, png);
-  const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/controls_reference.png";
-  if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
-    fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(vk::test::reader_check(png.string()), "");
-  // The pixels, as Python's PIL reads both files.
-  const std::string same = vk::test::run_command(
-      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-      "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
-      "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
-      vk::test::quoted(png.string()) + " " + vk::test::quoted(reference.string())).text();
-  EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
-  if (same == "True\n") fs::remove_all(dir);
+  vk::test::expect_reference_picture(*shown, "controls");
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(FileDialog, Screenshot) {
   });
   taken(dwgfil("Open", folder().c_str(), "*.png;*.pdf"));
   ASSERT_GT(shown.width, 0);
-  compare_with_reference(shown, "dialogs_file");
+  expect_reference_picture(shown, "dialogs_file");
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 #include "forms_support.h"
 #include "screenshot.h"
-#include "support/readers.h"
-#include "support/run_command.h"
 
 namespace vk::test {
 
@@ -76,28 +74,6 @@ class Dialogs : public Forms {
     pf::map_point(w, pf::top_level(w), &x, &y);
     const pf::Rect r = pf::client_rect(w);
     return {x, y, x + r.right, y + r.bottom};
-  }
-
-  // Writes a window's image and compares it, pixel by pixel as PIL reads
-  // both, with the reviewed reference in tests/widget/ (remade with
-  // VELKOR_UPDATE_REFERENCE=1).
-  static void compare_with_reference(const pf::Bitmap& shown, const std::string& name) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("velkor_dialogs_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path png = dir / (name + ".png");
-    write_window_png(shown, png.string());
-    const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget" / (name + "_reference.png");
-    if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
-      fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(reader_check(png.string()), "");
-    const std::string same = run_command(
-        "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-        "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
-        "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
-        quoted(png.string()) + " " + quoted(reference.string())).text();
-    EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
-    if (same == "True\n") fs::remove_all(dir);
   }
 };
 

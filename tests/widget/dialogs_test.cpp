@@ -259,7 +259,7 @@ TEST_F(DialogsHeadless, ListDialogScreenshot) {
   key(pf::kKeyReturn);
   dwglis("Choose a colour|for the curves", "red|green|blue|black", 2);
   ASSERT_GT(shown.width, 0);
-  compare_with_reference(shown, "dialogs_list");
+  expect_reference_picture(shown, "dialogs_list");
 }
 
 }  // namespace
