@@ -1581,6 +1581,24 @@ VK_API void itmncat(char *clis, int nmax, const char *cstr);
 /* Returns a copy of one item of a list string; the caller frees it. */
 VK_API char *itmstr(const char *clis, int nlis);
 
+/* widget_dialogs */
+/* Shows a text in a message box with an OK button and waits until the box is closed. */
+VK_API void msgbox(const char *cstr);
+/* Shows a text in a message box with an OK button, as `msgbox` does. */
+VK_API void dwgmsg(const char *cstr);
+/* Asks a yes/no question in a message box and returns 1 for Yes and 0 for No. */
+VK_API int dwgbut(const char *cstr, int ival);
+/* Returns 0 when the last list, text or file dialog was confirmed and 1 when it was cancelled. */
+VK_API int dwgerr(void);
+/* Ends the running form as its OK entry does: the texts of its fields are kept and `wgfin` returns. */
+VK_API void sendok(void);
+/* Shows a list in a dialog and returns the number of the element the user chose. */
+VK_API int dwglis(const char *clab, const char *clis, int isel);
+/* Asks for a text in a dialog and returns it as a new string that the caller frees with `free`. */
+VK_API char *dwgtxt(const char *clab, const char *cval);
+/* Lets the user select a file and returns its name as a new string that the caller frees. */
+VK_API char *dwgfil(const char *clab, const char *cfil, const char *cmask);
+
 /* widget_table */
 /* Makes a table widget of data rows and columns and returns its identifier. */
 VK_API int wgtbl(int ip, int nrows, int ncols);

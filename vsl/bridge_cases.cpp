@@ -455,6 +455,21 @@ int run_function_case(int index, CallFrame& frame, ValueRecord& result) {
       std::free(text);
       break;
     }
+    case kF_DWGTXT: {
+      void* const* s = frame.args.pointer_args;
+      char* text = reinterpret_cast<F_DWGTXT>(fn)(static_cast<const char*>(s[0]), static_cast<const char*>(s[1]));
+      store_text(target, text ? text : "");
+      std::free(text);
+      break;
+    }
+    case kF_DWGFIL: {
+      void* const* s = frame.args.pointer_args;
+      char* text = reinterpret_cast<F_DWGFIL>(fn)(static_cast<const char*>(s[0]), static_cast<const char*>(s[1]),
+                                                  static_cast<const char*>(s[2]));
+      store_text(target, text ? text : "");
+      std::free(text);
+      break;
+    }
     default:
       break;
   }

@@ -763,7 +763,7 @@ void shape_187(AnyFn fn, CallFrame& c) {
 }
 
 void shape_188(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
+  c.result.text = reinterpret_cast<char* (*)(const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]));
 }
 
 void shape_189(AnyFn fn, CallFrame& c) {
@@ -807,7 +807,7 @@ void shape_198(AnyFn fn, CallFrame& c) {
 }
 
 void shape_199(AnyFn fn, CallFrame& c) {
-  c.result.text = reinterpret_cast<const char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
+  c.result.text = reinterpret_cast<char* (*)(const char*, const char*, const char*)>(fn)(static_cast<const char*>(c.args.pointer_args[0]), static_cast<const char*>(c.args.pointer_args[1]), static_cast<const char*>(c.args.pointer_args[2]));
 }
 
 void shape_200(AnyFn fn, CallFrame& c) {
@@ -1626,7 +1626,7 @@ const TableEntry kFunctionTable[kFunctionCount] = {
     {"INTCHA", "I,U", "c", kCaseOrdinary, kResultInt, 185, 269, 0},
     {"DWGBUT", "S,I", "", kCaseOrdinary, kResultInt, 186, 269, 0},
     {"ITMSTR", "S,I", "", kCaseSpecial, kResultString, 187, 269, 0},
-    {"DWGTXT", "S,S", "", kCaseOrdinary, kResultString, 188, 269, 0},
+    {"DWGTXT", "S,S", "", kCaseSpecial, kResultString, 188, 269, 0},
     {"FLEN", "X,I", "", kCaseOrdinary, kResultInt, 189, 269, 0},
     {"NLNUMB", "X,I", "", kCaseOrdinary, kResultInt, 189, 269, 0},
     {"X2DPOS", "X,X", "", kCaseOrdinary, kResultDouble, 190, 269, 0},
@@ -1647,7 +1647,7 @@ const TableEntry kFunctionTable[kFunctionCount] = {
     {"WGCMD", "I,S,S", "", kCaseOrdinary, kResultInt, 196, 271, 0},
     {"OPENFL", "S,I,I", "", kCaseOrdinary, kResultInt, 197, 271, 0},
     {"DWGLIS", "S,S,I", "", kCaseOrdinary, kResultInt, 198, 271, 0},
-    {"DWGFIL", "S,S,S", "", kCaseOrdinary, kResultString, 199, 271, 0},
+    {"DWGFIL", "S,S,S", "", kCaseSpecial, kResultString, 199, 271, 0},
     {"FILSIZ", "S,U,U", "ii", kCaseOrdinary, kResultInt, 200, 271, 0},
     {"GMXALF", "S,U,U", "cc", kCaseOrdinary, kResultInt, 201, 271, 0},
     {"FCHA", "X,I,U", "c", kCaseOrdinary, kResultInt, 202, 271, 0},
@@ -2231,7 +2231,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_RVYNAM>(&::rvynam)),
     reinterpret_cast<AnyFn>(static_cast<R_SENDBF>(&::sendbf)),
     reinterpret_cast<AnyFn>(static_cast<R_SENDMB>(&::sendmb)),
-    kNotBuilt,  // sendok
+    reinterpret_cast<AnyFn>(static_cast<R_SENDOK>(&::sendok)),
     reinterpret_cast<AnyFn>(static_cast<R_SERIF>(&::serif)),
     reinterpret_cast<AnyFn>(static_cast<R_SHDCHA>(&::shdcha)),
     reinterpret_cast<AnyFn>(static_cast<R_SHLSUR>(&::shlsur)),
@@ -2317,7 +2317,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_CSRUNI>(&::csruni)),
     reinterpret_cast<AnyFn>(static_cast<R_DBFMOD>(&::dbfmod)),
     reinterpret_cast<AnyFn>(static_cast<R_VELENV>(&::velenv)),
-    kNotBuilt,  // dwgmsg
+    reinterpret_cast<AnyFn>(static_cast<R_DWGMSG>(&::dwgmsg)),
     reinterpret_cast<AnyFn>(static_cast<R_ERRDEV>(&::errdev)),
     reinterpret_cast<AnyFn>(static_cast<R_ERRFIL>(&::errfil)),
     reinterpret_cast<AnyFn>(static_cast<R_EXPZLB>(&::expzlb)),
@@ -2340,7 +2340,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
     reinterpret_cast<AnyFn>(static_cast<R_MAPLEV>(&::maplev)),
     reinterpret_cast<AnyFn>(static_cast<R_MAPMOD>(&::mapmod)),
     reinterpret_cast<AnyFn>(static_cast<R_METAFL>(&::metafl)),
-    kNotBuilt,  // msgbox
+    reinterpret_cast<AnyFn>(static_cast<R_MSGBOX>(&::msgbox)),
     reinterpret_cast<AnyFn>(static_cast<R_NANCRV>(&::nancrv)),
     reinterpret_cast<AnyFn>(static_cast<R_NOLINE>(&::noline)),
     reinterpret_cast<AnyFn>(static_cast<R_NUMFMT>(&::numfmt)),
@@ -2841,7 +2841,7 @@ const AnyFn kLibraryRoutines[kRoutineCount] = {
 const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_CSRKEY>(&::csrkey)),
     reinterpret_cast<AnyFn>(static_cast<F_DBFINI>(&::dbfini)),
-    kNotBuilt,  // dwgerr
+    reinterpret_cast<AnyFn>(static_cast<F_DWGERR>(&::dwgerr)),
     reinterpret_cast<AnyFn>(static_cast<F_GETALF>(&::getalf)),
     reinterpret_cast<AnyFn>(static_cast<F_GETANG>(&::getang)),
     kNotBuilt,  // getblk
@@ -2918,9 +2918,9 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_WGPOP>(&::wgpop)),
     reinterpret_cast<AnyFn>(static_cast<F_WGTXT>(&::wgtxt)),
     reinterpret_cast<AnyFn>(static_cast<F_INTCHA>(&::intcha)),
-    kNotBuilt,  // dwgbut
+    reinterpret_cast<AnyFn>(static_cast<F_DWGBUT>(&::dwgbut)),
     reinterpret_cast<AnyFn>(static_cast<F_ITMSTR>(&::itmstr)),
-    kNotBuilt,  // dwgtxt
+    reinterpret_cast<AnyFn>(static_cast<F_DWGTXT>(&::dwgtxt)),
     reinterpret_cast<AnyFn>(static_cast<F_FLEN>(&::flen)),
     reinterpret_cast<AnyFn>(static_cast<F_NLNUMB>(&::nlnumb)),
     reinterpret_cast<AnyFn>(static_cast<F_X2DPOS>(&::x2dpos)),
@@ -2940,8 +2940,8 @@ const AnyFn kLibraryFunctions[kFunctionCount] = {
     reinterpret_cast<AnyFn>(static_cast<F_WGLIS>(&::wglis)),
     reinterpret_cast<AnyFn>(static_cast<F_WGCMD>(&::wgcmd)),
     reinterpret_cast<AnyFn>(static_cast<F_OPENFL>(&::openfl)),
-    kNotBuilt,  // dwglis
-    kNotBuilt,  // dwgfil
+    reinterpret_cast<AnyFn>(static_cast<F_DWGLIS>(&::dwglis)),
+    reinterpret_cast<AnyFn>(static_cast<F_DWGFIL>(&::dwgfil)),
     reinterpret_cast<AnyFn>(static_cast<F_FILSIZ>(&::filsiz)),
     reinterpret_cast<AnyFn>(static_cast<F_GMXALF>(&::gmxalf)),
     reinterpret_cast<AnyFn>(static_cast<F_FCHA>(&::fcha)),

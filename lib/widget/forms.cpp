@@ -82,6 +82,7 @@ void qqwgclass(WidgetState* st) {
     pf::register_class({"MainWidget", qqwgproc, kButtonFace, pf::kCursorArrow});
     pf::register_class({"DrawWidget", qqwproc, kButtonFace, pf::kCursorArrow});
     pf::register_class({"TableWidget", qqwgproc, kButtonFace, pf::kCursorArrow});
+    st->back_in_classes = st->has_back_bitmap;
   }
   if (st->metrics_read) return;
   const pf::Metrics m = pf::metrics();

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"
+#include "widget/form_background.h"
 #include "widget/forms.h"
 #include "widget/text_coding.h"
 #include "widget/widget_state.h"
@@ -128,6 +129,10 @@ void swgopt(const char* cval, const char* copt) {
     static constexpr Byte kBar[] = {&WidgetState::pbar_smooth, &WidgetState::pbar_back, &WidgetState::pbar_frame,
                                     &WidgetState::pbar_label};
     st->*(kBar[(k - 1) / 2]) = static_cast<std::uint8_t>((k - 1) % 2);
+    return;
+  }
+  if (name == "BACK") {
+    load_back_bitmap(st, cval);
     return;
   }
   if (name == "MAIN") {

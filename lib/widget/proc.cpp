@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "widget/controls_adapter.h"
 #include "widget/fields.h"
+#include "widget/form_background.h"
 #include "widget/forms.h"
 #include "widget/programs.h"
 #include "widget/table.h"
@@ -216,6 +217,7 @@ void exit_size_move(WidgetState* st, pf::WindowId window) {
 void paint_separators(WidgetState* st, pf::WindowId window) {
   pf::PaintTarget t;
   if (!pf::begin_paint(window, &t, true)) return;
+  paint_back_bitmap(st, t, window);
   pf::WindowId owner = 0;
   for (int i = 0; i < st->count; ++i) {
     const WidgetEntry& e = entry(st, i);
@@ -342,6 +344,24 @@ void refuse_typed_text(WidgetState* st, pf::WindowId control, const WideString& 
   edit_set_selection(control, back, std::max(back, end - 1));
 }
 
+namespace {
+
+// The wheel over a scrolled form (it reaches the frame from the form's
+// windows): three lines of the vertical bar a notch. False for any other
+// window.
+bool scroll_form_by_wheel(WidgetState* st, pf::WindowId window, int delta) {
+  const int m = main_of_window(st, window);
+  if (m < 0 || entry(st, m).parent == 0 || static_cast<pf::WindowId>(entry(st, m).parent) != window) return false;
+  int lo = 0, hi = 0;
+  pf::scroll_range(window, 1, &lo, &hi);
+  const int p = std::clamp(pf::scroll_pos(window, 1) - 3 * delta / 120, lo, std::max(lo, hi));
+  pf::set_scroll_pos(window, 1, p);
+  qqwgscrl(st, m);
+  return true;
+}
+
+}  // namespace
+
 void qqwgcall(WidgetState* st, int index) {
   // The callbacks may open further forms, which may grow the table: what is
   // needed is taken first.
@@ -463,6 +483,7 @@ std::intptr_t qqwgproc(pf::WindowId window, int code, pf::WParam wp, pf::LParam 
     }
     case pf::kMsgMouseWheel: {
       const int i = draw_widget_under_mouse(st, window);
+      if ((i < 0 || !entry(st, i).cb3) && scroll_form_by_wheel(st, window, pf::high_word(wp))) return 0;
       if (i < 0 || !entry(st, i).cb3) return pf::default_proc(window, code, wp, lp);
       const WidgetCallbackOne cb3 = entry(st, i).cb3;
       int id = i + 1, v = pf::high_word(wp) >= 0 ? 1 : -1;

@@ -193,6 +193,10 @@ struct WidgetState {
   std::uint8_t in_drop_cb = 0;
   std::uint8_t file_opt = 1;
   std::uint8_t back_opt = 0;
+  // The forms' background (swgopt "BACK"), in the window classes when it
+  // was read before they were made.
+  platform::Bitmap back_bitmap;
+  std::uint8_t has_back_bitmap = 0, back_in_classes = 0;
   FileRequest file_request;  // the next file dialog's filter, title and hook (file_dialog.h)
   // Process-wide values of the window procedure, kept on the state: the
   // size kind of the last size message and a resize that waits for the end

@@ -4956,11 +4956,11 @@ char* fake_F_ITMSTR(const char* a0, int a1) {
   return fake_text_result<char*>();
 }
 
-const char* fake_F_DWGTXT(const char* a0, const char* a1) {
+char* fake_F_DWGTXT(const char* a0, const char* a1) {
   FakeCall& call = begin_call("dwgtxt");
   call.arg_text(a0);
   call.arg_text(a1);
-  return fake_text_result<const char*>();
+  return fake_text_result<char*>();
 }
 
 int fake_F_FLEN(float a0, int a1) {
@@ -5119,12 +5119,12 @@ int fake_F_DWGLIS(const char* a0, const char* a1, int a2) {
   return static_cast<int>(fake_number_result());
 }
 
-const char* fake_F_DWGFIL(const char* a0, const char* a1, const char* a2) {
+char* fake_F_DWGFIL(const char* a0, const char* a1, const char* a2) {
   FakeCall& call = begin_call("dwgfil");
   call.arg_text(a0);
   call.arg_text(a1);
   call.arg_text(a2);
-  return fake_text_result<const char*>();
+  return fake_text_result<char*>();
 }
 
 int fake_F_FILSIZ(const char* a0, int* a1, int* a2) {
