@@ -99,7 +99,8 @@ TEST_F(FormsScript, EveryRoutineIsReachable) {
 }
 
 TEST_F(FormsScript, FormOnAVirtualDisplayRunsTheScriptsCallback) {
-  if (!installed("xvfb-run") || !installed("xdotool")) return;
+  ASSERT_TRUE(installed("xvfb-run")) << "xvfb-run is missing (package xvfb)";
+  ASSERT_TRUE(installed("xdotool")) << "xdotool is missing";
   // The field first (it takes the focus), a large button and a large OK
   // button, so that clicks land whatever the fonts' sizes.
   std::ofstream("form.vsl") << "%VSL\n"
