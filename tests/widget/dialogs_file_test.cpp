@@ -121,6 +121,34 @@ TEST_F(FileDialog, EntersAFolderFiltersAndChoosesByClickAndOk) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A file widget's menu entry runs the dialog: the name chosen there is kept
+// in the widget, shown in its field and read back, and its callback runs.
+int file_widget_calls = 0;
+void count_file_widget_call(int) { ++file_widget_calls; }
+
+TEST_F(FileDialog, FileWidgetKeepsTheNameChosenThroughItsMenuEntry) {
+  file_widget_calls = 0;
+  wgini("VERT");
+  const int f = wgfil(1, "Open data", folder().c_str(), "*.png");
+  ASSERT_GT(f, 0);
+  swgcbk(f, count_file_widget_call);
+  reawgt();
+  probe([&] {
+    const FileDialogControls c = controls_of(open_dialog());
+    click_item(c.files, 0);  // "a.png"
+    click_on(c.ok);
+  });
+  pf::send_message(pf::top_level(static_cast<pf::WindowId>(gwgxid(1))), pf::kMsgCommand, pf::make_command(f - 1, 0),
+                   0);
+  char name[260] = "";
+  gwgfil(f, name);
+  EXPECT_EQ(std::string(name), (dir_ / "a.png").string());
+  EXPECT_EQ(file_widget_calls, 1);
+  EXPECT_TRUE(boxes().empty());
+  state()->level = 0;
+  state()->form_done = 1;
+}
+
 TEST_F(FileDialog, EnterInTheListsAndInTheField) {
   // Enter in the folder list enters "sub", ".." and Enter go back up, and a
   // name typed into the field is chosen with Enter.
