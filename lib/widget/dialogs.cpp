@@ -31,8 +31,6 @@ namespace ct = controls;
 
 namespace {
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-
 // The state of a dialog routine, with the window classes and the metrics
 // ready; the caption is the title of the last swgtit, else empty.
 WidgetState* dialog_state(const char* name) {

@@ -25,9 +25,6 @@ using namespace creators;
 
 namespace {
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-pf::WindowId window_of(const WidgetState* st, int i) { return st->windows[static_cast<std::size_t>(i)]; }
-
 // A progress bar's values in `reals`.
 enum BarValue : std::size_t { kBarMin, kBarMax, kBarStep, kBarValue, kBarX, kBarY, kBarWidth, kBarHeight };
 // Its flag word (box[0]) and colours (box[1..3]).

@@ -25,9 +25,6 @@ namespace ct = controls;
 
 namespace {
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-pf::WindowId window_of(const WidgetState* st, int i) { return st->windows[static_cast<std::size_t>(i)]; }
-
 // A callback given as taking values, called with addresses (by_reference).
 template <typename To, typename From>
 To by_address(From f) {

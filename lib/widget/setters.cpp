@@ -27,9 +27,6 @@ namespace ct = controls;
 
 namespace {
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-pf::WindowId window_of(const WidgetState* st, int i) { return st->windows[static_cast<std::size_t>(i)]; }
-
 bool one_of(int type, std::initializer_list<int> types) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }

@@ -37,7 +37,6 @@ constexpr std::uint32_t kCellAlign[] = {0, ct::kEditCenter, ct::kEditRight};
 // The widest column swgray may ask for, in pixels.
 constexpr double kWidestColumn = 100000.0;
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
 
 TableRecord* table_of(WidgetState* st, int index) {
   if (index < 0 || index >= st->count) return nullptr;

@@ -19,8 +19,6 @@ namespace pf = platform;
 
 namespace {
 
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-
 // The state and the index of a callback setter's widget, or null.
 WidgetState* callback_target(const char* name, int id, int* index) {
   WidgetState* st = qqwgget(name);

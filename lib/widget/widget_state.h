@@ -207,6 +207,10 @@ struct WidgetState {
   // platform's exit hook.
 };
 
+// The entry and the window of the widget with index i.
+inline WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
+inline platform::WindowId window_of(const WidgetState* st, int i) { return st->windows[static_cast<std::size_t>(i)]; }
+
 // The calling thread's widget state, made on first use; null after the
 // error box when there is no context or no memory. Copies `name` into the
 // caption of later error boxes.

@@ -20,10 +20,6 @@ namespace vk {
 namespace pf = platform;
 namespace ct = controls;
 
-namespace {
-WidgetEntry& entry(WidgetState* st, int i) { return st->entries[static_cast<std::size_t>(i)]; }
-}  // namespace
-
 namespace creators {
 
 // The start of a creator: the state, the parent check and room for n

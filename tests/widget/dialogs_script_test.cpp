@@ -9,13 +9,13 @@
 
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
+#include "script_session.h"
 
 namespace vk::test {
 namespace {
 
 class DialogsScript : public TempFolderTest {};
 
-const std::string kVelvsl = VELKOR_BINARY_DIR "/vsl/velvsl";
 
 // One dialog of each kind, each with a caption of its own; the answers
 // printed at the end.
@@ -41,7 +41,7 @@ const char* const kScript =
 
 TEST_F(DialogsScript, WithoutADisplayEveryDialogIsCancelled) {
   std::ofstream("dialogs.vsl") << kScript;
-  const CommandResult run = run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " dialogs.vsl", Stderr::merged);
+  const CommandResult run = run_script_headless("dialogs.vsl");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
   const std::size_t at = run.output.find("answers");

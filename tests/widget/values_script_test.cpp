@@ -8,13 +8,13 @@
 
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
+#include "script_session.h"
 
 namespace vk::test {
 namespace {
 
 class ValuesScript : public TempFolderTest {};
 
-const std::string kVelvsl = VELKOR_BINARY_DIR "/vsl/velvsl";
 
 TEST_F(ValuesScript, EveryRoutineIsReachable) {
   std::ofstream("form.vsl") << "%VSL\n"
@@ -54,7 +54,7 @@ TEST_F(ValuesScript, EveryRoutineIsReachable) {
                                "S = GWGTXT(IL)\n"
                                "F = GWGFIL(IFL)\n"
                                "PRINT X, S, F\n";
-  const CommandResult run = run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " form.vsl", Stderr::merged);
+  const CommandResult run = run_script_headless("form.vsl");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
   const std::size_t at = run.output.find("values");
@@ -89,19 +89,11 @@ TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
                                "X = GWGSCL(IC)\n"
                                "PRINT 'value', X\n";
   std::ofstream("moved.vsl") << "%VSL\nSUBROUTINE MOVED(ID)\nX = GWGSCL(ID)\nPRINTL 'moved', X\nEND\n";
-  const std::string session =
-      "timeout 60 env -u VELKOR_HEADLESS " + quoted(kVelvsl) + " form.vsl > out.txt 2>&1 &\n"
-      "W=$(timeout 30 xdotool search --sync --name 'Velkor scale test' | head -1)\n"
-      "[ -n \"$W\" ] || { echo no window; exit 1; }\n"
-      "xprop -id $W _MOTIF_WM_HINTS\n"
-      "xdotool windowfocus --sync $W\n"
-      "xdotool mousemove --window $W 290 30 click 1\n"
-      "sleep 0.5\n"
-      "xdotool mousemove --window $W 200 180 click 1\n"
-      "wait\n"
-      "cat out.txt\n";
-  std::ofstream("session.sh") << session;
-  const CommandResult run = run_command("xvfb-run -a -s '-screen 0 1024x768x24' sh session.sh", Stderr::merged);
+  const CommandResult run = run_script_on_display("form.vsl", "Velkor scale test",
+                                                  "xprop -id $W _MOTIF_WM_HINTS\n"
+                                                  "xdotool mousemove --window $W 290 30 click 1\n"
+                                                  "sleep 0.5\n"
+                                                  "xdotool mousemove --window $W 200 180 click 1\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("moved"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("5.1"), std::string::npos) << run.output;

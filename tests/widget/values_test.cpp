@@ -634,21 +634,7 @@ TEST_F(Values, FormLooksAsReviewed) {
   swgval(bar, 70.0f);
   picture = *pf::headless_screen(pf::top_level(window(1)));
   end_form();
-  const fs::path dir = fs::temp_directory_path() / ("velkor_values_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string png = (dir / "form.png").string();
-  write_window_png(picture, png);
-  const fs::path reference = fs::path(VELKOR_SOURCE_DIR) / "tests/widget/values_reference.png";
-  if (const char* update = std::getenv("VELKOR_UPDATE_REFERENCE"); update && *update == '1')
-    fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(reader_check(png), "");
-  const std::string same = run_command(
-      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-      "a, b = (Image.open(f).convert('RGB') for f in sys.argv[1:]); "
-      "print(a.size == b.size and a.tobytes() == b.tobytes())\" " +
-      quoted(png) + " " + quoted(reference.string())).text();
-  EXPECT_EQ(same, "True\n") << "compare " << png << " with " << reference;
-  if (same == "True\n") fs::remove_all(dir);
+  expect_reference_picture(picture, "values");
 }
 
 }  // namespace
