@@ -138,7 +138,7 @@ int store_statement(const std::string& text) {
     print_message("Too many statements in the statement buffer");
     return 1;
   }
-  vm().stored.push_back(StoredStatement{text, ++vm().stored_serial, {}, {}, -1, {}});
+  vm().stored.push_back(StoredStatement{text, ++vm().stored_serial, {}, {}, -1, {}, 0});
   ++vm().replay_index;
   return 0;
 }
@@ -199,6 +199,8 @@ int exec_statement(const std::string& text, int stored_index) {
   if (text.empty()) return 0;
   ++vm().statements_run;
   if (StatementHook hook = vm().hooks.statement) hook();
+  vm().running_stored = stored_index;
+  if (stored_index >= 0 && vm().skip_sum != 0 && skip_recorded_body(stored_index)) return 0;
   // A plan reads nothing of the statement's text, which is copied only for
   // the ordinary path; the text kept from before is then no stored one.
   if (stored_index >= 0 && run_plan(stored_index)) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,7 @@ int call_user_routine(int mode, const char* name, int result_index, const char* 
   }
   if (vm().routine_level >= kMaxRoutineLevels) {
     print_message("Too many opened files");
+    if (vm().running_stored >= 0) skip_recorded_body(vm().running_stored);
     return 1;
   }
   copy_name(vm().called_routine_name, routine.c_str());
@@ -393,14 +395,35 @@ namespace {
 // the new level with the argument variables made for it.
 int enter_routine(int mode, const std::string& file_name, int new_level, int argument_count, int keyword_count,
                   int result_index, bool failed) {
+  Interpreter& in = vm();
   RoutineLevel level;
-  if (!failed && vm().live()) {
+  // A replayed call that was not made when the statements behind it were
+  // stored has no routine statements there: its routine is read from its
+  // file, like a live call, and stored in their place.
+  const int replayed = in.live() ? -1 : in.running_stored;
+  const bool read_in_place = replayed >= 0 && replayed < in.stored_count() &&
+                             in.stored[static_cast<std::size_t>(replayed)].body_end == 0 && !file_name.empty();
+  if (!failed && (in.live() || read_in_place)) {
     if (push_input_file(file_name) != 0) failed = true;
-    else level.input_depth = static_cast<int>(vm().inputs.size());
+    else level.input_depth = static_cast<int>(in.inputs.size());
   }
   if (failed) {
     release_arguments(new_level);
+    if (replayed >= 0) skip_recorded_body(replayed);
     return 1;
+  }
+  if (read_in_place) {
+    const auto behind = in.stored.begin() + replayed + 1;
+    in.spliced_tails.emplace_back(std::make_move_iterator(behind), std::make_move_iterator(in.stored.end()));
+    in.stored.erase(behind, in.stored.end());
+    in.replay_index = in.stored_count();  // read live from here on
+    level.tail_from = replayed + 1;
+  }
+  // The statements read from here on are stored behind the call.
+  const int call = in.live() && in.recording ? (read_in_place ? replayed : in.stored_count() - 1) : -1;
+  if (call >= 0) {
+    level.body_call = call;
+    level.body_call_serial = in.stored[static_cast<std::size_t>(call)].serial;
   }
   level.kind = mode == 1 ? kSubroutineLevel : kFunctionLevel;
   level.argument_count = argument_count;
@@ -408,9 +431,9 @@ int enter_routine(int mode, const std::string& file_name, int new_level, int arg
   level.saved_count = vm().stored_count();
   level.result_index = result_index;
   level.entered_at = vm().statements_run;
-  vm().levels.resize(static_cast<std::size_t>(new_level));
-  vm().levels.push_back(level);
-  vm().routine_level = new_level;
+  in.levels.resize(static_cast<std::size_t>(new_level));
+  in.levels.push_back(std::move(level));
+  in.routine_level = new_level;
   return 0;
 }
 
@@ -622,6 +645,10 @@ bool run_call_plan(StatementPlan& plan) {
   Interpreter& in = vm();
   if (in.skip_sum != 0) return true;
   if (in.routine_level >= kMaxRoutineLevels) return false;
+  // A call whose routine statements are not stored behind it reads them.
+  if (in.running_stored < 0 || in.running_stored >= in.stored_count() ||
+      in.stored[static_cast<std::size_t>(in.running_stored)].body_end == 0)
+    return false;
   const bool function = plan.target.name[0] != '\0';
   int result = -1;
   if (function) {
@@ -755,8 +782,40 @@ void end_routine_level() {
   // The routine's file is closed when this level opened it and it is
   // still the current input (a replayed call opened none).
   if (lv.input_depth > 0 && static_cast<int>(vm().inputs.size()) == lv.input_depth) pop_input_file();
-  vm().levels.pop_back();
-  --vm().routine_level;
+  Interpreter& in = vm();
+  const int body_end = in.stored_count();  // behind the routine's END
+  if (lv.tail_from >= 0 && !in.spliced_tails.empty()) {
+    // The statements that stood behind the call follow the routine's, and
+    // the replay goes on with them; what pointed into them or beyond moves
+    // along.
+    std::vector<StoredStatement> tail = std::move(in.spliced_tails.back());
+    in.spliced_tails.pop_back();
+    const int shift = body_end - lv.tail_from;
+    for (int k = 0; k < lv.tail_from && k < body_end; ++k) {
+      int& end = in.stored[static_cast<std::size_t>(k)].body_end;
+      if (end >= lv.tail_from) end += shift;
+    }
+    for (StoredStatement& t : tail)
+      if (t.body_end > 0) t.body_end += shift;
+    for (LabelRecord& l : in.labels)
+      if (l.in_use && l.statement_index >= lv.tail_from) l.statement_index += shift;
+    in.stored.insert(in.stored.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    in.replay_index = body_end;
+  }
+  if (lv.body_call >= 0 && lv.body_call < in.stored_count() &&
+      in.stored[static_cast<std::size_t>(lv.body_call)].serial == lv.body_call_serial && body_end > lv.body_call + 1)
+    in.stored[static_cast<std::size_t>(lv.body_call)].body_end = body_end;
+  in.levels.pop_back();
+  --in.routine_level;
+}
+
+bool skip_recorded_body(int stored_index) {
+  Interpreter& in = vm();
+  if (stored_index < 0 || stored_index >= in.stored_count()) return false;
+  const int end = in.stored[static_cast<std::size_t>(stored_index)].body_end;
+  if (end <= stored_index + 1) return false;
+  in.replay_index = end - 1;  // the replay steps on to `end`
+  return true;
 }
 
 int exec_extern() {

@@ -20,6 +20,9 @@ bool run_call_plan(StatementPlan& plan);
 bool run_header_plan(StatementPlan& plan);
 int exec_end(int second_token, const char* first_word);
 void end_routine_level();
+// A stored call replayed among skipped statements: when the statements of
+// its routine were stored behind it, the replay goes on behind them (true).
+bool skip_recorded_body(int stored_index);
 int exec_extern();
 int exec_include();
 

@@ -87,6 +87,13 @@ struct RoutineLevel {
   bool labels_defined = false;
   int input_depth = 0;  // size of the input stack after the level opened its file; 0 when it opened none
   std::uint64_t entered_at = 0;  // statements_run when the call that opened the level ran
+  // The stored call that opened the level, when the routine's statements
+  // are stored behind it as they are read (its index and serial), and
+  // where the statements that stood behind a replayed call begin again when
+  // the level read its routine in their place (-1: it did not).
+  int body_call = -1;
+  std::uint64_t body_call_serial = 0;
+  int tail_from = -1;
 };
 
 struct TapeStep;
@@ -258,6 +265,9 @@ struct StoredStatement {
   std::vector<ExpressionTape> tapes;
   std::int8_t control_word = -1;  // whether the first word begins a control statement; -1 not yet known
   StatementPlan plan;
+  // A call: the index just behind the END of the routine's statements
+  // stored behind it, 0 while none are.
+  int body_end = 0;
 };
 
 // The lexer's scanner (text, position, previous token) and current token.
@@ -404,6 +414,10 @@ struct Interpreter {
   // Stored index of the text in current_statement, -1 when it was read live
   // or is not a whole stored statement; set wherever current_statement is.
   int current_stored = -1;
+  int running_stored = -1;  // stored index of the statement begun last, -1 when it was read live
+  // The statements that stood behind replayed calls whose routines are read
+  // in their place, innermost last.
+  std::vector<std::vector<StoredStatement>> spliced_tails;
 
   // Control statements.
   int if_inactive = 0, goto_search = 0, loop_skip = 0;
