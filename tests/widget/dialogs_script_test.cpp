@@ -41,19 +41,14 @@ const char* const kScript =
 
 TEST_F(DialogsScript, WithoutADisplayEveryDialogIsCancelled) {
   std::ofstream("dialogs.vsl") << kScript;
-  const CommandResult run = run_script_headless("dialogs.vsl");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
-  const std::size_t at = run.output.find("answers");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.substr(at),
-            "answers\n"
-            "              0               1               1               1 \n"
-            "              1 \n"
-            "     text\n"
-            "     preset\n"
-            "     file\n"
-            "     start.txt\n");
+  expect_headless_output("dialogs.vsl", "answers",
+                         "answers\n"
+                         "              0               1               1               1 \n"
+                         "              1 \n"
+                         "     text\n"
+                         "     preset\n"
+                         "     file\n"
+                         "     start.txt\n");
 }
 
 TEST_F(DialogsScript, OnAVirtualDisplayXdotoolAnswersEachKind) {

@@ -79,23 +79,18 @@ TEST_F(FormsScript, EveryRoutineIsReachable) {
                                "ITMCAT(CL, 'y')\n"
                                "ITMNCAT(CL, 40, 'z')\n"
                                "PRINT 'values', K1, K2 > 0, K3, K4, K5, K6, K7, X, S, NW, NH, N, T, G, CL\n";
-  const CommandResult run = run_script_headless("form.vsl");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
   // The state of the check box, a window, the values the widgets started
   // with (the form ends at once without a display), the label's size, the
   // list strings and the interface code.
-  const std::size_t at = run.output.find("values");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.substr(at),
-            "values\n"
-            "              0               1               1               2 \n"
-            "              3               1               1      150.000000 \n"
-            "     1.5d2\n"
-            "            168              16               3 \n"
-            "     y\n"
-            "              3 \n"
-            "     x|y|z\n");
+  expect_headless_output("form.vsl", "values",
+                         "values\n"
+                         "              0               1               1               2 \n"
+                         "              3               1               1      150.000000 \n"
+                         "     1.5d2\n"
+                         "            168              16               3 \n"
+                         "     y\n"
+                         "              3 \n"
+                         "     x|y|z\n");
 }
 
 TEST_F(FormsScript, FormOnAVirtualDisplayRunsTheScriptsCallback) {

@@ -2,6 +2,8 @@
 // windows on a virtual X display driven by xdotool.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 
@@ -14,6 +16,17 @@ inline const std::string kVelvsl = VELKOR_BINARY_DIR "/vsl/velvsl";
 // Runs a script of the current folder headless; its output and status.
 inline CommandResult run_script_headless(const std::string& script) {
   return run_command("VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " " + quoted(script), Stderr::merged);
+}
+
+// Runs a script of the current folder headless and checks that it ends
+// cleanly and that what it prints from the word `from` on is `expected`.
+inline void expect_headless_output(const std::string& script, const std::string& from, const std::string& expected) {
+  const CommandResult run = run_script_headless(script);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
+  const std::size_t at = run.output.find(from);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(at), expected);
 }
 
 // Runs a script of the current folder on a new virtual X display, waits

@@ -45,16 +45,11 @@ TEST_F(TableScript, EveryTableRoutineIsReachable) {
                                 "FLOAT XC[3]\n"
                                 "GWGTBL(IT, XC, 3, 1, 'COLU')\n"
                                 "PRINT 'values', I, X, S, XC[0], XC[1], XC[2]\n";
-  const CommandResult run = run_script_headless("table.vsl");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
-  const std::size_t at = run.output.find("values");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.substr(at),
-            "values\n"
-            "             42       15.000000 \n"
-            "     7e1\n"
-            "      42.000000        2.500000       70.000000 \n");
+  expect_headless_output("table.vsl", "values",
+                         "values\n"
+                         "             42       15.000000 \n"
+                         "     7e1\n"
+                         "      42.000000        2.500000       70.000000 \n");
 }
 
 TEST_F(TableScript, AWrongCountIsRefusedBeforeTheArrayIsRead) {

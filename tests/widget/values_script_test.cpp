@@ -54,19 +54,14 @@ TEST_F(ValuesScript, EveryRoutineIsReachable) {
                                "S = GWGTXT(IL)\n"
                                "F = GWGFIL(IFL)\n"
                                "PRINT X, S, F\n";
-  const CommandResult run = run_script_headless("form.vsl");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find(">>>>"), std::string::npos) << run.output;
-  const std::size_t at = run.output.find("values");
-  ASSERT_NE(at, std::string::npos) << run.output;
   // The check box, list, box and field values set, the scale's value, the
   // labelled text and the file name.
-  EXPECT_EQ(run.output.substr(at),
-            "values\n"
-            "              1               3               2              12 \n"
-            "       7.500000 \n"
-            "     1.25\n"
-            "     b.dat\n");
+  expect_headless_output("form.vsl", "values",
+                         "values\n"
+                         "              1               3               2              12 \n"
+                         "       7.500000 \n"
+                         "     1.25\n"
+                         "     b.dat\n");
 }
 
 TEST_F(ValuesScript, ScaleMovedOnAVirtualDisplayRunsTheScriptsCallback) {
