@@ -265,8 +265,9 @@ TEST_F(FileDialog, Screenshot) {
   pf::Bitmap shown;
   probe([&] {
     const FileDialogControls c = controls_of(open_dialog());
-    // A fixed folder name, so that the picture does not depend on it.
-    pf::send_message(c.folder_label, pf::kMsgSetText, 0, reinterpret_cast<pf::LParam>("/home/user/plots"));
+    // The temporary folder's path differs from run to run: the label shows
+    // a fixed name instead, so that the picture does not depend on it.
+    pf::send_message(c.folder_label, pf::kMsgSetText, 0, reinterpret_cast<pf::LParam>("plots"));
     click_item(c.files, 0);
     probe([c, &shown] {
       pf::update_window(c.dialog);
