@@ -8,7 +8,7 @@ and tests/bridge/fake_table_support.cpp (a recording stand-in for every entry).
 Usage: gen_vsl.py [--check]
   --check   compare instead of writing; exit 1 when a file is stale, when
             the tables and the public routine list disagree, or when an
-            entry's routine writes into an array without a size rule.
+            array, text buffer or made output of an entry has no size rule.
 """
 import glob
 import os
@@ -30,7 +30,10 @@ CODE_TYPES = {
     "BR": "const unsigned char*", "HR": "const short*", "IR": "const int*",
     "FR": "const float*", "DR": "const double*", "AR": "void*", "V": "char*",
 }
-OUT_TYPES = {"f": "float*", "i": "int*", "c": "char*"}
+OUT_TYPES = {"f": "float*", "i": "int*", "c": "char*", "F": "float*", "I": "int*", "S": "char*"}
+# Output letters of the arrays and text blocks that an entry's case makes
+# for the routine to fill.
+MADE_ARRAYS = "FIS"
 RESULT_TYPES = {"I": "int", "D": "float", "S": "const char*", "H": "short"}
 # Which C types each code accepts in a library prototype.
 ACCEPTS = {
@@ -249,10 +252,15 @@ def size_rules(e):
         arrays, _, need = part.partition(">=")
         if need == "case":
             continue  # the entry's own case checks these arrays
-        if need.startswith("#"):
-            factors, const = [], int(need[1:])
-        else:
-            factors, const = [int(x) - 1 for x in need.split("*")], 0
+        # A product of argument positions and at most one constant "#k".
+        factors, const = [], 0
+        for item in need.split("*"):
+            if item.startswith("#"):
+                const = int(item[1:])
+            else:
+                factors.append(int(item) - 1)
+        if len(factors) > 3:
+            sys.exit(f"vsl_tables.txt:{e.lineno}: {e.name}: a size rule has at most three factors")
         factors += [-1] * (3 - len(factors))
         for arr in arrays.split(","):
             rules.append((int(arr) - 1, *factors, const))
@@ -269,10 +277,24 @@ def array_positions(e):
     return covered
 
 
+def case_positions(e):
+    """The 0-based argument positions that the entry's own case sizes."""
+    covered = set()
+    if e.sizes != "-":
+        for part in e.sizes.split(";"):
+            arrays, _, need = part.partition(">=")
+            if need == "case":
+                covered.update(int(a) - 1 for a in arrays.split(","))
+    return covered
+
+
 def unsized_writes(routines, functions):
-    """Entries whose routine writes into an array argument that no size rule
-    covers: the interpreter would hand the routine a script's array with no
-    check that it holds what the routine writes."""
+    """Entries with an array, a text buffer or a made output that no size
+    rule covers: the interpreter would hand the routine a script's array, a
+    variable's text block or a block of its own with no check that it holds
+    what the routine reads or writes. Text buffers ("V") and the blocks a
+    case makes are sized by the case ("case" rules); the case keeps what
+    their size depends on."""
     errors = []
     for e in routines + functions:
         if e.sizes != "-":
@@ -280,19 +302,32 @@ def unsized_writes(routines, functions):
                 if part.endswith(">=case") and e.case != "special":
                     errors.append(f"vsl_tables.txt:{e.lineno}: {e.name}: only a special case checks its own arrays")
         covered = array_positions(e)
+        by_case = case_positions(e)
         params = iter(e.params)
         k = 0
         for pos, code in enumerate(e.codes):
+            where = f"vsl_tables.txt:{e.lineno}: {e.name}"
             if code == "U":
                 letter = e.outs[k]
                 k += 1
                 if letter == "r":
                     continue
+                next(params, "")
+                if letter in MADE_ARRAYS and pos not in by_case:
+                    errors.append(f"{where} makes the output array of its argument {pos + 1} "
+                                  "but has no size rule for it")
+                continue
             ctype = next(params, "")
+            if code == "V":
+                if pos not in by_case:
+                    errors.append(f"{where} hands the text buffer of its argument {pos + 1} to the library "
+                                  "but has no size rule for it")
+                continue
+            if not ((code.endswith("R") and len(code) == 2) or code == "AR") or pos in covered:
+                continue
             written = ctype.endswith("*") and not ctype.startswith("const ")
-            if code.endswith("R") and len(code) == 2 and written and pos not in covered:
-                errors.append(f"vsl_tables.txt:{e.lineno}: {e.name} writes into its array argument {pos + 1} "
-                              f"({ctype}) but has no size rule for it")
+            verb = "writes into" if written else "reads"
+            errors.append(f"{where} {verb} its array argument {pos + 1} ({ctype}) but has no size rule for it")
     return errors
 
 

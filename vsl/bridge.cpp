@@ -374,16 +374,12 @@ static int prepare_frame(const TableEntry& entry, CallFrame& frame, const HeldAr
   }
   for (int i = 0; i < entry.rule_count; ++i) {
     const SizeRule& rule = kSizeRules[entry.first_rule + i];
-    std::int64_t need = 1;
-    if (rule.constant > 0) {
-      need = rule.constant;
-    } else {
-      for (std::int8_t position : rule.factors) {
-        // A product beyond 64 bits asks for more than any array holds.
-        if (position >= 0 && __builtin_mul_overflow(need, frame.cells[position].i, &need)) {
-          need = INT64_MAX;
-          break;
-        }
+    std::int64_t need = rule.constant > 0 ? rule.constant : 1;
+    for (std::int8_t position : rule.factors) {
+      // A product beyond 64 bits asks for more than any array holds.
+      if (position >= 0 && __builtin_mul_overflow(need, frame.cells[position].i, &need)) {
+        need = INT64_MAX;
+        break;
       }
     }
     std::size_t p = static_cast<std::size_t>(rule.array_position);

@@ -63,7 +63,6 @@ void report_not_built(const char* name, int table);
 struct BridgeState {
   bool metafl_called = false;
   bool plot_started = false;
-  int spline_points = 201;
   const char* legend_buffer = nullptr;  // identity only: the variable owns the block
   std::int32_t legend_size = 0;
   int pixel_bytes = 1;  // bytes a value of the pixel routines: 3 after IMGMOD('RGB')

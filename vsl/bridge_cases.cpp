@@ -20,7 +20,12 @@ namespace {
 
 // ---- output arrays -----------------------------------------------------
 
+// SPLINE's arrays are made for the most points that spline can return:
+// splmod allows at most 30000 intervals. The library's count changes with
+// velini and reset, so no copy of it sizes them; after the call they are
+// cut to the points made.
 constexpr int kSplineLength = -2;
+constexpr std::int64_t kMostSplinePoints = 30001;
 
 struct ArrayOut {
   std::int8_t position;  // 0-based argument position, -1 unused
@@ -67,7 +72,7 @@ const OutputCase kOutputCases[] = {
 std::int64_t product(const CallFrame& frame, const std::int8_t* factors) {
   std::int64_t n = 1;
   for (int k = 0; k < 2; ++k) {
-    if (factors[k] == kSplineLength) n *= bridge_state().spline_points;
+    if (factors[k] == kSplineLength) n *= kMostSplinePoints;
     else if (factors[k] >= 0) n *= frame.cells[factors[k]].i;
   }
   return n;
@@ -89,11 +94,14 @@ void give_array(int index, int type, void* block, std::int32_t count) {
 
 int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
   const TableEntry& entry = kRoutineTable[index];
+  // Each size argument must be positive: two negative ones make a
+  // positive product that no routine can fill.
   for (const auto& test : oc.tests) {
-    if (test[0] < 0) continue;
-    if (product(frame, test) < 1) {
-      print_message("Non positive parameter");
-      return 1;
+    for (const std::int8_t position : test) {
+      if (position >= 0 && frame.cells[position].i < 1) {
+        print_message("Non positive parameter");
+        return 1;
+      }
     }
   }
   void* blocks[3] = {};
@@ -147,7 +155,10 @@ int run_output_case(const OutputCase& oc, int index, CallFrame& frame) {
     const ArrayOut& arr = oc.arrays[a];
     if (arr.position < 0) continue;
     std::int32_t count = static_cast<std::int32_t>(lengths[a]);
-    if (oc.entry == kR_SPLINE) count = made < 0 ? 0 : made > count ? count : made;
+    if (oc.entry == kR_SPLINE) {
+      count = made < 0 ? 0 : made > count ? count : made;
+      if (void* cut = std::realloc(blocks[a], static_cast<std::size_t>(count > 0 ? count : 1) * 4)) blocks[a] = cut;
+    }
     if (arr.type == kString) {
       count = made > 0 && made <= count ? made : 0;
       static_cast<char*>(blocks[a])[count] = '\0';
@@ -166,15 +177,26 @@ bool legend_variable(const char* name, const ValueRecord& v) {
   return false;
 }
 
+// The legend's limits in the library: lines, and characters a line.
+constexpr std::int32_t kLegendLines = 80;
+constexpr std::int32_t kLegendLineLength = 256;
+
 int run_legini(int index, CallFrame& frame) {
   BridgeState& s = bridge_state();
   s.legend_buffer = nullptr;
   s.legend_size = 0;
-  std::int64_t n = static_cast<std::int64_t>(frame.cells[1].i) * frame.cells[2].i;
-  if (n < 1 || frame.cells[1].i < 1) {
+  const std::int32_t lines = frame.cells[1].i, length = frame.cells[2].i;
+  if (lines < 1 || length < 1) {
     print_message("Non positive parameter");
     return 1;
   }
+  // Sizes the library refuses: it warns and ends its earlier legend, and
+  // the variable keeps its block, which no legend routine takes any more.
+  if (lines > kLegendLines || length > kLegendLineLength) {
+    if (AnyFn fn = routine_fn(index)) reinterpret_cast<R_LEGINI>(fn)(nullptr, lines, length);
+    return 1;
+  }
+  const std::int64_t n = static_cast<std::int64_t>(lines) * length;
   char* block = n < std::numeric_limits<std::int32_t>::max() ? static_cast<char*>(std::calloc(static_cast<std::size_t>(n) + 1, 1)) : nullptr;
   if (!block) {
     print_message("Not enough memory");
@@ -320,12 +342,6 @@ int run_routine_case(int index, CallFrame& frame) {
     case kR_METAFL:
       s.metafl_called = true;
       return ordinary(index, frame);
-    case kR_SPLMOD: {
-      int status = ordinary(index, frame);
-      std::int32_t k = frame.cells[0].i, n = frame.cells[1].i;
-      if (routine_fn(index) && k >= 2 && k <= 10 && n >= 5 && n <= 30000) s.spline_points = n + 1;
-      return status;
-    }
     case kR_INCVSL: {
       std::string file = static_cast<const char*>(frame.args.pointer_args[0]);
       push_input_file(file);

@@ -41,7 +41,8 @@ struct TableEntry {
 };
 
 // An array argument that needs at least the product of some integer
-// arguments (0-based positions, -1 unused) or a constant count of elements.
+// arguments (0-based positions, -1 unused) and a constant (0: none) of
+// elements.
 struct SizeRule {
   std::int8_t array_position;
   std::int8_t factors[3];

@@ -204,8 +204,10 @@ bool qqtrilines(PlotContext* ctx, const float* x, const float* y, const float* z
 // Draws one line through the receiver (the polyline worker).
 void qqconply(PlotContext* ctx, ContourReceiver& receiver, const float* x, const float* y, int n, float level);
 
-// Checks a grid's sizes and levels: at least 2 points on a side and, when
-// nlev is given (not -1), at least one level; false after warning 2.
-bool qqcongrdchk(PlotContext* ctx, int nx, int ny, int nlev);
+// Checks a grid's sizes and levels: at least 2 points on a side and, for a
+// call that takes levels, at least one level (kNoLevels for a call of one
+// level); false after warning 2.
+constexpr long long kNoLevels = -(1LL << 40);
+bool qqcongrdchk(PlotContext* ctx, int nx, int ny, long long nlev);
 
 }  // namespace vk

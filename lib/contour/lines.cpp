@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "pen/pen.h"
@@ -31,7 +32,7 @@ void concrv(const float* xray, const float* yray, int n, float zlev) {
 void contri(const float* xray, const float* yray, const float* zray, int n, const int* i1ray, const int* i2ray,
             const int* i3ray, int ntri, float zlev) {
   PlotContext* ctx = qqgetctx(2, 3, "contri");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zray, i1ray, i2ray, i3ray})) return;
   if (n < 1 || ntri < 0) return qqwarni(ctx, 2, std::min(n, ntri));
   const int mode = ctx->contour_label_kind;
   const int copies = qqconcopies(ctx);
@@ -65,7 +66,7 @@ void contri(const float* xray, const float* yray, const float* zray, int n, cons
 
 void conmat(const float* zmat, int n, int m, float zlev) {
   PlotContext* ctx = qqgetctx(2, 3, "conmat");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {zmat})) return;
   if (std::min(n, m) < 2) return qqwarni(ctx, 2, std::min(n, m));
   std::vector<float> x, y;
   try {

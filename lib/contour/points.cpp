@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "velorc.h"
@@ -25,29 +26,34 @@ class PointArrays {
     *nlines_ = 0;
   }
 
-  // A new line; false when nray has no room (warning 117), its points are
-  // then lost.
+  // A new line; false when nray has no room, its points are then lost.
+  // Warning 117 comes once a call.
   bool start_line() {
     if (*nlines_ < maxray_) {
       nray_[*nlines_] = 0;
       ++*nlines_;
       recording_ = true;
     } else {
-      qqwarn(ctx_, 117, "Overflow - Too many contour lines");
+      if (!lines_warned_) qqwarn(ctx_, 117, "Overflow - Too many contour lines");
+      lines_warned_ = true;
       recording_ = false;
     }
     return recording_;
   }
 
-  // Stores a point of the current line; false when it found no room.
-  bool add(float x, float y) {
-    if (!recording_) return true;
-    if (stored_ >= maxpts_) return false;
+  // Stores a point of the current line; when there is no room the point is
+  // lost and warning 116 comes, once a call.
+  void add(float x, float y) {
+    if (!recording_) return;
+    if (stored_ >= maxpts_) {
+      if (!points_warned_) qqwarn(ctx_, 116, "Overflow - Too many contour points");
+      points_warned_ = true;
+      return;
+    }
     x_[stored_] = x;
     y_[stored_] = y;
     ++stored_;
     ++nray_[*nlines_ - 1];
-    return true;
   }
 
  private:
@@ -59,27 +65,23 @@ class PointArrays {
   int* nlines_;
   int stored_ = 0;
   bool recording_ = false;
+  bool lines_warned_ = false, points_warned_ = false;
 };
 
 // conpts' receiver: crossings interpolated as the tracer gives them.
 class PointSink : public ContourSink {
  public:
-  PointSink(PlotContext* ctx, PointArrays& out, float level) : ctx_(ctx), out_(out), level_(level) {}
+  PointSink(PointArrays& out, float level) : out_(out), level_(level) {}
   void begin_line(int, int, int, int) override { out_.start_line(); }
   void crossing(float x1, float y1, float z1, float x2, float y2, float z2) override {
     const float t = std::fabs(z1 - z2) >= 1e-35f ? (z1 - level_) / (z1 - z2) : 0.0f;
-    if (!out_.add(x1 - (x1 - x2) * t, y1 - (y1 - y2) * t) && !warned_) {
-      qqwarn(ctx_, 116, "Overflow - Too many contour points");
-      warned_ = true;
-    }
+    out_.add(x1 - (x1 - x2) * t, y1 - (y1 - y2) * t);
   }
   void end_line(bool, int, int, int, int) override {}
 
  private:
-  PlotContext* ctx_;
   PointArrays& out_;
   float level_;
-  bool warned_ = false;
 };
 
 // Arrays the caller must give: refused with warning 2 when they cannot
@@ -271,9 +273,9 @@ void conpts(const float* xray, int n, const float* yray, int m, const float* zma
   if (!ctx) return;
   if (nlines) *nlines = 0;
   if (!output_fits(ctx, xpts, ypts, maxpts, nray, maxray, nlines)) return;
-  if (!qqcongrdchk(ctx, n, m, -1)) return;
+  if (!arrays_given(ctx, {xray, yray, zmat}) || !qqcongrdchk(ctx, n, m, kNoLevels)) return;
   PointArrays out(ctx, xpts, ypts, maxpts, nray, maxray, nlines);
-  PointSink sink(ctx, out, zlev);
+  PointSink sink(out, zlev);
   qqcongrd(ctx, ContourGrid{xray, yray, zmat, n, m, false}, zlev, sink);
 }
 
@@ -284,6 +286,7 @@ void tripts(const float* xray, const float* yray, const float* zray, int n, cons
   if (!ctx) return;
   if (nlines) *nlines = 0;
   if (!output_fits(ctx, xpts, ypts, maxpts, nray, maxray, nlines)) return;
+  if (!arrays_given(ctx, {xray, yray, zray, i1ray, i2ray, i3ray})) return;
   if (n < 0 || ntri < 0) return qqwarni(ctx, 2, std::min(n, ntri));
   ctx->contour_level = zlev;
   try {
@@ -292,8 +295,7 @@ void tripts(const float* xray, const float* yray, const float* zray, int n, cons
     PointArrays out(ctx, xpts, ypts, maxpts, nray, maxray, nlines);
     for (std::size_t l = 0; l < lines.x.size(); ++l) {
       if (!out.start_line()) continue;
-      for (std::size_t k = 0; k < lines.x[l].size(); ++k)
-        if (!out.add(lines.x[l][k], lines.y[l][k])) qqwarn(ctx, 116, "Overflow - Too many contour points");
+      for (std::size_t k = 0; k < lines.x[l].size(); ++k) out.add(lines.x[l][k], lines.y[l][k]);
     }
   } catch (const std::bad_alloc&) {
     qqwarnc(ctx, 53);

@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
@@ -510,13 +511,13 @@ void conclr(const int* nclr, int n) {
 
 void conshd(const float* xray, int n, const float* yray, int m, const float* zmat, const float* zlev, int nlev) {
   PlotContext* ctx = qqgetctx(2, 3, "conshd");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat, zlev})) return;
   shade_grid(ctx, ContourGrid{xray, yray, zmat, n, m, false}, zlev, nlev);
 }
 
 void conshd2(const float* xray, const float* yray, const float* zmat, int n, int m, const float* zlev, int nlev) {
   PlotContext* ctx = qqgetctx(2, 3, "conshd2");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat, zlev})) return;
   shade_grid(ctx, ContourGrid{xray, yray, zmat, n, m, true}, zlev, nlev);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/primitives.h"
@@ -196,7 +197,7 @@ extern "C" {
 
 void conshd3d(const float* xray, int n, const float* yray, int m, const float* zmat, const float* zlev, int nlev) {
   PlotContext* ctx = qqgetctx(3, 3, "conshd3d");
-  if (!ctx || qqchk3d(ctx, 0) != 0) return;
+  if (!ctx || qqchk3d(ctx, 0) != 0 || !arrays_given(ctx, {xray, yray, zmat, zlev})) return;
   if (ctx->contour_colour_count >= 1 && ctx->contour_colour_count < nlev)
     qqwarn(ctx, 162, "More contour levels as defined colours");
   if (n < 2 || m < 2 || nlev < 1) return qqwarnc(ctx, 2);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/primitives.h"
@@ -127,13 +128,13 @@ bool qqcongrd(PlotContext* ctx, const ContourGrid& g, float level, ContourSink& 
   return true;
 }
 
-bool qqcongrdchk(PlotContext* ctx, int nx, int ny, int nlev) {
+bool qqcongrdchk(PlotContext* ctx, int nx, int ny, long long nlev) {
   if (nx < 2 || ny < 2) {
     qqwarni(ctx, 2, std::min(nx, ny));
     return false;
   }
-  if (nlev != -1 && nlev < 1) {
-    qqwarni(ctx, 2, nlev);
+  if (nlev != kNoLevels && nlev < 1) {
+    qqwarni(ctx, 2, static_cast<int>(nlev));
     return false;
   }
   return true;
@@ -182,7 +183,7 @@ namespace {
 // contur and contur2: every copy of a thick line traced, the labels
 // written by the first copy only.
 void draw_level(PlotContext* ctx, const ContourGrid& grid, float zlev) {
-  if (!qqcongrdchk(ctx, grid.nx, grid.ny, -1)) return;
+  if (!qqcongrdchk(ctx, grid.nx, grid.ny, kNoLevels)) return;
   const std::size_t n = grid.every_point ? static_cast<std::size_t>(grid.nx) * grid.ny : 0;
   if (grid.every_point ? qqlogck2(ctx, grid.x, grid.y, static_cast<int>(std::min<std::size_t>(n, 0x7fffffff))) != 0
                        : qqlogchk(ctx, grid.x, grid.nx, 1) + qqlogchk(ctx, grid.y, grid.ny, 2) != 0)
@@ -201,13 +202,13 @@ extern "C" {
 
 void contur(const float* xray, int n, const float* yray, int m, const float* zmat, float zlev) {
   PlotContext* ctx = qqgetctx(2, 3, "contur");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat})) return;
   draw_level(ctx, ContourGrid{xray, yray, zmat, n, m, false}, zlev);
 }
 
 void contur2(const float* xray, const float* yray, const float* zmat, int n, int m, float zlev) {
   PlotContext* ctx = qqgetctx(2, 3, "contur");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat})) return;
   draw_level(ctx, ContourGrid{xray, yray, zmat, n, m, true}, zlev);
 }
 

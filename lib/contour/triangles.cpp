@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contour/contour.h"
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
@@ -60,7 +61,7 @@ using namespace vk;
 extern "C" void confll(const float* xray, const float* yray, const float* zray, int n, const int* i1ray,
                        const int* i2ray, const int* i3ray, int ntri, const float* zlev, int nlev) {
   PlotContext* ctx = qqgetctx(2, 3, "confll");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zray, i1ray, i2ray, i3ray, zlev})) return;
   if (n < 1 || ntri < 0 || nlev < 1) return qqwarni(ctx, 2, std::min({n, ntri, nlev}));
   const std::int32_t colour = ctx->current_colour, pattern = ctx->shading_pattern;
   const std::int32_t method = ctx->contour_shading;

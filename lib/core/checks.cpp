@@ -28,6 +28,16 @@ int qqchkrng(PlotContext* ctx, std::int32_t value, std::int32_t min, std::int32_
   return 0;
 }
 
+bool arrays_given(PlotContext* ctx, std::initializer_list<const void*> pointers) {
+  for (const void* p : pointers) {
+    if (!p) {
+      qqwarnc(ctx, 2);
+      return false;
+    }
+  }
+  return true;
+}
+
 int qqchkdat(PlotContext* ctx, std::int32_t day, std::int32_t month, std::int32_t year) {
   bool bad = false;
   std::int32_t reported = 0;

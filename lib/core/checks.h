@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace vk {
 
@@ -15,5 +16,8 @@ int qqkeyidx(PlotContext* ctx, const char* list, int n, const char* key);
 int qqchkrng(PlotContext* ctx, std::int32_t value, std::int32_t min, std::int32_t max);
 // 0 for a valid day, month and year, else 1 after warning 2.
 int qqchkdat(PlotContext* ctx, std::int32_t day, std::int32_t month, std::int32_t year);
+// True when every array or output pointer is given, else false after
+// warning 2: a routine stops before it reads or writes through a null.
+bool arrays_given(PlotContext* ctx, std::initializer_list<const void*> pointers);
 
 }  // namespace vk

@@ -17,6 +17,10 @@ class PlotSink;
 // The device of a plot when metafl has chosen none: the GKSVEL metafile.
 constexpr std::int32_t kDefaultDevice = 201;
 constexpr char kDefaultDeviceKeyword[] = "GKSV";
+// The largest page side in plot units: 100 m at 0.1 mm a unit. Coordinates
+// of a few page sides, their sums and the devices' scaled positions then
+// stay well inside 32 bits.
+constexpr std::int32_t kMaxPageSide = 1000000;
 
 struct CoreFields {
   // Constants fixed at creation.

@@ -63,8 +63,9 @@ void setpag(const char* cpag) {
 void page(int nx, int ny) {
   PlotContext* ctx = qqgetctx(0, 0, "page");
   if (!ctx) return;
-  if (nx <= 0 || ny <= 0) {
-    qqwarni(ctx, 2, nx <= 0 ? nx : ny);
+  const bool x_fits = nx > 0 && nx <= kMaxPageSide;
+  if (!x_fits || ny <= 0 || ny > kMaxPageSide) {
+    qqwarni(ctx, 2, x_fits ? ny : nx);
     return;
   }
   ctx->page_size_x = static_cast<float>(nx - 1) * ctx->units_factor;

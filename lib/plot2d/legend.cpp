@@ -423,8 +423,13 @@ extern "C" {
 void legini(char* cbuf, int nlin, int nmaxln) {
   PlotContext* ctx = qqgetctx(1, 3, "legini");
   if (!ctx) return;
-  if (qqchkrng(ctx, nlin, 1, kLegendLines) != 0 || qqchkrng(ctx, nmaxln, 1, kMaxLineLength) != 0) return;
-  if (!cbuf) return;
+  // A refused call ends the earlier legend: its buffer may be the one the
+  // caller has just replaced.
+  if (qqchkrng(ctx, nlin, 1, kLegendLines) != 0 || qqchkrng(ctx, nmaxln, 1, kMaxLineLength) != 0 ||
+      !arrays_given(ctx, {cbuf})) {
+    ctx->legend_begun = 0;
+    return;
+  }
   std::memset(cbuf, ' ', static_cast<std::size_t>(nlin) * static_cast<std::size_t>(nmaxln));
   cbuf[0] = '\0';
   qqlegstart(ctx);

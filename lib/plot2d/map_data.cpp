@@ -187,15 +187,18 @@ int map_read_gshhs(PlotContext* ctx, std::FILE* file, std::uint64_t size, MapRec
 
 namespace {
 
-// A decimal number of text, as the standard conversion reads it, refusing
-// the texts of infinities and not-a-number.
+// A decimal number at the start of text, as the standard conversion reads
+// it, refusing text that holds no number (a name) and the texts of
+// infinities and not-a-number.
 bool mapg_number(const char* text, float* out) {
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
   if (*p == '+' || *p == '-') ++p;
   if (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N') return false;
   errno = 0;
-  const double d = std::strtod(text, nullptr);
+  char* end = nullptr;
+  const double d = std::strtod(text, &end);
+  if (end == text) return false;
   if (!std::isfinite(d) || std::fabs(d) > 1e30) return false;
   *out = static_cast<float>(d);
   return true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/primitives.h"
@@ -132,7 +133,7 @@ struct Sample {
 std::vector<Sample> grid_samples(int n, int per_cell, int stride, bool down) {
   const int last = 1 + (n - 1) / stride * stride;  // largest 1 + m * stride <= n
   std::vector<int> idx;
-  for (int k = 1; k <= last; k += stride) idx.push_back(k - 1);
+  for (std::int64_t k = 1; k <= last; k += stride) idx.push_back(static_cast<int>(k - 1));
   if (down) std::reverse(idx.begin(), idx.end());
   std::vector<Sample> out;
   for (std::size_t c = 0; c + 1 < idx.size(); ++c)
@@ -177,10 +178,16 @@ class MatrixSurface {
   float x0_, y0_, dx_, dy_;
 };
 
-// Splits a count of surmat: lines per cell and the grid stride.
-void split_count(int k, int* per_cell, int* stride) {
-  *per_cell = k > 0 ? k : 1;
-  *stride = k < 0 ? -k : 1;
+// Lines per cell (k > 0) or a grid step (k < 0) of surmat; a count above
+// kMaxSurfunCount lines per cell is capped with warning 112, a step beyond
+// the grid draws its first and last lines.
+void split_count(PlotContext* ctx, int k, int n, int* per_cell, int* stride, bool* capped) {
+  *per_cell = k > 0 ? static_cast<int>(std::min<std::int64_t>(k, kMaxSurfunCount)) : 1;
+  *stride = k < 0 ? static_cast<int>(std::min<std::int64_t>(-static_cast<std::int64_t>(k), n - 1)) : 1;
+  if (k > kMaxSurfunCount) {
+    if (!*capped) qqwarn(ctx, 112, "Too many points");
+    *capped = true;
+  }
 }
 
 // The prologue of the mesh routines: level 3 inside a graf3d system.
@@ -223,7 +230,7 @@ extern "C" {
 
 void surfce(const float* xray, int n, const float* yray, int m, const float* zmat) {
   PlotContext* ctx = mesh_context("surfce");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat})) return;
   if (n < 2 || m < 2) return qqwarnc(ctx, 2);
   const bool bars = ctx->curve_mode == 2;
   MeshFrame frame(ctx, bars ? 0 : 1);
@@ -264,15 +271,16 @@ void surfce(const float* xray, int n, const float* yray, int m, const float* zma
 
 void surmat(const float* zmat, int ixdim, int iydim, int ixpts, int iypts) {
   PlotContext* ctx = mesh_context("surmat");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {zmat})) return;
   if (ixdim < 2 || iydim < 2) return qqwarnc(ctx, 2);
   if (ixpts == 0 && iypts == 0) return;
   MeshFrame frame(ctx, 1);
   const SurfaceRange r = surface_range(ctx);
   const bool down_x = ctx->eye[0] >= 0, down_y = ctx->eye[1] >= 0;
   int per_x, stride_x, per_y, stride_y;
-  split_count(ixpts, &per_x, &stride_x);
-  split_count(iypts, &per_y, &stride_y);
+  bool capped = false;
+  split_count(ctx, ixpts, ixdim, &per_x, &stride_x, &capped);
+  split_count(ctx, iypts, iydim, &per_y, &stride_y, &capped);
   const MatrixSurface s(ctx, zmat, ixdim, iydim, r);
   const std::vector<Sample> xs = grid_samples(ixdim, per_x, stride_x, down_x);
   const std::vector<Sample> ys = grid_samples(iydim, per_y, stride_y, down_y);
@@ -362,7 +370,7 @@ void surfun(float (*zfun)(float, float), int ixpts, float xdel, int iypts, float
 void getmat(const float* xray, const float* yray, const float* zray, int n, float* zmat, int nx, int ny,
             float zval, int* imat, float* wmat) {
   PlotContext* ctx = qqgetctx(2, 3, "getmat");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zray, zmat, imat, wmat})) return;
   if (n < 1 || nx < 2 || ny < 2) return qqwarnc(ctx, 2);
   float xa, xe, ya, ye;
   if (ctx->surface_size_set != 0) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "core/checks.h"
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/messages.h"
@@ -369,7 +370,7 @@ extern "C" {
 
 void surshd(const float* xray, int n, const float* yray, int m, const float* zmat) {
   PlotContext* ctx = shade_context("surshd");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat})) return;
   if (n < 2 || m < 2) return qqwarnc(ctx, 2);
   z_colour_scale(ctx);
   shade_grid(ctx, xray, n, yray, m, zmat, zmat);
@@ -377,7 +378,7 @@ void surshd(const float* xray, int n, const float* yray, int m, const float* zma
 
 void surshc(const float* xray, int n, const float* yray, int m, const float* zmat, const float* wmat) {
   PlotContext* ctx = shade_context("surshc");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zmat, wmat})) return;
   if (n < 2 || m < 2) return qqwarnc(ctx, 2);
   if (ctx->z_scale_set != 0) {
     z_colour_scale(ctx);
@@ -451,7 +452,7 @@ void surfcp(float (*zfun)(float, float, int), float a1, float a2, float astp, fl
 void surtri(const float* xray, const float* yray, const float* zray, int n, const int* i1ray, const int* i2ray,
             const int* i3ray, int ntri) {
   PlotContext* ctx = shade_context("surtri");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {xray, yray, zray, i1ray, i2ray, i3ray})) return;
   if (n < 3 || ntri < 1) return qqwarnc(ctx, 2);
   const int* vertex[3] = {i1ray, i2ray, i3ray};
   for (int t = 0; t < ntri; ++t) {

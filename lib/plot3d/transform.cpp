@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/kernel.h"
+#include "core/messages.h"
 #include "plot2d/plot2d.h"
 #include "plot3d/plot3d.h"
 #include "velorc.h"
@@ -168,6 +169,10 @@ extern "C" {
 
 void pos3pt(float x, float y, float z, float* xp, float* yp, float* zp) {
   PlotContext* ctx = level3("pos3pt");
+  if (!xp || !yp || !zp) {
+    if (ctx) qqwarnc(ctx, 2);
+    return;
+  }
   if (!ctx) {
     *xp = *yp = *zp = 0;
     return;
@@ -179,6 +184,10 @@ void abs3pt(float x, float y, float z, float* xp, float* yp) {
   // No level check: before any plot (or any context) there is no view, and
   // the point is reported at the origin.
   PlotContext* ctx = qqcurctx();
+  if (!xp || !yp) {
+    if (ctx) qqwarnc(ctx, 2);
+    return;
+  }
   if (!ctx) {
     *xp = *yp = 0;
     return;
@@ -189,6 +198,10 @@ void abs3pt(float x, float y, float z, float* xp, float* yp) {
 
 void rel3pt(float x, float y, float z, float* xp, float* yp) {
   PlotContext* ctx = level3("rel3pt");
+  if (!xp || !yp) {
+    if (ctx) qqwarnc(ctx, 2);
+    return;
+  }
   if (!ctx) {
     *xp = *yp = 0;
     return;

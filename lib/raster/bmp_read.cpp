@@ -239,8 +239,13 @@ int read_bmp(ImageFile& f, ImageRows& out) {
   if (bmp.compression != kRle8 && bmp.compression != kRle4) {
     // Uncompressed rows must all be in the file (the last one may lack its
     // padding): no memory for what is not there.
+    // Widths and heights below 2^31 keep each term in 64 bits; the product
+    // of the two may not fit, and then the rows are not in the file either.
     const std::int64_t row_bytes = 4 * ((bmp.width * bits + 31) / 32);
-    if (row_bytes * (bmp.height - 1) + (bmp.width * bits + 7) / 8 > f.left()) return kImageSyntax;
+    std::int64_t rows_bytes = 0;
+    if (__builtin_mul_overflow(row_bytes, bmp.height - 1, &rows_bytes) ||
+        rows_bytes + (bmp.width * bits + 7) / 8 > f.left())
+      return kImageSyntax;
   }
   if (!qqimgfits(bmp.width, bmp.height)) return kImageNoMemory;
   // Run-length data must hold runs for every pixel before the image is

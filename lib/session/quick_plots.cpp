@@ -132,7 +132,7 @@ void qplcrv(const float* xray, const float* yray, int n, const char* copt) {
 
 void qplbar(const float* yray, int n) {
   PlotContext* ctx = qqgetctx(0, 3, "qplbar");
-  if (!ctx) return;
+  if (!ctx || !arrays_given(ctx, {yray})) return;
   choose_device(ctx);
   if (n > kMaxQuickBars) {
     qqwarn(ctx, 112, "Too many points");

@@ -45,10 +45,10 @@ int round_half(double v) { return qqsatrnd(v); }
 
 void qqpagscl(PlotContext* ctx) {
   const double u = ctx->units_factor > 0 ? ctx->units_factor : 1.0;
-  // The largest coordinate stays below INT_MAX, so that the page's extent
-  // (the largest coordinate plus 1, as getpag and the devices take it) is an
-  // int as well.
-  constexpr double kLargestCoordinate = INT_MAX - 1.0;
+  // The page's extent (the largest coordinate plus 1, as getpag and the
+  // devices take it) stays within the largest page side however units
+  // changed after page.
+  constexpr double kLargestCoordinate = kMaxPageSide - 1.0;
   ctx->page_width = round_half(std::min(ctx->page_size_x / u, kLargestCoordinate));
   ctx->page_height = round_half(std::min(ctx->page_size_y / u, kLargestCoordinate));
   ctx->default_axis_length_x = round_half((ctx->page_width + 1.0) * 2.0 / 3.0);

@@ -285,7 +285,7 @@ int wgini(const char* clay) {
 int wgbas(int ip, const char* clay) {
   WidgetState* st = qqwgget("wgbas");
   if (!st) return -1;
-  const int p = ip - 1;
+  const int p = widget_index(ip);
   if (qqwgpar(st, p) != 0 || qqwggrow(st, 1) != 0) return -1;
   const int k = qqwgkey("VERT+HORI+FORM", 3, clay, "wgbas");
   if (k == 0) return -1;

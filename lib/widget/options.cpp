@@ -357,6 +357,13 @@ void swgfnt(const char* cfnt, int nsize) {
     }
     return;
   }
+  // A widget font is at most this many pixels high either way; a larger
+  // size (or none) cannot be loaded, and the earlier font stays.
+  constexpr int kLargestFontSize = 1000;
+  if (nsize == 0 || nsize < -kLargestFontSize || nsize > kLargestFontSize) {
+    qqwgerr("Font cannot be loaded", "swgfnt");
+    return;
+  }
   for (std::size_t i = 0; i < st->fonts.size(); ++i) {
     if (st->font_names[i] == name && st->font_sizes[i] == nsize) {
       st->font = st->fonts[i];

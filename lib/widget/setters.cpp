@@ -4,6 +4,7 @@
 // (gwgscl, gwgfil). Each changes the widget's window at once and keeps the
 // value in its entry, where the queries find it after the form ended.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,9 @@ void for_box_buttons(WidgetState* st, int index, F f) {
 // The index named by a draw widget's signed identifier, else by an
 // ordinary one.
 int scroll_index(const WidgetState* st, int id) {
-  const int i = std::abs(id) - 1;
-  if (id < 0 && i >= 0 && i < st->count && st->entries[static_cast<std::size_t>(i)].type == kWgDraw) return i;
-  return id - 1;
+  const int i = id < 0 && id > INT_MIN ? -id - 1 : -1;
+  if (i >= 0 && i < st->count && st->entries[static_cast<std::size_t>(i)].type == kWgDraw) return i;
+  return widget_index(id);
 }
 
 bool valid_value(float x, float a, float b) { return x >= std::min(a, b) && x <= std::max(a, b); }
@@ -153,7 +154,7 @@ void set_list(WidgetState* st, int index, const char* cval) {
 }
 
 void set_colour(const char* name, int id, float xr, float xg, float xb, bool background) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target(name, i, {});
   if (!st) return;
   std::uint32_t colour = 0;
@@ -192,7 +193,7 @@ using namespace vk;
 extern "C" {
 
 void swgbut(int id, int ival) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgbut", i, {kWgCheck, kWgPush});
   if (!st || inactive(st, i)) return;
   WidgetEntry& e = entry(st, i);
@@ -210,7 +211,7 @@ void swgbut(int id, int ival) {
 }
 
 void swgfoc(int id) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgfoc", i, {kWgText, kWgLabelledText, kWgFileField, kWgList, kWgPush,
                                                 kWgCheck, kWgOk, kWgQuit});
   if (!st || entry(st, i).status != 0) return;
@@ -221,7 +222,7 @@ void swgfoc(int id) {
 }
 
 void swglis(int id, int ival) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swglis", i, {kWgList, kWgDropList});
   if (!st || inactive(st, i)) return;
   WidgetEntry& e = entry(st, i);
@@ -236,7 +237,7 @@ void swglis(int id, int ival) {
 void swgbox(int id, int ival) {
   WidgetState* st = qqwgget("swgbox");
   if (!st || qqwgbtw(st) != 0) return;
-  const int i = id - 1;
+  const int i = widget_index(id);
   if (qqwgidt(st, i, kWgRadio) != 0 || inactive(st, i)) return;
   // The box is its first button: the others name it in their extra.
   const int box = static_cast<int>(entry(st, i).extra);
@@ -290,7 +291,7 @@ void swgscl(int id, float xval) {
 }
 
 void swgval(int id, float xval) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgval", i, {kWgProgress});
   if (!st || inactive(st, i)) return;
   WidgetEntry& e = entry(st, i);
@@ -307,7 +308,7 @@ void swgval(int id, float xval) {
 }
 
 void swgint(int id, int ival) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgint", i, {kWgText, kWgLabelledText});
   if (!st || inactive(st, i)) return;
   char buffer[81];
@@ -316,7 +317,7 @@ void swgint(int id, int ival) {
 }
 
 void swgflt(int id, float xval, int ndig) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgflt", i, {kWgText, kWgLabelledText});
   if (!st || inactive(st, i)) return;
   if (ndig < -2) {
@@ -329,7 +330,7 @@ void swgflt(int id, float xval, int ndig) {
 }
 
 void swgtxt(int id, const char* cstr) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgtxt", i,
                                   {kWgText, kWgLabelledText, kWgScrolledText, kWgLabel, kWgPush, kWgCheck, kWgOk,
                                    kWgQuit});
@@ -364,7 +365,7 @@ void swgtxt(int id, const char* cstr) {
 void swgfil(int id, const char* cfil) {
   WidgetState* st = qqwgget("swgfil");
   if (!st || qqwgbtw(st) != 0) return;
-  const int i = id - 1;
+  const int i = widget_index(id);
   if (qqwgidt(st, i, kWgFileField) != 0 || inactive(st, i)) return;
   WidgetEntry& e = entry(st, i);
   auto name = qqwgwide(e.coding, cfil, st);
@@ -378,7 +379,7 @@ void swgfil(int id, const char* cfil) {
 }
 
 void swgatt(int id, const char* cval, const char* copt) {
-  const int i = id - 1;
+  const int i = widget_index(id);
   WidgetState* st = setter_target("swgatt", i, {});
   if (!st) return;
   std::string option(copt ? copt : "");
@@ -444,7 +445,7 @@ float gwgscl(int id) {
 void gwgfil(int id, char* cfil) {
   WidgetState* st = qqwgget("gwgfil");
   if (!st || qqwgopen(st) != 0) return;
-  const int i = id - 1;
+  const int i = widget_index(id);
   if (qqwgidt(st, i, kWgFileField) != 0 || !cfil) return;
   read_file_field(st, i);
   auto bytes = qqwgnarr(entry(st, i).coding, entry(st, i).text, st);

@@ -207,7 +207,7 @@ bool make_cells(WidgetState* st, int index, TableRecord& t) {
 WidgetState* table_setter(const char* name, int id, int* index) {
   WidgetState* st = qqwgget(name);
   if (!st || qqwgbtw(st) != 0) return nullptr;
-  *index = id - 1;
+  *index = widget_index(id);
   if (!table_of(st, *index)) {
     qqwgerr("Not allowed ID", name);
     return nullptr;
@@ -248,7 +248,7 @@ void set_cells(WidgetState* st, const std::vector<TableCell*>& cells, const Wide
 WidgetState* table_query(const char* name, int id, int* index) {
   WidgetState* st = qqwgget(name);
   if (!st || qqwgopen(st) != 0) return nullptr;
-  *index = id - 1;
+  *index = widget_index(id);
   if (*index < 0 || *index >= st->count) {
     qqwgerr("Not allowed ID", name);
     return nullptr;
@@ -457,7 +457,7 @@ extern "C" {
 int wgtbl(int ip, int nrows, int ncols) {
   WidgetState* st = qqwgget("wgtbl");
   if (!st) return -1;
-  const int p = ip - 1;
+  const int p = widget_index(ip);
   if (qqwgpar(st, p) != 0 || qqwggrow(st, 1) != 0) return -1;
   if (nrows < 1 || ncols < 1) {
     qqwgerr("Bad parameter", "wgtbl");

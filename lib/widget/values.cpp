@@ -23,7 +23,7 @@ namespace {
 WidgetState* callback_target(const char* name, int id, int* index) {
   WidgetState* st = qqwgget(name);
   if (!st || qqwgbtw(st) != 0) return nullptr;
-  *index = id - 1;
+  *index = widget_index(id);
   if (qqwgid(st, *index) != 0) return nullptr;
   return st;
 }
@@ -56,7 +56,7 @@ void for_box(WidgetState* st, int index, F f) {
 WidgetState* query_target(const char* name, int id, std::initializer_list<int> types, int* index) {
   WidgetState* st = qqwgget(name);
   if (!st || qqwgopen(st) != 0) return nullptr;
-  *index = id - 1;
+  *index = widget_index(id);
   if (types.size() == 0) return qqwgid(st, *index) == 0 ? st : nullptr;
   bool ok = *index >= 0 && *index < st->count;
   if (ok) {
@@ -153,7 +153,7 @@ int gwgxid(int id) {
 int gwgatt(int id, const char* copt) {
   WidgetState* st = qqwgget("gwgatt");
   if (!st || qqwgbtw(st) != 0) return -1;
-  const int i = id - 1;
+  const int i = widget_index(id);
   if (qqwgid(st, i) != 0) return -1;
   if (qqwgkey("STAT", 1, copt, "gwgatt") == 0) return -1;
   return entry(st, i).status;
@@ -174,7 +174,7 @@ int gwglis(int id) {
 int gwgbox(int id) {
   WidgetState* st = qqwgget("gwgbox");
   if (!st || qqwgopen(st) != 0) return -1;
-  const int i = id - 1;
+  const int i = widget_index(id);
   if (qqwgidt(st, i, kWgRadio) != 0) return -1;
   return static_cast<int>(entry(st, i).data);
 }
@@ -182,7 +182,7 @@ int gwgbox(int id) {
 void gwgsiz(int id, int* nw, int* nh) {
   WidgetState* st = qqwgget("gwgsiz");
   if (!st || qqwgopen(st) != 0) return;
-  const int i = id - 1;
+  const int i = widget_index(id);
   const int type = i >= 0 && i < st->count ? entry(st, i).type : 0;
   if (type == 0 || type == kWgMain || type == kWgContainer || type == kWgPopup || type == kWgMenuEntry) {
     qqwgerr("Not allowed ID", "gwgsiz");

@@ -230,6 +230,10 @@ int qqwgpar(WidgetState* st, int index);
 int qqwgbtw(WidgetState* st);
 int qqwgopen(WidgetState* st);
 // Identifier checks on an index: 0 passes.
+// The index of the widget with identifier id (identifiers count from 1),
+// or -1 for an identifier below 1, so that no end of the int range wraps
+// into an index.
+inline int widget_index(int id) { return id >= 1 ? id - 1 : -1; }
 int qqwgid(WidgetState* st, int index);
 int qqwgidt(WidgetState* st, int index, int type);
 // Fills entry `count` (not yet counted) for a new widget.

@@ -27,7 +27,7 @@ namespace creators {
 WidgetState* begin(const char* name, int ip, int n, int* p) {
   WidgetState* st = qqwgget(name);
   if (!st) return nullptr;
-  *p = ip - 1;
+  *p = widget_index(ip);
   if (qqwgpar(st, *p) != 0 || qqwggrow(st, n) != 0) return nullptr;
   return st;
 }
@@ -229,7 +229,7 @@ int wgsep(int ip) {
   WidgetState* st = qqwgget("wgsep");
   if (!st) return -1;
   if (qqwgbtw(st) != 0) return -1;
-  const int p = ip - 1;
+  const int p = widget_index(ip);
   if (popup_parent(st, p)) {
     if (qqwggrow(st, 1) != 0) return -1;
     const int i = add_entry(st, p, kWgMenuSeparator);
@@ -251,7 +251,7 @@ int wgsep(int ip) {
 int wgpop(int ip, const char* cstr) {
   WidgetState* st = qqwgget("wgpop");
   if (!st || qqwgbtw(st) != 0) return -1;
-  const int p = ip - 1;
+  const int p = widget_index(ip);
   const int type = p >= 0 && p < st->count ? entry(st, p).type : 0;
   if (type != kWgMain && type != kWgPopup) {
     qqwgerr("Not allowed parent ID", "wgpop");
@@ -283,7 +283,7 @@ int wgpop(int ip, const char* cstr) {
 int wgapp(int ip, const char* cstr) {
   WidgetState* st = qqwgget("wgapp");
   if (!st || qqwgbtw(st) != 0) return -1;
-  const int p = ip - 1;
+  const int p = widget_index(ip);
   if (!popup_parent(st, p) || !st->popups[static_cast<std::size_t>(p)]) {
     qqwgerr("Not allowed parent ID", "wgapp");
     return -1;

@@ -184,6 +184,16 @@ TEST_F(Bridge, OutputArraysAreMadeAndChecked) {
   EXPECT_EQ(calls(), "histog(p,i:100,o,o,o)\n");
 }
 
+// Two negative sizes make a positive product, but no array of theirs: each
+// size must be positive on its own.
+TEST_F(Bridge, OutputArraySizesArePositiveEach) {
+  std::string out = run("TXTURE(IM, -2, -3)\nFLOAT X[4]\nGETMAT(X, X, X, 4, ZM, -2, -2, 0.0, IM, WM)\n");
+  std::size_t refused = 0;
+  for (std::size_t at = 0; (at = out.find("Non positive parameter", at)) != std::string::npos; ++at) ++refused;
+  EXPECT_EQ(refused, 2u) << out;
+  EXPECT_EQ(calls(), "");
+}
+
 TEST_F(Bridge, TextBuffersAndByNameArrays) {
   std::string out = run(
       "LEGINI(CBUF, 0, 10)\nLEGINI(CBUF, 3, 10)\nLEGEND(CBUF, 3)\nS = 'abc'\nLEGEND(S, 3)\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The generator of the interpreter's tables refuses an entry whose routine
-writes into an array argument that no size rule covers, and a rule left to
-the entry's own case on an entry that has none.
+"""The generator of the interpreter's tables refuses an entry with an array
+argument, a text buffer or an array its case makes that no size rule
+covers, and a rule left to the entry's own case on an entry that has none.
 
 Runs a copy of api/ in a temporary folder: once as committed (no such
 refusal), then with planted faults (each refused by name).
@@ -59,6 +59,15 @@ planted = [
     ("TRFCO2", "1>=3", "TRFCO2 writes into its array argument 2 (float*) but has no size rule for it"),
     # An entry without a case of its own cannot leave the check to it.
     ("SORTR1", "1>=case", "SORTR1: only a special case checks its own arrays"),
+    # A routine that only reads an array reads past a short one as well.
+    ("STREAM", "1,2>=3*4;5>=3;6>=4", "STREAM reads its array argument 7 (const float*) but has no size rule for it"),
+    # A text buffer that a case keeps in a variable.
+    ("LEGEND", "-", "LEGEND hands the text buffer of its argument 1 to the library but has no size rule for it"),
+    ("NXLEGN", "-", "NXLEGN hands the text buffer of its argument 1 to the library but has no size rule for it"),
+    # Arrays that the case makes for the routine to fill, sized by what the
+    # case keeps or asks.
+    ("SPLINE", "1,2>=3", "SPLINE makes the output array of its argument 4 but has no size rule for it"),
+    ("LEGINI", "-", "LEGINI makes the output array of its argument 1 but has no size rule for it"),
 ]
 for name, sizes, message in planted:
     status, errors = run_generator(set_sizes(name, sizes))

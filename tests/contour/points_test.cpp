@@ -160,6 +160,16 @@ TEST_F(ContourPoints, ArraysTooSmall) {
   ASSERT_NE(first, std::string::npos) << few.printed;
   EXPECT_EQ(few.printed.find("Warning 116", first + 1), std::string::npos) << "once";
 
+  // Four lines into room for one: the count's warning comes once a call.
+  const Grid peaks = make_grid(17, 5, 0, 16, 0, 4, [](float x, float y) {
+    return std::fmod(x, 4.0f) == 2 && y == 2 ? 1.0f : 0.0f;
+  });
+  const Result first_only = conpts_of(peaks, 0.5f, 1000, 1);
+  ASSERT_EQ(first_only.lines.size(), 1u);
+  const std::string::size_type warned = first_only.printed.find("Warning 117");
+  ASSERT_NE(warned, std::string::npos) << first_only.printed;
+  EXPECT_EQ(first_only.printed.find("Warning 117", warned + 1), std::string::npos) << first_only.printed;
+
   float x[4] = {-1, -1, -1, -1}, y[4] = {-1, -1, -1, -1};
   int nray[2] = {-7, -7}, nlines = -1;
   const std::string out = stdout_of([&] {
@@ -193,6 +203,10 @@ TEST_F(ContourPoints, TriangleLimits) {
   ASSERT_EQ(nlines, 1);
   EXPECT_EQ(nray[0], 2) << "never more than stored";
   EXPECT_NE(out.find("Warning 116"), std::string::npos) << out;
+  // Room for one point of three: the lost points warn once.
+  const std::string lost = stdout_of([&] { tripts(xl, yl, zl, 4, a, b, c, 2, 1.0f, px, py, 1, nray, 4, &nlines); });
+  ASSERT_NE(lost.find("Warning 116"), std::string::npos) << lost;
+  EXPECT_EQ(lost.find("Warning 116", lost.find("Warning 116") + 1), std::string::npos) << lost;
 
   // Vertex numbers outside 1..n are refused with a warning, not read.
   const int bad1[2] = {1, 0}, bad2[2] = {2, 5}, bad3[2] = {3, 3};

@@ -93,6 +93,9 @@ const Damage kDamage[] = {
     {"bmp_bit_count_7", "bmp/pal8_37x23.bmp", [](Bytes& b) { put16le(b, 28, 7); }, -3},
     {"bmp_width_0", "bmp/rgb24_37x23.bmp", [](Bytes& b) { put32le(b, 18, 0); }, -3},
     {"bmp_huge_rows_not_in_file", "bmp/rgb24_37x23.bmp", [](Bytes& b) { put32le(b, 18, 0x7fffffff); }, -3},
+    // The rows' bytes overflow 64 bits.
+    {"bmp_huge_rows_and_columns", "bmp/rgb24_37x23.bmp",
+     [](Bytes& b) { put32le(b, 18, 0x7fffffff); put32le(b, 22, 0x7fffffff); }, -3},
     {"bmp_huge_rle", "bmp/rle8_41x29.bmp", [](Bytes& b) { put32le(b, 18, 0x7fffffff); put32le(b, 22, 0x7fffffff); }, -2},
     {"bmp_rle_without_end", "bmp/rle8_41x29.bmp", [](Bytes& b) { b.resize(b.size() - 2); }, -3},
     {"bmp_top_down_rle", "bmp/rle8_41x29.bmp", [](Bytes& b) { put32le(b, 22, static_cast<std::uint32_t>(-29)); }, -3},

@@ -229,11 +229,16 @@ TEST_F(MapDataReaders, MapgLines) {
       // A line longer than 131 characters is one line, not several points.
       {"long line", padded("12.5", 200, ' ', "47.25\n1 1\n"), "[-1 m12.5,47.25 1,1]", false},
       {"very long line", padded("1", 5000, '1', " 2\n1 1\n"), "[-1 m1,1]", true},
+      // Text where a number belongs is no point either: the pen lifts, and
+      // the warning comes once for the file.
+      {"names between points", "1 2\nFrance Paris\n3 4\n12 Vienna\n5 6\n", "[-1 m1,2 m3,4 m5,6]", true},
   };
   for (const Case& c : cases) {
     std::string printed;
     EXPECT_EQ(mapg(c.text, &printed), c.trace) << c.what;
-    EXPECT_EQ(printed.find("Warning 119: Read error") != std::string::npos, c.warned) << c.what << printed;
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = printed.find("Warning 119: Read error", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, c.warned ? 1u : 0u) << c.what << printed;
   }
 }
 

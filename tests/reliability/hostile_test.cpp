@@ -66,8 +66,8 @@ const std::vector<Case>& cases() {
       {"sclfac(Inf)", kBeforeInit, [] { sclfac(kInf); }, 2},
       {"sclfac(-Inf)", kBeforeInit, [] { sclfac(-kInf); }, 2},
       {"hwscal(Inf)", kBeforeInit, [] { hwscal(kInf); }, 2},
-      {"page(7, INT_MAX)", kBeforeInit, [] { page(7, INT_MAX); velini(); }, 0},
-      {"page(INT_MAX, INT_MAX)", kBeforeInit, [] { page(INT_MAX, INT_MAX); velini(); }, 0},
+      {"page(7, INT_MAX)", kBeforeInit, [] { page(7, INT_MAX); velini(); }, 2},
+      {"page(INT_MAX, INT_MAX)", kBeforeInit, [] { page(INT_MAX, INT_MAX); velini(); }, 2},
       {"page(INT_MIN, 5)", kBeforeInit, [] { page(INT_MIN, 5); }, 2},
       {"origin(INT_MAX, INT_MIN)", kAxes, [] { origin(INT_MAX, INT_MIN); rectan(0, 0, 10, 10); }, 0},
       {"linesp(NaN)", kBeforeInit, [] { linesp(kNaN); }, 2},
@@ -154,14 +154,28 @@ const std::vector<Case>& cases() {
       {"bitsi4(nbits = INT_MIN)", kBeforeInit,
        [] { EXPECT_EQ(bitsi4(INT_MIN, 0x12345678, 0, 0, 0), 0x12345678); }, 0},
       {"paghdr(iopt = INT_MIN)", kPage, [] { paghdr("a", "b", INT_MIN, 0); }, 2},
+      // A side beyond the largest page is refused and the page kept; one
+      // made larger by units after page is held to the largest side.
       {"page(INT_MAX, 2000) then getpag", kBeforeInit,
        [] {
          page(INT_MAX, 2000);
          velini();
          int nx = 0, ny = 0;
          getpag(&nx, &ny);
-         EXPECT_EQ(nx, INT_MAX);
-         EXPECT_EQ(ny, 2000);
+         EXPECT_EQ(nx, 2970);
+         EXPECT_EQ(ny, 2100);
+       },
+       2},
+      {"page(2000, kMaxPageSide + 1)", kBeforeInit, [] { page(2000, kMaxPageSide + 1); }, 2},
+      {"the largest page in twips", kBeforeInit,
+       [] {
+         page(kMaxPageSide, kMaxPageSide / 2);
+         units("TWIP");
+         velini();
+         int nx = 0, ny = 0;
+         getpag(&nx, &ny);
+         EXPECT_EQ(nx, kMaxPageSide);
+         EXPECT_EQ(ny, kMaxPageSide);
        },
        0},
       {"ypolar(a = -2^31)", kPage,
@@ -188,6 +202,119 @@ TEST_F(Hostile, EveryCaseEndsInItsWarningOrADefinedResult) {
     if (c.warning != 0) {
       EXPECT_NE(out.find(" <<<< Warning " + std::to_string(c.warning) + ":"), std::string::npos) << out;
     }
+  }
+}
+
+// Null arrays and null output pointers from C: every routine refuses them
+// with warning 2 and reads or writes nothing.
+TEST_F(Hostile, NullArraysAreRefusedWithTheWarning) {
+  static float x[3] = {0, 1, 2}, y[3] = {0, 1, 2}, z[9] = {0, 1, 2, 1, 2, 3, 2, 3, 4}, lev[2] = {0.5f, 1.5f};
+  static float xp[20], yp[20], zm[9], wm[9];
+  static int i1[1] = {1}, i2[1] = {2}, i3[1] = {3}, nray[4], nlines;
+  const float* n = nullptr;
+  float out = 0;
+  struct NullCase {
+    const char* what;
+    bool three_d;
+    std::function<void()> call;
+  };
+  const NullCase table[] = {
+      {"contur", false, [&] { contur(n, 3, y, 3, z, 1); }},
+      {"contur2", false, [&] { contur2(x, y, n, 3, 3, 1); }},
+      {"conmat", false, [&] { conmat(n, 3, 3, 1); }},
+      {"contri", false, [&] { contri(x, y, z, 3, nullptr, i2, i3, 1, 1); }},
+      {"conpts", false, [&] { conpts(x, 3, n, 3, z, 1, xp, yp, 20, nray, 4, &nlines); }},
+      {"tripts", false, [&] { tripts(x, y, n, 3, i1, i2, i3, 1, 1, xp, yp, 20, nray, 4, &nlines); }},
+      {"confll", false, [&] { confll(x, y, z, 3, i1, i2, i3, 1, n, 2); }},
+      {"conshd", false, [&] { conshd(x, 3, y, 3, n, lev, 2); }},
+      {"conshd2", false, [&] { conshd2(x, y, z, 3, 3, n, 2); }},
+      {"getmat", false, [&] { getmat(x, y, z, 3, zm, 3, 3, 1, nullptr, wm); }},
+      {"qplbar", false, [&] { qplbar(n, 3); }},
+      {"conshd3d", true, [&] { conshd3d(x, 3, n, 3, z, lev, 2); }},
+      {"surmat", true, [&] { surmat(n, 3, 3, 1, 1); }},
+      {"surfce", true, [&] { surfce(x, 3, y, 3, n); }},
+      {"surshd", true, [&] { surshd(n, 3, y, 3, z); }},
+      {"surshc", true, [&] { surshc(x, 3, y, 3, z, n); }},
+      {"surtri", true, [&] { surtri(x, y, z, 3, i1, nullptr, i3, 1); }},
+      {"pos3pt", true, [&] { pos3pt(1, 1, 1, &out, nullptr, &out); }},
+      {"rel3pt", true, [&] { rel3pt(1, 1, 1, nullptr, &out); }},
+      {"abs3pt", true, [&] { abs3pt(1, 1, 1, &out, nullptr); }},
+  };
+  for (const NullCase& c : table) {
+    SCOPED_TRACE(c.what);
+    drop_context();
+    const std::string printed = stdout_of([&] {
+      enter(kPage);
+      if (c.three_d) graf3d(0, 2, 0, 1, 0, 2, 0, 1, 0, 4, 0, 1);
+      else graf(0, 2, 0, 1, 0, 2, 0, 1);
+      c.call();
+      endgrf();
+      velfin();
+    });
+    EXPECT_NE(printed.find(" <<<< Warning 2:"), std::string::npos) << printed;
+  }
+}
+
+// Refused counts end the call with their warning: a level count of -1 to
+// the shading routines, the ends of the int range as surmat's counts of
+// lines per cell or grid steps.
+TEST_F(Hostile, CountsAtTheEndsAreRefusedOrBounded) {
+  static const float x[3] = {0, 1, 2}, y[3] = {0, 1, 2}, z[9] = {0, 1, 2, 1, 2, 3, 2, 3, 4}, lev[2] = {0.5f, 1.5f};
+  struct CountCase {
+    const char* what;
+    bool three_d;
+    std::function<void()> call;
+    int warning;
+  };
+  const CountCase table[] = {
+      {"conshd(nlev = -1)", false, [] { conshd(x, 3, y, 3, z, lev, -1); }, 2},
+      {"conshd2(nlev = -1)", false, [] { conshd2(x, y, z, 3, 3, lev, -1); }, 2},
+      {"conshd(nlev = INT_MIN)", false, [] { conshd(x, 3, y, 3, z, lev, INT_MIN); }, 2},
+      {"surmat(INT_MIN, INT_MIN)", true, [] { surmat(z, 3, 3, INT_MIN, INT_MIN); }, 0},
+      {"surmat(INT_MAX, 1)", true, [] { surmat(z, 3, 3, INT_MAX, 1); }, 112},
+      {"surmat(1, INT_MAX)", true, [] { surmat(z, 3, 3, 1, INT_MAX); }, 112},
+  };
+  for (const CountCase& c : table) {
+    SCOPED_TRACE(c.what);
+    drop_context();
+    const std::string printed = stdout_of([&] {
+      enter(kPage);
+      if (c.three_d) graf3d(0, 2, 0, 1, 0, 2, 0, 1, 0, 4, 0, 1);
+      else graf(0, 2, 0, 1, 0, 2, 0, 1);
+      c.call();
+      endgrf();
+      velfin();
+    });
+    if (c.warning != 0) {
+      EXPECT_NE(printed.find(" <<<< Warning " + std::to_string(c.warning) + ":"), std::string::npos) << printed;
+    }
+  }
+}
+
+// The largest page on every vector file device, with an axis system, a
+// frame, text and a thick curve.
+TEST_F(Hostile, LargestPageOnEveryFileDevice) {
+  for (const char* device : {"PDF", "SVG", "PS", "EPS", "CGM", "GKSV", "PNG"}) {
+    SCOPED_TRACE(device);
+    drop_context();
+    const std::string file = ::testing::TempDir() + "hostile_page_" + std::to_string(::getpid()) + "." + device;
+    const std::string out = stdout_of([&] {
+      metafl(device);
+      setfil(file.c_str());
+      filmod("DELETE");
+      page(kMaxPageSide, kMaxPageSide);
+      velini();
+      frame(INT_MAX);
+      graf(0, 10, 0, 2, 0, 10, 0, 2);
+      const float x[3] = {0, 5, 10}, y[3] = {10, 0, 10};
+      thkcrv(1000);
+      curve(x, y, 3);
+      title();
+      messag("text", kMaxPageSide / 2, kMaxPageSide / 2);
+      velfin();
+    });
+    std::remove(file.c_str());
+    EXPECT_EQ(out.find("<<<< Warning"), std::string::npos) << out;
   }
 }
 

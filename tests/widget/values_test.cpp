@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -615,6 +616,26 @@ TEST_F(Values, SettersNeedAnOpenFormAndAWidget) {
   EXPECT_STREQ(name, "same");
   EXPECT_EQ(boxes(), (std::vector<std::string>{"swgbut: >>>> Not allowed ID!", "swgatt: >>>> Not allowed widget ID!",
                                                "swgval: >>>> Not allowed ID!", "gwgfil: >>>> Not allowed ID!"}));
+  end_form();
+}
+
+// Identifiers and font sizes at the ends of the int range name no widget
+// and no font: each call is refused with its box.
+TEST_F(Values, EndsOfTheIntRangeAreRefused) {
+  wgini("VERT");
+  const int label = wglab(1, "label");
+  boxes().clear();
+  for (const int id : {INT_MIN, INT_MAX}) {
+    swgbut(id, 1);
+    swgval(id, 1.0f);
+    gwgscl(id);
+    (void)gwgatt(id, "STAT");
+    EXPECT_EQ(wglab(id, "x"), -1);
+    swgfnt("Arial", id);
+  }
+  EXPECT_EQ(boxes().size(), 12u);
+  for (const std::string& box : boxes()) EXPECT_NE(box.find(">>>>"), std::string::npos) << box;
+  swgtxt(label, "still there");
   end_form();
 }
 
