@@ -63,12 +63,8 @@ void ContourReceiver::begin_line(int iB, int jB, int iA, int jA) {
 }
 
 void ContourReceiver::crossing(float x1, float y1, float z1, float x2, float y2, float z2) {
-  float x = x1, y = y1;
-  if (!(std::fabs(z1 - z2) < kTiny || std::fabs(z1 - level_) < kTiny)) {
-    const float t = (z1 - level_) / (z1 - z2);
-    x = x1 - (x1 - x2) * t;
-    y = y1 - (y1 - y2) * t;
-  }
+  float x, y;
+  level_crossing(x1, y1, z1, x2, y2, z2, level_, &x, &y);
   if (grid_) {
     if (lines_.empty()) return;
     lines_.back().x.push_back(x);
