@@ -381,15 +381,6 @@ std::int32_t qqfacclr(PlotContext* ctx, float* r, float* g, float* b, int n) {
       colour = ctx->surface_colours[0];
   } else {
     colour = ctx->background_colour;
-    // With lighting on, a reversed screen swaps pure black and white in the
-    // picture; the background facets are swapped beforehand so that they
-    // come out as the background.
-    if (per_pixel && ctx->lighting_on == 1 && ctx->background_mode == 2) {
-      if (colour == 255)
-        colour = 0;
-      else if (colour == 0)
-        colour = 255;
-    }
   }
   if (per_pixel) {
     float fr, fg, fb;

@@ -16,6 +16,7 @@
 #include "core/context.h"
 #include "plot3d/light.h"
 #include "plot3d/plot3d.h"
+#include "raster/device_record.h"
 #include "raster/raster.h"
 #include "support/plot_fixture.h"
 #include "support/readers.h"
@@ -239,6 +240,47 @@ TEST_F(LitOutput, LitBoxWithAxesAgreesAcrossDevices) {
     EXPECT_LT(lost, 0.02) << file << ": " << out;
     EXPECT_LT(extra, 0.02) << file << ": " << out;
   }
+}
+
+// On a reversed page a fully lit white facet (no attenuation of the light)
+// is white whether the z-buffer draws it or the raster fills it directly:
+// the pixels of the two pictures agree.
+TEST_F(LitOutput, FullyLitWhiteFacetIsWhiteThroughTheZbufferToo) {
+  std::vector<std::uint8_t> pictures[2];
+  for (int zbuffer = 0; zbuffer < 2; ++zbuffer) {
+    metafl("png");
+    scrmod("REVERS");
+    imgfmt("RGB");
+    begin("png");
+    light("ON");
+    litpos(1, 4, -5, 6, "ABS");
+    litopt(1, 0, "CONS");
+    if (zbuffer) {
+      ASSERT_EQ(zbfini(), 0);
+    }
+    const float wall[4][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
+    for (int half = 0; half < 2; ++half) {
+      const int k[3] = {0, half == 0 ? 1 : 2, half == 0 ? 2 : 3};
+      float x[kTri3dRoom], y[kTri3dRoom], z[kTri3dRoom], r[kTri3dRoom], g[kTri3dRoom], b[kTri3dRoom];
+      for (int i = 0; i < 3; ++i) x[i] = wall[k[i]][0], y[i] = wall[k[i]][1], z[i] = wall[k[i]][2];
+      std::int32_t colour = 0;
+      qqlitfac(ctx, x, y, z, r, g, b, 3, &colour, 0);
+      qqtri3d(ctx, x, y, z, r, g, b, 3, colour);
+    }
+    if (zbuffer) zbffin();
+    const int w = ctx->device_record->area_width, h = ctx->device_record->area_height;
+    pictures[zbuffer].resize(static_cast<std::size_t>(w) * h * 3);
+    qqrget(ctx, pictures[zbuffer].data(), 0, 0, w, h, 1);
+    finish();
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  long black = 0, differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); i += 3) {
+    black += pictures[1][i] == 0 && pictures[1][i + 1] == 0 && pictures[1][i + 2] == 0;
+    differing += pictures[0][i] != pictures[1][i] || pictures[0][i + 1] != pictures[1][i + 1] ||
+                 pictures[0][i + 2] != pictures[1][i + 2];
+  }
+  EXPECT_LT(differing, 500) << black << " black pixels through the z-buffer";
 }
 
 // A box with its axes drawn in space, in each label mode, on PNG and PDF:
