@@ -283,6 +283,39 @@ TEST_F(LitOutput, FullyLitWhiteFacetIsWhiteThroughTheZbufferToo) {
   EXPECT_LT(differing, 500) << black << " black pixels through the z-buffer";
 }
 
+// A z-buffered picture on a PDF page leaves what was drawn before it
+// visible where it drew nothing: the axes of the box under the picture's
+// empty corners show as on the PNG.
+TEST_F(LitOutput, ZbufferPictureOnPdfKeepsTheAxesUnderIt) {
+  for (const char* device : {"png", "pdf"}) {
+    metafl(device);
+    setpag("da4p");
+    scrmod("REVERS");
+    begin(device);
+    // Lines through the picture's place, drawn before it.
+    float cx, cy;
+    plot_of(0, 0, 0, &cx, &cy);
+    for (int k = -8; k <= 8; ++k) {
+      line(static_cast<int>(cx) - 900, static_cast<int>(cy) + 60 * k, static_cast<int>(cx) + 900,
+           static_cast<int>(cy) + 60 * k);
+    }
+    ASSERT_EQ(zbfini(), 0);
+    triangle(kNear);
+    triangle(kFar);
+    zbffin();
+    finish();
+  }
+  for (const char* file : {"velkor.png", "velkor.pdf"}) {
+    EXPECT_EQ(reader_check(file), "") << file;
+    ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
+  }
+  double lost = 1, extra = 1;
+  std::string out;
+  ASSERT_TRUE(ink_unmatched("velkor.png.pgm", "velkor.pdf.pgm", &lost, &extra, &out)) << out;
+  EXPECT_LT(lost, 0.02) << out;
+  EXPECT_LT(extra, 0.02) << out;
+}
+
 // A box with its axes drawn in space, in each label mode, on PNG and PDF:
 // the PDF, drawn by its renderer, has its ink where the PNG has it.
 TEST_F(LitOutput, AxesInSpaceAgreeOnPngAndPdf) {
