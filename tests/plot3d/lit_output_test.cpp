@@ -18,6 +18,7 @@
 #include "plot3d/plot3d.h"
 #include "raster/device_record.h"
 #include "raster/raster.h"
+#include "support/ink_mask.h"
 #include "support/plot_fixture.h"
 #include "support/readers.h"
 #include "velorc.h"
@@ -314,6 +315,45 @@ TEST_F(LitOutput, ZbufferPictureOnPdfKeepsTheAxesUnderIt) {
   ASSERT_TRUE(ink_unmatched("velkor.png.pgm", "velkor.pdf.pgm", &lost, &extra, &out)) << out;
   EXPECT_LT(lost, 0.02) << out;
   EXPECT_LT(extra, 0.02) << out;
+}
+
+// Two facets of one colour sharing an edge show no seam on a PDF page drawn
+// by an anti-aliasing renderer: along the shared diagonal the square has
+// the grey of its middle.
+TEST_F(LitOutput, NeighbouringFacetsOnPdfShowNoSeam) {
+  metafl("pdf");
+  setpag("da4p");
+  scrmod("REVERS");
+  begin("pdf");
+  shdpat(16);
+  const Tri halves[2] = {{{-0.8f, 0.8f, 0.8f}, {-0.8f, -0.8f, 0.8f}, {0, 0, 0}, 1, 0, 0},
+                         {{-0.8f, 0.8f, -0.8f}, {-0.8f, 0.8f, 0.8f}, {0, 0, 0}, 1, 0, 0}};
+  for (const Tri& t : halves) triangle(t);
+  float corner[4][2];
+  const float cx[4] = {-0.8f, 0.8f, 0.8f, -0.8f}, cy[4] = {-0.8f, -0.8f, 0.8f, 0.8f};
+  for (int k = 0; k < 4; ++k) plot_of(cx[k], cy[k], 0, &corner[k][0], &corner[k][1]);
+  const float page_w = static_cast<float>(ctx->page_width), page_h = static_cast<float>(ctx->page_height);
+  finish();
+  ASSERT_EQ(reader_render("velkor.pdf", "velkor.pdf.pgm", 150), "");
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> grey;
+  ASSERT_TRUE(read_pgm("velkor.pdf.pgm", &w, &h, &grey));
+  // Plot units to pixels of the upright page.
+  auto pixel = [&](float x, float y) {
+    const int u = static_cast<int>(x / page_w * static_cast<float>(w));
+    const int v = static_cast<int>(y / page_h * static_cast<float>(h));
+    return static_cast<int>(grey[static_cast<std::size_t>(v) * w + u]);
+  };
+  const int inside = pixel((corner[0][0] + corner[2][0]) / 2 + 5, (corner[0][1] + corner[2][1]) / 2 + 20);
+  int seam = 0, samples = 0;
+  for (int k = 10; k <= 90; ++k) {
+    const float f = static_cast<float>(k) / 100;
+    const float x = corner[0][0] + f * (corner[2][0] - corner[0][0]), y = corner[0][1] + f * (corner[2][1] - corner[0][1]);
+    ++samples;
+    seam += std::abs(pixel(x, y) - inside) > 6;
+  }
+  EXPECT_LT(inside, 200) << "the square is drawn";
+  EXPECT_EQ(seam, 0) << "of " << samples << " pixels on the shared edge";
 }
 
 // A box with its axes drawn in space, in each label mode, on PNG and PDF:
