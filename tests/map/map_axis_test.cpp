@@ -310,7 +310,8 @@ TEST_F(MapAxis, InterpolatedAndGreatCircleSegments) {
   qqmapseg(ctx, 0.025f * 57.29578f, 0);
   qqflush(ctx);
   EXPECT_EQ(points().size(), 2u);
-  // GREA across the date line: the pieces continue past 180.
+  // GREA across the date line: the curve comes in from the west edge to
+  // its end.
   RecordingDevice::log.clear();
   qqmapmov(ctx, 170, 10);
   qqmapseg(ctx, -170, 10);
@@ -318,7 +319,7 @@ TEST_F(MapAxis, InterpolatedAndGreatCircleSegments) {
   qqflush(ctx);
   p = points();
   ASSERT_GT(p.size(), 3u);
-  EXPECT_GT(p[p.size() - 2].first, plot(179, 10).first);
+  EXPECT_LT(p[p.size() - 2].first, plot(-170, 10).first);
   EXPECT_NEAR(p.back().first, plot(-170, 10).first, 0.01);
 }
 
