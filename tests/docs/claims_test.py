@@ -58,6 +58,19 @@ class ReferenceAgreesWithTheInterpreter(unittest.TestCase):
         out = run_script(f"METAFL('CONS')\nVELINI()\nCONLAB('A')\nLABELS('{keyword}', 'CONTUR')\nVELFIN()\n")
         self.assertNotIn("<<<< Warning", out)
 
+    def test_every_code_of_a_parameter_mismatch_is_explained(self):
+        manual = read("doc", "manual", "04-routines.md")
+        codes = manual.split("The codes:", 1)[1].split("\n", 1)[0]
+        explained = set(re.findall(r"(?:^|[ (])([A-Z]{1,2}|\*|\.) (?:an?|any|is|the|a)\b", codes))
+        out = run_script("FLOAT X[3]\nDOUBLE D[3]\nSHORT H[3]\nGRAF(1, 2.5, 'a', X, D, H, NEW, 0)\n"
+                         "CURVE(X, X)\nVELINI()\nGETPAG(1, 2)\n")
+        shown = set()
+        for line in out.splitlines():
+            if "User   :" in line or "Correct:" in line:
+                shown.update(c.strip() for c in line.split("(", 1)[1].rstrip(")").split(","))
+        self.assertTrue(shown, out)
+        self.assertFalse(shown - explained, f"codes the manual does not explain; it explains {sorted(explained)}")
+
     def test_winmod_names_the_button_that_ends_the_wait(self):
         text = read("doc", "reference", "settings_window.md")
         winmod = text.split("## `winmod`", 1)[1]
