@@ -22,7 +22,7 @@ static void draw_plot(int id) {
     x[i] = 6.2831853f * i / (n - 1);
     y[i] = function == 2 ? cosf(k * x[i]) : function == 3 ? sinf(k * x[i]) * expf(-0.3f * x[i]) : sinf(k * x[i]);
   }
-  setxid(gwgxid(id_draw), "WIDGET");
+  setxid(id_draw, "WIDGET");
   metafl("XWIN");
   velini();
   erase();

@@ -1,6 +1,6 @@
 /* primitives.c: one drawing of lines, a dashed polyline of 250 points,
- * filled figures and outlines in several colours, written in one run to the
- * three line formats: velkor.met (GKSVEL metafile), velkor.hpg (HPGL) and
+ * filled figures and outlines in several colours, written in one run to
+ * three vector formats: velkor.ps (PostScript), velkor.hpg (HPGL) and
  * velkor.java (Java applet source). */
 #include <stdio.h>
 
@@ -58,7 +58,7 @@ static void draw(void)
 
 int main(void)
 {
-  static const char *devices[] = {"GKSV", "HPGL", "JAVA"};
+  static const char *devices[] = {"POST", "HPGL", "JAVA"};
   int k;
 
   filmod("DELETE"); /* a second run replaces the files */

@@ -35,12 +35,12 @@ static void draw(const char* projection, const char* device) {
   if (strcmp(projection, "MERC") == 0) {
     grafmp(-180, 180, -180, 60, -80, 80, -80, 20);
   } else if (strcmp(projection, "CONF") == 0 || strcmp(projection, "ALBE") == 0 ||
-             strcmp(projection, "LAMB") == 0 || strcmp(projection, "CONI") == 0 ||
-             strcmp(projection, "POLY") == 0) {
+             strcmp(projection, "CONI") == 0 || strcmp(projection, "POLY") == 0) {
     mapref(30, 60);
     grafmp(-180, 180, -180, 60, 0, 90, 0, 30);
   } else if (strcmp(projection, "ORTH") == 0 || strcmp(projection, "STER") == 0 ||
-             strcmp(projection, "AZIM") == 0 || strcmp(projection, "GNOM") == 0) {
+             strcmp(projection, "AZIM") == 0 || strcmp(projection, "GNOM") == 0 ||
+             strcmp(projection, "LAMB") == 0) {
     mappol(10, 45);
     grafmp(-180, 180, -180, 30, -90, 90, -90, 30);
   } else {

@@ -1040,7 +1040,7 @@ VK_API void pietyp(const char *ckey);
 VK_API void conang(float x);
 /* Sets the gap left around a label on a contour line. */
 VK_API void congap(float x);
-/* Sets the text that contour lines carry as their labels when `labels` asks for "CONT" text. */
+/* Sets the text of contour labels when `labels("CONL", "CONTUR")` asks for it. */
 VK_API void conlab(const char *cstr);
 
 /* settings_cursor */

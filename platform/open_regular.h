@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,26 @@ inline std::FILE* open_regular(const char* name, const char* mode, std::uint64_t
   std::FILE* f = ::fdopen(fd, mode);
   if (!f) ::close(fd);
   return f;
+}
+
+// Why name does not open for reading, for a warning: the system's reason,
+// or that it is not a regular file.
+inline const char* unreadable_reason(const char* name, char* buffer, std::size_t size) {
+  struct stat st;
+  int error = 0;
+  if (!name || !*name) {
+    error = ENOENT;
+  } else if (::stat(name, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    return "not a regular file";
+  } else if (::access(name, R_OK) != 0) {
+    error = errno;
+  } else {
+    return "cannot be read";
+  }
+  // The GNU strerror_r: it returns its text, in the buffer or a constant.
+  return strerror_r(error, buffer, size);
 }
 
 }  // namespace vk::platform

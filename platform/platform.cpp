@@ -1,6 +1,8 @@
 // platform.cpp: the host services of platform.h on Linux.
 #include "platform/platform.h"
 
+#include "platform/install_dir.h"
+
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +16,6 @@
 #include <mutex>
 #include <sstream>
 #include <vector>
-
-#ifndef VELKOR_INSTALL_DIR
-#define VELKOR_INSTALL_DIR "/usr/local/share/velkor"
-#endif
 
 namespace vk::platform {
 namespace {
@@ -147,6 +145,10 @@ bool store_write(const char* section, const char* key, const char* value) {
   return static_cast<bool>(f);
 }
 
-const char* default_install_dir() { return VELKOR_INSTALL_DIR; }
+const char* default_install_dir() {
+  // Found once: the library's file does not move while it is loaded.
+  static const std::string dir = find_install_dir(reinterpret_cast<const void*>(&default_install_dir));
+  return dir.c_str();
+}
 
 }  // namespace vk::platform

@@ -5,6 +5,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -337,6 +338,23 @@ void exit_program(int status) {
 
 void run_command(const char* text) { (void)command_status(text); }
 
+namespace {
+
+// The program of that name in the folder of the running interpreter, where
+// the utility programs are installed beside it; empty when there is none.
+std::string program_beside_interpreter(const char* name) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  std::string path(self, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  path = path.substr(0, slash + 1) + name;
+  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+}  // namespace
+
 bool run_program_argv(const char* const* argv) {
   std::fflush(stdout);
   if (CommandHook hook = vm().hooks.command) {
@@ -344,7 +362,11 @@ bool run_program_argv(const char* const* argv) {
     return true;
   }
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  const std::string beside = program_beside_interpreter(argv[0]);
+  const int failed = beside.empty()
+                         ? posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ)
+                         : posix_spawn(&pid, beside.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (failed != 0) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/strutil.h"
+#include "platform/install_dir.h"
 #include "platform/open_regular.h"
 #include "bridge.h"
 #include "files.h"
@@ -124,7 +125,8 @@ std::FILE* open_in_search_path(const std::string& name, std::string& opened_as) 
     if (std::FILE* f = open_regular(opened_as)) return f;
   }
   const char* root = std::getenv("VELKOR");
-  opened_as = std::string(root ? root : VELKOR_INSTALL_DIR) + "/vsl/" + name;
+  opened_as = (root ? std::string(root) : vk::platform::find_install_dir(reinterpret_cast<const void*>(&velini))) +
+              "/vsl/" + name;
   if (std::FILE* f = open_regular(opened_as)) return f;
   opened_as = name;
   return nullptr;

@@ -250,9 +250,13 @@ void exec_help() {
   if (!vm().interactive) return;
   static const char* const kCommands[][3] = {
       {"velman", nullptr, nullptr}, {"vslman", nullptr, nullptr}, {"velhlp", "?", nullptr}, {"vslhlp", "?", nullptr}};
+  // The help programs are installed apart: say so when one is missing.
+  auto start = [](const char* const* argv) {
+    if (!run_program_argv(argv)) print_message((std::string("Program ") + argv[0] + " is not installed").c_str());
+  };
   if (std::strcmp(display_type(), "XWIN") == 0) {
     const char* argv[] = {"vslhelp", nullptr};
-    run_program_argv(argv);
+    start(argv);
     return;
   }
   for (;;) {
@@ -276,7 +280,7 @@ void exec_help() {
       print_message("Not allowed option");
       continue;
     }
-    if (option < 5) run_program_argv(kCommands[option - 1]);
+    if (option < 5) start(kCommands[option - 1]);
     return;
   }
 }

@@ -98,6 +98,9 @@ struct CoreFields {
   // A write to the plot file, its flush or its close has failed: 1 until
   // the file-error warning is given (velfin at the latest), then 2.
   std::uint8_t plot_file_failed;
+  // The system's error number of the first failed write, flush or close of
+  // the plot file (0 when none was known), named in the warning.
+  std::int32_t plot_file_errno;
   // Warnings, since the context was made, that mean a plot file asked for
   // was not made or is not complete (velkor_lost_plots).
   std::int32_t lost_plot_count;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/checks.h"
 #include "core/context.h"
@@ -132,6 +133,23 @@ const char* qqmsgtxt(PlotContext* ctx, int code) {
   if (code >= 1 && code <= 58) return kWarningText[code];
   if (code > 100) return ctx->custom_text;
   return " ";
+}
+
+void qqwarnfile(PlotContext* ctx, int code, const char* file, const char* reason) {
+  std::string parameter = file ? file : "";
+  if (reason && *reason) parameter += std::string(": ") + reason;
+  qqwarns(ctx, code, parameter.c_str());
+}
+
+const char* qqerrtext(int error_number, char* buffer, int size) {
+  if (error_number == 0) {
+    qqstrcpy(buffer, "write failed", size - 1);
+    return buffer;
+  }
+  // The GNU strerror_r: it returns its text, in the buffer or a constant.
+  const char* text = strerror_r(error_number, buffer, static_cast<std::size_t>(size));
+  if (text != buffer) qqstrcpy(buffer, text, size - 1);
+  return buffer;
 }
 
 void qqsetmsg(PlotContext* ctx, const char* text) { qqstrcpy(ctx->custom_text, text, 80); }

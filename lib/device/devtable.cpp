@@ -2,6 +2,7 @@
 #include "device/devtable.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/context.h"
 #include "core/messages.h"
@@ -116,6 +117,27 @@ int dev::symfil_class(int n) {
   }
 }
 
+namespace {
+
+// After a keyword that names no device: the keywords that do, with a
+// writer in this library, a dozen to a line below the warning.
+void list_device_keywords(PlotContext* ctx) {
+  if (ctx->message_unit == 0 || ctx->warnings_on == 0) return;
+  std::string line = "       Valid keywords:";
+  for (const DeviceRow& row : kDevices) {
+    if (qqdriver(row.number) == &kNullDriver) continue;
+    if (line.size() > 66) {
+      qqputmsg(ctx, (line + "\n").c_str());
+      line = "      ";
+    }
+    line += ' ';
+    for (int i = 0; i < 4 && row.keyword[i] != ' '; ++i) line += row.keyword[i];
+  }
+  qqputmsg(ctx, (line + "\n").c_str());
+}
+
+}  // namespace
+
 int qqdevnum(PlotContext* ctx, const char* keyword) {
   char key[5];
   qqkey4(keyword, key);
@@ -124,6 +146,7 @@ int qqdevnum(PlotContext* ctx, const char* keyword) {
   for (const DeviceRow& row : kDevices)
     if (std::memcmp(row.keyword, key, 4) == 0) return row.number;
   qqwarns(ctx, 2, keyword ? keyword : "");
+  list_device_keywords(ctx);
   return 0;
 }
 

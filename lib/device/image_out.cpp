@@ -4,6 +4,7 @@
 #include "device/image_out.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "core/checks.h"
@@ -162,8 +163,12 @@ void qqimgout(PlotContext* ctx, std::FILE* file, const char* /*name*/, int code)
   }
   const bool plot_file = file == ctx->plot_file;
   if (status == -1 || (code == 2 && status == 1)) {
-    if (plot_file) report_plot_file_error(ctx);
-    else qqwarnc(ctx, 36);
+    if (plot_file) {
+      if (ctx->plot_file_errno == 0) ctx->plot_file_errno = errno;
+      report_plot_file_error(ctx);
+    } else {
+      qqwarnc(ctx, 36);
+    }
     return;
   }
   if (status == -2 || (code == 2 && status == 2))

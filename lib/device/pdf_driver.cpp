@@ -1,6 +1,7 @@
 // pdf_driver.cpp: the PDF device behind the driver interface, and its
 // public routines (pdfmrk, pdfbuf).
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -63,7 +64,10 @@ void pdf_close(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, kPdfOpFinish);
   // The PDF writes its own file: a failed write or close is the plot file's.
   const PdfState* st = ctx->pdf_state;
-  if (st && st->write_error && !st->to_memory && ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
+  if (st && st->write_error && !st->to_memory && ctx->plot_file_failed == 0) {
+    ctx->plot_file_failed = 1;
+    ctx->plot_file_errno = errno;  // of the write or close that failed last
+  }
 }
 
 void next_page(PlotContext* ctx) {

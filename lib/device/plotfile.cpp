@@ -23,19 +23,26 @@ namespace {
 constexpr int kRecord = 80;
 constexpr std::size_t kFileBuffer = 1 << 18;
 
+// A write, flush or close of the plot file failed just now: remembered
+// with the system's reason for the warning.
+void plot_file_write_failed(PlotContext* ctx) {
+  if (ctx->plot_file_errno == 0) ctx->plot_file_errno = errno;
+  if (ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
+}
+
 // Writes n bytes of the line buffer; remembers a failure for the caller.
 int write_out(PlotContext* ctx, int n) {
   if (n <= 0) return 0;
   if (PlotSink* sink = ctx->plot_sink) {
     sink->put(ctx->line_buffer, static_cast<std::size_t>(n));
     if (!sink->failed()) return 0;
-    ctx->plot_file_failed = 1;
+    plot_file_write_failed(ctx);
     return 1;
   }
   if (!ctx->plot_file) return 0;
   if (std::fwrite(ctx->line_buffer, 1, static_cast<std::size_t>(n), ctx->plot_file) !=
       static_cast<std::size_t>(n)) {
-    ctx->plot_file_failed = 1;
+    plot_file_write_failed(ctx);
     return 1;
   }
   return 0;
@@ -45,10 +52,10 @@ int write_out(PlotContext* ctx, int n) {
 void write_line(PlotContext* ctx, const char* line, int n) {
   if (PlotSink* sink = ctx->plot_sink) {
     sink->put(line, static_cast<std::size_t>(n));
-    if (sink->failed()) ctx->plot_file_failed = 1;
+    if (sink->failed()) plot_file_write_failed(ctx);
   } else if (ctx->plot_file && std::fwrite(line, 1, static_cast<std::size_t>(n), ctx->plot_file) !=
                                    static_cast<std::size_t>(n)) {
-    ctx->plot_file_failed = 1;
+    plot_file_write_failed(ctx);
   }
 }
 
@@ -82,6 +89,7 @@ int create_file(PlotContext* ctx, char* name, int size, int* code) {
   *code = 0;
   if (!name || !name[0] || static_cast<int>(std::strlen(name)) >= size) {
     *code = 36;
+    errno = name && name[0] ? ENAMETOOLONG : ENOENT;
     return -1;
   }
   char wanted[kPlotNameSize * 2];
@@ -162,10 +170,12 @@ int qqfopen(PlotContext* ctx) {
   ctx->line_length = kRecord;
   ctx->line_pos = 0;
   ctx->plot_file_failed = 0;
+  ctx->plot_file_errno = 0;
   std::memset(ctx->line_buffer, 0, sizeof ctx->line_buffer);
   if (qqdevtrait(device, trait::kOwnFile)) return 0;
   int code = 0;
   ctx->plot_sink = nullptr;
+  errno = 0;
   ctx->plot_file = dev::is_raster(device) ? qqfcreate(ctx, ctx->plot_file_name, kPlotNameSize, "wb", &code)
                                            : open_sink(ctx, &code);
   if (ctx->plot_file) {
@@ -173,7 +183,12 @@ int qqfopen(PlotContext* ctx) {
     ctx->hooks.close_plot_file = qqfshut;
     return 0;
   }
-  qqwarnc(ctx, code);
+  if (code == 36) {
+    char reason[96];
+    qqwarnfile(ctx, 36, ctx->plot_file_name, qqerrtext(errno, reason, sizeof reason));
+  } else {
+    qqwarnc(ctx, code);
+  }
   ++ctx->lost_plot_count;
   ctx->level = 0;
   return code;
@@ -330,7 +345,7 @@ void qqfclose(PlotContext* ctx) {
 
 void qqfshut(PlotContext* ctx) {
   if (!ctx->plot_file) return;
-  if (std::fclose(ctx->plot_file) != 0 && ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
+  if (std::fclose(ctx->plot_file) != 0) plot_file_write_failed(ctx);
   ctx->plot_file = nullptr;
   ctx->plot_sink = nullptr;
 }
@@ -338,7 +353,8 @@ void qqfshut(PlotContext* ctx) {
 void report_plot_file_error(PlotContext* ctx) {
   if (ctx->plot_file_failed == 2) return;
   ctx->plot_file_failed = 2;
-  qqwarnc(ctx, 36);
+  char reason[96];
+  qqwarnfile(ctx, 36, ctx->plot_file_name, qqerrtext(ctx->plot_file_errno, reason, sizeof reason));
   ++ctx->lost_plot_count;
 }
 

@@ -57,7 +57,7 @@ int read_into_raster(PlotContext* ctx, std::FILE* f) {
   char header[kRawHeaderSize];
   if (std::fread(header, 1, sizeof header, f) != sizeof header) return 3;
   RawImageInfo info;
-  if (qqrawparse(header, file_size(f), &info) != 0) return 3;
+  if (const int parsed = qqrawparse(header, file_size(f), &info); parsed != 0) return parsed;
   DeviceRecord* r = ctx->device_record;
   if (!r || !r->raster_pixels) return 1;
   std::vector<std::uint8_t> row, triples;
@@ -104,7 +104,7 @@ int read_into_window(PlotContext* ctx, std::FILE* f) {
   char header[kRawHeaderSize];
   if (std::fread(header, 1, sizeof header, f) != sizeof header) return 3;
   RawImageInfo info;
-  if (qqrawparse(header, file_size(f), &info) != 0) return 3;
+  if (const int parsed = qqrawparse(header, file_size(f), &info); parsed != 0) return parsed;
   const DeviceRecord* r = ctx->device_record;
   if (!r) return 1;
   std::vector<std::uint8_t> row, triples;
@@ -189,6 +189,8 @@ int qqrawparse(const char header[kRawHeaderSize], std::uint64_t size, RawImageIn
     p = next;
   }
   const long long width = n[0], height = n[1], row_bytes = n[3], bits = n[4], kind = n[7];
+  // An image file of a depth that cannot be shown (16 bits, or below 8).
+  if (bits == 16 || (bits >= 1 && bits < 8)) return 4;
   if (bits != 8 && bits != 24 && bits != 32) return 3;
   if (bits == 32 && (kind < 4 || kind > 7)) return 3;
   if (width < 1 || height < 1 || row_bytes < width * (bits / 8)) return 3;
@@ -243,7 +245,8 @@ int qqrawwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
   std::vector<std::uint8_t> pixels;
   PixelRows rows;
   if (!qqjobrows(ctx, job, rgb ? 1 : 0, pixels, &rows)) return 2;
-  const int status = qqrawencode(rows, screen ? "WIN  " : "VIRT ", sink);
+  const char* source = !screen ? "VIRT " : qqdevclass(job.device) == DeviceClass::kOpenGL ? "GL   " : "WIN  ";
+  const int status = qqrawencode(rows, source, sink);
   if (status == 3) qqwarn(ctx, 123, "Image too large for raw image file");
   return status;
 }

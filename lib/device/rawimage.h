@@ -27,7 +27,8 @@ struct RawImageInfo {
 
 // Reads and checks a header: the signature, nine integers, a supported depth
 // and kind, positive sizes, rows long enough for their pixels and a file
-// long enough for its rows. 0, or 3 for anything else.
+// long enough for its rows. 0; 4 for a depth that cannot be shown (16 bits,
+// or below 8); 3 for anything else.
 int qqrawparse(const char header[kRawHeaderSize], std::uint64_t file_size, RawImageInfo* info);
 
 // The rows as a raw image of the system given: index rows as 8-bit

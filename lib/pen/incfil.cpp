@@ -7,6 +7,7 @@
 #include "device/filetype.h"
 #include "pen/cgm_read.h"
 #include "pen/pen.h"
+#include "platform/open_regular.h"
 #include "pen/pixels.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
@@ -15,6 +16,12 @@
 
 namespace vk {
 namespace {
+
+// File error, naming the file and why it did not open.
+void warn_unreadable(PlotContext* ctx, const char* name) {
+  char reason[96];
+  qqwarnfile(ctx, 36, name, platform::unreadable_reason(name, reason, sizeof reason));
+}
 
 bool is_image(int type) {
   return type == kFileBmp || type == kFileGif || type == kFilePng || type == kFileTiff ||
@@ -33,7 +40,7 @@ bool include(PlotContext* ctx, const char* name, int type, const int box[4], int
   if (type == kFileGksvel) {
     const int rc = qqgksrd(ctx, name, x, y, w, h);
     if (rc == -1) {
-      qqwarnc(ctx, 36);
+      warn_unreadable(ctx, name);
       return false;
     }
     // An incomplete file stays drawn as far as it goes.
@@ -43,7 +50,7 @@ bool include(PlotContext* ctx, const char* name, int type, const int box[4], int
   if (type == kFileCgm) {
     switch (qqcgmrd(ctx, name, x, y, w, h)) {
       case kCgmDone: return true;
-      case kCgmCannotOpen: qqwarnc(ctx, 36); return false;
+      case kCgmCannotOpen: warn_unreadable(ctx, name); return false;
       case kCgmTruncated: cgm_end_warning(ctx); return false;
       case kCgmNoMemory: qqwarnc(ctx, 53); return false;
       default: qqwarnc(ctx, 56); return false;
@@ -63,7 +70,7 @@ extern "C" void incfil(const char* cfil) {
   if (!ctx) return;
   int width = 0, height = 0;
   const int type = qqftype(ctx, cfil, &width, &height);
-  if (type == kFileMissing) return qqwarnc(ctx, 36);
+  if (type == kFileMissing) return warn_unreadable(ctx, cfil);
   if (type == kFileShort) return cgm_end_warning(ctx);
   if (!is_included(type)) return qqwarnc(ctx, 56);
   const bool image = is_image(type);

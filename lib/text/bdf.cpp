@@ -221,6 +221,8 @@ void qqbdfchr(PlotContext* ctx, int code, int x, int y, int angle) {
       bits = ch - '0';
     } else if (ch >= 'A' && ch <= 'F') {
       bits = ch - 'A' + 10;
+    } else if (ch >= 'a' && ch <= 'f') {
+      bits = ch - 'a' + 10;  // font tools write lower case
     } else {
       continue;
     }

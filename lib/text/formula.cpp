@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/context.h"
 #include "core/kernel.h"
@@ -145,14 +146,17 @@ class Typesetter {
   // The drawing pass of a text that is drawn (not of nlmess).
   bool drawing() const { return !measuring_ && !ctx_->measure_only; }
 
-  bool fail(int code, const char* text) {
+  // The first error's warning, in the routine that draws or measures the
+  // text; with the offending command when there is one.
+  bool fail(int code, const char* text, const char* command = nullptr) {
     if (!error_) {
       error_ = code;
-      char kept[9];
-      std::memcpy(kept, ctx_->routine_name, sizeof kept);
-      qqstrcpy(ctx_->routine_name, "messag", 8);
-      qqwarn(ctx_, code, text);
-      std::memcpy(ctx_->routine_name, kept, sizeof kept);
+      if (command) {
+        qqsetmsg(ctx_, text);
+        qqwarns(ctx_, code, (std::string("\\") + command).c_str());
+      } else {
+        qqwarn(ctx_, code, text);
+      }
     }
     return false;
   }
@@ -756,7 +760,7 @@ class Typesetter {
     const int a = find_word(kAccents, name_);
     if (a >= 0) return accent(e, a);
     if (std::strcmp(name_, "limits") == 0 || std::strcmp(name_, "nolimits") == 0) return true;
-    return fail(142, "Unknown TeX command");
+    return fail(142, "Unknown TeX command", name_);
   }
 
   // One item of a list and the scripts on it.

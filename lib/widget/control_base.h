@@ -86,7 +86,9 @@ struct ScrollGeometry {
   int largest_position() const;  // maximum - page + 1 (at least minimum) with a page, else maximum
 };
 
-void paint_scroll_bar(const pf::PaintTarget& t, const ScrollGeometry& g, bool enabled);
+// The channel is the bar's background between its arrows.
+void paint_scroll_bar(const pf::PaintTarget& t, const ScrollGeometry& g, bool enabled,
+                      std::uint32_t channel = kScrollChannel);
 
 // The window procedures of the classes.
 std::intptr_t static_proc(WindowId w, int code, WParam wparam, LParam lparam);

@@ -377,10 +377,10 @@ void paint_arrow(const pf::PaintTarget& t, Rect r, int direction, std::uint32_t 
 
 }  // namespace
 
-void paint_scroll_bar(const pf::PaintTarget& t, const ScrollGeometry& g, bool enabled) {
+void paint_scroll_bar(const pf::PaintTarget& t, const ScrollGeometry& g, bool enabled, std::uint32_t channel) {
   const Rect b = g.bar;
   if (b.right <= b.left || b.bottom <= b.top) return;
-  paint_fill(t, b, platform::rgb(225, 225, 225));
+  paint_fill(t, b, channel);
   const int arrow = g.vertical ? b.right - b.left : b.bottom - b.top;
   const Rect first = g.vertical ? Rect{b.left, b.top, b.right, b.top + arrow} : Rect{b.left, b.top, b.left + arrow, b.bottom};
   const Rect last = g.vertical ? Rect{b.left, b.bottom - arrow, b.right, b.bottom}

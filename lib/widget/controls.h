@@ -217,6 +217,7 @@ inline constexpr std::uint32_t kColourHighlightText = platform::rgb(255, 255, 25
 inline constexpr std::uint32_t kColourLight = platform::rgb(255, 255, 255);   // 3-D edges
 inline constexpr std::uint32_t kColourShadow = platform::rgb(160, 160, 160);
 inline constexpr std::uint32_t kColourDarkShadow = platform::rgb(105, 105, 105);
+inline constexpr std::uint32_t kScrollChannel = platform::rgb(225, 225, 225);  // between the arrows
 
 // kMsgCtlColor*'s wparam: the colours the control is about to use; a parent
 // that changes them returns nonzero.

@@ -147,7 +147,9 @@ std::intptr_t scrollbar_proc(WindowId w, int code, WParam wparam, LParam lparam)
     case pf::kMsgPaint: {
       pf::PaintTarget t;
       if (!pf::begin_paint(w, &t, false)) return 0;
-      paint_scroll_bar(t, bar_geometry(w, *s), pf::is_enabled(w));
+      // The parent may give the bar a background of its own (a scale's).
+      const ControlColours c = ask_colours(w, pf::kMsgCtlColorScrollBar, {kColourText, kScrollChannel});
+      paint_scroll_bar(t, bar_geometry(w, *s), pf::is_enabled(w), c.background);
       if (pf::focus_window() == w) {
         const ScrollGeometry g = bar_geometry(w, *s);
         const int ts = g.thumb_start(), tl = g.thumb_length();

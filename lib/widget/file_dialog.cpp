@@ -371,10 +371,13 @@ int qqwgfdlg(WidgetState* st, std::u16string* name, pf::WindowId owner) {
     cx = (o.left + o.right) / 2;
     cy = (o.top + o.bottom) / 2;
   }
+  // Centred on its owner, but wholly on the screen where it fits.
+  const int left = std::max(0, std::min(cx - ow / 2, metrics.screen_width - ow));
+  const int top = std::max(0, std::min(cy - oh / 2, metrics.screen_height - oh));
   const WideString& title = st->file_request.title;
   const std::string caption = title.empty() ? (r.save ? "Save As" : "Open") : to_utf8(title);
   const pf::WindowId dialog =
-      pf::create_window(kClassFileDialog, caption.c_str(), pf::kStyleOverlapped, cx - ow / 2, cy - oh / 2, ow, oh, 0, nullptr);
+      pf::create_window(kClassFileDialog, caption.c_str(), pf::kStyleOverlapped, left, top, ow, oh, 0, nullptr);
   if (!dialog) return 0;
   pf::set_window_data(dialog, rec);
   const std::uint32_t tab = pf::kStyleTabStop | pf::kStyleVisible;

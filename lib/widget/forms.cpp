@@ -329,6 +329,9 @@ void reawgt(void) {
   if (!st || qqwgbtw(st) != 0) return;
   size_form(st);
   show_form(st, qqcurctx());
+  // The form is on the screen painted before the program goes on, even
+  // when it dispatches no event until wgfin.
+  pf::update_window(st->frame_window ? st->frame_window : st->main_window);
 }
 
 void wgfin(void) {

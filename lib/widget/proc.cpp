@@ -251,6 +251,8 @@ std::intptr_t control_colours(WidgetState* st, int code, pf::WParam wp, pf::LPar
   const WidgetEntry& e = entry(st, index);
   if (e.type == kWgTable) return table_cell_colours(st, index, code, control, colours);
   const int c = e.colour_flags & 3;
+  // A scroll bar (a scale's) takes a background of its own, nothing else.
+  if (code == pf::kMsgCtlColorScrollBar && !(c & 1)) return 0;
   const bool button = code == pf::kMsgCtlColorButton;
   const bool grey = button && e.status == 1;
   const std::uint32_t text = grey ? ct::kColourGrayText : ct::kColourText;

@@ -337,8 +337,13 @@ int wgdlis(int ip, const char* clis, int isel) {
   entry(st, i).items = items;
   const Place at = place(st, p, half_again(st));
   entry(st, i).extra = at.w;
+  // The control is made as tall as its opened list may be, (n + 3) character
+  // heights; it keeps the field's height of the layout.
+  Place dropped = at;
+  dropped.h = (n + 3) * st->char_height;
   const pf::WindowId w =
-      make_control(st, i, ct::kClassComboBox, u"", ct::kComboDropDownList | kBorder | kTabStop, at);
+      make_control(st, i, ct::kClassComboBox, u"", ct::kComboDropDownList | kBorder | kTabStop, dropped);
+  entry(st, i).height = at.h;
   if (w && st->drop_width != 0) {
     const int width = st->drop_width < 0 ? -st->drop_width : st->drop_width * st->char_width;
     pf::send_message(w, ct::kCbSetDroppedWidth, width, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,12 @@ TEST_F(CgmReader, DamagedAndRefusedFilesDrawNothing) {
       EXPECT_EQ(out, "") << c.what;
     EXPECT_EQ(draws() > 0, c.draws) << c.what;
   }
-  EXPECT_NE(include("no such file").find("Warning 36"), std::string::npos);
+  // A file that does not open is named, with the reason.
+  EXPECT_NE(include("no such file").find("Warning 36: File error in incfil!   (no such file: No such file or directory)"),
+            std::string::npos);
+  std::filesystem::create_directory("folder.cgm");
+  EXPECT_NE(include("folder.cgm").find("Warning 36: File error in incfil!   (folder.cgm: not a regular file)"),
+            std::string::npos);
 }
 
 TEST_F(CgmReader, IncludedFileIsFramedAndPlacedInTheFileBox) {

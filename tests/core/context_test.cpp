@@ -97,8 +97,15 @@ TEST_F(Context, DeviceKeywords) {
   }
   metafl("EPS");
   for (const char* bad : {"MET0", "METX", "XWI9", "P", "JPEG"}) {
-    EXPECT_EQ(stdout_of([&] { metafl(bad); }),
-              std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad + ")\n");
+    // The warning, then the keywords that name a device.
+    const std::string said = stdout_of([&] { metafl(bad); });
+    EXPECT_EQ(said.rfind(std::string(" <<<< Warning 2: Incorrect parameter in metafl!   (") + bad +
+                             ")\n       Valid keywords: GKSV CGM ",
+                         0),
+              0u)
+        << said;
+    for (const char* valid : {" PNG", " PDF", " SVG", " XWIN", " GL\n"})
+      EXPECT_NE(said.find(valid), std::string::npos) << said;
     EXPECT_EQ(qqcurctx()->device_number, 503) << "unchanged after " << bad;
   }
   // Every format of the table has its writer.

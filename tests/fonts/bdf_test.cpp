@@ -43,7 +43,8 @@ std::set<std::pair<int, int>> bits_of(const BdfGlyph& g) {
   for (int v = 0; std::getline(rows, row); ++v) {
     int u = 0;
     for (char c : row) {
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
       if (d < 0) continue;
       for (int b = 3; b >= 0; --b, ++u)
         if ((d >> b) & 1) bits.insert({u, v});
@@ -132,11 +133,11 @@ TEST_F(BdfText, ChoosingLoadsOnceAndFillsTheWidths) {
 
 // The pixels of a glyph are its bitmap's set bits, the first row on top at
 // 0 degrees and running upwards on the left at 90; lower-case hexadecimal
-// digits draw nothing.
+// digits are digits like upper-case ones.
 TEST_F(BdfText, PixelsAreTheBitmapRowsTurnedWithTheAngle) {
   write_font(
       "CHARS 2\nSTARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 4 3 0 0\nBITMAP\nC0\n60\nF0\nENDCHAR\n"
-      "STARTCHAR B\nENCODING 66\nDWIDTH 6 0\nBBX 8 2 0 0\nBITMAP\nff\nFF\nENDCHAR\nENDFONT\n");
+      "STARTCHAR B\nENCODING 66\nDWIDTH 6 0\nBBX 8 2 0 0\nBITMAP\nc3\nF0\nENDCHAR\nENDFONT\n");
   std::int16_t widths[256];
   ASSERT_EQ(qqbdfsel(ctx, 2, 8, widths), 0);
   qqbdfchr(ctx, 'A', 100, 200, 0);
@@ -152,7 +153,10 @@ TEST_F(BdfText, PixelsAreTheBitmapRowsTurnedWithTheAngle) {
   EXPECT_EQ(PixelLog::pixels, turned);
   PixelLog::pixels.clear();
   qqbdfchr(ctx, 'B', 0, 50, 0);
-  EXPECT_EQ(PixelLog::pixels.size(), 8u);  // only the upper-case row
+  // Rows 11000011 and 11110000: a lower-case digit moves the row on by four.
+  const std::set<std::pair<int, int>> mixed = {{0, 49}, {1, 49}, {6, 49}, {7, 49},
+                                               {0, 50}, {1, 50}, {2, 50}, {3, 50}};
+  EXPECT_EQ(PixelLog::pixels, mixed);
 }
 
 // A font that claims more glyphs than it holds, glyphs before CHARS, lines

@@ -155,7 +155,7 @@ TEST_F(FormulaTest, ErrorsAndLimitsWarnAndDrawNothing) {
   for (int i = 0; i < 21; ++i) many_fractions += "\\frac{1}{2}";
   many_fractions += "$";
   const std::pair<std::string, const char*> cases[] = {
-      {"$\\foo x$", "Warning 142: Unknown TeX command"},
+      {"$\\foo x$", "Warning 142: Unknown TeX command in messag!   (\\foo)"},
       {"${{{{{{{{{x}}}}}}}}}$", "Warning 146: Too many nested parenthesis"},
       {"$x}$", "Warning 147: Unbalanced parenthesis"},
       {"${x$", "Warning 147: Unbalanced parenthesis"},
@@ -181,6 +181,8 @@ TEST_F(FormulaTest, ErrorsAndLimitsWarnAndDrawNothing) {
     EXPECT_NE(said.find("in messag"), std::string::npos) << said;
     EXPECT_TRUE(RecordingDevice::polylines().empty());
   }
+  // The warning names the routine the text went to.
+  EXPECT_NE(stdout_of([] { nlmess("$\\foo x$"); }).find("Unknown TeX command in nlmess!   (\\foo)"), std::string::npos);
 }
 
 // Formulas of every kind, in a PNG and in a PDF: the PDF drawn by poppler

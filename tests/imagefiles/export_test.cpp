@@ -311,7 +311,6 @@ TEST_F(Export, RawImageReaderRefusesBadHeaders) {
       {"row shorter than its pixels", raw_header("VIRT", {8, 2, 24, 12, 24, 32, 0, 5, 0}) + pixels},
       {"rows beyond the file", raw_header("VIRT", {16, 99, 24, 48, 24, 32, 0, 5, 0}) + pixels},
       {"huge sizes", raw_header("VIRT", {99999, 99999, 24, 99999, 24, 32, 0, 5, 0}) + pixels},
-      {"depth 16", raw_header("VIRT", {4, 2, 16, 8, 16, 32, 0, 5, 0}) + pixels},
       {"32 bits of kind 1", raw_header("VIRT", {4, 2, 32, 16, 32, 32, 0, 1, 0}) + pixels},
       {"letters for numbers", std::string("!Bitmap VELKOR VIRT     4    2x   24    12") + std::string(40, ' ') + pixels},
       {"eight numbers", raw_header("VIRT", {4, 2, 24, 12, 24, 32, 0, 5}) + pixels},
@@ -323,6 +322,14 @@ TEST_F(Export, RawImageReaderRefusesBadHeaders) {
     EXPECT_NE(out.find("Warning 56"), std::string::npos) << out;
     EXPECT_EQ(page_rgb(), before);
   }
+  // A depth that cannot be shown is the device's limit: warning 40.
+  for (const int depth : {16, 4}) {
+    const std::string file = raw_header("VIRT", {4, 2, depth, 8, depth, 32, 0, 5, 0}) + pixels;
+    const std::string path = write_file("deep.img", Bytes(file.begin(), file.end()));
+    const std::string said = stdout_of([&] { wimage(path.c_str()); });
+    EXPECT_NE(said.find("Warning 40"), std::string::npos) << depth << ": " << said;
+    EXPECT_EQ(page_rgb(), before);
+  }
   const std::string out = stdout_of([&] { wimage((scratch_dir() + "missing.img").c_str()); });
   EXPECT_NE(out.find("Warning 36"), std::string::npos) << out;
   ctx->device_number = 501;
@@ -330,8 +337,8 @@ TEST_F(Export, RawImageReaderRefusesBadHeaders) {
 }
 
 // Random damage to a valid file's header and length: the reader either
-// takes the file or refuses it with warning 56, never reading out of bounds
-// (the sanitizers watch the reads).
+// takes the file or refuses it with warning 56 (40 for a depth it cannot
+// show), never reading out of bounds (the sanitizers watch the reads).
 TEST_F(Export, RawImageReaderSurvivesDamagedFiles) {
   open(12, 9, true);
   std::string valid = raw_header("VIRT", {10, 6, 24, 30, 24, 32, 0, 5, 0}) + std::string(180, '\x55');
@@ -344,7 +351,8 @@ TEST_F(Export, RawImageReaderSurvivesDamagedFiles) {
     if (gen() % 3 == 0) file.resize(gen() % file.size());
     const std::string path = write_file("fuzz.img", Bytes(file.begin(), file.end()));
     const std::string out = stdout_of([&] { wimage(path.c_str()); });
-    ASSERT_TRUE(out.empty() || out.find("Warning 56") != std::string::npos) << out;
+    ASSERT_TRUE(out.empty() || out.find("Warning 56") != std::string::npos || out.find("Warning 40") != std::string::npos)
+        << out;
   }
 }
 

@@ -65,4 +65,25 @@ mkdir -p "$tmp/outside"
 (cd "$tmp/outside" && env -u VSL_PATH VELKOR="$prefix/share/velkor" "$prefix/bin/velvsl" -D=png curve >out.txt 2>&1) ||
   { cat "$tmp/outside/out.txt"; fail "the installed velvsl failed"; }
 pngcheck -q "$tmp/outside/velkor.png" >/dev/null 2>&1 || fail "the installed velvsl wrote no valid velkor.png"
+
+# Without VELKOR the installation finds its own data folder beside the
+# library, wherever it was installed: the scripts and the map data.
+mkdir -p "$tmp/bare"
+cat >"$tmp/bare/world.vsl" <<'EOS'
+%VSL
+METAFL('PNG')
+SETFIL('world.png')
+VELINI()
+GRAFMP(-180, 180, -180, 90, -90, 90, -90, 30)
+WORLD()
+VELFIN()
+EOS
+(cd "$tmp/bare" && env -u VSL_PATH -u VELKOR "$prefix/bin/velvsl" -D=png curve >curve.txt 2>&1) ||
+  { cat "$tmp/bare/curve.txt"; fail "without VELKOR, the installed velvsl does not find curve"; }
+pngcheck -q "$tmp/bare/velkor.png" >/dev/null 2>&1 || fail "without VELKOR, no valid velkor.png"
+(cd "$tmp/bare" && env -u VSL_PATH -u VELKOR "$prefix/bin/velvsl" world.vsl >world.txt 2>&1) ||
+  { cat "$tmp/bare/world.txt"; fail "without VELKOR, world() failed"; }
+! grep -q "<<<< Warning\|>>>>" "$tmp/bare/world.txt" || { cat "$tmp/bare/world.txt"; fail "without VELKOR, world() warned"; }
+pngcheck -q "$tmp/bare/world.png" >/dev/null 2>&1 || fail "without VELKOR, world() wrote no valid world.png"
+[ -f "$prefix/share/velkor/map/GSHHG-LGPL-3.txt" ] || fail "the GSHHG licence is not installed with the map data"
 echo "installed and used: $prefix"

@@ -66,6 +66,28 @@ TEST_F(Imag, TheWindowIsWrittenAndReadBack) {
   EXPECT_EQ(std::memcmp(before.data.data(), bitmap().data.data(), before.data.size()), 0);
 }
 
+// The GL screen's image names its source kind "GL".
+class ImagGl : public vk::test::FreshContext {};
+TEST_F(ImagGl, TheSourceKindIsGl) {
+  pf::set_headless(true);
+  pf::headless_reset();
+  const std::string file = std::string(VELKOR_BINARY_DIR) + "/imag_test_gl.img";
+  std::remove(file.c_str());
+  vk::test::stdout_of([&] {
+    metafl("GL");
+    winmod("NONE");
+    velini();
+    rimage(file.c_str());
+    velfin();
+  });
+  std::ifstream in(file, std::ios::binary);
+  std::string head(20, '\0');
+  in.read(head.data(), 20);
+  EXPECT_EQ(head, "!Bitmap VELKOR GL   ");
+  std::remove(file.c_str());
+  pf::headless_reset();
+}
+
 // The numbers of a header are words separated by blanks or tabs.
 TEST_F(Imag, HeaderNumbersMaySeparateByTabs) {
   std::string head = "!Bitmap VELKOR X11  \t2\t1\t24\t6\t24\t32\t0\t5\t0";

@@ -88,4 +88,22 @@ TEST_F(Logon, DoesNothingInAScript) {
   EXPECT_FALSE(fs::exists(dir_ / "script.log"));
 }
 
+// HELP starts the help programs: one that is not installed is named in a
+// message, one found on the search path runs.
+TEST_F(Logon, HelpNamesAMissingProgramAndRunsAnInstalledOne) {
+  using vk::test::quoted;
+  fs::create_directories(dir_ / "bin");
+  const fs::path velman = dir_ / "bin" / "velman";
+  std::ofstream(velman) << "#!/bin/sh\necho started > \"$0.ran\"\n";
+  fs::permissions(velman, fs::perms::owner_all);
+  std::ofstream(dir_ / "stdin.txt") << "HELP\n3\nHELP\n1\nEXIT\n";
+  Outcome run = vk::test::run_command("cd " + quoted(dir_) + " && PATH=" + quoted(dir_ / "bin") + ":/usr/bin:/bin " +
+                                          quoted(kVelvsl) + " < stdin.txt",
+                                      vk::test::Stderr::merged);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find(" >>>> Program velhlp is not installed\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Program velman"), std::string::npos) << run.output;
+  EXPECT_EQ(read_file(dir_ / "bin" / "velman.ran"), "started\n");
+}
+
 }  // namespace

@@ -88,11 +88,13 @@ TEST_F(LostPlot, EveryFileDeviceReportsAFullDevice) {
     ASSERT_TRUE(fs::exists(dir_ / c.file)) << whole.output;
     EXPECT_GT(fs::file_size(dir_ / c.file), kLimitBytes);
     // With it, the write that meets the limit (a block, the final flush or
-    // the close) is reported once, at velfin at the latest.
+    // the close) is reported once, at velfin at the latest, naming the file
+    // and the reason.
     fs::remove(dir_ / c.file);
     vk::test::CommandResult cut = run(kCurve, option, true);
     EXPECT_EQ(cut.status, 1) << cut.output;
-    const std::string warning = " <<<< Warning 36: File error in velfin!\n";
+    const std::string warning =
+        " <<<< Warning 36: File error in velfin!   (" + std::string(c.file) + ": File too large)\n";
     const std::size_t at = cut.output.find(warning);
     EXPECT_NE(at, std::string::npos) << cut.output;
     EXPECT_EQ(cut.output.find(warning, at + 1), std::string::npos) << cut.output;
@@ -100,8 +102,9 @@ TEST_F(LostPlot, EveryFileDeviceReportsAFullDevice) {
   }
 }
 
-// A plot file that is never made: a folder that does not exist, a name
-// taken under filmod BREAK, a device the library refuses.
+// A plot file that is never made: a folder that does not exist (named,
+// with the reason), a name taken under filmod BREAK, a device the library
+// refuses (the valid keywords listed).
 TEST_F(LostPlot, PlotFileNotMadeEndsWithStatusOne) {
   std::ofstream(dir_ / "velkor.svg") << "kept";
   struct Case {
@@ -110,9 +113,11 @@ TEST_F(LostPlot, PlotFileNotMadeEndsWithStatusOne) {
     std::string options;
     const char* warning;
   } cases[] = {
-      {"missing folder", "SETFIL('missing/plot.svg')\nVELINI()\n", "-D=SVG", "Warning 36: File error in velini!"},
+      {"missing folder", "SETFIL('missing/plot.svg')\nVELINI()\n", "-D=SVG",
+       "Warning 36: File error in velini!   (missing/plot.svg: No such file or directory)"},
       {"BREAK", "FILMOD('BREAK')\nVELINI()\n", "-D=SVG", "Warning 169: Plotfile does exist in velini!"},
-      {"unknown device", "VELINI()\nVELFIN()\n", "-D=XYZ", "Warning 2: Incorrect parameter in metafl!"},
+      {"unknown device", "VELINI()\nVELFIN()\n", "-D=XYZ", "Warning 2: Incorrect parameter in metafl!   (XYZ)\n"
+                                                               "       Valid keywords: GKSV CGM HPGL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -133,13 +133,22 @@ TEST_F(FileDialog, FileWidgetKeepsTheNameChosenThroughItsMenuEntry) {
   ASSERT_GT(f, 0);
   swgcbk(f, count_file_widget_call);
   reawgt();
+  pf::Rect placed{};
   probe([&] {
     const FileDialogControls c = controls_of(open_dialog());
+    placed = pf::window_rect(c.dialog);
     click_item(c.files, 0);  // "a.png"
     click_on(c.ok);
   });
   pf::send_message(pf::top_level(static_cast<pf::WindowId>(gwgxid(1))), pf::kMsgCommand, pf::make_command(f - 1, 0),
                    0);
+  // Opened from a small form in the screen's corner, the dialog is centred
+  // on it as far as the screen lets it: wholly on the screen.
+  const pf::Metrics m = pf::metrics();
+  EXPECT_GE(placed.left, 0);
+  EXPECT_GE(placed.top, 0);
+  EXPECT_LE(placed.right, m.screen_width);
+  EXPECT_LE(placed.bottom, m.screen_height);
   char name[260] = "";
   gwgfil(f, name);
   EXPECT_EQ(std::string(name), (dir_ / "a.png").string());

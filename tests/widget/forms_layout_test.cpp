@@ -169,6 +169,20 @@ TEST_F(FormsLayout, FormWindowHoldsTheMenuBarWhereTheCaptionIsNotOurs) {
   EXPECT_EQ(r.bottom - r.top, 72 + 8 + 20);
 }
 
+// reawgt shows the form painted: its label's ink is on the screen before
+// any event is dispatched.
+TEST_F(FormsLayout, ReawgtShowsThePaintedForm) {
+  wgini("VERT");
+  wglab(1, "Label");
+  reawgt();
+  const platform::Bitmap* b = platform::headless_screen(platform::top_level(static_cast<platform::WindowId>(gwgxid(1))));
+  ASSERT_NE(b, nullptr);
+  int ink = 0;
+  for (int y = 0; y < b->height; ++y)
+    for (int x = 0; x < b->width; ++x) ink += (b->get_pixel(x, y) & 0xFFFFFF) == 0;  // black text
+  EXPECT_GT(ink, 10);
+}
+
 TEST_F(FormsLayout, GivenSizeFixesTheWindow) {
   swgsiz(400, 300);
   wgini("VERT");

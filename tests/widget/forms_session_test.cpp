@@ -282,6 +282,28 @@ TEST_F(FormsSession, DropDownListTakesAChoice) {
   EXPECT_EQ(calls(), std::vector<int>{drop});
 }
 
+// The opened list has room for every item of a short list (it may take
+// n + 3 character heights), and a click on an item chooses it.
+TEST_F(FormsSession, DropDownListOpensTallAndTakesAClick) {
+  wgini("VERT");
+  const int drop = wgdlis(1, "red|green|blue|cyan", 1);
+  swgcbk(drop, record);
+  reawgt();
+  const pf::WindowId w = static_cast<pf::WindowId>(gwgxid(drop));
+  const pf::WindowId top = pf::top_level(w);
+  const pf::Rect r = pf::window_rect(w);
+  const int field = r.bottom - r.top, item = field - 8;  // the field is an item and 8 pixels high
+  int x = 10, y = 5;
+  pf::map_point(w, top, &x, &y);
+  click_at(top, x, y);  // opens the list below the field
+  x = 10, y = field + 1 + 2 * item + item / 2;  // the third item
+  pf::map_point(w, top, &x, &y);
+  click_at(top, x, y);
+  wgfin();
+  EXPECT_EQ(gwglis(drop), 3);
+  EXPECT_EQ(calls(), std::vector<int>{drop});
+}
+
 TEST_F(FormsSession, FormLooksAsReviewed) {
   swgtit("Parameters");
   wgini("VERT");

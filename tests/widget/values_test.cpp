@@ -148,6 +148,20 @@ TEST_F(Values, ScaleLayoutThumbAndValueLabel) {
   end_form();
 }
 
+// swgclr "SCRO" gives the scales made afterwards their background: the
+// bar's channel shows it.
+TEST_F(Values, ScaleBackgroundOfSwgclr) {
+  wgini("VERT");
+  swgclr(1.0f, 0.0f, 0.0f, "SCRO");
+  wgscl(1, "", 0.0f, 10.0f, 0.0f, 1);
+  const pf::Bitmap b = shown_form();
+  int red = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) red += (b.get_pixel(x, y) & 0xFFFFFF) == pf::rgb(255, 0, 0);
+  EXPECT_GT(red, 20);
+  end_form();
+}
+
 TEST_F(Values, ScaleRefusals) {
   wgini("VERT");
   EXPECT_EQ(wgscl(1, "Equal ends", 1.0f, 1.0f, 1.0f, 0), -1);

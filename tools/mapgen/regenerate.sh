@@ -30,6 +30,12 @@ fetch "$US_ATLAS" "$US_ATLAS_SHA256" us
 
 /usr/bin/python3 "$source/tools/mapgen/mapgen.py" "$tmp/world" "$tmp/us" "$GSHHG" "$tmp/out" >"$tmp/mapgen.log" ||
   { cat "$tmp/mapgen.log" >&2; fail "the converter failed"; }
+# The GSHHG files travel with their licence: the LGPL version 3 and the GPL
+# version 3 it adds to, as gmt-gshhg-low's copyright file names them.
+LICENSES=/usr/share/common-licenses
+[ -f "$LICENSES/LGPL-3" ] && [ -f "$LICENSES/GPL-3" ] || fail "$LICENSES lacks LGPL-3 or GPL-3 (package base-files)"
+cp "$LICENSES/LGPL-3" "$tmp/out/GSHHG-LGPL-3.txt"
+cp "$LICENSES/GPL-3" "$tmp/out/GSHHG-GPL-3.txt"
 if [ "$mode" = --check ]; then
   diff -r "$tmp/out" "$source/data/map" >"$tmp/diff" 2>&1 || { cat "$tmp/diff" >&2; fail "data/map differs from what the converter makes"; }
   echo "data/map is what the converter makes"
