@@ -140,6 +140,28 @@ TEST_F(OutputFile, WhatIsNeitherFileNorDeviceIsRefusedAndKept) {
   EXPECT_TRUE(temporaries().empty());
 }
 
+// The error file follows the same rule: a pipe of its name is neither
+// removed nor waited for when nobody reads it.
+TEST_F(OutputFile, ErrorFileNeverReplacesAPipe) {
+  ASSERT_EQ(::mkfifo("errors", 0600), 0);
+  for (const char* mode : {"DELETE", "COUNT"}) {
+    SCOPED_TRACE(mode);
+    stdout_of([&] {
+      errfil("errors");
+      errdev("FILE");
+      filmod(mode);
+      metafl("VIRT");
+      velini();
+      velfin();
+    });
+    struct stat st;
+    ASSERT_EQ(::lstat("errors", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(fs::exists("errors_1"));
+    drop_context();
+  }
+}
+
 // While the plot is being drawn its name holds nothing (or the file that
 // was there); the file arrives whole at velfin.
 TEST_F(OutputFile, NameHoldsAWholeFileOrNone) {
