@@ -101,9 +101,9 @@ ssize_t output_write(void* cookie, const char* s, std::size_t n) {
 
 int output_close(void* cookie) {
   auto* out = static_cast<PlotOutput*>(cookie);
-  // The plot's file is kept unless the plot failed; another file, unless
-  // nothing was written into it (its writer gave up).
-  const bool keep = out->plot_file ? out->ctx->plot_file_failed == 0 : out->bytes > 0;
+  // A file is kept when something was written into it (else its writer
+  // gave up), and the plot's own file unless the plot failed.
+  const bool keep = out->bytes > 0 && !(out->plot_file && out->ctx->plot_file_failed != 0);
   return finish_output(out, !out->failed && keep);
 }
 
