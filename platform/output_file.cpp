@@ -34,18 +34,14 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 // run holds a lock on its file while it writes, which the system drops when
 // the run ends in any way.
 void sweep_stale(const std::string& folder) {
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  const int listing = ::dup(dir);
-  DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
-  if (!d) {
-    if (listing >= 0) ::close(listing);
-    ::close(dir);
-    return;
-  }
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  const int dir = ::dirfd(d);
   while (const struct dirent* e = ::readdir(d)) {
     if (!is_temporary_name(e->d_name)) continue;
-    const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Opened for writing only to hold its lock; a file this user may not
+    // write is not this user's to remove.
+    const int fd = ::openat(dir, e->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held, named;
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
@@ -54,7 +50,6 @@ void sweep_stale(const std::string& folder) {
     ::close(fd);
   }
   ::closedir(d);
-  ::close(dir);
 }
 
 void random_part(char* out) {
