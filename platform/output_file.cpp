@@ -52,6 +52,17 @@ void sweep_stale(const std::string& folder) {
   ::closedir(d);
 }
 
+// The part of the temporary name that reserves a final name: a hash of
+// its base name, so that every writer of one name meets the same file.
+void reserved_part(const char* name, char* out) {
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const char* slash = std::strrchr(name, '/');
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char* p = slash ? slash + 1 : name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  for (int i = 0; i < kRandomLen; ++i, h /= 36) out[i] = kDigits[h % 36];
+  out[kRandomLen] = '\0';
+}
+
 void random_part(char* out) {
   static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[kRandomLen];
@@ -105,16 +116,30 @@ bool open_in_place(const char* name, OutputFile* out) {
   return true;
 }
 
-bool create_beside(const char* name, OutputFile* out) {
+std::string temporary_name_for(const char* name) {
+  char part[kRandomLen + 1];
+  reserved_part(name, part);
+  return folder_of(name) + kPrefix + part;
+}
+
+bool is_pending(const char* name) {
+  struct stat st;
+  return ::lstat(temporary_name_for(name).c_str(), &st) == 0;
+}
+
+void sweep_stale_outputs(const char* name) { sweep_stale(folder_of(name)); }
+
+bool create_beside(const char* name, OutputFile* out, bool reserve) {
   const std::string folder = folder_of(name);
-  sweep_stale(folder);
   for (int attempt = 0; attempt < 16; ++attempt) {
     char part[kRandomLen + 1];
-    random_part(part);
+    if (reserve) reserved_part(name, part);
+    else random_part(part);
     std::string temp = folder + kPrefix + part;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
+      // A reserved name another writer holds is for the caller to judge.
+      if (errno == EEXIST && !reserve) continue;
       return false;
     }
     // Another run's sweep may take the new file for a stale one before it

@@ -30,11 +30,20 @@ struct OutputFile {
 // reader of a pipe. False when it cannot be opened or is no longer one.
 bool open_in_place(const char* name, OutputFile* out);
 
-// Creates a temporary file in the folder of name (locked for as long as it
-// is open, so that no other run takes it for a stale one), after removing
-// the stale temporary files that killed runs left in that folder. False
-// with errno set when the folder refuses it.
-bool create_beside(const char* name, OutputFile* out);
+// Removes the stale temporary files that runs which ended before their
+// files were complete left in the folder of name.
+void sweep_stale_outputs(const char* name);
+
+// Creates a temporary file in the folder of name, locked for as long as it
+// is open (so that no other run takes it for a stale one). With reserve its
+// name is the one every writer of name uses, so that name counts as taken
+// while the file is written (is_pending); false with errno EEXIST when
+// another writer holds it. False with errno set when the folder refuses.
+bool create_beside(const char* name, OutputFile* out, bool reserve);
+
+// A file for name is being written (under its reserved temporary name).
+bool is_pending(const char* name);
+std::string temporary_name_for(const char* name);
 
 // Moves the finished temporary file to name, which it may replace only when
 // replace is set and name is a regular file. Returns 0, EEXIST when name is

@@ -14,7 +14,10 @@
 namespace vk {
 namespace {
 
-bool exists(const char* name) { return platform::output_target(name) != platform::OutputTarget::kNone; }
+// A name is taken by what stands there, or by a file being written for it.
+bool exists(const char* name) {
+  return platform::output_target(name) != platform::OutputTarget::kNone || platform::is_pending(name);
+}
 
 }  // namespace
 
@@ -22,7 +25,8 @@ int qqfchoose(PlotContext* ctx, char* name, int size, FileChoice* choice) {
   *choice = FileChoice::kCreate;
   switch (platform::output_target(name)) {
     case platform::OutputTarget::kNone:
-      return 0;
+      if (!platform::is_pending(name)) return 0;
+      break;  // taken like a file by the file being written for it
     case platform::OutputTarget::kStream:
       // A device or a pipe takes the plot as it stands, in every mode.
       *choice = FileChoice::kInPlace;

@@ -143,20 +143,28 @@ PlotOutput* open_output(PlotContext* ctx, char* name, int size, int* code) {
   out->name = name;
   out->size = size;
   qqstrcpy(out->wanted, name, static_cast<int>(sizeof out->wanted) - 1);
-  FileChoice choice = FileChoice::kCreate;
-  {
-    LibraryLock lock;
-    *code = qqfchoose(ctx, name, size, &choice);
-  }
-  // A name the file system cannot hold is refused now, not when the file
-  // is complete.
-  const char* slash = std::strrchr(name, '/');
-  if (*code == 0 && std::strlen(slash ? slash + 1 : name) > NAME_MAX) *code = 36;
+  platform::sweep_stale_outputs(name);
   bool opened = false;
-  if (*code == 0) {
+  LibraryLock lock;
+  // A new file reserves its name while it is written, so that another
+  // writer's rule moves on to the next version; one that holds the name
+  // already sends this rule on too.
+  for (int attempt = 0; attempt < 64 && !opened; ++attempt) {
+    qqstrcpy(name, out->wanted, size - 1);
+    FileChoice choice = FileChoice::kCreate;
+    *code = qqfchoose(ctx, name, size, &choice);
+    // A name the file system cannot hold is refused now, not when the file
+    // is complete.
+    const char* slash = std::strrchr(name, '/');
+    if (*code == 0 && std::strlen(slash ? slash + 1 : name) > NAME_MAX) *code = 36;
+    if (*code != 0) break;
     out->replace = choice == FileChoice::kReplace;
-    opened = choice == FileChoice::kInPlace ? platform::open_in_place(name, &out->file)
-                                            : platform::create_beside(name, &out->file);
+    if (choice == FileChoice::kInPlace) {
+      opened = platform::open_in_place(name, &out->file);
+      break;
+    }
+    opened = platform::create_beside(name, &out->file, choice == FileChoice::kCreate);
+    if (!opened && (errno != EEXIST || choice != FileChoice::kCreate)) break;
   }
   if (!opened) {
     if (*code == 0) *code = 36;
