@@ -64,7 +64,11 @@ bool names_one_of(const std::string& list, const char* name) {
 
 bool find_system_font(const char* name, std::string* path) {
   if (!name || !*name) return false;
-  const std::string listing = list_fonts();
+  return pick_listed_font(list_fonts(), name, path);
+}
+
+bool pick_listed_font(const std::string& listing, const char* name, std::string* path) {
+  if (!name || !*name) return false;
   std::stringstream lines(listing);
   std::string line, by_family;
   bool family_regular = false;

@@ -12,4 +12,8 @@ namespace vk::platform {
 // the list of installed fonts cannot be had.
 bool find_system_font(const char* name, std::string* path);
 
+// The choice of find_system_font among the lines of a listing, each
+// "file<TAB>families<TAB>styles" (families and styles separated by commas).
+bool pick_listed_font(const std::string& listing, const char* name, std::string* path);
+
 }  // namespace vk::platform

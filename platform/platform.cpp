@@ -34,23 +34,39 @@ std::string store_path() {
   return std::string(home && *home ? home : ".") + "/.config/velkor/registry";
 }
 
+// The store is a few dozen short lines: what is longer is not ours.
+constexpr std::size_t kStoreLineMost = 4096;
+constexpr std::size_t kStoreMost = std::size_t{1} << 20;
+
 // The lines of the store file, without their line ends; none when the file
-// is missing or is no regular file.
-std::vector<std::string> store_lines(const std::string& path) {
+// is missing or is no regular file. Read bounded: a line longer than
+// kStoreLineMost is skipped, and reading stops after kStoreMost bytes
+// (*whole then false).
+std::vector<std::string> store_lines(const std::string& path, bool* whole = nullptr) {
   std::vector<std::string> lines;
+  if (whole) *whole = true;
   std::FILE* f = open_regular(path.c_str(), "r");
   if (!f) return lines;
   std::string line;
+  bool too_long = false;
+  std::size_t read = 0;
   int c;
   while ((c = std::getc(f)) != EOF) {
+    if (++read > kStoreMost) {
+      if (whole) *whole = false;
+      too_long = true;
+      break;
+    }
     if (c != '\n') {
-      line += static_cast<char>(c);
+      if (line.size() < kStoreLineMost) line += static_cast<char>(c);
+      else too_long = true;
       continue;
     }
-    lines.push_back(line);
+    if (!too_long) lines.push_back(line);
     line.clear();
+    too_long = false;
   }
-  if (!line.empty()) lines.push_back(line);
+  if (!line.empty() && !too_long) lines.push_back(line);
   std::fclose(f);
   return lines;
 }
@@ -97,7 +113,6 @@ LocalTime local_time() {
 bool store_read(const char* section, const char* key, std::string& value) {
   std::string current;
   for (const std::string& line : store_lines(store_path())) {
-    if (line.size() > 4096) continue;
     if (!line.empty() && line.front() == '[' && line.back() == ']') {
       current = line.substr(1, line.size() - 2);
       continue;
@@ -114,7 +129,10 @@ bool store_read(const char* section, const char* key, std::string& value) {
 
 bool store_write(const char* section, const char* key, const char* value) {
   const std::string path = store_path();
-  const std::vector<std::string> lines = store_lines(path);
+  bool whole = true;
+  const std::vector<std::string> lines = store_lines(path, &whole);
+  // A file larger than any store is left as it is.
+  if (!whole) return false;
   const std::string head = std::string("[") + section + "]";
   const std::string entry = std::string(key) + "=" + value;
   bool in_section = false, done = false;

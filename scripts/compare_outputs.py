@@ -6,14 +6,17 @@
                                the number of pixels that differ. Exit 1 when
                                anything differs.
   compare_outputs.py --mask D [SRC]
-                               masks dates, times, temporary folder names and
-                               the source tree's path SRC in every file of D
-                               in place (done by the writing script).
+                               masks dates, times, temporary folder and file
+                               names and the source tree's path SRC in every
+                               file of D, and the temporary files' names, in
+                               place (done by the writing script).
 """
 import os
 import re
 import sys
 
+# The temporary name under which a plot file is written until it is whole.
+TEMP_FILE = re.compile(rb"\.velkor-part-[a-z0-9]{12}")
 MONTHS = rb"(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]*"
 PATTERNS = [
     rb"D:\d{14}",                                   # PDF dates
@@ -23,6 +26,7 @@ PATTERNS = [
     MONTHS + rb" +\d{1,2},? +\d{4}",                # Dec 17 2026
     rb"\d{1,2}:\d{2}(?::\d{2})?",                   # 21:39:11
     rb"/tmp/[^/\s)]+",                              # temporary folders
+    TEMP_FILE.pattern,                              # a plot file being written
 ]
 MASK = re.compile(b"|".join(b"(?:" + p + b")" for p in PATTERNS))
 
@@ -36,6 +40,13 @@ def mask_tree(root, source=None):
     # The source tree's path (in messages that name a script) reads as <src>.
     mask = re.compile(re.escape(source.encode()) + b"|" + MASK.pattern) if source else MASK
     for folder, _, files in os.walk(root):
+        # Temporary files a run left behind go by one name per folder.
+        kept = []
+        for n, f in enumerate(sorted(x for x in files if TEMP_FILE.fullmatch(x.encode()))):
+            name = ".velkor-part-TEMP%d" % n
+            os.rename(os.path.join(folder, f), os.path.join(folder, name))
+            kept.append(name)
+        files = [x for x in files if not TEMP_FILE.fullmatch(x.encode())] + kept
         for f in files:
             path = os.path.join(folder, f)
             with open(path, "rb") as h:
@@ -51,6 +62,8 @@ def masked_text(text, source):
         return b"<src>"
     if text.startswith(b"/tmp/"):
         return b"/tmp/TEMP"
+    if TEMP_FILE.fullmatch(text):
+        return b".velkor-part-TEMP"
     return re.sub(rb"[0-9]", b"0", text)
 
 

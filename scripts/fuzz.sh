@@ -5,11 +5,16 @@
 # priority on one core. Inputs that reach new code are kept in
 # build-fuzz/corpus/<harness>, inputs that fail in build-fuzz/findings/<harness>;
 # each harness ends with a line "<harness>: N runs in S s". Exits non-zero when
-# a harness failed.
+# a harness failed. FUZZ_TIMEOUT sets the seconds one input may take (default
+# 25; more on a loaded machine).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-600}
+timeout=${FUZZ_TIMEOUT:-25}
+case $timeout in
+  ''|*[!0-9]*) echo "FUZZ_TIMEOUT must be a number of seconds" >&2; exit 2 ;;
+esac
 [ $# -gt 0 ] && shift
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF -DVELKOR_WERROR=ON >/dev/null
@@ -33,7 +38,7 @@ for name in $names; do
   [ -f "tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
   log=$root/build-fuzz/findings/$name.log
   status=0
-  nice -n 19 "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+  nice -n 19 "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
     -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" $dict "$corpus" "$root/tests/fuzz/corpus/$name" \
     >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -2,31 +2,49 @@
 // old file, or refuse.
 #include "core/filever.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/strutil.h"
+#include "platform/output_file.h"
 
 namespace vk {
 namespace {
 
+// A name is taken by what stands there, or by a file being written for it.
 bool exists(const char* name) {
-  struct stat st;
-  return ::lstat(name, &st) == 0;
+  return platform::output_target(name) != platform::OutputTarget::kNone || platform::is_pending(name);
 }
 
 }  // namespace
 
-int qqfvers(PlotContext* ctx, char* name, int size) {
-  if (!exists(name)) return 0;
+int qqfchoose(PlotContext* ctx, char* name, int size, FileChoice* choice) {
+  *choice = FileChoice::kCreate;
+  switch (platform::output_target(name)) {
+    case platform::OutputTarget::kNone:
+      if (!platform::is_pending(name)) return 0;
+      break;  // taken like a file by the file being written for it
+    case platform::OutputTarget::kStream:
+      // A device or a pipe takes the plot as it stands, in every mode.
+      *choice = FileChoice::kInPlace;
+      return 0;
+    case platform::OutputTarget::kOther:
+      // A folder, a socket, a link to neither a file nor a device: never
+      // removed and never numbered around.
+      if (ctx->file_mode == 2) {
+        qqsetmsg(ctx, "Plotfile does exist");
+        return 169;
+      }
+      return 36;
+    case platform::OutputTarget::kRegular:
+      break;
+  }
   if (ctx->file_mode == 1) {  // DELE
-    if (std::remove(name) == 0) return 0;
-    qqsetmsg(ctx, "Plotfile cannot be deleted");
-    return 168;
+    *choice = FileChoice::kReplace;
+    return 0;
   }
   if (ctx->file_mode == 2) {  // BREA
     qqsetmsg(ctx, "Plotfile does exist");
@@ -80,6 +98,15 @@ int qqfvers(PlotContext* ctx, char* name, int size) {
   }
   qqsetmsg(ctx, "Too many file versions");
   return 170;
+}
+
+int qqfvers(PlotContext* ctx, char* name, int size) {
+  FileChoice choice;
+  const int rule = qqfchoose(ctx, name, size, &choice);
+  if (rule != 0 || choice != FileChoice::kReplace) return rule;
+  if (platform::output_target(name) == platform::OutputTarget::kRegular && std::remove(name) == 0) return 0;
+  qqsetmsg(ctx, "Plotfile cannot be deleted");
+  return 168;
 }
 
 int qqfilversion(PlotContext* ctx, char* name, int size) {

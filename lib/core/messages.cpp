@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "core/filever.h"
 #include "core/strutil.h"
+#include "platform/output_file.h"
 #include "velorc.h"
 
 namespace vk {
@@ -189,7 +190,17 @@ void qqopnerr(PlotContext* ctx) {
   if (!skip_versions && ctx->message_device != 2 &&
       qqfilversion(ctx, ctx->error_file_name, sizeof ctx->error_file_name) != 0)
     return;
-  std::FILE* f = std::fopen(ctx->error_file_name, ctx->message_device == 2 ? "a" : "w");
+  std::FILE* f = nullptr;
+  if (platform::output_target(ctx->error_file_name) == platform::OutputTarget::kStream) {
+    // A device or a pipe is written as it stands; a pipe without a reader
+    // is not waited for.
+    platform::OutputFile stream;
+    if (!platform::open_in_place(ctx->error_file_name, &stream)) return;
+    f = ::fdopen(stream.fd, "w");
+    if (!f) ::close(stream.fd);
+  } else {
+    f = std::fopen(ctx->error_file_name, ctx->message_device == 2 ? "a" : "w");
+  }
   if (!f) return;
   ctx->error_file = f;
   ctx->message_file = f;

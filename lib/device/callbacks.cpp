@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "raster/device_record.h"
 #include "device/records.h"
+#include "device/window_options.h"
 #include "velorc.h"
 
 namespace vk {
@@ -49,14 +50,10 @@ void qqcallpc(PlotContext* ctx, std::int32_t* segment, float* x, float* y, std::
     reinterpret_cast<PieByValue>(r->pie_callback)(*segment, *x, *y, &v[0], &v[1], third(v), &v[3], &v[4], &v[5], &v[6]);
 }
 
-// A new plot starts without the callbacks of the last one.
-void qqdefcallbacks(PlotContext* ctx, const SettingRow&) {
-  if (DeviceRecord* r = ctx->device_record) {
-    r->projection_callback = nullptr;
-    r->pie_callback = nullptr;
-    r->window_callback = nullptr;
-  }
-}
+// A new plot starts without the callbacks and the drawing state of the
+// last one (its transparency, transparent colour, pen), the record being
+// made when there is none.
+void qqdefcallbacks(PlotContext* ctx, const SettingRow&) { qqsetopt(ctx, kOptNewPlot, 0); }
 
 void qqpiecb(PlotContext* ctx, std::int32_t segment, float x, float y, std::int32_t* values7) {
   qqcallpc(ctx, &segment, &x, &y, values7);

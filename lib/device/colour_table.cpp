@@ -296,7 +296,6 @@ void vltfil(const char* file, const char* mode) {
       qqwarnc(ctx, code);
       return;
     }
-    qqstrcpy(ctx->vlt_file_name, name, 256);
     for (int i = 0; i < 256; ++i) {
       float c[3];
       qqclrrgb(ctx, i, &c[0], &c[1], &c[2]);
@@ -311,6 +310,8 @@ void vltfil(const char* file, const char* mode) {
       qqwarnc(ctx, 36);
       return;
     }
+    // The name the finished file took.
+    qqstrcpy(ctx->vlt_file_name, name, 256);
     ctx->vlt_file_flag = 1;
     return;
   }

@@ -15,6 +15,7 @@
 #include "device/devtable.h"
 #include "device/plotfile_sink.h"
 #include "device/screen_state.h"
+#include "platform/output_file.h"
 #include "velorc.h"
 
 namespace vk {
@@ -83,43 +84,46 @@ int line_capacity(PlotContext* ctx) {
   return cap > 0 && cap <= kRecord ? cap : kRecord;
 }
 
-// The version rule and the exclusive creation; returns the descriptor, or
-// -1 with *code set.
-int create_file(PlotContext* ctx, char* name, int size, int* code) {
-  *code = 0;
-  if (!name || !name[0] || static_cast<int>(std::strlen(name)) >= size) {
-    *code = 36;
-    errno = name && name[0] ? ENAMETOOLONG : ENOENT;
-    return -1;
+// Writes n bytes to the descriptor; false when the system refuses them.
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
   }
-  char wanted[kPlotNameSize * 2];
-  qqstrcpy(wanted, name, static_cast<int>(sizeof wanted) - 1);
-  LibraryLock lock;
-  // Another process may create the chosen name between the rule and the
-  // creation; the rule then runs again on the name asked for.
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    qqstrcpy(name, wanted, size - 1);
-    const int rule = qqfvers(ctx, name, size);
-    if (rule != 0) {
-      *code = rule;
-      return -1;
-    }
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  *code = 36;
-  return -1;
+  return true;
 }
 
-}  // namespace
+ssize_t output_write(void* cookie, const char* s, std::size_t n) {
+  auto* out = static_cast<PlotOutput*>(cookie);
+  if (out->failed || !write_all(out->file.fd, s, n)) {
+    out->failed = true;
+    return -1;
+  }
+  out->bytes += static_cast<std::int64_t>(n);
+  return static_cast<ssize_t>(n);
+}
 
-std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code) {
-  const int fd = create_file(ctx, name, size, code);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, mode);
+int output_close(void* cookie) {
+  auto* out = static_cast<PlotOutput*>(cookie);
+  // A file is kept when something was written into it (else its writer
+  // gave up), and the plot's own file unless the plot failed.
+  const bool keep = out->bytes > 0 && !(out->plot_file && out->ctx->plot_file_failed != 0);
+  return finish_output(out, !out->failed && keep);
+}
+
+std::FILE* create_stream(PlotContext* ctx, char* name, int size, const char* mode, bool plot_file, int* code) {
+  PlotOutput* out = open_output(ctx, name, size, code);
+  if (!out) return nullptr;
+  out->plot_file = plot_file;
+  cookie_io_functions_t io = {};
+  io.write = output_write;
+  io.close = output_close;
+  std::FILE* f = ::fopencookie(out, mode, io);
   if (!f) {
-    ::close(fd);
+    finish_output(out, false);
     *code = 36;
     return f;
   }
@@ -129,22 +133,103 @@ std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, i
   return f;
 }
 
+}  // namespace
+
+PlotOutput* open_output(PlotContext* ctx, char* name, int size, int* code) {
+  *code = 0;
+  if (!name || !name[0] || static_cast<int>(std::strlen(name)) >= size) {
+    *code = 36;
+    return nullptr;
+  }
+  auto* out = new (std::nothrow) PlotOutput;
+  if (!out) {
+    *code = 36;
+    return nullptr;
+  }
+  out->ctx = ctx;
+  out->name = name;
+  out->size = size;
+  qqstrcpy(out->wanted, name, static_cast<int>(sizeof out->wanted) - 1);
+  platform::sweep_stale_outputs(name);
+  bool opened = false;
+  LibraryLock lock;
+  // A new file reserves its name while it is written, so that another
+  // writer's rule moves on to the next version; one that holds the name
+  // already sends this rule on too.
+  for (int attempt = 0; attempt < 64 && !opened; ++attempt) {
+    qqstrcpy(name, out->wanted, size - 1);
+    FileChoice choice = FileChoice::kCreate;
+    *code = qqfchoose(ctx, name, size, &choice);
+    // A name the file system cannot hold is refused now, not when the file
+    // is complete.
+    const char* slash = std::strrchr(name, '/');
+    if (*code == 0 && std::strlen(slash ? slash + 1 : name) > NAME_MAX) *code = 36;
+    if (*code != 0) break;
+    out->replace = choice == FileChoice::kReplace;
+    if (choice == FileChoice::kInPlace) {
+      opened = platform::open_in_place(name, &out->file);
+      break;
+    }
+    opened = platform::create_beside(name, &out->file, choice == FileChoice::kCreate);
+    if (!opened && (errno != EEXIST || choice != FileChoice::kCreate)) break;
+  }
+  if (!opened) {
+    if (*code == 0) *code = 36;
+    delete out;
+    return nullptr;
+  }
+  return out;
+}
+
+int finish_output(PlotOutput* out, bool keep) {
+  if (!out) return -1;
+  int result = 0;
+  if (!keep) {
+    platform::discard_output(&out->file);
+    result = out->file.in_place ? 0 : -1;
+  } else {
+    if (!out->file.in_place) {
+      LibraryLock lock;
+      // A name taken by another process since the file was opened moves on
+      // to the version the rule gives now; filmod DELETE replaces it.
+      int moved = platform::move_into_place(&out->file, out->name, out->replace);
+      for (int attempt = 0; moved == EEXIST && attempt < 64; ++attempt) {
+        qqstrcpy(out->name, out->wanted, out->size - 1);
+        FileChoice choice;
+        if (qqfchoose(out->ctx, out->name, out->size, &choice) != 0 || choice == FileChoice::kInPlace) break;
+        moved = platform::move_into_place(&out->file, out->name, choice == FileChoice::kReplace);
+      }
+      if (moved != 0) result = -1;
+    }
+    if (::close(out->file.fd) != 0) result = -1;
+    out->file.fd = -1;
+    platform::discard_output(&out->file);  // a file that could not be moved
+  }
+  delete out;
+  return result;
+}
+
+std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code) {
+  return create_stream(ctx, name, size, mode, name == ctx->plot_file_name, code);
+}
+
 namespace {
 
 // The vector plot files go through a sink of their own; the stream over it
 // serves the writers that print with stdio.
 std::FILE* open_sink(PlotContext* ctx, int* code) {
-  const int fd = create_file(ctx, ctx->plot_file_name, kPlotNameSize, code);
-  if (fd < 0) return nullptr;
-  auto* sink = new (std::nothrow) PlotSink(fd);
+  PlotOutput* out = open_output(ctx, ctx->plot_file_name, kPlotNameSize, code);
+  if (!out) return nullptr;
+  out->plot_file = true;
+  auto* sink = new (std::nothrow) PlotSink(out);
   if (!sink) {
-    ::close(fd);
+    finish_output(out, false);
     *code = 36;
     return nullptr;
   }
   std::FILE* f = sink->ready() ? PlotSink::stream(sink) : nullptr;
   if (!f) {
-    delete sink;  // and with it the descriptor
+    delete sink;  // and with it the file
     *code = 36;
     return nullptr;
   }

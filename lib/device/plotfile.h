@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/filever.h"
+#include "platform/output_file.h"
 
 namespace vk {
 
@@ -20,11 +21,38 @@ class PlotSink;
 // the warning (36, 53, 168, 169, 170), sets level 0 and returns the code.
 int qqfopen(PlotContext* ctx);
 
-// The version rule and an exclusive creation (O_CREAT|O_EXCL) in one: a
-// name taken in the meantime by another process moves on to the next
-// version, so no file is ever truncated or shared. mode "w" or "wb".
-// Returns the open stream, or null with *code set (36 or the rule's code);
-// the caller gives the warning. Takes the library lock itself.
+// A file the library writes for the user (plot files, images, PLY files,
+// colour tables), on its way to its name. The version rule chooses the name
+// when the file opens; a regular file is written under a temporary name in
+// that folder and moved to the name when it is complete, so that the name
+// holds a whole file or none. A name another process took meanwhile moves
+// on to the version the rule gives then (filmod DELETE replaces it); a
+// device or a pipe is written as it stands.
+struct PlotOutput {
+  PlotContext* ctx = nullptr;
+  platform::OutputFile file;
+  char* name = nullptr;  // the caller's buffer: the name the file takes
+  int size = 0;
+  char wanted[kPlotNameSize] = {};  // the name asked for
+  bool replace = false;
+  bool plot_file = false;  // the plot's own file: not kept when the plot failed
+  bool failed = false;     // a write failed
+  std::int64_t bytes = 0;
+};
+
+// Every output file opens here: the version rule on name (a buffer of size
+// bytes, rewritten with the version chosen) and the file opened. Null with
+// *code set (36 or the rule's code); the caller gives the warning. Takes the
+// library lock itself.
+PlotOutput* open_output(PlotContext* ctx, char* name, int size, int* code);
+// Closes the file: with keep, moves it to its name (the caller's buffer is
+// rewritten when the name moved on to another version); else removes what
+// was written. Frees out. Returns 0, or -1 when the file is not made.
+int finish_output(PlotOutput* out, bool keep);
+
+// open_output as a stream of mode "w" or "wb"; closing the stream finishes
+// the file, keeping it when every write succeeded and something was
+// written (and, for the plot file, the plot did not fail).
 std::FILE* qqfcreate(PlotContext* ctx, char* name, int size, const char* mode, int* code);
 
 // Appends the words of n characters of text to the line buffer, lines

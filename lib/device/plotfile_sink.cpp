@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <new>
 
+#include "core/context.h"
+#include "device/plotfile.h"
+
 namespace vk {
 
 PlotSink::PlotSink(int fd) : fd_(fd) {
@@ -15,6 +18,8 @@ PlotSink::PlotSink(int fd) : fd_(fd) {
   begin_ = at_ = block_.get();
   end_ = begin_ + kBlock;
 }
+
+PlotSink::PlotSink(PlotOutput* output) : PlotSink(output->file.fd) { output_ = output; }
 
 PlotSink::~PlotSink() {
   if (fd_ >= 0) close();
@@ -66,7 +71,14 @@ bool PlotSink::patch(std::int64_t offset, const void* bytes, std::size_t n) {
 int PlotSink::close() {
   if (fd_ < 0) return -1;
   write_block();
-  if (::close(fd_) != 0) failed_ = true;
+  if (output_) {
+    // The plot file is kept only when it is whole.
+    const bool keep = !failed_ && output_->ctx->plot_file_failed == 0;
+    if (finish_output(output_, keep) != 0) failed_ = true;
+    output_ = nullptr;
+  } else if (::close(fd_) != 0) {
+    failed_ = true;
+  }
   fd_ = -1;
   return failed_ ? -1 : 0;
 }

@@ -15,6 +15,8 @@
 
 namespace vk {
 
+struct PlotOutput;
+
 class PlotSink {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 18;
@@ -23,6 +25,8 @@ class PlotSink {
 
   // Takes over the open descriptor fd.
   explicit PlotSink(int fd);
+  // Takes over the output file, which close() finishes.
+  explicit PlotSink(PlotOutput* output);
   ~PlotSink();
   PlotSink(const PlotSink&) = delete;
   PlotSink& operator=(const PlotSink&) = delete;
@@ -55,8 +59,9 @@ class PlotSink {
   bool ready() const { return begin_ != nullptr; }
   // A write has failed; later bytes are dropped.
   bool failed() const { return failed_; }
-  // Writes what is left and closes the descriptor. Returns 0, or -1 when a
-  // write or the close failed.
+  // Writes what is left and closes the descriptor (finishing the output
+  // file: kept only when nothing failed). Returns 0, or -1 when a write or
+  // the close failed.
   int close();
 
   // A stream over the sink for the writers that print with stdio:
@@ -71,6 +76,7 @@ class PlotSink {
   void write_block();
 
   int fd_;
+  PlotOutput* output_ = nullptr;
   std::unique_ptr<char[]> block_;
   char* begin_ = nullptr;
   char* at_ = nullptr;

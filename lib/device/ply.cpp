@@ -277,7 +277,11 @@ void plyfin(const char* cfile, const char* cobj) {
   qqstrcpy(object, cobj ? cobj : "", 80);
   int error = 0;
   qqplywrt(ctx, cfile, object, 0, &error);
-  if (error != 0) qqwarnc(ctx, error == 1 ? 36 : error);
+  if (error != 0) {
+    // A PLY file that is not made is a lost plot like any other.
+    qqwarnc(ctx, error == 1 ? 36 : error);
+    ++ctx->lost_plot_count;
+  }
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "device/devtable.h"
+#include "device/plotfile.h"
 #include "device/driver.h"
 
 namespace vk {
@@ -18,6 +19,11 @@ void qqfhead(PlotContext* ctx) {
     qqwarnc(ctx, code);
     // A device that writes a file (PDF opens its own) has none.
     if (!dev::is_screen_below_file(ctx->device_number) && ctx->device_number != dev::kVirt) ++ctx->lost_plot_count;
+    // and the file opened for it is not kept.
+    if (ctx->plot_file) {
+      ctx->plot_file_failed = 2;
+      qqfshut(ctx);
+    }
     ctx->level = 0;
     ctx->device_driver = nullptr;
   }

@@ -10,18 +10,16 @@
 namespace vk {
 
 void qqwreset(DeviceRecord* r) {
+  r->lighting = 0;
+  r->hardware_font_kind = 0;
+  r->depth_tolerance = 0.001f;
+  r->resized_window = 0;
+  r->blend_background = 1;
   r->transparent_colour = -1;
+  r->alpha_value = 255;
   r->pixel_line_width = 1;
   r->pen_cap = 2;
   r->pen_join = 2;
-  r->raster_count = 0;
-  r->depth_tolerance = 0.001f;
-  r->resized_window = 0;
-  r->alpha_value = 255;
-  r->blend_background = 1;
-  r->callback_by_reference = 1;
-  r->raster_mode = 0;
-  r->saved_raster_mode = 0;
 }
 
 namespace {
@@ -47,6 +45,7 @@ DeviceRecord* qqwalloc(PlotContext* ctx) {
   if (ctx->device_record) return ctx->device_record;
   auto* r = static_cast<DeviceRecord*>(std::calloc(1, sizeof(DeviceRecord)));
   if (!r) return nullptr;
+  r->callback_by_reference = 1;
   qqwreset(r);
   ctx->device_record = r;
   ctx->hooks.release_device = release_device;

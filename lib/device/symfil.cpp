@@ -17,6 +17,7 @@
 #include "core/system.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "raster/colour.h"
 #include "velorc.h"
@@ -55,7 +56,10 @@ extern "C" void symfil(const char* cdev, const char* cstat) {
   const bool dele = status == "DELE";
   if (device == "NONE") {
     if (dele) {
-      std::remove(ctx->plot_file_name);
+      // Only the plot's regular file is removed, never the device or pipe
+      // it was written into.
+      if (platform::output_target(ctx->plot_file_name) == platform::OutputTarget::kRegular)
+        std::remove(ctx->plot_file_name);
       ctx->plot_state = -1;
     }
     return;

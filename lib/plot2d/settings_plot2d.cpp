@@ -105,6 +105,10 @@ void qqdefcurve(PlotContext* ctx, const SettingRow&) {
   ctx->legend_curve = 1;
   ctx->legend_pending = 1;
   ctx->legend_curve_count = 0;
+  // The legend lines that the curves, bars and pies of the last plot
+  // recorded are not this plot's.
+  for (LegendLine& l : ctx->legend_lines) l = LegendLine{};
+  ctx->legend_line_set = 0;
   ctx->bar_calls = 0;
   ctx->bar_group_index = 0;
   ctx->vector_colour = -1;

@@ -184,24 +184,31 @@ bool name_before(const std::string& a, const std::string& b) {
 
 FileDialogRecord* record_of(pf::WindowId dialog) { return static_cast<FileDialogRecord*>(pf::window_data(dialog)); }
 
-// Lists the record's folder in the two lists.
-void fill_lists(FileDialogRecord& r) {
+// The folders of folder and its files that the filter keeps, each sorted
+// by name and cut to kMostShown; ".." first but for the root.
+void list_entries(const std::string& folder, const Filter& filter, std::vector<std::string>* folders,
+                  std::vector<std::string>* files) {
   std::vector<pf::FolderEntry> entries;
   bool cut = false;
-  pf::list_folder(r.folder, kMostRead, &entries, &cut);
-  r.folders.clear();
-  r.files.clear();
+  pf::list_folder(folder, kMostRead, &entries, &cut);
+  folders->clear();
+  files->clear();
   for (const pf::FolderEntry& e : entries) {
     if (!valid_utf8(e.name)) continue;
-    if (e.folder) r.folders.push_back(e.name);
-    else if (matches(r.filters[static_cast<std::size_t>(r.filter)], e.name)) r.files.push_back(e.name);
+    if (e.folder) folders->push_back(e.name);
+    else if (matches(filter, e.name)) files->push_back(e.name);
   }
-  for (std::vector<std::string>* v : {&r.folders, &r.files}) {
+  for (std::vector<std::string>* v : {folders, files}) {
     const std::size_t keep = std::min(v->size(), kMostShown);
     std::partial_sort(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(keep), v->end(), name_before);
     v->resize(keep);
   }
-  if (r.folder != "/") r.folders.insert(r.folders.begin(), "..");
+  if (folder != "/") folders->insert(folders->begin(), "..");
+}
+
+// Lists the record's folder in the two lists.
+void fill_lists(FileDialogRecord& r) {
+  list_entries(r.folder, r.filters[static_cast<std::size_t>(r.filter)], &r.folders, &r.files);
   pf::send_message(r.folder_list, ct::kLbResetContent, 0, 0);
   pf::send_message(r.file_list, ct::kLbResetContent, 0, 0);
   for (const std::string& s : r.folders) pf::send_message(r.folder_list, ct::kLbAddString, 0, reinterpret_cast<pf::LParam>(s.c_str()));
@@ -332,6 +339,13 @@ std::u16string file_filter(const std::u16string& mask, bool user) {
   list.push_back(0);
   list.push_back(0);
   return list;
+}
+
+void list_dialog_folder(const std::string& folder, const std::u16string& filter_list, int filter,
+                        std::vector<std::string>* folders, std::vector<std::string>* files) {
+  const std::vector<Filter> filters = parse_filters(filter_list);
+  const std::size_t k = filter >= 0 && static_cast<std::size_t>(filter) < filters.size() ? static_cast<std::size_t>(filter) : 0;
+  list_entries(normal_folder(folder), filters[k], folders, files);
 }
 
 int qqwgfdlg(WidgetState* st, std::u16string* name, pf::WindowId owner) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -38,6 +39,13 @@ struct FileRequest {
 // MASK option STAN) "Mask (" + mask + ")", mask, "All Files (*.*)", "*.*";
 // with user true the mask itself, its '+' characters separating the texts.
 std::u16string file_filter(const std::u16string& mask, bool user);
+
+// What the dialog lists of a folder (made absolute and plain) under the
+// filter of that index in the filter list (see FileRequest): its folders,
+// ".." first but for the root, and the files the filter keeps, each sorted
+// by name and cut to the dialog's bound.
+void list_dialog_folder(const std::string& folder, const std::u16string& filter_list, int filter,
+                        std::vector<std::string>* folders, std::vector<std::string>* files);
 
 // Runs the file dialog owned by `owner` (0: none): 1 when a file was chosen
 // (its path now in *name), else 0 (cancelled, closed, refused). The

@@ -189,6 +189,19 @@ int wgini(const char* clay) {
       qqwgerr("Too many nested widgets", "wgini");
       return -1;
     }
+    if (!st->level_running[st->level]) {
+      // The outer form is still being built: its entries so far stay its
+      // own, and what its building goes on with is kept for the end of
+      // the nested form.
+      st->level_end[st->level] = st->count;
+      WidgetState::BuildingForm& kept = st->level_building[st->level];
+      kept.form_width = st->form_width;
+      kept.form_height = st->form_height;
+      kept.shown = st->shown;
+      kept.centred = st->centred;
+      kept.has_draw = st->has_draw;
+      kept.menu_bar = st->menu_bar;
+    }
     qqwgdel(st, st->level_end[st->level]);
     st->count = st->level_end[st->level];
     st->level += 1;
@@ -200,6 +213,7 @@ int wgini(const char* clay) {
     }
     st->level = 1;
   }
+  st->level_running[st->level] = false;
   const int i = st->count;
   const int outer_main = st->level > 1 ? index_of_main(st, st->level - 1) : -1;
   const int outer_width = st->form_width, outer_height = st->form_height;
@@ -343,6 +357,7 @@ void wgfin(void) {
   }
   PlotContext* ctx = qqcurctx();
   st->level_end[st->level] = st->count;
+  st->level_running[st->level] = true;
   size_form(st);
   show_form(st, ctx);
   st->pos_set = st->size_set = 0;
@@ -368,6 +383,7 @@ void wgfin(void) {
   (void)form_window;
   (void)main_index;
 
+  st->level_running[st->level] = false;
   st->level = std::max(st->level - 1, 0);
   st->close_quits = 1;
   st->pos_set = st->size_set = st->margins_set = 0;
@@ -385,17 +401,26 @@ void wgfin(void) {
     st->font_mode = 0;
   }
   if (st->level >= 1) {
-    for (int i = st->level_end[st->level] - 1; i >= 0; --i) {
-      const WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
-      if (e.type != kWgMain) continue;
-      st->main_window = st->windows[static_cast<std::size_t>(i)];
-      if (e.parent != 0) {
-        st->frame_window = static_cast<pf::WindowId>(e.parent);
-        st->main_scroll = 1;
-      } else {
-        st->frame_window = 0;
-      }
-      break;
+    // The outer form becomes current again: its own main entry (the last
+    // main entry before it may be an earlier nested form's).
+    const int i = index_of_main(st, st->level);
+    const WidgetEntry& e = st->entries[static_cast<std::size_t>(i)];
+    st->main_window = st->windows[static_cast<std::size_t>(i)];
+    if (e.parent != 0) {
+      st->frame_window = static_cast<pf::WindowId>(e.parent);
+      st->main_scroll = 1;
+    } else {
+      st->frame_window = 0;
+    }
+    if (!st->level_running[st->level]) {
+      // Its building goes on where it was.
+      WidgetState::BuildingForm& kept = st->level_building[st->level];
+      st->form_width = kept.form_width;
+      st->form_height = kept.form_height;
+      st->shown = kept.shown;
+      st->centred = kept.centred;
+      st->has_draw = kept.has_draw;
+      st->menu_bar = std::move(kept.menu_bar);
     }
   }
 }

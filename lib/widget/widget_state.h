@@ -134,6 +134,16 @@ struct WidgetState {
   int count = 0;
   int level_main[kMostLevels + 1] = {};
   int level_end[kMostLevels + 1] = {};
+  // Per level: its wgfin has started (the form is running). A form nested
+  // in one still being built takes the entries made so far as the outer
+  // form's and keeps what the outer form needs to go on being built.
+  bool level_running[kMostLevels + 1] = {};
+  struct BuildingForm {
+    int form_width = 0, form_height = 0;
+    std::uint8_t shown = 0, centred = 0, has_draw = 0;
+    controls::MenuPtr menu_bar;
+  };
+  BuildingForm level_building[kMostLevels + 1];
   int focus_index = 0;
   int capacity = kTableStep;
   int level_width[kMostLevels + 1] = {};

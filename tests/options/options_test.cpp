@@ -1,5 +1,6 @@
 // Output-file and screen-window options, their checks and their effect on
 // the files written, and the installation-folder lookup.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 
 #include "core/system.h"
 #include "device/window_options.h"
+#include "platform/platform.h"
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
 
@@ -201,6 +203,31 @@ TEST_F(InstallFolder, Order) {
   EXPECT_EQ(folder(), platform::default_install_dir());
   EXPECT_EQ(stdout_of([] { velenv(std::string(257, 'f').c_str()); }), bad("velenv"));
   EXPECT_EQ(qqcurctx()->velenv_set, 0);
+}
+
+// The store is read bounded: a file of one 200 MB line (sparse, so the
+// disk holds none of it) costs neither its size in memory nor the time to
+// read it, and is left as it is by a write.
+TEST_F(InstallFolder, HugeStoreIsReadBounded) {
+  const std::string path = dir + "/registry";
+  {
+    std::ofstream(path) << "[SOFTWARE\\Velkor]\nPath=/opt/kept\n";
+    std::filesystem::resize_file(path, std::uintmax_t{200} << 20);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::string value;
+  EXPECT_TRUE(platform::store_read("SOFTWARE\\Velkor", "Path", value));
+  EXPECT_EQ(value, "/opt/kept");
+  EXPECT_FALSE(platform::store_write("SOFTWARE\\Velkor", "Other", "x"));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L << 10) << "kilobytes";
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{200} << 20);
+  // A line longer than any setting is skipped; the lines after it count.
+  std::ofstream(path) << "[SOFTWARE\\Velkor]\nPath=" << std::string(10000, 'x') << "\nPath=/opt/after\n";
+  EXPECT_TRUE(platform::store_read("SOFTWARE\\Velkor", "Path", value));
+  EXPECT_EQ(value, "/opt/after");
 }
 
 TEST(SmallerOfTwo, SecondWhenEqualOrUnordered) {

@@ -15,6 +15,7 @@
 
 #include "device/plotfile.h"
 #include "device/plotfile_sink.h"
+#include "platform/output_file.h"
 #include "support/plot_fixture.h"
 #include "support/run_command.h"
 
@@ -378,11 +379,13 @@ TEST_F(PlotFile, SinkReportsAFailedWrite) {
   ctx_->file_name_state = 1;
   ASSERT_EQ(qqfopen(ctx_), 0);
   ASSERT_NE(ctx_->plot_sink, nullptr);
-  const std::string path = std::filesystem::absolute("full.ps").string();
+  // The file is written under its temporary name until it is complete.
   int target = -1;
   for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
-    if (std::filesystem::read_symlink(e.path(), ec).string() == path) target = std::stoi(e.path().filename().string());
+    const std::filesystem::path to = std::filesystem::read_symlink(e.path(), ec);
+    if (to.parent_path() == std::filesystem::current_path() && platform::is_temporary_name(to.filename().c_str()))
+      target = std::stoi(e.path().filename().string());
   }
   ASSERT_GE(target, 0);
   const int full = ::open("/dev/full", O_WRONLY);
@@ -394,6 +397,7 @@ TEST_F(PlotFile, SinkReportsAFailedWrite) {
   EXPECT_EQ(ctx_->plot_sink, nullptr);
   EXPECT_EQ(ctx_->plot_file, nullptr);
   EXPECT_EQ(ctx_->plot_file_failed, 1);
+  EXPECT_FALSE(std::filesystem::exists("full.ps"));  // cut short: not made
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -48,10 +49,11 @@ class LostPlot : public ::testing::Test {
   // Runs the script body with the options in the test's folder; with a
   // limit, no file may grow beyond kLimitBytes (SIGXFSZ ignored, so that a
   // write past the limit fails as on a full device).
-  vk::test::CommandResult run(const std::string& body, const std::string& options, bool limited = false) {
+  vk::test::CommandResult run(const std::string& body, const std::string& options, bool limited = false,
+                              const std::string& prefix = "") {
     std::ofstream(dir_ / "s.vsl") << "%VSL\n" << body;
     using vk::test::quoted;
-    std::string command = "cd " + quoted(dir_) + " && ";
+    std::string command = "cd " + quoted(dir_) + " && " + prefix;
     if (limited) command += "trap '' XFSZ && ulimit -f " + std::to_string(kLimitBlocks) + " && ";
     command += "VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " " + options + " s < /dev/null";
     return vk::test::run_command(command, vk::test::Stderr::merged);
@@ -99,6 +101,9 @@ TEST_F(LostPlot, EveryFileDeviceReportsAFullDevice) {
     EXPECT_NE(at, std::string::npos) << cut.output;
     EXPECT_EQ(cut.output.find(warning, at + 1), std::string::npos) << cut.output;
     EXPECT_NE(cut.output.find(warnings_line(1)), std::string::npos) << cut.output;
+    // Nothing is left under the name, nor beside it.
+    EXPECT_FALSE(fs::exists(dir_ / c.file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "s.vsl alone";
   }
 }
 
@@ -118,6 +123,8 @@ TEST_F(LostPlot, PlotFileNotMadeEndsWithStatusOne) {
       {"BREAK", "FILMOD('BREAK')\nVELINI()\n", "-D=SVG", "Warning 169: Plotfile does exist in velini!"},
       {"unknown device", "VELINI()\nVELFIN()\n", "-D=XYZ", "Warning 2: Incorrect parameter in metafl!   (XYZ)\n"
                                                                "       Valid keywords: GKSV CGM HPGL"},
+      {"PLY file in a missing folder", "VELINI()\nPLYINI('STAN')\nPLYFIN('missing/s.ply', 'obj')\nVELFIN()\n",
+       "-D=SVG", "Warning 36: File error in plyfin!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +135,21 @@ TEST_F(LostPlot, PlotFileNotMadeEndsWithStatusOne) {
   std::string kept;
   std::getline(std::ifstream(dir_ / "velkor.svg"), kept);
   EXPECT_EQ(kept, "kept");
+}
+
+// A page whose raster cannot be had is a lost plot that leaves no file
+// behind, not even an empty one. The memory is limited so that the page is
+// refused at once (the sanitizer's allocator through its own limit).
+TEST_F(LostPlot, PageThatCannotBeDrawnLeavesNoFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=512 ";
+#else
+  const std::string limit = "ulimit -v 1048576 && ";
+#endif
+  vk::test::CommandResult r = run("WINSIZ(60000, 60000)\nVELINI()\nVELFIN()\n", "-D=PNG", false, limit);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_FALSE(fs::exists(dir_ / "velkor.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "s.vsl alone";
 }
 
 // The protocol of the plot after a refused -D counts the refusal.

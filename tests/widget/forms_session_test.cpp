@@ -225,6 +225,39 @@ TEST_F(FormsSession, CallbackOpensANestedForm) {
   EXPECT_EQ(state()->level, 0);
 }
 
+// A form opened while the outer one is still being built nests in it: the
+// outer widgets stay the outer form's, and the outer form goes on and runs
+// afterwards. Nesting stops at eight levels.
+TEST_F(FormsSession, FormOpenedWhileBuildingNests) {
+  const int outer = wgini("VERT");
+  const int label = wglab(outer, "a");
+  const int field = wgtxt(outer, "outer");
+  const int inner = wgini("VERT");
+  EXPECT_EQ(inner, field + 1);
+  EXPECT_EQ(state()->level, 2);
+  const int inner_field = wgtxt(inner, "inner");
+  wgfin();
+  EXPECT_EQ(state()->level, 1);
+  EXPECT_EQ(text_of(inner_field), "inner");
+  // The outer form is whole and goes on.
+  const int later = wgtxt(outer, "later");
+  EXPECT_GT(later, inner_field);
+  wgfin();
+  EXPECT_EQ(state()->level, 0);
+  EXPECT_EQ(text_of(field), "outer");
+  EXPECT_EQ(text_of(later), "later");
+  EXPECT_EQ(state()->entries[static_cast<std::size_t>(outer - 1)].type, kWgMain);
+  EXPECT_EQ(state()->entries[static_cast<std::size_t>(label - 1)].type, kWgLabel);
+  EXPECT_TRUE(boxes().empty());
+
+  for (int level = 1; level <= 8; ++level) EXPECT_GT(wgini("VERT"), 0) << level;
+  EXPECT_EQ(wgini("VERT"), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Too many nested widgets"), std::string::npos);
+  for (int level = 8; level >= 1; --level) wgfin();
+  EXPECT_EQ(state()->level, 0);
+}
+
 TEST_F(FormsSession, CallbacksByReferenceGetAddresses) {
   static int seen = 0;
   wgini("VERT");
