@@ -1,6 +1,6 @@
 // prim3d.cpp: 3-D lines, points and triangles in box coordinates: the 3-D
-// pen, closed outlines, point markers and triangles, clipped as clip3d says,
-// projected and handed to the pen and device layers.
+// pen, closed outlines and point markers, clipped as clip3d says, projected
+// and handed to the pen and device layers; triangles go to the facet sink.
 #include <cmath>
 #include <cstdint>
 
