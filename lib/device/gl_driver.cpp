@@ -12,13 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "core/context.h"
 #include "device/depth.h"
 #include "device/driver.h"
 #include "device/screen_state.h"
-#include "device/window_options.h"
 #include "platform/window.h"
 #include "raster/depth.h"
 #include "raster/device_record.h"
