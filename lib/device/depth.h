@@ -6,9 +6,7 @@
 // any other draws nothing.
 //
 // Positions are pixels of the window or raster, x right and y down; depths
-// are 0 on the front plane and grow with distance (visible to 1). The
-// device number arguments are the context's device; the driver in use
-// decides.
+// are 0 on the front plane and grow with distance (visible to 1).
 #pragma once
 
 #include <cstdint>
@@ -19,17 +17,17 @@ struct PlotContext;
 
 // The depth buffer: mode 0 start, 1 stop, 2 reset every depth to far, 3
 // erase the picture; *status a DepthStatus (raster/depth.h).
-void qqzdepth(PlotContext* ctx, int mode, int device, int* status);
+void qqzdepth(PlotContext* ctx, int mode, int* status);
 // Depth-tested line between two pixel positions, in one colour value.
-void qqzline(PlotContext* ctx, const float x[2], const float y[2], std::int32_t colour, const float z[2], int device);
+void qqzline(PlotContext* ctx, const float x[2], const float y[2], std::int32_t colour, const float z[2]);
 // Smooth-shaded, depth-tested triangle, vertex colours as fractions 0..1.
 // Returns 0.
 int qqztri(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const float r[3], const float g[3],
-           const float b[3], int device);
+           const float b[3]);
 // Triangle of integer pixels with linearly interpolated colour values.
-void qqitri(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3], int device);
+void qqitri(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3]);
 // One half (1 or 2) of a quadrilateral with bilinearly interpolated values.
-void qqbltri(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4], int half, int device);
+void qqbltri(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4], int half);
 // The transparency layer and blending of drawing groups: mode 1 open, 2
 // close and merge, 3 blending on, 4 off; *status 0, or 1 without memory.
 void qqlayer(PlotContext* ctx, int mode, int* status);

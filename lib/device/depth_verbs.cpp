@@ -1,8 +1,7 @@
 // depth_verbs.cpp: depth-tested drawing and transparency on the current
 // device: the operations that pick the driver's verb (or the page image's
 // raster), and the verbs of the memory raster and the screen windows, all
-// drawn by the one canvas. Device 81 draws through the same software canvas
-// as the other windows: its lines take the fixed depth tolerance 0.001.
+// drawn by the one canvas.
 #include "device/depth.h"
 
 #include <cstdlib>
@@ -19,11 +18,9 @@ namespace vk {
 
 namespace pf = platform;
 
-namespace {
-
-// A colour value as red, green and blue: an explicit colour (high byte 1)
-// gives its bytes, anything else indexes the record's table modulo 256.
-void decode_colour(const DeviceRecord& r, std::int32_t value, int* red, int* green, int* blue) {
+// An explicit colour (high byte 1) gives its bytes, anything else indexes
+// the record's table modulo 256.
+void colour_value_bytes(const DeviceRecord& r, std::int32_t value, int* red, int* green, int* blue) {
   if ((static_cast<std::uint32_t>(value) >> 24) == 1) {
     *red = value & 255, *green = (value >> 8) & 255, *blue = (value >> 16) & 255;
     return;
@@ -31,6 +28,8 @@ void decode_colour(const DeviceRecord& r, std::int32_t value, int* red, int* gre
   const int i = ((value % 256) + 256) % 256;
   *red = r.table_red[i], *green = r.table_green[i], *blue = r.table_blue[i];
 }
+
+namespace {
 
 // The raster of the record, its pending polyline drawn; null without one.
 DeviceRecord* flushed_raster(PlotContext* ctx) {
@@ -40,9 +39,9 @@ DeviceRecord* flushed_raster(PlotContext* ctx) {
   return r;
 }
 
-// The canvas of the current window with the record's clip window and depth
-// state; no target without a window.
-Canvas window_canvas(PlotContext* ctx) {
+}  // namespace
+
+Canvas window_depth_canvas(PlotContext* ctx) {
   DeviceRecord* r = ctx->device_record;
   ScreenState* s = r ? r->screen_state : nullptr;
   if (!s || !s->current_bitmap) return Canvas();
@@ -55,6 +54,21 @@ Canvas window_canvas(PlotContext* ctx) {
   return c;
 }
 
+void clear_window_picture(PlotContext* ctx) {
+  DeviceRecord* r = ctx->device_record;
+  ScreenState* s = r->screen_state;
+  if (s->current_bitmap && s->current_bitmap->bits == 16) {
+    qqwrfill(ctx, 0, 0, r->area_width, r->area_height, 0);
+  } else if (s->current_bitmap) {
+    const int v = r->reversed ? 255 : 0;
+    Canvas c = s->draw_dc;
+    c.clear_clip();
+    c.fill_rect(0, 0, s->current_bitmap->width, s->current_bitmap->height, pf::rgb(v, v, v));
+  }
+}
+
+namespace {
+
 // The driver whose verbs draw now: the one in use, or for a device without
 // the verb, the raster when a page image is open on it.
 template <class Verb>
@@ -66,7 +80,7 @@ bool use_raster_instead(PlotContext* ctx, Verb verb) {
 
 // ----------------------------------------------------------- dispatchers
 
-void qqzdepth(PlotContext* ctx, int mode, int, int* status) {
+void qqzdepth(PlotContext* ctx, int mode, int* status) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->depth_control)
     *status = d->depth_control(ctx, mode);
@@ -76,7 +90,7 @@ void qqzdepth(PlotContext* ctx, int mode, int, int* status) {
     *status = mode == 0 ? kDepthNoMemory : kDepthNotActive;
 }
 
-void qqzline(PlotContext* ctx, const float x[2], const float y[2], std::int32_t colour, const float z[2], int) {
+void qqzline(PlotContext* ctx, const float x[2], const float y[2], std::int32_t colour, const float z[2]) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->depth_line)
     d->depth_line(ctx, x, y, z, colour);
@@ -85,7 +99,7 @@ void qqzline(PlotContext* ctx, const float x[2], const float y[2], std::int32_t 
 }
 
 int qqztri(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const float r[3], const float g[3],
-           const float b[3], int) {
+           const float b[3]) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->shaded_triangle)
     d->shaded_triangle(ctx, x, y, z, r, g, b);
@@ -94,7 +108,7 @@ int qqztri(PlotContext* ctx, const float x[3], const float y[3], const float z[3
   return 0;
 }
 
-void qqitri(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3], int) {
+void qqitri(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3]) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->value_triangle)
     d->value_triangle(ctx, col, row, value);
@@ -102,7 +116,7 @@ void qqitri(PlotContext* ctx, const int col[3], const int row[3], const std::int
     raster_value_triangle(ctx, col, row, value);
 }
 
-void qqbltri(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4], int half, int) {
+void qqbltri(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4], int half) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->bilinear_half)
     d->bilinear_half(ctx, col, row, value, half);
@@ -132,7 +146,7 @@ void raster_depth_line(PlotContext* ctx, const float x[2], const float y[2], con
   DeviceRecord* r = flushed_raster(ctx);
   if (!r) return;
   int red, green, blue;
-  decode_colour(*r, colour, &red, &green, &blue);
+  colour_value_bytes(*r, colour, &red, &green, &blue);
   raster_depth_canvas(*r).depth_line(x, y, z, red, green, blue, r->depth_tolerance);
 }
 
@@ -191,45 +205,32 @@ int screen_depth_control(PlotContext* ctx, int mode) {
   DeviceRecord* r = ctx->device_record;
   if (!r || !r->screen_state) return mode == 0 ? kDepthNoMemory : kDepthNotActive;
   qqwflush(ctx, 1);
-  const bool gl = r->opengl != 0;
   if (mode == 3) {
-    // The OpenGL window clears its colour buffer whatever the depth state.
-    if (!r->depth_on && !gl) return kDepthNotActive;
-    ScreenState* s = r->screen_state;
-    if (s->current_bitmap && s->current_bitmap->bits == 16) {
-      qqwrfill(ctx, 0, 0, r->area_width, r->area_height, 0);
-    } else if (s->current_bitmap) {
-      const int v = r->reversed ? 255 : 0;
-      Canvas c = s->draw_dc;
-      c.clear_clip();
-      c.fill_rect(0, 0, s->current_bitmap->width, s->current_bitmap->height, pf::rgb(v, v, v));
-    }
+    if (!r->depth_on) return kDepthNotActive;
+    clear_window_picture(ctx);
     return kDepthDone;
   }
-  if (gl && mode == 0 && r->depth_on) mode = 2;  // the OpenGL depth test is simply cleared
-  const int status = depth_buffer_control(*r, mode, r->area_width, r->area_height);
-  // OpenGL reports no missing buffer for a stop or a reset.
-  return gl && status == kDepthNotActive ? kDepthDone : status;
+  return depth_buffer_control(*r, mode, r->area_width, r->area_height);
 }
 
 void screen_depth_line(PlotContext* ctx, const float x[2], const float y[2], const float z[2], std::int32_t colour) {
   DeviceRecord* r = ctx->device_record;
   if (!r) return;
-  Canvas c = window_canvas(ctx);
+  Canvas c = window_depth_canvas(ctx);
   if (!c.has_target()) return;
   int red, green, blue;
-  decode_colour(*r, colour, &red, &green, &blue);
-  c.depth_line(x, y, z, red, green, blue, r->opengl ? 0.001f : r->depth_tolerance);
+  colour_value_bytes(*r, colour, &red, &green, &blue);
+  c.depth_line(x, y, z, red, green, blue, r->depth_tolerance);
 }
 
 void screen_shaded_triangle(PlotContext* ctx, const float x[3], const float y[3], const float z[3], const float r[3],
                             const float g[3], const float b[3]) {
-  Canvas c = window_canvas(ctx);
+  Canvas c = window_depth_canvas(ctx);
   if (c.has_target()) c.shaded_triangle(x, y, z, r, g, b);
 }
 
 void screen_value_triangle(PlotContext* ctx, const int col[3], const int row[3], const std::int32_t value[3]) {
-  Canvas c = window_canvas(ctx);
+  Canvas c = window_depth_canvas(ctx);
   if (!c.has_target()) return;
   c.set_depth(nullptr, 0, 0);
   c.set_blending(false, 255);
@@ -238,7 +239,7 @@ void screen_value_triangle(PlotContext* ctx, const int col[3], const int row[3],
 }
 
 void screen_bilinear_half(PlotContext* ctx, const int col[4], const int row[4], const std::int32_t value[4], int half) {
-  Canvas c = window_canvas(ctx);
+  Canvas c = window_depth_canvas(ctx);
   if (!c.has_target()) return;
   c.set_depth(nullptr, 0, 0);
   c.set_blending(false, 255);

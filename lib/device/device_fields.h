@@ -24,7 +24,6 @@ struct DeviceFields {
   // Output primitives.
   std::int32_t current_colour;      // colour value last set through qqdcolour
   std::int32_t last_pen_code;       // GKSVEL: pen code last written; 0 forces the next
-  float gl_last_x, gl_last_y;       // OpenGL: last pen position in window units
   std::int32_t java_last_x, java_last_y;
   // CGM: the picture number (1 at the first), the polyline buffer of
   // kCgmPoints points in CGM units, and the last point of the last

@@ -13,6 +13,7 @@
 namespace vk {
 
 extern const DeviceDriver kScreenDriver;
+extern const DeviceDriver kGlDriver;
 extern const DeviceDriver kGksvelDriver;
 extern const DeviceDriver kCgmDriver;
 extern const DeviceDriver kHpglDriver;
@@ -76,7 +77,7 @@ const DeviceRow kDevices[] = {
     {"SVG ", 801, "svg", C::kSvg, &kSvgDriver, kReversible | kReversedByAuto},
     {"IPE ", 802, "ipe", C::kIpe, &kIpeDriver, kReversible | kReversedByAuto},
     {"GIF ", 607, "gif", C::kRaster, &kRasterDriver, kRasterTraits},
-    {"GL  ", 81, "", C::kOpenGL, &kScreenDriver, kScreenTraits},
+    {"GL  ", 81, "", C::kOpenGL, &kGlDriver, kScreenTraits},
 };
 const int kDeviceCount = sizeof kDevices / sizeof kDevices[0];
 static_assert(sizeof kDevices / sizeof kDevices[0] == 36);

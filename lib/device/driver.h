@@ -2,9 +2,9 @@
 //
 // How a device family plugs in
 // ----------------------------
-// Each family of devices (the screen windows, the memory raster, GKSVEL, CGM,
-// HPGL, Java, PostScript, PDF, SVG, IPE, WMF and EMF) is one constant DeviceDriver object: a
-// few verbs plus capability flags. Each row of the device table
+// Each family of devices (the screen windows, the GL window, the memory
+// raster, GKSVEL, CGM, HPGL, Java, PostScript, PDF, SVG, IPE, WMF and EMF)
+// is one constant DeviceDriver object: a few verbs plus capability flags. Each row of the device table
 // (devtable.cpp) names the driver of its device; qqdriver() returns it. A
 // new family therefore adds:
 //   1. its driver file (includes, the driver's record, local functions, the

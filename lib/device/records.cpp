@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
+#include "device/gl_driver.h"
 #include "device/image_out.h"
 #include "device/screen_state.h"
 
@@ -33,7 +34,7 @@ void release_device(PlotContext* ctx) {
   qqwfree(ctx, r);  // the screen windows and their state
   std::free(r->raster_memory);
   std::free(r->transparency_layer);
-  std::free(r->gl_row_buffer);
+  release_gl_state(r);
   std::free(r->depth_buffer);
   std::free(r);
   ctx->device_record = nullptr;

@@ -1,11 +1,8 @@
 // screen_draw.cpp: drawing into the current screen window's backing bitmap:
 // the colour and pen, the 100-point polyline buffer, filled rectangles,
 // points, polygons, flat triangles, marker symbols, the palette, and the
-// mapping between colour indices, palette entries and pixel bytes.
-//
-// Device 81 (OpenGL) draws into the same bitmap through the software paths
-// marked "gl" below: no screen polyline buffer, quads and triangles for
-// polygons, a span fill for longer polygons, and no circle symbols.
+// mapping between colour indices, palette entries and pixel bytes. The GL
+// window draws into the same bitmaps through verbs of its own (gl_driver.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,14 +24,9 @@ ScreenState* state_of(PlotContext* ctx) {
   return ctx && ctx->device_record ? ctx->device_record->screen_state : nullptr;
 }
 
-// The canvas of the current window, or null when there is nothing to draw on.
-Canvas* canvas(ScreenState* s) { return s->current_bitmap ? &s->draw_dc : nullptr; }
+Canvas* canvas(ScreenState* s) { return window_canvas(s); }
 
-int round_half(float v) {
-  if (!(v > -1.0e9f)) return v != v ? 0 : -1000000000;
-  if (v > 1.0e9f) return 1000000000;
-  return static_cast<int>(std::floor(v + 0.5f));
-}
+int round_half(float v) { return window_pixel(v); }
 
 void make_pen(DeviceRecord* r, ScreenState* s) {
   qqwpen(r, s, static_cast<std::uint32_t>(s->colour));
@@ -75,6 +67,14 @@ std::uint32_t table_rgb(const DeviceRecord* r, int i) {
 
 }  // namespace
 
+Canvas* window_canvas(ScreenState* s) { return s->current_bitmap ? &s->draw_dc : nullptr; }
+
+int window_pixel(float v) {
+  if (!(v > -1.0e9f)) return v != v ? 0 : -1000000000;
+  if (v > 1.0e9f) return 1000000000;
+  return static_cast<int>(std::floor(v + 0.5f));
+}
+
 void qqwpen(DeviceRecord* r, ScreenState* s, std::uint32_t colour) {
   CanvasPen pen;
   pen.colour = colour;
@@ -92,13 +92,14 @@ void qqwcolour(PlotContext* ctx, std::int32_t value) {
   DeviceRecord* r = ctx->device_record;
   r->device_colour = value;
   qqwflush(ctx, 1);
-  if (s->palette_mode == 0 && !r->opengl) return;
+  const bool true_colour = s->rules->true_colour;
+  if (s->palette_mode == 0 && !true_colour) return;
   int index = -1;
   if ((static_cast<std::uint32_t>(value) >> 24) == 1) {
     r->current_red = static_cast<std::uint8_t>(value);
     r->current_green = static_cast<std::uint8_t>(value >> 8);
     r->current_blue = static_cast<std::uint8_t>(value >> 16);
-    if (r->opengl || s->palette_mode == 3) {
+    if (true_colour || s->palette_mode == 3) {
       s->colour = value & 0xFFFFFF;
     } else {
       index = qqwrgbix(r, r->current_red, r->current_green, r->current_blue);
@@ -107,7 +108,7 @@ void qqwcolour(PlotContext* ctx, std::int32_t value) {
     index = ((value % 256) + 256) % 256;
   }
   if (index >= 0) {
-    if (r->opengl) {
+    if (true_colour) {
       s->colour = static_cast<std::int32_t>(table_rgb(r, index));
     } else if (s->palette_mode == 3) {
       const PaletteEntry& e = s->palette_entries[index];
@@ -143,13 +144,6 @@ void qqwclear(PlotContext* ctx) {
   if (!s) return;
   DeviceRecord* r = ctx->device_record;
   qqwflush(ctx, 1);
-  if (r->opengl) {
-    if (Canvas* c = canvas(s)) {
-      const std::uint32_t bg = r->reversed ? pf::rgb(255, 255, 255) : 0;
-      c->fill_rect(0, 0, r->area_width, r->area_height, bg);
-    }
-    return;
-  }
   qqwrfill(ctx, 0, 0, r->area_width, r->area_height, 0);
 }
 
@@ -180,8 +174,6 @@ void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value) {
 int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   ScreenState* s = state_of(ctx);
   if (!s || n < 1) return 0;
-  DeviceRecord* r = ctx->device_record;
-  if (r->opengl && n != 3 && n != 4) return qqwglfil(ctx, x, y, n);
   std::vector<CanvasPoint> pts;
   try {
     pts.resize(static_cast<std::size_t>(n));
@@ -189,22 +181,8 @@ int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n) {
     return 1;
   }
   for (int i = 0; i < n; ++i) pts[i] = {round_half(x[i]), round_half(y[i])};
-  if (Canvas* c = canvas(s)) c->polygon(pts.data(), n, static_cast<std::uint32_t>(s->colour), !r->opengl);
+  if (Canvas* c = canvas(s)) c->polygon(pts.data(), n, static_cast<std::uint32_t>(s->colour), true);
   return 0;
-}
-
-int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n) {
-  ScreenState* s = state_of(ctx);
-  if (!s || n < 2) return 0;
-  DeviceRecord* r = ctx->device_record;
-  if (!r->gl_row_buffer) {
-    r->gl_row_buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max(r->area_width, 1)) * 4));
-    if (!r->gl_row_buffer) return 1;
-  }
-  Canvas* c = canvas(s);
-  if (!c) return 0;
-  return c->fill_polygon_rows(x, y, n, static_cast<std::uint32_t>(s->colour), r->clip_x1, r->clip_y1, r->clip_x2,
-                              r->clip_y2);
 }
 
 void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value) {
@@ -214,10 +192,6 @@ void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value
   Canvas* c = canvas(s);
   if (!c) return;
   const CanvasPoint pts[3] = {{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};
-  if (ctx->device_record->opengl) {
-    c->polygon(pts, 3, static_cast<std::uint32_t>(s->colour), false);
-    return;
-  }
   if (y[0] == y[1] && y[1] == y[2]) {
     const CanvasPoint line[2] = {{std::min({x[0], x[1], x[2]}), y[0]}, {std::max({x[0], x[1], x[2]}) + 1, y[0]}};
     c->polyline(line, 2);
@@ -234,8 +208,7 @@ void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size) {
   if (!s || symbol < 0 || symbol > 23) return;
   Canvas* c = canvas(s);
   if (!c) return;
-  // The software OpenGL path draws no circles.
-  c->screen_symbol(symbol, x, y, size, static_cast<std::uint32_t>(s->colour), !ctx->device_record->opengl);
+  c->screen_symbol(symbol, x, y, size, static_cast<std::uint32_t>(s->colour), true);
 }
 
 void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]) {
@@ -248,7 +221,7 @@ void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]) {
     r->table_blue[i] = static_cast<std::uint8_t>(colours[i]);
   }
   r->table_kind = static_cast<std::uint8_t>(kind);
-  if (!s || r->opengl || s->palette_mode == 0) return;
+  if (!s || s->rules->true_colour || s->palette_mode == 0) return;
   const int n = kind == 0 ? 9 : kind == 7 ? 16 : s->palette_size;
   const bool special = (s->palette_mode == 1 || s->palette_mode == 2) && kind != 0 && kind != 7;
   for (int i = 0; i < n && i < 256; ++i) {
@@ -279,7 +252,7 @@ void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]) {
 
 void qqwline(PlotContext* ctx, int x, int y, int pen) {
   ScreenState* s = state_of(ctx);
-  if (!s || ctx->device_record->opengl) return;
+  if (!s) return;
   int& n = s->screen_count;
   if (pen == kPenDraw) {
     if (n == 0) return;  // a draw without a move before it
@@ -299,19 +272,6 @@ void qqwline(PlotContext* ctx, int x, int y, int pen) {
   s->screen_points[0][1] = y;
   n = 1;
   s->pen_only = 1;
-}
-
-void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2) {
-  ScreenState* s = state_of(ctx);
-  if (!s) return;
-  Canvas* c = canvas(s);
-  if (!c) return;
-  if (std::fabs(x2 - x1) < 0.5f && std::fabs(y2 - y1) < 0.5f) {
-    c->set_pixel(round_half(x1), round_half(y1), static_cast<std::uint32_t>(s->colour));
-    return;
-  }
-  const CanvasPoint pts[2] = {{round_half(x1), round_half(y1)}, {round_half(x2), round_half(y2)}};
-  c->polyline(pts, 2);
 }
 
 void qqwflush(PlotContext* ctx, int which) {

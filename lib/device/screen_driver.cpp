@@ -1,7 +1,7 @@
-// screen_driver.cpp: the screen family (devices 72-81) behind the device
-// driver interface: opening the window at velini with the device scale, the
-// page end, the newpag wait, and the primitives converted to pixels of the
-// current window.
+// screen_driver.cpp: the screen windows (devices 72-80) behind the device
+// driver interface: opening the window at velini with the device scale (the
+// GL window opens the same way), the page end, the newpag wait, and the
+// primitives converted to pixels of the current window.
 #include <algorithm>
 #include <vector>
 
@@ -34,7 +34,20 @@ WindowSettings settings_of(const PlotContext* ctx) {
   return {ctx->window_corner, ctx->window_type, ctx->backing_store};
 }
 
-int screen_open(PlotContext* ctx) {
+}  // namespace
+
+extern const WindowRules kScreenWindowRules = {
+    .title = "VELKOR ",
+    .true_colour = false,
+    .always_painted = false,
+    .fonts_per_window = false,
+    .pen_from_options = true,
+};
+
+int open_window_page(PlotContext* ctx, const WindowRules& rules) {
+  ScreenState* window = qqwscreen(ctx);
+  if (!window) return 53;
+  window->rules = &rules;
   const int device = ctx->device_number;
   const int number = device >= 72 && device <= 79 ? device - 71 : 1;
   int pw = std::max(ctx->page_width, 1), ph = std::max(ctx->page_height, 1);
@@ -65,7 +78,31 @@ int screen_open(PlotContext* ctx) {
   return 0;
 }
 
+// ---- the verbs the GL window shares
+
 void screen_close(PlotContext* ctx) { qqwend(ctx, qqwaitcode(ctx)); }
+
+void screen_colour(PlotContext* ctx, const DevColour& c) { qqwcolour(ctx, c.value); }
+
+void screen_palette(PlotContext* ctx) {
+  const int kind = ctx->table_id == 0 ? 0 : ctx->table_id == 7 ? 7 : 1;
+  qqwvlt(ctx, kind, ctx->colour_table);
+}
+
+void screen_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) {
+  int ax, ay, bx, by;
+  qqdformi(ctx, CoordForm::kScreen, x1, y1, &ax, &ay);
+  qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  qqwrfill(ctx, ax, ay, bx - ax + 1, by - ay + 1, colour);
+}
+
+void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
+
+namespace {
+
+int screen_open(PlotContext* ctx) { return open_window_page(ctx, kScreenWindowRules); }
 
 void screen_erase(PlotContext* ctx) {
   qqwcolour(ctx, 0);
@@ -80,24 +117,9 @@ void screen_new_page(PlotContext* ctx) {
 }
 
 void screen_line(PlotContext* ctx, float x, float y, int pen) {
-  if (ctx->device_record && ctx->device_record->opengl) {
-    float fx, fy;
-    qqdform(ctx, CoordForm::kScreen, x, y, &fx, &fy);
-    if (pen == kPenDraw) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, fx, fy);
-    ctx->gl_last_x = fx;
-    ctx->gl_last_y = fy;
-    return;
-  }
   int ix, iy;
   qqdformi(ctx, CoordForm::kScreen, x, y, &ix, &iy);
   qqwline(ctx, ix, iy, pen);
-}
-
-void screen_colour(PlotContext* ctx, const DevColour& c) { qqwcolour(ctx, c.value); }
-
-void screen_palette(PlotContext* ctx) {
-  const int kind = ctx->table_id == 0 ? 0 : ctx->table_id == 7 ? 7 : 1;
-  qqwvlt(ctx, kind, ctx->colour_table);
 }
 
 int screen_fill(PlotContext* ctx, float* x, float* y, int n) {
@@ -105,33 +127,13 @@ int screen_fill(PlotContext* ctx, float* x, float* y, int n) {
   return qqwpoly(ctx, x, y, n) != 0 ? kFillNoMemory : kFillDone;
 }
 
-void screen_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour) {
-  int ax, ay, bx, by;
-  qqdformi(ctx, CoordForm::kScreen, x1, y1, &ax, &ay);
-  qqdformi(ctx, CoordForm::kScreen, x2, y2, &bx, &by);
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
-  qqwrfill(ctx, ax, ay, bx - ax + 1, by - ay + 1, colour);
-}
-
-void screen_pixel_line(PlotContext* ctx, int x, int y, int pen) {
-  if (ctx->device_record && ctx->device_record->opengl) {
-    if (pen == kPenDraw) qqwglline(ctx, ctx->gl_last_x, ctx->gl_last_y, static_cast<float>(x), static_cast<float>(y));
-    ctx->gl_last_x = static_cast<float>(x);
-    ctx->gl_last_y = static_cast<float>(y);
-    return;
-  }
-  qqwline(ctx, x, y, pen);
-}
+void screen_pixel_line(PlotContext* ctx, int x, int y, int pen) { qqwline(ctx, x, y, pen); }
 
 bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
   if (n < 0 || n > 23) return false;
-  if (ctx->device_record && ctx->device_record->opengl && (n == 15 || n >= 21)) return false;
   qqwsymb(ctx, n, x, y, size);
   return true;
 }
-
-void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
 
 // Inside a drawing group the triangle goes to the group's raster.
 void screen_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {

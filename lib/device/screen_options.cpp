@@ -75,7 +75,7 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
     case kOptPenWidth:
       if (!screen) qqrflush(*r);
       r->pixel_line_width = std::max(static_cast<int>(v), 1);
-      if (screen && s && !r->opengl) {
+      if (screen && s && s->rules->pen_from_options) {
         qqwflush(ctx, 1);
         qqwpen(r, s, s->pen.colour);  // a new width, the colour stays
       }
@@ -85,7 +85,7 @@ void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
       if (screen) qqwflush(ctx, 1);
       else qqrflush(*r);
       (code == kOptPenCap ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
-      if (screen && s && !r->opengl) {
+      if (screen && s && s->rules->pen_from_options) {
         s->pen_style_cap = r->pen_cap == 0 ? kLineCapFlat : r->pen_cap == 1 ? kLineCapRound : kLineCapSquare;
         s->pen_style_join = r->pen_join == 2 ? kLineJoinBevel : r->pen_join == 1 ? kLineJoinRound : kLineJoinMiter;
       }

@@ -19,6 +19,7 @@ namespace vk {
 
 struct PlotContext;
 struct DeviceRecord;
+struct DevColour;
 
 using platform::WindowId;
 
@@ -74,7 +75,24 @@ struct PaletteEntry {
   std::uint8_t red, green, blue, flags;
 };
 
+// What a family of windows does differently in the window code shared by
+// the screen and GL drivers: the driver that opens the windows gives its
+// rules (open_window_page), and they hold until the windows close.
+struct WindowRules {
+  const char* title;       // the title before the window number
+  bool true_colour;        // colours straight from the colour table in true
+                           // colour: no palette is realised or mapped to
+  bool always_painted;     // painted from the bitmap even without backing store
+  bool fonts_per_window;   // a font belongs to its window: closing one forgets it
+  bool pen_from_options;   // width, cap and join reach the pen at once; else
+                           // the width comes with the next colour, caps and
+                           // joins never
+};
+// The rules of the screen windows (devices 72 to 80).
+extern const WindowRules kScreenWindowRules;
+
 struct ScreenState {
+  const WindowRules* rules = &kScreenWindowRules;
   std::uint8_t* pixels = nullptr;   // pixel copy during direct access
   std::int32_t* collect_x = nullptr;
   std::int32_t* collect_y = nullptr;
@@ -102,7 +120,6 @@ struct ScreenState {
   std::int32_t collected = 0, capacity = 0;
   std::int32_t palette_size = 0;
   std::int32_t text_offset = 0, win_text_angle = 0, win_text_height = 0;
-  std::int32_t gl_list_base = 0;
   std::int32_t delay_ms = 0;        // delay of the DELA page end
   std::uint8_t show_window = 1;
   std::uint8_t opened = 0;
@@ -163,6 +180,11 @@ void qqwextfree(DeviceRecord* record, WindowId window);
 
 // ---- windows
 
+// The opening verb of the window drivers: the window of the context's
+// device with the given rules, sized and placed by the window settings, and
+// the device scale from it. 0, or 53 when it cannot be made.
+int open_window_page(PlotContext* ctx, const WindowRules& rules);
+
 int qqwopen(PlotContext* ctx, int device, int page_w, int page_h, int setting, int x, int y, int w,
             int h, int* depth, int clrmod, int* width_out, int* height_out, int x11mod, int code);
 int qqwslot(PlotContext* ctx, int device, int page_w, int page_h, int setting, int x, int y, int w,
@@ -189,7 +211,6 @@ void qqwclear(PlotContext* ctx);
 void qqwrfill(PlotContext* ctx, int x, int y, int w, int h, std::int32_t value);
 void qqwpoint(PlotContext* ctx, int x, int y, std::int32_t value);
 int qqwpoly(PlotContext* ctx, const float* x, const float* y, int n);
-int qqwglfil(PlotContext* ctx, const float* x, const float* y, int n);
 void qqwsymb(PlotContext* ctx, int symbol, int x, int y, int size);
 void qqwtri(PlotContext* ctx, const int x[3], const int y[3], std::int32_t value);
 void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]);
@@ -198,8 +219,11 @@ void qqwvlt(PlotContext* ctx, int kind, const std::int32_t colours[256]);
 // next line at its last point.
 constexpr int kScreenLineEnd = 999;
 void qqwline(PlotContext* ctx, int x, int y, int pen);
-void qqwglline(PlotContext* ctx, float x1, float y1, float x2, float y2);
 void qqwflush(PlotContext* ctx, int which);
+// The canvas of the current window, null when there is nothing to draw on.
+Canvas* window_canvas(ScreenState* s);
+// The pixel of a window position: rounded half up, huge values held in range.
+int window_pixel(float v);
 int qqwixpal(const DeviceRecord* record, int pixel);
 int qqwrgbix(const DeviceRecord* record, int red, int green, int blue);
 
@@ -237,13 +261,26 @@ void qqwscroll(const WindowSlot& slot, int* ox, int* oy);
 // angle in degrees, the coding as the font kind): 0, or 1 when it cannot
 // be made.
 int qqwfont(PlotContext* ctx, const char* face, int height, int angle, int coding);
+// Makes the font as qqwfont does, sized by the height given.
+int make_window_font(PlotContext* ctx, const char* face, int height, int angle, int coding,
+                     platform::FontHeight sized_by);
 // Draws one character code with its cell's reference point at pixel x, y.
 void qqwgltxt(PlotContext* ctx, int code, int x, int y);
+// Draws one character code with the left end of its baseline at pixel x, y.
+void draw_window_glyph(PlotContext* ctx, int code, int x, int y);
 // The width of one character code, tenths of a pixel.
 std::int32_t qqwtxtex(PlotContext* ctx, int code);
 // The glyph verb of the screen driver: one character code with the left
 // end of its baseline at x, y in plot units.
 void screen_system_glyph(PlotContext* ctx, int code, float x, float y);
+
+// ---- verbs of the screen driver that the GL driver shares
+
+void screen_close(PlotContext* ctx);
+void screen_colour(PlotContext* ctx, const DevColour& colour);
+void screen_palette(PlotContext* ctx);
+void screen_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std::int32_t colour);
+void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour);
 
 // ---- cursor routines
 
@@ -265,6 +302,16 @@ void pixel_line_width(PlotContext* ctx, float width, bool own);
 void pixel_line_cap(PlotContext* ctx, int cap);
 void pixel_line_join(PlotContext* ctx, int join);
 void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode);
+
+// ---- depth-tested drawing in the current window (depth_verbs.cpp)
+
+// The canvas of the current window with the record's clip window, depth
+// state and colour table; no target without a window.
+Canvas window_depth_canvas(PlotContext* ctx);
+// Clears the current window's picture to the background.
+void clear_window_picture(PlotContext* ctx);
+// A colour value as red, green and blue of the record's colour table.
+void colour_value_bytes(const DeviceRecord& r, std::int32_t value, int* red, int* green, int* blue);
 
 // The delay of a page end is capped at one hour.
 constexpr int kMaxDelayMs = 3600 * 1000;

@@ -120,7 +120,7 @@ void qqwend(PlotContext* ctx, int code) {
   WindowSlot& cur = s->slots[s->current_slot];
   if (cur.open && !cur.external) pf::enable_close(cur.slot_window, true);
   if (cur.open && !cur.has_own_title && !s->external) {
-    std::string t = r->opengl ? "VELKOR GL " : "VELKOR ";
+    std::string t = s->rules->title;
     t += std::to_string(s->current_slot + 1);
     if (code != kWaitNone) {
       if (mode == kWaitDelay) {
@@ -262,7 +262,7 @@ std::intptr_t qqwproc(WindowId window, int code, pf::WParam wp, pf::LParam lp) {
       }
       return 0;
     case pf::kMsgPaint:
-      if (s->backing || r->opengl) {
+      if (s->backing || s->rules->always_painted) {
         for (const WindowSlot& slot : s->slots)
           if (slot.open && slot.slot_window == window) copy_slot(slot);
         if (!s->overlay.empty() && window == s->current_window) qqwoverlay(s);

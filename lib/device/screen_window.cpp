@@ -32,8 +32,8 @@ ScreenState* state_of(PlotContext* ctx) {
 int slot_of_device(int device) { return device >= 72 && device <= 79 ? device - 72 : 0; }
 
 // "VELKOR", " GL" for OpenGL, a blank and the window number, and a suffix.
-std::string base_title(bool gl, int number, const char* suffix = "") {
-  std::string t = gl ? "VELKOR GL " : "VELKOR ";
+std::string base_title(const char* prefix, int number, const char* suffix = "") {
+  std::string t = prefix;
   t += std::to_string(number);
   t += suffix;
   return t;
@@ -56,10 +56,10 @@ void release_slot(ScreenState* s, WindowSlot& slot) {
 }
 
 // Title of a window that stops being current.
-void title_idle(ScreenState* s, int k, bool gl) {
+void title_idle(ScreenState* s, int k) {
   if (k < 0 || k > 7) return;
   WindowSlot& p = s->slots[k];
-  if (p.open && !p.has_own_title && !p.external) set_title_cut(p.slot_window, base_title(gl, k + 1), 80);
+  if (p.open && !p.has_own_title && !p.external) set_title_cut(p.slot_window, base_title(s->rules->title, k + 1), 80);
 }
 
 }  // namespace
@@ -164,7 +164,6 @@ int qqwopen(PlotContext* ctx, int device, int page_w, int page_h, int setting, i
   qqwclass(ctx, r);
   s->colour_mode = static_cast<std::uint8_t>(std::clamp(clrmod, 0, 2));
   s->main_slot = slot_of_device(device);
-  r->opengl = device == dev::kOpenGL;
   if (!s->palette_made) {
     s->palette_made = 1;
     const int bpp = r->bits_per_pixel;
@@ -238,7 +237,6 @@ int qqwslot(PlotContext* ctx, int device, int page_w, int page_h, int setting, i
     }
   }
   const int k = slot_of_device(device);
-  const bool gl = r->opengl;
   s->current_slot = k;
   WindowSlot& slot = s->slots[k];
   if (slot.open) release_slot(s, slot);
@@ -248,7 +246,7 @@ int qqwslot(PlotContext* ctx, int device, int page_w, int page_h, int setting, i
   slot.hidden = 0;
   slot.own_title.clear();
   slot.has_own_title = false;
-  if (s->previous_slot != k && !s->external) title_idle(s, s->previous_slot, gl);
+  if (s->previous_slot != k && !s->external) title_idle(s, s->previous_slot);
   s->previous_slot = k;
   s->opening = 1;
   if (s->external) {
@@ -256,7 +254,7 @@ int qqwslot(PlotContext* ctx, int device, int page_w, int page_h, int setting, i
     slot.external = 1;
   } else {
     slot.external = 0;
-    const std::string t = s->popup ? std::string(" ") : base_title(gl, k + 1, " / Working");
+    const std::string t = s->popup ? std::string(" ") : base_title(s->rules->title, k + 1, " / Working");
     const std::uint32_t style = s->popup ? pf::kStylePopup : pf::kStyleOverlapped;
     const WindowId win = pf::create_window(kClassName, t.c_str(), style, x, y, w + 2 * F, h + C + 2 * G, 0, ctx);
     if (!win) {
@@ -353,7 +351,7 @@ void qqwclose1(PlotContext* ctx, int n) {
   slot.open = 0;
   slot.own_title.clear();
   slot.has_own_title = false;
-  if (ctx->device_record->opengl) s->font_made = 0;
+  if (s->rules->fonts_per_window) s->font_made = 0;
   release_slot(s, slot);
   qqwselect(ctx, s->main_slot + 1);
 }
@@ -376,7 +374,7 @@ void qqwclose(PlotContext* ctx, DeviceRecord* r) {
   if (s->opened) s->opened = 0;
   s->current_window = 0;
   if (s->class_registered && pf::unregister_class(kClassName)) s->class_registered = 0;
-  r->opengl = 0;
+  s->rules = &kScreenWindowRules;
   (void)ctx;
 }
 
@@ -401,9 +399,9 @@ void qqwselect(PlotContext* ctx, int n) {
   s->draw_dc.clear_clip();
   WindowSlot& prev = s->slots[s->previous_slot];
   if (prev.open && !prev.external && !prev.has_own_title)
-    set_title_cut(prev.slot_window, base_title(false, s->previous_slot + 1), 40);
+    set_title_cut(prev.slot_window, base_title(kScreenWindowRules.title, s->previous_slot + 1), 40);
   if (slot.open && !slot.external && !slot.has_own_title)
-    set_title_cut(slot.slot_window, base_title(false, n, " / Working"), 40);
+    set_title_cut(slot.slot_window, base_title(kScreenWindowRules.title, n, " / Working"), 40);
 }
 
 void qqwhide(PlotContext* ctx, int n, int flag) {

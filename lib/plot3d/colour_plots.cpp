@@ -415,7 +415,7 @@ void qqtri2d(PlotContext* ctx, const float x[3], const float y[3], const std::in
     plot_to_pixel(ctx, x[i], y[i], &rx[i], &ry[i]);
     qqclrrgb(ctx, value[i], &r[i], &g[i], &b[i]);
   }
-  qqztri(ctx, rx, ry, depth, r, g, b, ctx->device_number);
+  qqztri(ctx, rx, ry, depth, r, g, b);
 }
 
 }  // namespace vk

@@ -39,14 +39,14 @@ void to_pixel(const PlotContext* ctx, float x, float y, int* col, int* row) {
 void qqitri2d(PlotContext* ctx, const float x[3], const float y[3], const std::int32_t value[3]) {
   int col[3], row[3];
   for (int i = 0; i < 3; ++i) to_pixel(ctx, x[i], y[i], &col[i], &row[i]);
-  qqitri(ctx, col, row, value, ctx->device_number);
+  qqitri(ctx, col, row, value);
 }
 
 void qqquad2d(PlotContext* ctx, const float x[4], const float y[4], const std::int32_t value[4]) {
   int col[4], row[4];
   for (int i = 0; i < 4; ++i) to_pixel(ctx, x[i], y[i], &col[i], &row[i]);
-  qqbltri(ctx, col, row, value, 1, ctx->device_number);
-  qqbltri(ctx, col, row, value, 2, ctx->device_number);
+  qqbltri(ctx, col, row, value, 1);
+  qqbltri(ctx, col, row, value, 2);
 }
 
 }  // namespace vk

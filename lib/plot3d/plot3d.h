@@ -142,9 +142,10 @@ void qqzlin3d(PlotContext* ctx, float x0, float y0, float z0, float x1, float y1
 void qqlin3d(PlotContext* ctx, const float* x, const float* y, const float* z, int n, std::int32_t colour);
 // n points as small plus signs, each in its own colour.
 void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, int n, const std::int32_t* colour);
-// A triangle (n = 3) or a quadrilateral facet (n = 4) in box coordinates:
-// the colour value for the direct and depth-store routes, per-vertex red,
-// green and blue fractions for the z-buffer. The six arrays need
+// A triangle (n = 3) or a quadrilateral facet (n = 4) in box coordinates,
+// handed to the facet sink (facet_sink.h): the colour value for the direct
+// and depth-store routes, per-vertex red, green and blue fractions for the
+// z-buffer. The six arrays need
 // clip_polygon_room(n) entries: clipping rewrites them.
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
              std::int32_t colour);

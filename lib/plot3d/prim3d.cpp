@@ -1,6 +1,6 @@
 // prim3d.cpp: 3-D lines, points and triangles in box coordinates: the 3-D
-// pen, closed outlines, point markers and triangles, clipped as clip3d says,
-// projected and handed to the pen and device layers.
+// pen, closed outlines and point markers, clipped as clip3d says, projected
+// and handed to the pen and device layers; triangles go to the facet sink.
 #include <cmath>
 #include <cstdint>
 
@@ -8,11 +8,11 @@
 #include "core/messages.h"
 #include "device/depth.h"
 #include "device/driver.h"
-#include "device/ply.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/pen.h"
 #include "plot3d/depth.h"
+#include "plot3d/facet_sink.h"
 #include "plot3d/plot3d.h"
 #include "raster/colour.h"
 
@@ -79,24 +79,6 @@ std::int32_t pen_state(const PlotContext* ctx, const float p[4]) {
   }
 }
 
-// Hands a triangle to the PLY collection in user coordinates: with its
-// vertex colours on the z-buffer route, else the colour value's.
-void capture_ply(PlotContext* ctx, const float* x, const float* y, const float* z, const float* r,
-                 const float* g, const float* b, bool vertex_colours, std::int32_t colour) {
-  float ux[3], uy[3], uz[3], ur[3], ug[3], ub[3];
-  float cr = 0, cg = 0, cb = 0;
-  if (!vertex_colours) qqclrrgb(ctx, colour, &cr, &cg, &cb);
-  for (int i = 0; i < 3; ++i) {
-    qqbox2u(ctx, x[i], y[i], z[i], &ux[i], &uy[i], &uz[i]);
-    ur[i] = vertex_colours ? r[i] : cr;
-    ug[i] = vertex_colours ? g[i] : cg;
-    ub[i] = vertex_colours ? b[i] : cb;
-  }
-  int error = 0;
-  qqplyadd(ctx, ux, uy, uz, ur, ug, ub, 3, &error);
-  if (error != 0) qqwarnc(ctx, 53);
-}
-
 // The 3-D pen's point: the box point, or its view point with clip3d EYE.
 void pen_point(const PlotContext* ctx, float x, float y, float z, float p[4]) {
   if (ctx->clip3d_mode == 1) {
@@ -124,11 +106,6 @@ void pen_move_to(PlotContext* ctx, const float p[4]) {
   qqmove(ctx, px, py);
 }
 
-// The outline colour of meshes: the front mesh colour, or the current one.
-std::int32_t mesh_colour(const PlotContext* ctx) {
-  return ctx->mesh_colour == -1 ? ctx->current_colour : ctx->mesh_colour;
-}
-
 // Pixel position and depth of a view point on the z-buffer route.
 void view_to_pixel(const PlotContext* ctx, float x, float y, float z, float w, float* px, float* py, float* depth) {
   float qx, qy;
@@ -141,7 +118,7 @@ void view_to_pixel(const PlotContext* ctx, float x, float y, float z, float w, f
 void zbuffer_segment(PlotContext* ctx, const ViewSegment& s, std::int32_t colour) {
   float x[2], y[2], z[2];
   for (int k = 0; k < 2; ++k) view_to_pixel(ctx, s.x[k], s.y[k], s.z[k], s.w[k], &x[k], &y[k], &z[k]);
-  qqzline(ctx, x, y, colour, z, ctx->device_number);
+  qqzline(ctx, x, y, colour, z);
 }
 
 }  // namespace
@@ -257,8 +234,8 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
       const float z2[2] = {depth, depth};
       const float hx[2] = {px - hp, px + hp}, hy[2] = {py, py};
       const float vx2[2] = {px, px}, vy2[2] = {py - hp, py + hp};
-      qqzline(ctx, hx, hy, colour[i], z2, ctx->device_number);
-      qqzline(ctx, vx2, vy2, colour[i], z2, ctx->device_number);
+      qqzline(ctx, hx, hy, colour[i], z2);
+      qqzline(ctx, vx2, vy2, colour[i], z2);
       continue;
     }
     view_to_plot(ctx, vx, vy, w, &px, &py);
@@ -273,88 +250,8 @@ void qqpts3d(PlotContext* ctx, const float* x, const float* y, const float* z, i
 
 void qqtri3d(PlotContext* ctx, float* x, float* y, float* z, float* r, float* g, float* b, int n,
              std::int32_t colour) {
-  if (n < 3 || n > 4) return;
-  const int room = clip_polygon_room(n);
-  for (int i = 0; i < n; ++i)
-    if (!finite3(x[i], y[i], z[i])) return;
-  const int mode = ctx->clip3d_mode;
-  if (mode < 0 || mode > 2) return;
-  const Route3d route = route3d(ctx);
-  const bool colours = route == Route3d::kZBuffer;
-  if (ctx->ply_enabled != 0) {
-    capture_ply(ctx, x, y, z, r, g, b, colours, colour);
-    if (n == 4) {  // a quadrilateral facet: its second triangle
-      const float qx[3] = {x[0], x[2], x[3]}, qy[3] = {y[0], y[2], y[3]}, qz[3] = {z[0], z[2], z[3]};
-      const float qr[3] = {r[0], r[2], r[3]}, qg[3] = {g[0], g[2], g[3]}, qb[3] = {b[0], b[2], b[3]};
-      capture_ply(ctx, qx, qy, qz, qr, qg, qb, colours, colour);
-    }
-  }
-  if (mode == 0) {
-    int code[3];
-    bool outside = false;
-    for (int i = 0; i < n; ++i) outside = outside || qqboxcod(ctx, x[i], y[i], z[i], code) != 0;
-    if (outside) n = qqclppol(ctx, x, y, z, r, g, b, n);
-    if (n < 3) return;
-  }
-  float vx[kFacet3dRoom], vy[kFacet3dRoom], vz[kFacet3dRoom], vw[kFacet3dRoom];
-  for (int i = 0; i < n; ++i) {
-    qqmat4(ctx, x[i], y[i], z[i], &vx[i], &vy[i], &vz[i], &vw[i]);
-    if (mode == 1 && qqoutvol(vx[i], vy[i], vz[i], vw[i]) != 0) return;
-  }
-  n = clip_near_polygon(vx, vy, vz, vw, r, g, b, n, room, colours);
-  if (n < 3) return;
-  float px[kFacet3dRoom], py[kFacet3dRoom], depth[kFacet3dRoom];
-  for (int i = 0; i < n; ++i) {
-    view_to_plot(ctx, vx[i], vy[i], vw[i], &px[i], &py[i]);
-    depth[i] = vz[i] / vw[i];
-  }
-  const int edge = ctx->mesh_edge;
-  if (route == Route3d::kDepthStore) {
-    float key = 0;
-    for (int i = 0; i < n; ++i) key += depth[i];
-    int status = 0;
-    qqdsadd(ctx, px, py, n, key / static_cast<float>(n), colour, edge == 0 ? mesh_colour(ctx) : edge, &status);
-    return;
-  }
-  if (route == Route3d::kZBuffer)
-    for (int i = 0; i < n; ++i) plot_to_pixel(ctx, px[i], py[i], &px[i], &py[i]);
-  // A fan over the clipped polygon: (0, 1, 2), (0, 3, 2), (0, 3, 4), ...
-  int v[3] = {0, 1, 2};
-  for (int k = 2; k < n; ++k) {
-    if (k > 2) v[k % 2 == 1 ? 1 : 2] = k;
-    const float tx[3] = {px[v[0]], px[v[1]], px[v[2]]}, ty[3] = {py[v[0]], py[v[1]], py[v[2]]};
-    if (route == Route3d::kZBuffer) {
-      const float tz[3] = {depth[v[0]], depth[v[1]], depth[v[2]]};
-      const float tr[3] = {r[v[0]], r[v[1]], r[v[2]]}, tg[3] = {g[v[0]], g[v[1]], g[v[2]]},
-                  tb[3] = {b[v[0]], b[v[1]], b[v[2]]};
-      qqztri(ctx, tx, ty, tz, tr, tg, tb, ctx->device_number);
-    } else {
-      qqshdtri(ctx, tx, ty, colour);
-    }
-  }
-  if (ctx->mesh_mode != 1 && ctx->mesh_mode != 2) return;
-  // The outline: every edge, or only edge `edge` from vertex edge - 1.
-  const int first = edge == 0 ? 1 : edge, last = edge == 0 ? n : edge;
-  if (edge < 0 || edge > n) return;
-  const std::int32_t outline = mesh_colour(ctx);
-  if (route == Route3d::kZBuffer) {
-    for (int k = first; k <= last; ++k) {
-      const int a = k - 1, c = k % n;
-      const float ex[2] = {px[a], px[c]}, ey[2] = {py[a], py[c]}, ez[2] = {depth[a], depth[c]};
-      qqzline(ctx, ex, ey, outline, ez, ctx->device_number);
-    }
-    return;
-  }
-  const std::int32_t before = ctx->current_colour;
-  qqdcolour(ctx, outline);
-  if (edge == 0) {
-    qqpolyln(ctx, px, py, n);
-  } else {
-    qqmove(ctx, px[edge - 1], py[edge - 1]);
-    qqdraw(ctx, px[edge % n], py[edge % n]);
-  }
-  qqflush(ctx);
-  if (ctx->current_colour != before) qqdcolour(ctx, before);
+  Facet3d facet{x, y, z, r, g, b, n, colour};
+  draw_facet(ctx, facet);
 }
 
 void qqshdtri(PlotContext* ctx, const float px[3], const float py[3], std::int32_t colour) {

@@ -77,7 +77,7 @@ int start(PlotContext* ctx) {
   }
   if (ctx->z_buffer_on) {
     int status = 0;
-    qqzdepth(ctx, 0, ctx->device_number, &status);
+    qqzdepth(ctx, 0, &status);
     if (status == kDepthNoMemory) qqwarnc(ctx, 53);
   }
   ctx->zbuf_on = 1;
@@ -92,7 +92,7 @@ int finish(PlotContext* ctx) {
   }
   if (ctx->z_buffer_on) {
     int ignored = 0;
-    qqzdepth(ctx, 1, ctx->device_number, &ignored);
+    qqzdepth(ctx, 1, &ignored);
   }
   // A depth buffer left by a zbfmod change between start and end goes too.
   if (ctx->device_record && ctx->device_record->depth_on) depth_buffer_control(*ctx->device_record, 1, 0, 0);
@@ -119,7 +119,7 @@ void qqzbuf(PlotContext* ctx, int mode, int* status) {
     case 3:
       if (ctx->z_buffer_on) {
         int s = 0;
-        qqzdepth(ctx, mode, ctx->device_number, &s);
+        qqzdepth(ctx, mode, &s);
         if (s == kDepthNotActive) {
           qqwarn(ctx, 115, kNoZbuffer);
           *status = 1;

@@ -1,10 +1,10 @@
-// device_record.h: the output-device record of a context: the screen
-// driver's state, the memory raster's pixel fields, the raster driver's
+// device_record.h: the output-device record of a context: the screen and
+// GL drivers' states, the memory raster's pixel fields, the raster driver's
 // polyline buffer, the current colour with a copy of the colour table,
 // transparency and line attributes and the user callback slots. The device
 // layer makes it on demand and resets it at every velini (device/records.h);
-// the raster draws into the record it finds on the context. The screen
-// driver defines ScreenState itself.
+// the raster draws into the record it finds on the context. The screen and
+// GL drivers define ScreenState and GlState themselves.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 namespace vk {
 
 struct ScreenState;
+struct GlState;
 
 struct DeviceRecord {
   ScreenState* screen_state;        // made by the screen driver
@@ -21,7 +22,7 @@ struct DeviceRecord {
   std::uint8_t* raster_pixels;      // where raster drawing goes now
   std::uint8_t* raster_memory;      // the memory raster's own pixel rows
   std::uint8_t* transparency_layer;
-  std::uint8_t* gl_row_buffer;
+  GlState* gl_state;                // made by the GL driver
   void (*projection_callback)();    // setcbk MYPR; the callers cast to the real type
   void (*pie_callback)();
   void (*window_callback)();
@@ -55,7 +56,6 @@ struct DeviceRecord {
   std::uint8_t raster_pen_only;
   std::uint8_t callback_by_reference;
   std::uint8_t clipping_on;
-  std::uint8_t opengl;
   std::uint8_t lighting;
   std::uint8_t zbuffer_on;
   std::uint8_t antialias;

@@ -136,7 +136,7 @@ void draw_scene(PlotContext* ctx, float f, bool shuffled) {
     for (int i = 0; i < 3; ++i) x[i] = t.x[i] * f, y[i] = t.y[i] * f;
     const float z[3] = {t.z, t.z + 0.05f, t.z + 0.1f};
     const float r[3] = {t.r, t.r, t.r}, g[3] = {t.g, t.g, t.g}, b[3] = {t.b, t.b, t.b};
-    qqztri(ctx, x, y, z, r, g, b, ctx->device_number);
+    qqztri(ctx, x, y, z, r, g, b);
   }
 }
 
@@ -294,7 +294,7 @@ TEST_F(DepthOutput, OpenGlWindowAgreesWithTheRaster) {
   window(0, 0, 600, 425);
   ctx = open("GL");
   winmod("NONE");
-  ASSERT_EQ(ctx->device_record->opengl, 1);
+  ASSERT_STREQ(qqcurdrv(ctx)->name, "gl");
   ASSERT_EQ(zbfini(), 0);
   draw_scene(ctx, ctx->device_scale, true);
   const int gw = ctx->device_record->area_width, gh = ctx->device_record->area_height;

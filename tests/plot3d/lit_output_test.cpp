@@ -201,6 +201,64 @@ TEST_F(LitOutput, PlyTakesTrianglesInUserUnits) {
   EXPECT_TRUE(has(15, 5, 5));
 }
 
+// Each route of 3-D output hands its facets to the PLY collection as they
+// arrive: a quadrilateral partly outside the box is collected whole as the
+// triangles (0, 1, 2) and (0, 2, 3), with its vertex colours on the
+// z-buffer route and its colour value's colour on the others.
+TEST_F(LitOutput, PlyCollectsQuadrilateralsOnEveryRoute) {
+  struct Route {
+    const char* name;
+    const char* file;
+    int (*start)();
+    void (*stop)();
+    bool vertex_colours;
+  };
+  const Route routes[] = {
+      {"direct", "direct.ply", [] { return 0; }, [] {}, false},
+      {"z-buffer", "zbuffer.ply", zbfini, zbffin, true},
+      {"depth store", "store.ply", dbfini, dbffin, false},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    begin("PNG");
+    ASSERT_EQ(route.start(), 0);
+    plyini("STAN");
+    float x[kFacet3dRoom] = {-0.5f, 0.5f, 0.5f, -0.5f}, y[kFacet3dRoom] = {0, 0, 0, 0},
+          z[kFacet3dRoom] = {-0.5f, -0.5f, 1.5f, 1.5f};
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 0};
+    float r[kFacet3dRoom], g[kFacet3dRoom], b[kFacet3dRoom];
+    for (int i = 0; i < 4; ++i) r[i] = red[i], g[i] = green[i], b[i] = blue[i];
+    qqtri3d(ctx, x, y, z, r, g, b, 4, intrgb(0, 0, 1));
+    plyfin(route.file, "quad");
+    route.stop();
+    finish();
+    std::ifstream in(dir + "/" + route.file);
+    ASSERT_TRUE(in) << route.file;
+    std::string line;
+    while (std::getline(in, line) && line != "end_header") {
+    }
+    std::vector<std::vector<float>> v;
+    for (int k = 0; k < 4 && std::getline(in, line); ++k) {
+      std::istringstream row(line);
+      std::vector<float> p(6);
+      for (float& c : p) row >> c;
+      v.push_back(p);
+    }
+    ASSERT_EQ(v.size(), 4u);
+    std::vector<std::string> faces;
+    while (std::getline(in, line)) faces.push_back(line);
+    EXPECT_EQ(faces, (std::vector<std::string>{"3 0 1 2", "3 0 2 3"}));
+    // Beyond the box (box units are user units here) and still collected.
+    EXPECT_FLOAT_EQ(v[2][2], 1.5f);
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<float> rgb = {v[i][3], v[i][4], v[i][5]};
+      const std::vector<float> want = route.vertex_colours ? std::vector<float>{255 * red[i], 255 * green[i], 255 * blue[i]}
+                                                           : std::vector<float>{0, 0, 255};
+      EXPECT_EQ(rgb, want) << "vertex " << i;
+    }
+  }
+}
+
 // A lit box: the standard axes and facets coloured by the lights, on PNG,
 // PDF and SVG; the vector files, drawn by their renderers, have their ink
 // where the PNG has it.

@@ -16,6 +16,7 @@
 #include "device/driver.h"
 #include "device/primitives.h"
 #include "pen/marks.h"
+#include "device/gl_driver.h"
 #include "device/screen_state.h"
 #include "device/window_options.h"
 #include "platform/window.h"
@@ -60,7 +61,7 @@ class Screen : public vk::test::FreshContext {
     ctx->scale_factor = 1.0f;
     ctx->plot_window_width = 853;
     ctx->plot_window_height = 603;
-    ASSERT_EQ(vk::kScreenDriver.open(ctx), 0);
+    ASSERT_EQ(vk::qqdriver(device)->open(ctx), 0);
     ctx->level = 1;
     std::int32_t grey[256];
     for (int i = 0; i < 256; ++i) grey[i] = i * 0x010101;
@@ -446,21 +447,24 @@ TEST_F(Screen, ClippingKeepsDrawingInsideTheRectangle) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ OpenGL
+// ---------------------------------------------------------------------- GL
 
 namespace {
 
-TEST_F(Screen, TheOpenGLDeviceDrawsInSoftware) {
+TEST_F(Screen, TheGLWindowDrawsInSoftwareThroughItsOwnVerbs) {
   open(81);
+  const vk::DeviceDriver& gl = *vk::qqdriver(81);
+  ASSERT_NE(&gl, &vk::kScreenDriver);
   EXPECT_EQ(pf::title(window()), "VELKOR GL 1 / Working");
-  EXPECT_FALSE(vk::kScreenDriver.symbol(ctx, 21, 50, 50, 10));  // circles go to strokes
+  EXPECT_FALSE(gl.symbol(ctx, 21, 50, 50, 10));  // circles go to strokes
+  EXPECT_TRUE(vk::kScreenDriver.symbol(ctx, 21, 50, 50, 10));
   vk::qqwcolour(ctx, 255);
-  vk::qqwline(ctx, 5, 5, 3);  // no polyline buffer with OpenGL
-  vk::qqwline(ctx, 9, 5, 2);
-  vk::qqwflush(ctx, 1);
-  EXPECT_EQ(lit(), 0);
-  vk::qqwglline(ctx, 5, 5, 5.2f, 5.1f);  // shorter than half a pixel: a point
-  EXPECT_EQ(lit(), 1);
+  gl.pixel_line(ctx, 5, 5, vk::kPenMove);
+  gl.pixel_line(ctx, 9, 5, vk::kPenDraw);  // no polyline buffer: drawn at once
+  const int line = lit();
+  EXPECT_GE(line, 4);
+  vk::qqwglline(ctx, 5, 20, 5.2f, 20.1f);  // shorter than half a pixel: a point
+  EXPECT_EQ(lit(), line + 1);
 }
 
 }  // namespace
