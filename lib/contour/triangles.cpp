@@ -14,6 +14,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "device/primitives.h"
+#include "geometry/polygon_cut.h"
 #include "pen/clip.h"
 #include "pen/pen.h"
 #include "plot2d/plot2d.h"
@@ -22,29 +23,7 @@
 namespace vk {
 namespace {
 
-
-struct Corner {
-  float x, y, z;
-};
-
-// The part of a convex polygon where the value is above (keep_above) or
-// at most (otherwise) the level, cut along the level by linear
-// interpolation on its sides.
-int cut_polygon(const Corner* in, int n, float level, bool keep_above, Corner* out) {
-  int m = 0;
-  for (int k = 0; k < n; ++k) {
-    const Corner& p = in[k == 0 ? n - 1 : k - 1];
-    const Corner& q = in[k];
-    const bool p_in = keep_above ? p.z > level : p.z <= level;
-    const bool q_in = keep_above ? q.z > level : q.z <= level;
-    if (p_in != q_in) {
-      const float t = (level - p.z) / (q.z - p.z);
-      out[m++] = Corner{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), level};
-    }
-    if (q_in) out[m++] = q;
-  }
-  return m;
-}
+using Corner = PolygonCorner;
 
 void fill_piece(PlotContext* ctx, const Corner* c, int n, std::int32_t colour) {
   if (colour == -1 || n < 3) return;
@@ -97,11 +76,11 @@ extern "C" void confll(const float* xray, const float* yray, const float* zray, 
         int m = 3;
         const Corner* from = tri;
         if (b < hi) {
-          m = cut_polygon(tri, 3, bands.levels[static_cast<std::size_t>(b)], false, upper);
+          m = cut_at_level(tri, 3, bands.levels[static_cast<std::size_t>(b)], false, upper);
           from = upper;
         }
         if (b > lo) {
-          m = cut_polygon(from, m, bands.levels[static_cast<std::size_t>(b - 1)], true, piece);
+          m = cut_at_level(from, m, bands.levels[static_cast<std::size_t>(b - 1)], true, piece);
         } else {
           std::copy(from, from + m, piece);
         }

@@ -58,7 +58,7 @@ void destroy_context(PlotContext* ctx) {
   if (!ctx) return;
   if (ctx->unit_file) std::fclose(ctx->unit_file);
   if (ctx->error_file) std::fclose(ctx->error_file);
-  std::free(ctx->horizon_upper);
+  if (ctx->hooks.release_horizon) ctx->hooks.release_horizon(ctx);
   std::free(ctx->user_symbol_x);
   std::free(ctx->user_symbol_y);
   delete ctx;

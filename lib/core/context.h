@@ -10,6 +10,7 @@
 #include "core/core_fields.h"
 #include "core/settings_fields.h"
 #include "device/device_fields.h"
+#include "device/drawing_fields.h"
 #include "plot2d/axis_fields.h"
 #include "plot2d/chart_fields.h"
 #include "plot2d/map_fields.h"
@@ -30,6 +31,7 @@ namespace vk {
 struct PlotContext : CoreFields,
                      SettingsFields,
                      DeviceFields,
+                     DrawingFields,
                      PenFields,
                      LineStageFields,
                      TextFields,

@@ -118,6 +118,12 @@ struct CoreFields {
   // not flipped for the page origin.
   std::uint8_t user_primitive_active;
 
+  float* user_symbol_x;             // mysymb: user_symbol_count points in -1..1, owned here
+  float* user_symbol_y;
+  std::int32_t user_symbol_count;   // 0 none
+  std::int32_t user_symbol_number;
+  std::int32_t user_symbol_filled;
+
   // Records hung on the context; each owner makes and frees its own.
   DeviceRecord* device_record;
   PdfState* pdf_state;

@@ -36,30 +36,6 @@ constexpr const char* kResetKeys[] = {
 };
 static_assert(sizeof kResetKeys / sizeof kResetKeys[0] == 133);
 
-// Step 4: the page origin at (0, 0) and the clip window the whole page.
-void page_window(PlotContext* ctx) {
-  ctx->page_origin_x = 0;
-  ctx->page_origin_y = 0;
-  ctx->clip_x1 = 0;
-  ctx->clip_y1 = 0;
-  ctx->clip_x2 = ctx->page_width;
-  ctx->clip_y2 = ctx->page_height;
-  ctx->clip_border = 0;
-}
-
-// Step 5: the axis system from the page format; the lengths of the first
-// n axes.
-void axis_lengths(PlotContext* ctx, int n = 3) {
-  ctx->axis_length[0] = ctx->default_axis_length_x;
-  ctx->axis_length[1] = ctx->default_axis_length_y;
-  if (n > 2) ctx->axis_length[2] = ctx->default_axis_length_y;
-}
-
-void axis_position(PlotContext* ctx) {
-  ctx->axis_pos_x = ctx->default_axis_x;
-  ctx->axis_pos_y = ctx->default_axis_y;
-}
-
 }  // namespace
 
 void qqdefroute(PlotContext* ctx) {
@@ -78,11 +54,8 @@ void qqdeflt(PlotContext* ctx) {
   qqsetstep(ctx, 2);   // current colour 0 and the colour table of the device
   qqdefroute(ctx);     // 3: message routing
   qqsetstep(ctx, 3);
-  page_window(ctx);    // 4: page origin and clip window
-  qqsetstep(ctx, 4);
-  axis_lengths(ctx);   // 5: axis lengths and position from the page
-  axis_position(ctx);
-  qqsetstep(ctx, 5);
+  qqsetstep(ctx, 4);   // page origin and clip window
+  qqsetstep(ctx, 5);   // axis lengths and position from the page
   qqsetstep(ctx, 6);   // lengths converted with the units factor
   qqsetstep(ctx, 7);   // cycles of the curve attributes
   qqsetstep(ctx, 8);   // character height, text angle
@@ -91,8 +64,7 @@ void qqdeflt(PlotContext* ctx) {
   ctx->warnings_on = 1;
   ctx->check_notes = 1;
   qqsetstep(ctx, 9);
-  if (ctx->nan_mode != -1) ctx->nan_mode = 0;  // 10
-  qqsetstep(ctx, 10);
+  qqsetstep(ctx, 10);  // NaN mode
   qqsetstep(ctx, 11);  // PostScript information text
   qqsetstep(ctx, 12);  // screen driver state
   qqsetstep(ctx, 13);  // line width 1, base alphabet
@@ -121,9 +93,5 @@ extern "C" void reset(const char* cname) {
   // The actions that are more than storing the rows' defaults.
   if (std::strcmp(key, "UNIT") == 0) qqdefroute(ctx);
   if (std::strcmp(key, "SHDP") == 0) qqshdpat(ctx, 0);
-  if (std::strcmp(key, "AXSL") == 0) axis_lengths(ctx, 2);
-  if (std::strcmp(key, "AX3L") == 0) axis_lengths(ctx);
-  if (std::strcmp(key, "AXSP") == 0) axis_position(ctx);
-  if (std::strcmp(key, "CLPB") == 0 || std::strcmp(key, "CLPW") == 0) page_window(ctx);
   qqsetresetkey(ctx, key);
 }

@@ -25,6 +25,8 @@ struct LayerHooks {
   void (*release_ipe)(PlotContext* ctx);
   void (*release_wmf)(PlotContext* ctx);
   void (*release_ply)(PlotContext* ctx);
+  // Pen layer: free the floating horizon of hidden lines.
+  void (*release_horizon)(PlotContext* ctx);
   // Text layer: free the fonts it read (TrueType, BDF).
   void (*release_fonts)(PlotContext* ctx);
   // Raster layer: close the FITS file and free its state.

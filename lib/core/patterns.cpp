@@ -1,5 +1,5 @@
 // patterns.cpp: shading-pattern and symbol settings: shdpat, mypat, shdfac,
-// shdcha, noarln, symrot and the user symbol of mysymb.
+// shdcha, symrot and the user symbol of mysymb.
 #include <cstdlib>
 
 #include "core/checks.h"
@@ -40,8 +40,6 @@ void shdfac(float xfac) {
 }
 
 void shdcha(void) { qqctxany("shdcha")->shaded_characters = 1; }
-
-void noarln(void) { qqctxany("noarln")->area_outline = 0; }
 
 void symrot(float xrot) { qqctxany("symrot")->symbol_angle = xrot; }
 

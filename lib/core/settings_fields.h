@@ -26,6 +26,8 @@ struct SettingsFields {
   std::int32_t hatch_drawn_lines;
   std::int32_t hatch_skipped_lines;
   float shading_factor;             // shdfac
+  std::uint8_t shaded_characters;   // shdcha
+  float symbol_angle;               // symrot
   std::uint8_t scan_fill_active;    // set while qqscnfil or qqhatch runs
   std::int32_t hatch_drawn_count;   // scan lines of the current drawn group
   std::int32_t hatch_skipped_count; // scan lines of the current skipped group

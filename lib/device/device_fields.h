@@ -22,7 +22,6 @@ struct DeviceFields {
   const DeviceDriver* device_driver;
 
   // Output primitives.
-  std::int32_t current_colour;      // colour value last set through qqdcolour
   std::int32_t last_pen_code;       // GKSVEL: pen code last written; 0 forces the next
   std::int32_t java_last_x, java_last_y;
   // CGM: the picture number (1 at the first), the polyline buffer of
@@ -46,7 +45,6 @@ struct DeviceFields {
   std::int32_t nan_count;           // points skipped as not-a-number
   std::int32_t outside_count;       // points reported outside the axis scaling
   std::int32_t plot_state;          // 0 while a plot runs, 1 after velfin, -1 sent away
-  std::int32_t background_mode;     // screen mode in force: 0, 1 or 2 (reversed)
   std::int32_t page_count;
   std::uint8_t plot_started;        // 1 after the first velini, never cleared
   std::uint8_t byte_order_flag;
@@ -63,12 +61,6 @@ struct DeviceFields {
 
   // Symbol settings that the symbol primitive reads (hsymbl, symrot, mysymb).
   std::int32_t symbol_size;
-  float symbol_angle;
-  float* user_symbol_x;             // user_symbol_count points in -1..1, owned here
-  float* user_symbol_y;
-  std::int32_t user_symbol_count;   // 0 none
-  std::int32_t user_symbol_number;
-  std::int32_t user_symbol_filled;
 
   // Window settings that velini reads (window, winsiz, winjus, wintyp).
   std::int32_t window_mode;         // 0 none, 1 window, 2 winsiz

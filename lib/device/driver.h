@@ -137,6 +137,7 @@ struct DeviceDriver {
   // The context's colour table has changed.
   void (*palette)(PlotContext* ctx) = nullptr;
   // Solid polygon fill in plot coordinates; the arrays may be changed.
+  // ctx->fill_window holds the clip window the pen layer clips to.
   int (*fill)(PlotContext* ctx, float* x, float* y, int n) = nullptr;
   // Axis-parallel filled rectangle in plot coordinates, already limited to
   // the clip window, with its colour.

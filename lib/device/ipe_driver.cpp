@@ -193,7 +193,8 @@ void ipe_colour(PlotContext* ctx, const DevColour& c) {
 int ipe_fill(PlotContext* ctx, float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) {
     const float rx = std::floor(x[i] + 0.5f), ry = std::floor(y[i] + 0.5f);
-    if (!(rx >= ctx->clip_x1 && rx <= ctx->clip_x2 && ry >= ctx->clip_y1 && ry <= ctx->clip_y2))
+    const std::int32_t* win = ctx->fill_window;
+    if (!(rx >= win[0] && rx <= win[2] && ry >= win[1] && ry <= win[3]))
       return kFillSoftware;
   }
   IpeWriter* w = open_writer(ctx);

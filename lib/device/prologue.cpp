@@ -34,7 +34,6 @@ int qqfepil(PlotContext* ctx) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (device >= 201 && device <= 300) qqpenflush(ctx);
   if (d->close) d->close(ctx);
-  ctx->poly_count = 0;
   ctx->device_driver = nullptr;
   return dev::is_screen_below_file(device) || device == dev::kVirt ? 0 : 1;
 }

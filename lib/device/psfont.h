@@ -53,10 +53,6 @@ void qqpswidths(int index, std::int16_t widths[kPsTableCodes]);
 // characters), or -1.
 int qqpsfidx(const char* name);
 
-// One character of the current PostScript font at the text position
-// (x, y) with advance width w, handed to the device as a run of one glyph
-// (nothing on a device that does not set the fonts itself).
-void qqpschr(PlotContext* ctx, int code, float x, float y, float w);
 // Capital height of the PostScript font in 1/1000 of its size, and its
 // Greek/italic mode (0 NONE, 1 GREE, 2 ITAL, 3 BOTH).
 int qqpsfheight(PlotContext* ctx);

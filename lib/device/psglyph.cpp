@@ -1,36 +1,13 @@
 // psglyph.cpp: the text verbs of the PostScript and PDF drivers: the glyphs
 // of a run set in the standard fonts, and the font selection and size
-// written into a PostScript plot file; one glyph handed to the current
-// driver as a run of its own.
+// written into a PostScript plot file.
 #include "core/context.h"
 #include "core/strutil.h"
 #include "device/driver.h"
-#include "device/pdf.h"
 #include "device/ps.h"
 #include "device/psfont.h"
 
 namespace vk {
-
-void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
-  const DeviceDriver* driver = qqcurdrv(ctx);
-  if (!driver->glyph_run) return;
-  const std::int32_t codes[1] = {code};
-  GlyphRun run;
-  run.codes = codes;
-  run.x = &x;
-  run.y = &y;
-  run.width = &w;
-  run.count = 1;
-  run.font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
-  run.height = static_cast<float>(ctx->text_height);
-  run.angle = static_cast<float>(ctx->text_angle);
-  run.sin_a = ctx->text_sin;
-  run.cos_a = ctx->text_cos;
-  run.raise = ctx->glyph_raise + ctx->glyph_offset;
-  run.cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (run.height - 1) : 0.0f;
-  run.char_width = ctx->char_width;
-  driver->glyph_run(ctx, run);
-}
 
 void ps_glyph_run(PlotContext* ctx, const GlyphRun& run) {
   for (int i = 0; i < run.count; ++i) qqpsglyph(ctx, run, i);

@@ -65,7 +65,8 @@ int svg_fill(PlotContext* ctx, float* x, float* y, int n) {
   const SvgWriter* w = ctx->pdf_state ? ctx->pdf_state->svg.get() : nullptr;
   for (int i = 0; i < n && !(w && w->clipped); ++i) {
     const float rx = std::floor(x[i] + 0.5f), ry = std::floor(y[i] + 0.5f);
-    if (!(rx >= ctx->clip_x1 && rx <= ctx->clip_x2 && ry >= ctx->clip_y1 && ry <= ctx->clip_y2))
+    const std::int32_t* win = ctx->fill_window;
+    if (!(rx >= win[0] && rx <= win[2] && ry >= win[1] && ry <= win[3]))
       return kFillSoftware;
   }
   for (int i = 0; i < n; ++i) qqdform(ctx, CoordForm::kScreen, x[i], y[i], &x[i], &y[i]);

@@ -1,5 +1,5 @@
-// linestyle.cpp: lintyp and its presets, myline, color, pagera, areaf, the
-// clip windows of clpwin and clpbor, and the default line style.
+// linestyle.cpp: lintyp and its presets, myline, color, pagera, areaf,
+// noarln, the clip windows of clpwin and clpbor, and the default line style.
 #include "pen/linestyle.h"
 
 #include <algorithm>
@@ -224,6 +224,8 @@ extern "C" void areaf(const int* nxray, const int* nyray, int n) {
   }
   if (group) qqgroup(ctx, kGroupEnd);
 }
+
+extern "C" void noarln(void) { qqctxany("noarln")->area_outline = 0; }
 
 extern "C" void clpwin(int nx, int ny, int nw, int nh) {
   PlotContext* ctx = qqgetctx(1, 3, "clpwin");

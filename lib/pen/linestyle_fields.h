@@ -1,7 +1,8 @@
 // linestyle_fields.h: the plot-context fields of the line stages around the
 // pen layer: the user 2-D transformation, the plane of the 3-D box that the
-// pen points are projected into, the drawing groups, and the few settings of
-// other layers that the line-style routines read.
+// pen points are projected into, and the few settings of other layers that
+// the line-style routines read. The drawing groups' depth and device are in
+// device/drawing_fields.h, where the device layer reads them.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,6 @@ struct LineStageFields {
   float view_mx[16];
   float view_scale;
   float view_centre_x, view_centre_y;
-
-  // Drawing groups.
-  std::int32_t group_depth;          // 0 outside any group
-  std::int32_t group_saved_device;   // device number when the outermost began
 
   // Read by areaf and noclip; set by noarln, tprmod, tprval and noclip.
   std::int32_t area_outline;         // 1 draw the outline of filled areas

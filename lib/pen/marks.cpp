@@ -113,6 +113,10 @@ void qqdfill(PlotContext* ctx, float* x, float* y, int n) {
                          ctx->projection_code < 30;
   if (by_device) {
     for (int i = 0; i < n; ++i) x[i] += ox(ctx), y[i] += oy(ctx);
+    ctx->fill_window[0] = ctx->clip_x1;
+    ctx->fill_window[1] = ctx->clip_y1;
+    ctx->fill_window[2] = ctx->clip_x2;
+    ctx->fill_window[3] = ctx->clip_y2;
     const int st = d->fill(ctx, x, y, n);
     if (st == kFillDone) return;
     if (st == kFillNoMemory) return qqwarnc(ctx, 53);

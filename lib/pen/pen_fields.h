@@ -1,7 +1,9 @@
 // pen_fields.h: the plot-context fields of the pen layer: the polyline
 // buffer, the dash state with its colour cycle, and the line, curve and
-// hidden-line settings that decide how pen-layer lines are drawn. The clip
-// window itself is part of the axis layer's ClipWindow record.
+// hidden-line settings that decide how pen-layer lines are drawn, the clip
+// window and the place of the axis system that the pen layer clips to. The
+// stroke the drivers draw with (width, caps, joins, miter limit) is in
+// device/drawing_fields.h.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,6 @@ struct PolylineBuffer {
   float pen_x, pen_y;               // pen position plus origin, untransformed
   float parallel_offset;            // perpendicular offset of qqdraw; 0 none
   std::int32_t offset_pending;      // a move while offset: the next draw starts anew
-  std::uint8_t flush_active;        // 1 while qqflush runs
 };
 
 // The line pattern walked by qqdraw; lengths in plot units, entry 1 first
@@ -37,10 +38,6 @@ struct DashState {
 
 // Line, curve and clipping settings.
 struct LineSettings {
-  std::int32_t line_width;          // > 0 pen layer draws it; < 0 the device does
-  std::int32_t line_cap;            // 0 CUT, 1 ROUN, 2 LONG
-  std::int32_t line_join;           // 0 SHAR, 1 ROUN, 2 TRUN
-  float miter_limit;
   std::int32_t line_colour_count;   // colour cycle of dashes (linclr), 0 = none
   std::int32_t line_colour_seq[kDashEntries];
   float line_spacing;
@@ -54,7 +51,6 @@ struct LineSettings {
   float circle_step;
   std::int32_t hidden_lines, hidden_lines_init;
   std::int32_t lic_fast, lic_scaled;
-  std::int32_t screen_colour_mode;  // 0 NONE, 1 FULL, 2 CONT
   std::uint8_t line_segment_check;  // 0 ON, 1 OFF
   std::int32_t line_smoothing;      // linmod: 1 OFF, 2 ON (as handed to the screen)
 };
@@ -93,9 +89,37 @@ struct HorizonFields {
   std::int32_t horizon_side;        // side coloured last: 0 none, 1 top, 2 bottom
   float horizon_out_x, horizon_out_y;  // the last point handed to the device
   std::int32_t surf_colour;         // colour current when the surface began
+  std::int32_t surface_visibility;  // sides the 3-D layer asks for: 0 AUTO, 1 TOP, 2 BOTT, 3 BOTH
+  std::int32_t surface_colours[2];  // top, bottom
+  std::int32_t surface_colours_set;
 };
 
-struct PenFields : PolylineBuffer, DashState, LineSettings, PenStages, ShieldBuffer, HorizonFields {
+// The kind and place of the current axis system, set by the axis layers:
+// the pen layer clips to it and projects into its plane.
+struct AxisPlacement {
+  std::int32_t axis_system_type;   // 0 rectangular, 1 polar, 2 map, 3 3-D, 4 Smith chart
+  std::int32_t axis_length[3];     // x, y, z in plot units
+  std::int32_t axis_pos_x, axis_pos_y;        // lower-left corner, without the origin shift
+  std::int32_t projection_code;    // map projection; 0 none
+  std::int32_t map_circle;         // 1: the map is clipped to its circle
 };
+
+// The clip state, set by the pen layer's settings and by the axis layers
+// for their axis systems; clip_x1..clip_y2 include the page shift of origin.
+struct ClipWindow {
+  std::int32_t clip_x1, clip_y1, clip_x2, clip_y2;
+  std::uint8_t clip_border;        // 0 page, 1 user window (clpwin), 2 axis window (clpbor)
+  std::uint8_t clip_mode;          // 0 AUTO, 1 NONE, 2 CIRC, 3 RECT
+  std::int32_t axis_clip_x1, axis_clip_y1, axis_clip_x2, axis_clip_y2;
+  std::int32_t grace_margin;       // grace; -1 keeps the window one unit inside the axes
+  std::int32_t grace_in_force;
+  std::int32_t saved_clip[4];
+  std::int32_t circle_clip;
+  float circle_x, circle_y, circle_radius;
+  std::int32_t axis_right, axis_top;
+};
+
+struct PenFields : AxisPlacement, ClipWindow, PolylineBuffer, DashState, LineSettings, PenStages, ShieldBuffer,
+                   HorizonFields {};
 
 }  // namespace vk

@@ -27,6 +27,11 @@ constexpr int kHorizonYLimit = 32000;
 
 std::int16_t* lower_of(PlotContext* ctx) { return ctx->horizon_upper + ctx->horizon_columns; }
 
+void release_horizon(PlotContext* ctx) {
+  std::free(ctx->horizon_upper);
+  ctx->horizon_upper = nullptr;
+}
+
 // Makes (or remakes, when the page has another width) and clears the arrays.
 void init_horizon(PlotContext* ctx) {
   const std::int32_t columns = std::max<std::int32_t>(ctx->page_width, 0) + 1;
@@ -38,6 +43,7 @@ void init_horizon(PlotContext* ctx) {
     auto* arrays = static_cast<std::int16_t*>(std::malloc(2 * static_cast<std::size_t>(columns) * sizeof(std::int16_t)));
     if (!arrays) return qqwarnc(ctx, 53);
     ctx->horizon_upper = arrays;
+    ctx->hooks.release_horizon = release_horizon;
     ctx->horizon_columns = columns;
     ctx->horizon_allocated = 1;
   }

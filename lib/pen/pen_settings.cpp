@@ -105,6 +105,18 @@ void qqlinmod(PlotContext* ctx, const SettingRow&) {
   if (takes_screen_options(ctx)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);
 }
 
+// Step 4 of the defaults, and reset "CLPB"/"CLPW" before the rows: the page
+// origin at (0, 0) and the clip window the whole page.
+void qqdefpagewin(PlotContext* ctx, const SettingRow&) {
+  ctx->page_origin_x = 0;
+  ctx->page_origin_y = 0;
+  ctx->clip_x1 = 0;
+  ctx->clip_y1 = 0;
+  ctx->clip_x2 = ctx->page_width;
+  ctx->clip_y2 = ctx->page_height;
+  ctx->clip_border = 0;
+}
+
 // reset "CLPB"/"CLPW": the clip window is the page again.
 void qqclppage(PlotContext* ctx, const SettingRow&) {
   if (ctx->level > 0) qqflush(ctx);

@@ -3,7 +3,7 @@
 #include "pen/plane.h"
 
 #include "core/context.h"
-#include "core/trf.h"
+#include "pen/trf.h"
 
 namespace vk {
 

@@ -6,17 +6,28 @@
 namespace vk {
 void qqclpbor(PlotContext* ctx, const SettingRow& row);
 void qqdefcolour(PlotContext* ctx, const SettingRow& row);
+void qqdefpagewin(PlotContext* ctx, const SettingRow& row);
 void qqdefstyle(PlotContext* ctx, const SettingRow& row);
 bool qqnoclip(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
-constexpr double kValues0[] = {0, 2};
+constexpr double kValues2[] = {0, 2};
 
 constexpr SettingRow kRows[] = {
+    {"pagwin", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 4, 0, 0, 1,
+     Default::kNone, 0, nullptr, "CLPB", nullptr, qqdefpagewin},
+    {"pagwin", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "CLPW", nullptr, qqdefpagewin},
     {"clpbor", Levels::k2to3, Shape::kKey,
      VK_FIELD(clip_border), VK_NO_FIELD,
-     "PAGE+AXIS", 2, 4, kValues0, nullptr,
+     "PAGE+AXIS", 2, 4, kValues2, nullptr,
      Check::kNone, 0, 0, 0, 0, 0, 1,
      Default::kValue, 0, nullptr, "CLPB", nullptr, qqclpbor},
     {"noclip", Levels::kAny, Shape::kFlag,
@@ -99,7 +110,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_lines;
-const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 16};
+const SettingGroup kGroup_settings_lines = {"settings_lines", kRows, 18};
 
 }  // namespace vk
 
@@ -108,11 +119,11 @@ using namespace vk;
 extern "C" {
 
 void clpbor(const char *ckey) {
-  qqsetkey(&kRows[0], ckey);
+  qqsetkey(&kRows[2], ckey);
 }
 
 void noclip(void) {
-  qqsetflag(&kRows[1]);
+  qqsetflag(&kRows[3]);
 }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 // axis_fields.h: the plot-context fields of the axis layer: the scaling of
-// the current axis system and the clip state. Both are records of their own
-// so that a routine may keep and restore one whole; the context inherits
-// them, so their fields read as ctx->axis_length, ctx->clip_x1.
+// the current axis system and the settings of its axes, in records the
+// context inherits, so that their fields read as ctx->x_factor. The clip
+// window and the place of the axis system, which the pen layer reads, are
+// the pen layer's (pen/pen_fields.h).
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,9 @@ namespace vk {
 
 // The scaling of the current axis system; zero until an axis system sets it.
 struct AxisScaling {
-  std::int32_t axis_system_type;   // 0 rectangular, 1 polar, 2 map, 3 3-D, 4 Smith chart
   std::int32_t axis_style;         // 0 frame, 1 crossed axes (axstyp RECT/CROS)
   std::int32_t smith_kind;         // 0 impedance, 1 admittance (axstyp IMPE/ADMI)
-  std::int32_t axis_length[3];     // x, y, z in plot units
   std::int32_t axis_log[3];        // scale and axsscl: 1 logarithmic
-  std::int32_t axis_pos_x, axis_pos_y;        // lower-left corner, without the origin shift
   std::int32_t axis_origin_x, axis_origin_y;  // axis origin (polar centre, crossing point)
   std::int32_t origin_given;       // 1 after axsorg, 0 after axspos
   float x_start, x_end, x_label_origin, x_label_step;
@@ -31,24 +29,8 @@ struct AxisScaling {
   std::int32_t neg_log_set;
   float neg_log_exponent;
   std::int32_t nan_mode;           // 1: NaN values are gaps (nancrv ON)
-  std::int32_t projection_code;
   float cone_offset;
   std::int32_t cone_flip;
-  std::int32_t map_circle;
-};
-
-// The clip state; clip_x1..clip_y2 include the page shift of origin.
-struct ClipWindow {
-  std::int32_t clip_x1, clip_y1, clip_x2, clip_y2;
-  std::uint8_t clip_border;        // 0 page, 1 user window (clpwin), 2 axis window (clpbor)
-  std::uint8_t clip_mode;          // 0 AUTO, 1 NONE, 2 CIRC, 3 RECT
-  std::int32_t axis_clip_x1, axis_clip_y1, axis_clip_x2, axis_clip_y2;
-  std::int32_t grace_margin;       // grace; -1 keeps the window one unit inside the axes
-  std::int32_t grace_in_force;
-  std::int32_t saved_clip[4];
-  std::int32_t circle_clip;
-  float circle_x, circle_y, circle_radius;
-  std::int32_t axis_right, axis_top;
 };
 
 // The per-axis settings (x, y, z) that every axis drawing reads, and the
@@ -172,7 +154,19 @@ struct ZColourScale {
   float colours_per_unit;           // negative for a descending range; 0 for an empty one
 };
 
-struct AxisFields : AxisScaling, ClipWindow, AxisSettings, AxisFrame, LabelSettings, CurveAttributes,
-                    ZColourScale {};
+// The colour bar and the cells of colour-coded plots, set by the 3-D
+// layer's settings and read by the colour bar.
+struct ColourBarSettings {
+  std::int32_t cell_size_mode;      // 0 setres; 1, 3, 4, 5 autres counts; 2 autres(0, 0)
+  std::int32_t cell_count[2];
+  std::int32_t cell_size[2];        // plot units
+  std::int32_t skip_background_points;  // nobgd
+  std::int32_t colour_bar_frame;    // frmbar, of the colour bar of colour-coded plots
+  std::int32_t colour_bar_justify;  // jusbar: 0 STAR, 1 CENT, 2 END
+  std::int32_t colour_plot_points;  // shdmod CURV: 0 RECT, 1 SYMB, 2 PIXE
+};
+
+struct AxisFields : AxisScaling, AxisSettings, AxisFrame, LabelSettings, CurveAttributes,
+                    ZColourScale, ColourBarSettings {};
 
 }  // namespace vk

@@ -5,11 +5,35 @@
 
 namespace vk {
 bool qqcenter_pre(PlotContext* ctx, const SettingRow& row);
+void qqdefaxislen(PlotContext* ctx, const SettingRow& row);
+void qqdefaxislen2(PlotContext* ctx, const SettingRow& row);
+void qqdefaxispos(PlotContext* ctx, const SettingRow& row);
+void qqdefnanmode(PlotContext* ctx, const SettingRow& row);
 
 namespace {
 
 
 constexpr SettingRow kRows[] = {
+    {"ax3len", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 5, 0, 0, 1,
+     Default::kNone, 0, nullptr, "AX3L", nullptr, qqdefaxislen},
+    {"axspos", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 5, 0, 0, 1,
+     Default::kNone, 0, nullptr, "AXSP", nullptr, qqdefaxispos},
+    {"axslen", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 0, 0, 0, 1,
+     Default::kNone, 0, nullptr, "AXSL", nullptr, qqdefaxislen2},
+    {"nancrv", Levels::kAny, Shape::kStep,
+     VK_NO_FIELD, VK_NO_FIELD,
+     nullptr, 0, 4, nullptr, nullptr,
+     Check::kNone, 0, 0, 10, 0, 0, 1,
+     Default::kNone, 0, nullptr, "", nullptr, qqdefnanmode},
     {"ax2grf", Levels::kAny, Shape::kFlag,
      VK_FIELD(two_axes_only), VK_NO_FIELD,
      nullptr, 0, 4, nullptr, nullptr,
@@ -95,7 +119,7 @@ constexpr SettingRow kRows[] = {
 }  // namespace
 
 extern const SettingGroup kGroup_settings_axis;
-const SettingGroup kGroup_settings_axis = {"settings_axis", kRows, 16};
+const SettingGroup kGroup_settings_axis = {"settings_axis", kRows, 20};
 
 }  // namespace vk
 
@@ -104,48 +128,48 @@ using namespace vk;
 extern "C" {
 
 void ax2grf(void) {
-  qqsetflag(&kRows[0]);
+  qqsetflag(&kRows[4]);
 }
 
 void axsbgd(int n) {
-  qqsetint(&kRows[1], n);
+  qqsetint(&kRows[5], n);
 }
 
 void axslen(int nx, int ny) {
   const std::int32_t n[] = {nx, ny};
-  qqsetints(&kRows[2], n);
+  qqsetints(&kRows[6], n);
 }
 
 void center(void) {
-  qqsetflag(&kRows[3]);
+  qqsetflag(&kRows[7]);
 }
 
 void axends(const char *copt, const char *cax) {
-  qqsetkeyaxes(&kRows[4], copt, cax);
+  qqsetkeyaxes(&kRows[8], copt, cax);
 }
 
 void axsscl(const char *cscl, const char *cax) {
-  qqsetkeyaxes(&kRows[5], cscl, cax);
+  qqsetkeyaxes(&kRows[9], cscl, cax);
 }
 
 void frame(int n) {
-  qqsetint(&kRows[6], n);
-}
-
-void frmclr(int n) {
-  qqsetint(&kRows[7], n);
-}
-
-void grace(int n) {
-  qqsetint(&kRows[8], n);
-}
-
-void htitle(int n) {
   qqsetint(&kRows[10], n);
 }
 
+void frmclr(int n) {
+  qqsetint(&kRows[11], n);
+}
+
+void grace(int n) {
+  qqsetint(&kRows[12], n);
+}
+
+void htitle(int n) {
+  qqsetint(&kRows[14], n);
+}
+
 void lfttit(void) {
-  qqsetflag(&kRows[11]);
+  qqsetflag(&kRows[15]);
 }
 
 }  // extern "C"

@@ -52,7 +52,29 @@ constexpr const char* kLabelKinds =
 
 }  // namespace
 
-// Default steps of the axis layer.
+// Default steps of the axis layer. Step 5: the axis system from the page
+// format, the lengths of two axes (reset "AXSL") or of all three, and the
+// position.
+void qqdefaxislen2(PlotContext* ctx, const SettingRow&) {
+  ctx->axis_length[0] = ctx->default_axis_length_x;
+  ctx->axis_length[1] = ctx->default_axis_length_y;
+}
+
+void qqdefaxislen(PlotContext* ctx, const SettingRow& row) {
+  qqdefaxislen2(ctx, row);
+  ctx->axis_length[2] = ctx->default_axis_length_y;
+}
+
+void qqdefaxispos(PlotContext* ctx, const SettingRow&) {
+  ctx->axis_pos_x = ctx->default_axis_x;
+  ctx->axis_pos_y = ctx->default_axis_y;
+}
+
+// Step 10: NaN values are not gaps, unless the mode is -1.
+void qqdefnanmode(PlotContext* ctx, const SettingRow&) {
+  if (ctx->nan_mode != -1) ctx->nan_mode = 0;
+}
+
 void qqdefsides(PlotContext* ctx, const SettingRow&) {
   ctx->side_mode[0] = 4;
   ctx->side_mode[1] = 2;

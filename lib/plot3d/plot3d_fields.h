@@ -1,7 +1,9 @@
 // plot3d_fields.h: the plot-context fields of the plot3d layer: the 3-D box,
-// the sizes of coloured rectangles and 3-D symbols, clipping, surfaces and
-// meshes, the z scaling of colours, the z-buffer and depth-buffer switches
-// and the shading modes.
+// the sizes of 3-D cells and symbols, clipping, surfaces and meshes, the z
+// scaling of colours, the z-buffer and depth-buffer switches and the shading
+// modes. The cells and colour bar of colour plots are the axis layer's
+// (plot2d/axis_fields.h), the sides of surfaces the hidden-line walk draws
+// the pen layer's (pen/pen_fields.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,6 @@ namespace vk {
 
 struct Plot3dFields {
   float box3d_size[3];              // axis3d
-  std::int32_t cell_size_mode;      // 0 setres; 1, 3, 4, 5 autres counts; 2 autres(0, 0)
-  std::int32_t cell_count[2];
-  std::int32_t cell_size[2];        // plot units
   std::int32_t cell3d_mode;         // 0 symbol size, 1 setres3d, 2 autres3d
   std::int32_t cell3d_count[3];
   float cell3d_size[3];
@@ -30,19 +29,12 @@ struct Plot3dFields {
   std::int32_t surface_iso_mode;    // 0 BOTH, 1 XISO, 2 YISO
   std::int32_t surface_size_set;
   float surface_size[4];
-  std::int32_t surface_visibility;  // 0 AUTO, 1 TOP, 2 BOTT, 3 BOTH
-  std::int32_t surface_colours[2];  // top, bottom
-  std::int32_t surface_colours_set;
   std::int32_t surface_shielded;
   std::int32_t no_hidden3d;
   std::uint8_t z_buffer_on, depth_buffer_on;
-  std::int32_t skip_background_points;  // nobgd
-  std::int32_t colour_bar_frame;    // frmbar, of the colour bar of colour-coded plots
-  std::int32_t colour_bar_justify;  // jusbar: 0 STAR, 1 CENT, 2 END
   // shdmod
   std::int32_t surface_shading;     // SURF: 0 FLAT, 1 SMOO
   std::int32_t contour_shading;     // CONT: 0 CELL, 1 POLY
-  std::int32_t colour_plot_points;  // CURV: 0 RECT, 1 SYMB, 2 PIXE
   std::int32_t colour_curve_dim;    // CURV: 0 2D, 1 3D
   std::int32_t cell_edge_mode;      // CELL: 0 BOTH, 1 UPPE, 2 LOWE, 3 NONE
   std::int32_t cell_colour_from;    // COLO: 0 LOWE, 1 MIDD, 2 UPPE

@@ -19,6 +19,8 @@ struct RasterFields {
   std::int32_t colour_range_first;   // indices over which colour scales spread (colran)
   std::int32_t colour_range_last;
   std::int32_t default_bar_colours[30];      // default colours of bar sets and the curve cycle
+  std::int32_t current_colour;       // colour value last set through qqdcolour
+  std::int32_t background_mode;      // screen mode in force: 0, 1 or 2 (reversed)
   std::uint8_t user_table_flag;     // myvlt at level 0: the next setvlt keeps the table
   std::uint8_t vlt_file_flag;       // vltfil SAVE wrote vlt_file_name
   char vlt_file_name[257];

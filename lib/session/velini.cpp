@@ -196,6 +196,7 @@ extern "C" void velfin(void) {
   qqgrpfin(ctx);
   discard_ply(ctx);  // only plyfin writes the PLY file
   int mode = qqfepil(ctx);
+  ctx->poly_count = 0;  // what still waits for the closed device is dropped
   qqfclose(ctx);
   qqttfree(ctx);
   // A plot file cut short by a failed write, flush or close is reported

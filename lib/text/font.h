@@ -26,6 +26,10 @@ void qqalpsel(PlotContext* ctx, int alphabet);
 // (with write false nothing reaches the page). The stroke font behind it
 // is left as it is.
 void qqpsfuse(PlotContext* ctx, int index, bool write);
+// One character of the current PostScript font at the text position
+// (x, y) with advance width w, handed to the device as a run of one glyph
+// (nothing on a device that does not set the fonts itself).
+void qqpschr(PlotContext* ctx, int code, float x, float y, float w);
 // Switches the PostScript font for an alphabet (Symbol for Greek, the
 // italic companion for italic text) or back (alphabet 1).
 void qqpsalpha(PlotContext* ctx, int alphabet);

@@ -1,11 +1,13 @@
 // psfont_text.cpp: the standard PostScript fonts inside texts: a font made
-// current, and the switch to the Symbol font for Greek and to the italic
-// companion for italic text and back.
+// current, the switch to the Symbol font for Greek and to the italic
+// companion for italic text and back, and one glyph handed to the driver as
+// a run of its own.
 #include <cstring>
 
 #include "core/context.h"
 #include "core/strutil.h"
 #include "device/driver.h"
+#include "device/pdf.h"
 #include "device/psfont.h"
 #include "text/font.h"
 
@@ -79,6 +81,27 @@ void qqpsalpha(PlotContext* ctx, int alphabet) {
     if (italic >= 0 && italic != fs->ps_font_index) use_font(ctx, italic);
     ctx->ps_font_switched = 1;
   }
+}
+
+void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
+  const DeviceDriver* driver = qqcurdrv(ctx);
+  if (!driver->glyph_run) return;
+  const std::int32_t codes[1] = {code};
+  GlyphRun run;
+  run.codes = codes;
+  run.x = &x;
+  run.y = &y;
+  run.width = &w;
+  run.count = 1;
+  run.font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
+  run.height = static_cast<float>(ctx->text_height);
+  run.angle = static_cast<float>(ctx->text_angle);
+  run.sin_a = ctx->text_sin;
+  run.cos_a = ctx->text_cos;
+  run.raise = ctx->glyph_raise + ctx->glyph_offset;
+  run.cell = ctx->work_fixed_on == 1 ? ctx->work_fixed_spacing * ctx->fixed_cell * ctx->work_width * (run.height - 1) : 0.0f;
+  run.char_width = ctx->char_width;
+  driver->glyph_run(ctx, run);
 }
 
 void qqpsfuse(PlotContext* ctx, int index, bool write) {

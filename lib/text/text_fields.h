@@ -41,12 +41,11 @@ struct PendingGlyphs {
 };
 
 struct TextFields {
-  // Text state.
-  std::int32_t text_height;
+  // Text state; the height, its sine and cosine, the width factor of
+  // chawth and the font name are in device/drawing_fields.h, where the
+  // drivers that set their own glyphs read them.
   std::int32_t text_angle;
-  float text_sin, text_cos;
   std::int32_t font_kind;         // 0 stroke, 1 PostScript, 2 Windows, 3 BDF, 4 TrueType
-  char font_name[80];
   std::int16_t width_table[256];
   std::uint8_t char_clip_on;
   std::int32_t page_check_off;
@@ -98,14 +97,12 @@ struct TextFields {
   float char_slant;
   std::int32_t char_coding;       // 0 STAN 1 ISO1 2 ISO2 3 ISO3 4 ISO5 5 KOI8 6 UTF8 7 ISO7
   float char_spacing;
-  float char_width;
   std::int32_t fixed_spacing;
   float fixed_spacing_width;
   float italic_factor;
   std::int32_t shift_chars_on;
   char shift_chars[8];
   std::int32_t message_frame;
-  std::uint8_t shaded_characters;  // shdcha
 
   // Text option settings (mixalf, setmix, smxalf, texmod, texopt, texval,
   // txtbgd, txtjus, setbas, setexp).

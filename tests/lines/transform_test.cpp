@@ -2,7 +2,7 @@
 // the plane projection of pen points.
 #include <cmath>
 
-#include "core/trf.h"
+#include "pen/trf.h"
 #include "lines_fixture.h"
 #include "pen/pen.h"
 #include "pen/plane.h"

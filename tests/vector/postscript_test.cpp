@@ -11,6 +11,7 @@
 #include "device/primitives.h"
 #include "device/ps.h"
 #include "device/psfont.h"
+#include "text/font.h"
 #include "text/text_hooks.h"
 #include "vector_support.h"
 

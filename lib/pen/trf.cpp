@@ -1,7 +1,7 @@
 // trf.cpp: trfres, trfrot, trfscl and trfshf. Each composing routine starts
 // from the identity after trfres (or a new plot) and composes with what is
 // there otherwise, so the order of the calls decides the result.
-#include "core/trf.h"
+#include "pen/trf.h"
 
 #include <cmath>
 
