@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "core/filever.h"
 #include "core/strutil.h"
+#include "platform/open_regular.h"
 #include "platform/output_file.h"
 #include "velorc.h"
 
@@ -199,7 +200,13 @@ void qqopnerr(PlotContext* ctx) {
     f = ::fdopen(stream.fd, "w");
     if (!f) ::close(stream.fd);
   } else {
-    f = std::fopen(ctx->error_file_name, ctx->message_device == 2 ? "a" : "w");
+    const bool append = ctx->message_device == 2;
+    const int fd = platform::open_regular_fd(ctx->error_file_name, nullptr,
+                                             O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+    if (fd >= 0) {
+      f = ::fdopen(fd, append ? "a" : "w");
+      if (!f) ::close(fd);
+    }
   }
   if (!f) return;
   ctx->error_file = f;
