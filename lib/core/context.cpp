@@ -117,7 +117,6 @@ void init_new_context(PlotContext* ctx) {
   ctx->hw_scale_factor = 1.0f;
   ctx->zbuffer_raster_scale = 1.0f;
   ctx->screen_mode = 4;
-  ctx->wmf_pen_width = 1;
   ctx->byte_swap = 1;
   ctx->message_unit = 6;
   ctx->warnings_on = 1;
@@ -250,11 +249,7 @@ void qqfree_records(PlotContext* ctx) {
   if (ctx->hooks.close_plot_file) ctx->hooks.close_plot_file(ctx);
   if (ctx->hooks.release_fonts) ctx->hooks.release_fonts(ctx);
   if (ctx->hooks.release_device) ctx->hooks.release_device(ctx);
-  if (ctx->hooks.release_pdf) ctx->hooks.release_pdf(ctx);
   if (ctx->hooks.release_widgets) ctx->hooks.release_widgets(ctx);
-  if (ctx->hooks.release_ipe) ctx->hooks.release_ipe(ctx);
-  if (ctx->hooks.release_wmf) ctx->hooks.release_wmf(ctx);
-  if (ctx->hooks.release_ply) ctx->hooks.release_ply(ctx);
   if (ctx->hooks.release_fits) ctx->hooks.release_fits(ctx);
   if (ctx->hooks.release_depth_store) ctx->hooks.release_depth_store(ctx);
 }

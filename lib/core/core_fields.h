@@ -11,7 +11,6 @@
 namespace vk {
 
 struct DeviceRecord;
-struct PdfState;
 class PlotSink;
 
 // The device of a plot when metafl has chosen none: the GKSVEL metafile.
@@ -113,7 +112,6 @@ struct CoreFields {
 
   // Records hung on the context; each owner makes and frees its own.
   DeviceRecord* device_record;
-  PdfState* pdf_state;
   void* image_memory;  // the image memory of the readers (raster/image_memory.h)
   void* fits_state;    // the open FITS file (raster/fits.cpp)
 

@@ -14,14 +14,18 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/plotfile.h"
 #include "platform/platform.h"
 
 namespace vk {
+
+extern const DeviceDriver kCgmDriver;
 
 namespace {
 
@@ -29,6 +33,18 @@ constexpr int kCgmPoints = 100;
 constexpr int kMaxString = 254;  // a count byte of 255 would announce a long string
 constexpr int kLongForm = 31;
 constexpr float kMaxVdc = 32767.0f;
+
+// The driver's state: the picture number (1 at the first), the polyline
+// buffer in CGM units, and the last point of the last polyline written,
+// from which a draw after a colour change goes on.
+struct CgmState {
+  std::int32_t picture = 0;
+  std::int16_t x[kCgmPoints] = {}, y[kCgmPoints] = {};
+  std::int32_t count = 0;
+  std::int16_t last_x = 0, last_y = 0;
+};
+
+CgmState* state(PlotContext* ctx) { return driver_state<CgmState>(ctx, kCgmDriver); }
 
 void put(PlotContext* ctx, std::initializer_list<std::uint8_t> bytes) {
   qqsbuf(ctx, bytes.begin(), static_cast<int>(bytes.size()));
@@ -42,15 +58,15 @@ void put_word(PlotContext* ctx, int v) {
 // The header word of an element in the long form.
 void put_long_head(PlotContext* ctx, int cls, int id) { put_word(ctx, cls << 12 | id << 5 | kLongForm); }
 
-void flush(PlotContext* ctx) {
-  const int n = ctx->cgm_count;
+void flush(PlotContext* ctx, const CgmState* st) {
+  const int n = st->count;
   if (n < 2) return;  // a single point draws nothing and is no valid POLYLINE
   put_long_head(ctx, 4, 1);
   put_word(ctx, 4 * n);
   std::uint8_t b[4 * kCgmPoints];
   for (int i = 0; i < n; ++i) {
-    const auto x = static_cast<std::uint16_t>(ctx->cgm_x[i]);
-    const auto y = static_cast<std::uint16_t>(ctx->cgm_y[i]);
+    const auto x = static_cast<std::uint16_t>(st->x[i]);
+    const auto y = static_cast<std::uint16_t>(st->y[i]);
     b[4 * i] = static_cast<std::uint8_t>(x >> 8);
     b[4 * i + 1] = static_cast<std::uint8_t>(x);
     b[4 * i + 2] = static_cast<std::uint8_t>(y >> 8);
@@ -59,10 +75,10 @@ void flush(PlotContext* ctx) {
   qqsbuf(ctx, b, 4 * n);
 }
 
-void start_with(PlotContext* ctx, std::int16_t x, std::int16_t y) {
-  ctx->cgm_x[0] = x;
-  ctx->cgm_y[0] = y;
-  ctx->cgm_count = 1;
+void start_with(CgmState* st, std::int16_t x, std::int16_t y) {
+  st->x[0] = x;
+  st->y[0] = y;
+  st->count = 1;
 }
 
 std::int16_t to_vdc(float v) {
@@ -72,12 +88,12 @@ std::int16_t to_vdc(float v) {
 }
 
 // BEGIN PICTURE up to BEGIN PICTURE BODY.
-void picture_head(PlotContext* ctx) {
+void picture_head(PlotContext* ctx, const CgmState* st) {
   char name[300];
   if (ctx->cgm_picture_name_set)
     std::snprintf(name, sizeof name, "%s", ctx->cgm_picture_name);
   else
-    std::snprintf(name, sizeof name, "Picture %d", static_cast<int>(ctx->cgm_picture));
+    std::snprintf(name, sizeof name, "Picture %d", static_cast<int>(st->picture));
   put_long_head(ctx, 0, 3);
   qqcgmstr(ctx, name);
   if (ctx->cgm_version == 4) put(ctx, {0x20, 0x26, 0x00, 0x01, 0x3D, 0x4C, 0xCC, 0xC8});
@@ -104,6 +120,7 @@ int cgm_open(PlotContext* ctx) {
   if (!(s > 0)) s = 2.0f;
   ctx->device_scale = s;
   ctx->colour_depth = 24;
+  if (!state(ctx)) return 53;
   qqcgmhdr(ctx, 1);
   return 0;
 }
@@ -128,6 +145,10 @@ void cgm_colour(PlotContext* ctx, const DevColour& c) {
             static_cast<std::uint8_t>(c.blue), 0x00});
 }
 
+void* cgm_create(PlotContext*) { return new (std::nothrow) CgmState(); }
+
+void cgm_release(void* state) { delete static_cast<CgmState*>(state); }
+
 }  // namespace
 
 void qqcgmstr(PlotContext* ctx, const char* text) {
@@ -141,6 +162,8 @@ void qqcgmstr(PlotContext* ctx, const char* text) {
 }
 
 void qqcgmhdr(PlotContext* ctx, int mode) {
+  CgmState* st = state(ctx);
+  if (!st) return;
   if (mode == 1) {
     put_long_head(ctx, 0, 1);
     qqcgmstr(ctx, ctx->plot_file_name);
@@ -155,55 +178,59 @@ void qqcgmhdr(PlotContext* ctx, int mode) {
     put_long_head(ctx, 1, 2);
     qqcgmstr(ctx, text);
     put(ctx, {0x11, 0x66, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x01});
-    ctx->cgm_picture = 1;
+    st->picture = 1;
   } else {
     qqcgmlin(ctx, 0, 0, kCgmKeep);
     put(ctx, {0x00, 0xA0});
-    ++ctx->cgm_picture;
+    ++st->picture;
   }
-  picture_head(ctx);
+  picture_head(ctx, st);
   if (mode == 1) qqcgmlin(ctx, 0, 0, kCgmEmpty);
-  ctx->cgm_count = 0;
-  ctx->cgm_last_x = ctx->cgm_last_y = 0;
+  st->count = 0;
+  st->last_x = st->last_y = 0;
 }
 
 void qqcgmlin(PlotContext* ctx, int x, int y, int mode) {
+  CgmState* st = state(ctx);
+  if (!st) return;
   const auto px = static_cast<std::int16_t>(x), py = static_cast<std::int16_t>(y);
   switch (mode) {
     case kCgmEmpty:
-      ctx->cgm_count = 0;
-      ctx->cgm_last_x = ctx->cgm_last_y = 0;
+      st->count = 0;
+      st->last_x = st->last_y = 0;
       return;
     case kCgmDraw:
-      if (ctx->cgm_count == 0) start_with(ctx, ctx->cgm_last_x, ctx->cgm_last_y);
-      ctx->cgm_x[ctx->cgm_count] = px;
-      ctx->cgm_y[ctx->cgm_count] = py;
-      if (++ctx->cgm_count == kCgmPoints) {
-        flush(ctx);
-        start_with(ctx, px, py);
+      if (st->count == 0) start_with(st, st->last_x, st->last_y);
+      st->x[st->count] = px;
+      st->y[st->count] = py;
+      if (++st->count == kCgmPoints) {
+        flush(ctx, st);
+        start_with(st, px, py);
       }
       return;
     case kCgmKeep:
-      if (ctx->cgm_count > 0) {
-        flush(ctx);
-        ctx->cgm_last_x = ctx->cgm_x[ctx->cgm_count - 1];
-        ctx->cgm_last_y = ctx->cgm_y[ctx->cgm_count - 1];
+      if (st->count > 0) {
+        flush(ctx, st);
+        st->last_x = st->x[st->count - 1];
+        st->last_y = st->y[st->count - 1];
       }
-      ctx->cgm_count = 0;
+      st->count = 0;
       return;
     case kCgmEnd:
-      flush(ctx);
-      ctx->cgm_count = 0;
+      flush(ctx, st);
+      st->count = 0;
       return;
     default:
-      flush(ctx);
-      start_with(ctx, px, py);
+      flush(ctx, st);
+      start_with(st, px, py);
       return;
   }
 }
 
 extern const DeviceDriver kCgmDriver = {
     .name = "cgm",
+    .create = cgm_create,
+    .release = cgm_release,
     .open = cgm_open,
     .close = cgm_close,
     .new_page = cgm_new_page,

@@ -9,9 +9,15 @@
 namespace vk {
 
 struct DeviceDriver;
-struct IpeWriter;
-struct WmfState;
 struct PlyCollector;
+struct PsFontSettings;
+
+// A driver's own state on the context (device/driver_state.h).
+struct DriverStateSlot {
+  const DeviceDriver* driver;
+  void* state;
+};
+constexpr int kDriverStateSlots = 16;
 
 // background_mode 2: the colours are reversed (a white page, black ink).
 constexpr std::int32_t kBackgroundReversed = 2;
@@ -23,16 +29,7 @@ struct DeviceFields {
 
   // Output primitives.
   std::int32_t current_colour;      // colour value last set through qqdcolour
-  std::int32_t last_pen_code;       // GKSVEL: pen code last written; 0 forces the next
   float gl_last_x, gl_last_y;       // OpenGL: last pen position in window units
-  std::int32_t java_last_x, java_last_y;
-  // CGM: the picture number (1 at the first), the polyline buffer of
-  // kCgmPoints points in CGM units, and the last point of the last
-  // polyline written, from which a draw after a colour change goes on.
-  std::int32_t cgm_picture;
-  std::int16_t cgm_x[100], cgm_y[100];
-  std::int32_t cgm_count;
-  std::int16_t cgm_last_x, cgm_last_y;
   std::int32_t hatch_rotation;      // angle of the hatch pass of qqdfill; 0 not rotated
   float hatch_sin, hatch_cos;
   std::int32_t hatch_skipping;      // set by the scan fill: 1 while a skipped hatch line runs
@@ -40,7 +37,6 @@ struct DeviceFields {
   // Fixed when the device opens.
   float device_scale;               // device units per plot unit
   std::int32_t colour_depth;        // bits per pixel of the output: 8 or 24
-  std::int32_t java_width, java_height;  // applet size in pixels
 
   // The plot that velini starts.
   std::int32_t vector_count;        // pen draws (a rectangle counts 4)
@@ -91,11 +87,12 @@ struct DeviceFields {
   std::int32_t tiff_window[4];      // x, y, width, height
   std::int32_t tiff_window_given;
 
-  // The IPE and WMF/EMF writers, made at their first plot; the pen width
-  // of the WMF/EMF pens in device units (1 at first).
-  IpeWriter* ipe_writer;
-  WmfState* wmf_state;
-  std::int32_t wmf_pen_width;
+  // The drivers' own states, the last one used first; each is made by its
+  // driver when first needed and freed with the context.
+  DriverStateSlot driver_states[kDriverStateSlots];
+  // The PostScript font settings (psfont, psmode, psmeta) that the drivers
+  // setting those fonts read, made on first use; null: the defaults.
+  PsFontSettings* ps_font_settings;
 
   // PLY collection: 1 between plyini and plyfin; the polygons collected.
   std::uint8_t ply_enabled;

@@ -81,7 +81,7 @@ int getxid(const char* copt) {
   if (!ctx) return 0;
   const int k = qqkeyidx(ctx, "WIND+SCRE+PIXM", 3, copt);
   if (k == 0 || k == 2) return -1;
-  return static_cast<int>(qqgetopt(ctx, k == 1 ? kOptOwnWindow : kOptOutsideBitmap));
+  return static_cast<int>(k == 1 ? screen_current_window(ctx) : screen_current_bitmap(ctx));
 }
 
 }  // extern "C"

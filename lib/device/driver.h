@@ -64,7 +64,7 @@ struct DevColour {
 enum DriverCaps : std::uint32_t {
   kCapPixels = 1u << 0,       // a pixel page (screen, raster): pixel_line/symbol form the
                               // rectangle and symbol fast paths, and the screen options
-                              // (qqsetopt) reach it
+                              // (device/window_options.h) reach it
   kCapRawColour = 1u << 1,    // colour gets the colour value as it is (screen, raster)
   kCapScreen = 1u << 2,       // a screen of its own (windows, GL): no plot file; rectangles
                               // end on their last pixel
@@ -74,9 +74,12 @@ enum DriverCaps : std::uint32_t {
   kCapPlotUnits = 1u << 5,    // the device keeps plot units: no device step is finer
   kCapPsFonts = 1u << 6,      // sets texts in the standard PostScript fonts (psfont, hwfont)
   kCapPsCopyright = 1u << 7,  // its PostScript fonts hold the copyright sign; else it is drawn as strokes
-  kCapTimesOnly = 1u << 8,    // of the PostScript fonts only the four Times faces (IPE)
-  kCapEvenBrackets = 1u << 9, // growing formula brackets in its fonts get no extra space after an
-                              // opening one and 0.2 heights before a closing one (PDF)
+};
+
+// How growing formula brackets are spaced in a device's fonts.
+enum class BracketSpacing : std::uint8_t {
+  kStandard,  // the shared rule
+  kEven,      // no extra space after an opening bracket, 0.2 heights before a closing one
 };
 
 // A run of glyphs that the device sets in its own font, as the text layer
@@ -123,6 +126,15 @@ enum FillStatus : int {
 struct DeviceDriver {
   const char* name = "";
   std::uint32_t caps = 0;
+  // Font metrics of a device that sets standard PostScript fonts: how many
+  // of them it has, counted from the first (the four Times faces: 4); 0 all.
+  std::uint8_t ps_face_limit = 0;
+  BracketSpacing brackets = BracketSpacing::kStandard;
+  // The driver's own state (device/driver_state.h): create makes it when a
+  // verb first asks for it (null: no memory), release frees it with the
+  // context. null create: the driver keeps no state.
+  void* (*create)(PlotContext* ctx) = nullptr;
+  void (*release)(void* state) = nullptr;
   // Prologue (after the plot file is open): sets device_scale and
   // colour_depth and writes the head of the file. 0 or a warning code.
   int (*open)(PlotContext* ctx) = nullptr;
@@ -184,6 +196,24 @@ struct DeviceDriver {
   // page; null: the device has no page image of its own (screen and
   // raster draw into their pixels, other devices have none).
   void (*page_image)(PlotContext* ctx, const PageImage& image) = nullptr;
+  // The pixels of the page image (the screen window's bitmap, the raster,
+  // the memory raster of a page image on paper), for the pixel routines
+  // and the image files; pixel positions (x right, y down), colour indices
+  // (mode 0) or red, green, blue triples (mode 1). null put_pixel_row: the
+  // device has no pixels to give.
+  // Opens (start) or closes direct access to the pixels; 0, or 1 when
+  // there are none. null: always open.
+  int (*pixel_access)(PlotContext* ctx, bool start) = nullptr;
+  // n pixels of row y from x, already inside the page.
+  void (*put_pixel_row)(PlotContext* ctx, const std::uint8_t* pixels, int x, int y, int n, int mode) = nullptr;
+  // A width x height block from (x, y), rows downwards (upwards for a
+  // negative height).
+  void (*get_pixel_rows)(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height,
+                         int mode) = nullptr;
+  // One pixel in a colour value; outside the page nothing is drawn.
+  void (*put_pixel)(PlotContext* ctx, int x, int y, std::int32_t colour) = nullptr;
+  // One pixel inside the page: an index (mode 0) or an explicit colour value.
+  std::int32_t (*get_pixel)(PlotContext* ctx, int x, int y, int mode) = nullptr;
 
   // Text the device sets itself (a table that leaves them out has them null).
   // The glyphs of a run, each in turn; null: the glyphs are drawn as strokes.

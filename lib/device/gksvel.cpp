@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/fields.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
@@ -18,7 +20,20 @@
 
 namespace vk {
 
+extern const DeviceDriver kGksvelDriver;
+
 namespace {
+
+// The driver's state: the pen code last written; 0 forces the next.
+struct GksState {
+  int last_pen = 0;
+};
+
+GksState* state(PlotContext* ctx) { return driver_state<GksState>(ctx, kGksvelDriver); }
+
+void* gks_create(PlotContext*) { return new (std::nothrow) GksState(); }
+
+void gks_release(void* state) { delete static_cast<GksState*>(state); }
 
 void put_field(PlotContext* ctx, double value) {
   char f[24];
@@ -39,14 +54,16 @@ int gks_open(PlotContext* ctx) {
   n += qqfield(head + n, 24, b, 1, 10);
   head[n++] = '\n';
   head[n] = '\0';
+  GksState* st = state(ctx);
+  if (!st) return 53;
   if (ctx->plot_file && std::fputs(head, ctx->plot_file) < 0) ctx->plot_file_failed = 1;
-  ctx->last_pen_code = 0;
+  st->last_pen = 0;
   return 0;
 }
 
 void gks_close(PlotContext* ctx) {
   put_field(ctx, 9.0);
-  ctx->last_pen_code = 0;
+  if (GksState* st = state(ctx)) st->last_pen = 0;
 }
 
 // Coordinates stay inside the ten-character field whatever the caller gave.
@@ -56,14 +73,15 @@ double coord(float v) {
 }
 
 void gks_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != kPenDraw && pen != kPenMove) return;
+  GksState* st = state(ctx);
+  if (!st || (pen != kPenDraw && pen != kPenMove)) return;
   float dx, dy;
   qqdform(ctx, CoordForm::kFlipped, x, y, &dx, &dy);
   put_field(ctx, coord(dx));
   put_field(ctx, coord(dy));
-  if (pen != ctx->last_pen_code) {
+  if (pen != st->last_pen) {
     put_field(ctx, pen);
-    ctx->last_pen_code = pen;
+    st->last_pen = pen;
   }
 }
 
@@ -198,6 +216,8 @@ int qqgksrd(PlotContext* ctx, const char* name, int x, int y, int w, int h) {
 extern const DeviceDriver kGksvelDriver = {
     .name = "gksvel",
     .caps = kCapPlotUnits,
+    .create = gks_create,
+    .release = gks_release,
     .open = gks_open,
     .close = gks_close,
     .line = gks_line,

@@ -4,6 +4,7 @@
 #include "device/image_out.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/checks.h"
@@ -96,18 +97,19 @@ bool qqimgjob(PlotContext* ctx, ImageJob* job) {
 
 namespace {
 
-void get_rows(PlotContext* ctx, int device, std::uint8_t* buffer, int x, int y, int width, int height, int mode) {
-  if (device > 100)
-    qqrget(ctx, buffer, x, y, width, height, mode);
-  else
-    qqwgetrw(ctx, buffer, x, y, width, height, mode);
+void get_rows(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode) {
+  const DeviceDriver* d = qqdriver(ctx->device_number);
+  if (d->get_pixel_rows) {
+    d->get_pixel_rows(ctx, buffer, x, y, width, height, mode);
+    return;
+  }
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  std::memset(buffer, 0, static_cast<std::size_t>(width) * rows * (mode == 0 ? 1 : 3));
 }
 
-void put_row(PlotContext* ctx, int device, const std::uint8_t* rgb, int x, int y, int n) {
-  if (device > 100)
-    qqrputrw(ctx, rgb, x, y, n, 1);
-  else
-    qqwputrw(ctx, rgb, x, y, n, 1);
+void put_row(PlotContext* ctx, const std::uint8_t* rgb, int x, int y, int n) {
+  const DeviceDriver* d = qqdriver(ctx->device_number);
+  if (d->put_pixel_row) d->put_pixel_row(ctx, rgb, x, y, n, 1);
 }
 
 }  // namespace
@@ -125,15 +127,13 @@ namespace {
 class ScreenSnapshot {
  public:
   explicit ScreenSnapshot(PlotContext* ctx) : ctx_(ctx) {
-    if (ctx->device_number > 100) return;
-    int status = 0;
-    qqwsnap(ctx, 0, &status);
-    ok_ = status == 0;
-    snapped_ = ok_;
+    const DeviceDriver* d = qqdriver(ctx->device_number);
+    if (!d->pixel_access) return;
+    ok_ = d->pixel_access(ctx, true) == 0;
+    if (ok_) access_ = d->pixel_access;
   }
   ~ScreenSnapshot() {
-    int ignored = 0;
-    if (snapped_) qqwsnap(ctx_, 1, &ignored);
+    if (access_) access_(ctx_, false);
   }
   ScreenSnapshot(const ScreenSnapshot&) = delete;
   ScreenSnapshot& operator=(const ScreenSnapshot&) = delete;
@@ -142,7 +142,7 @@ class ScreenSnapshot {
  private:
   PlotContext* ctx_;
   bool ok_ = true;
-  bool snapped_ = false;
+  int (*access_)(PlotContext*, bool) = nullptr;  // set while the pixels are open
 };
 
 }  // namespace

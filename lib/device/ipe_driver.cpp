@@ -11,6 +11,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -20,6 +21,8 @@
 #include "platform/platform.h"
 
 namespace vk {
+
+extern const DeviceDriver kIpeDriver;
 
 // The IPE writer of a context, made at its first IPE plot.
 struct IpeWriter {
@@ -31,22 +34,15 @@ struct IpeWriter {
 
 namespace {
 
-void release_ipe(PlotContext* ctx) {
-  delete ctx->ipe_writer;
-  ctx->ipe_writer = nullptr;
-}
+void* ipe_create(PlotContext*) { return new (std::nothrow) IpeWriter(); }
 
-IpeWriter* writer(PlotContext* ctx) {
-  if (!ctx->ipe_writer) {
-    ctx->ipe_writer = new (std::nothrow) IpeWriter();
-    ctx->hooks.release_ipe = release_ipe;
-  }
-  return ctx->ipe_writer;
-}
+void ipe_release(void* state) { delete static_cast<IpeWriter*>(state); }
+
+IpeWriter* writer(PlotContext* ctx) { return driver_state<IpeWriter>(ctx, kIpeDriver); }
 
 // The open writer, or null outside an IPE file.
 IpeWriter* open_writer(PlotContext* ctx) {
-  IpeWriter* w = ctx->ipe_writer;
+  IpeWriter* w = existing_driver_state<IpeWriter>(ctx, kIpeDriver);
   return w && w->active && ctx->plot_sink ? w : nullptr;
 }
 
@@ -181,7 +177,7 @@ void ipe_line(PlotContext* ctx, float x, float y, int pen) {
 
 void ipe_colour(PlotContext* ctx, const DevColour& c) {
   break_path(ctx);
-  if (IpeWriter* w = ctx->ipe_writer) {
+  if (IpeWriter* w = existing_driver_state<IpeWriter>(ctx, kIpeDriver)) {
     w->red = c.red;
     w->green = c.green;
     w->blue = c.blue;
@@ -245,7 +241,7 @@ void ipe_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
 // layer draws the width; else the device's own, at least the thinnest.
 void ipe_line_width(PlotContext* ctx, float width, bool own) {
   break_path(ctx);
-  IpeWriter* w = ctx->ipe_writer;
+  IpeWriter* w = existing_driver_state<IpeWriter>(ctx, kIpeDriver);
   if (!w) return;
   const float thin = thin_pen(ctx);
   if (std::fabs(width - 1.0f) <= 0.001f) {
@@ -326,7 +322,10 @@ void ipe_glyph_run(PlotContext* ctx, const GlyphRun& run) {
 
 extern const DeviceDriver kIpeDriver = {
     .name = "ipe",
-    .caps = kCapPsFonts | kCapTimesOnly,
+    .caps = kCapPsFonts,
+    .ps_face_limit = 4,
+    .create = ipe_create,
+    .release = ipe_release,
     .open = ipe_open,
     .close = ipe_close,
     .new_page = ipe_new_page,

@@ -4,18 +4,34 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/context.h"
 #include "core/dates.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
 
 namespace vk {
 
+extern const DeviceDriver kJavaDriver;
+
 namespace {
+
+// The driver's state: the applet's size in pixels and the last pen position.
+struct JavaState {
+  int width = 0, height = 0;
+  int last_x = 0, last_y = 0;
+};
+
+JavaState* state(PlotContext* ctx) { return driver_state<JavaState>(ctx, kJavaDriver); }
+
+void* java_create(PlotContext*) { return new (std::nothrow) JavaState(); }
+
+void java_release(void* state) { delete static_cast<JavaState*>(state); }
 
 void out(PlotContext* ctx, const char* fmt, int a, int b, int c, int d) {
   if (ctx->plot_file && std::fprintf(ctx->plot_file, fmt, a, b, c, d) < 0) ctx->plot_file_failed = 1;
@@ -53,9 +69,11 @@ int java_open(PlotContext* ctx) {
     s = std::fmin(s, ctx->units_factor * ctx->scale_factor * static_cast<float>((pw > ph ? pw : ph) - 1) / 2969.0f);
   ctx->device_scale = s;
   ctx->colour_depth = 24;
-  ctx->java_width = pw;
-  ctx->java_height = ph;
-  ctx->java_last_x = ctx->java_last_y = 0;
+  JavaState* st = state(ctx);
+  if (!st) return 53;
+  st->width = pw;
+  st->height = ph;
+  st->last_x = st->last_y = 0;
   std::FILE* f = ctx->plot_file;
   if (!f) return 0;
   char date[11], time[9], cls[64];
@@ -79,12 +97,13 @@ void java_close(PlotContext* ctx) {
 }
 
 void java_line(PlotContext* ctx, float x, float y, int pen) {
-  if (pen != kPenDraw && pen != kPenMove) return;
+  JavaState* st = state(ctx);
+  if (!st || (pen != kPenDraw && pen != kPenMove)) return;
   int px, py;
   qqdformi(ctx, CoordForm::kScreen, x, y, &px, &py);
-  if (pen == kPenDraw) out(ctx, "  g.drawLine (%d,%d,%d,%d);\n", ctx->java_last_x, ctx->java_last_y, px, py);
-  ctx->java_last_x = px;
-  ctx->java_last_y = py;
+  if (pen == kPenDraw) out(ctx, "  g.drawLine (%d,%d,%d,%d);\n", st->last_x, st->last_y, px, py);
+  st->last_x = px;
+  st->last_y = py;
 }
 
 void java_colour(PlotContext* ctx, const DevColour& c) {
@@ -104,13 +123,16 @@ void java_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, st
 }
 
 void java_erase(PlotContext* ctx) {
-  out(ctx, "  g.clearRect (0,0,%d,%d);\n", ctx->java_width, ctx->java_height, 0, 0);
+  const JavaState* st = state(ctx);
+  if (st) out(ctx, "  g.clearRect (0,0,%d,%d);\n", st->width, st->height, 0, 0);
 }
 
 }  // namespace
 
 extern const DeviceDriver kJavaDriver = {
     .name = "java",
+    .create = java_create,
+    .release = java_release,
     .open = java_open,
     .close = java_close,
     .line = java_line,

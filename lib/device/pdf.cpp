@@ -10,13 +10,14 @@
 #include <new>
 
 #include "core/context.h"
+#include "device/driver_state.h"
 #include "device/pathemit.h"
 #include "device/pdfpipe.h"
-#include "device/ps.h"
-#include "device/svg.h"
 #include "platform/platform.h"
 
 namespace vk {
+
+extern const DeviceDriver kPdfDriver;
 
 namespace {
 
@@ -156,7 +157,7 @@ void stroke_path(PdfState* st) {
 // open path is stroked and the open text ended. Null when no content stream
 // takes operators.
 PdfState* paint_target(PlotContext* ctx) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!content_open(st)) return nullptr;
   stroke_path(st);
   end_text(st);
@@ -443,22 +444,9 @@ PdfState::~PdfState() { close_file(this); }
 
 int qqwinansi(int code) { return code >= 127 && code <= 187 ? kWinAnsi[code - 127] : 0; }
 
-namespace {
+PdfState* qqpdfstate(PlotContext* ctx) { return driver_state<PdfState>(ctx, kPdfDriver); }
 
-void release_pdf(PlotContext* ctx) {
-  delete ctx->pdf_state;
-  ctx->pdf_state = nullptr;
-}
-
-}  // namespace
-
-PdfState* qqpdfstate(PlotContext* ctx) {
-  if (!ctx->pdf_state) {
-    ctx->pdf_state = new (std::nothrow) PdfState();
-    ctx->hooks.release_pdf = release_pdf;
-  }
-  return ctx->pdf_state;
-}
+PdfState* existing_pdf_state(PlotContext* ctx) { return existing_driver_state<PdfState>(ctx, kPdfDriver); }
 
 void qqpdfput(PdfState* st, const void* bytes, std::int64_t n) {
   if (n <= 0) return;
@@ -651,7 +639,7 @@ int qqpdfopn(PlotContext* ctx, std::FILE* file, int width, int height, int mode,
 }
 
 void qqpdfops(PlotContext* ctx, float x, float y, int op) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!st || st->object_kinds.empty()) return;  // no PDF open
   // While an image stream is open only its end and the close apply.
   if (st->image_stream && op != kPdfOpImageEnd && op != kPdfOpFinish) return;
@@ -765,7 +753,7 @@ void qqpdfops(PlotContext* ctx, float x, float y, int op) {
 }
 
 void qqpdfdraws(PlotContext* ctx, const float* x, const float* y, int n) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!st || st->object_kinds.empty() || st->image_stream) return;
   end_text(st);
   // The operators of several points go to the stream in one piece; a
@@ -834,7 +822,7 @@ void qqpdfrec(PlotContext* ctx, float x, float y, float width, float height) {
 }
 
 void qqpdftxt(PlotContext* ctx, int code, const float m[7], int angle, int font, int size) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!content_open(st)) return;
   if (font < 0 || font >= kPsFontCount) font = 0;
   stroke_path(st);
@@ -862,7 +850,7 @@ void qqpdftxt(PlotContext* ctx, int code, const float m[7], int angle, int font,
 }
 
 void qqpdfraw(PlotContext* ctx, const std::uint8_t* bytes, std::int64_t n) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!st || !st->stream_open || !st->image_stream) return;
   // Only the pixels the image dictionary announced are taken.
   const std::int64_t size = static_cast<std::int64_t>(st->image_width) * st->image_height * 3;
@@ -872,7 +860,7 @@ void qqpdfraw(PlotContext* ctx, const std::uint8_t* bytes, std::int64_t n) {
 }
 
 int qqpdfmrk(PlotContext* ctx, const char* text, int level) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   if (!st || st->object_kinds.empty() || level < 0 || level > 4) return 0;
   bool seen[5] = {};
   for (const PdfBookmark& b : st->bookmarks) seen[b.level] = true;
@@ -888,7 +876,7 @@ int qqpdfmrk(PlotContext* ctx, const char* text, int level) {
 }
 
 std::int64_t qqpdfget(PlotContext* ctx, std::uint8_t* buffer, std::int64_t n) {
-  PdfState* st = ctx->pdf_state;
+  PdfState* st = existing_pdf_state(ctx);
   const bool have = st && st->memory_valid && st->written > 0;
   if (n == 0) return have ? st->written : 0;
   if (st && st->memory_valid && st->memory_full) return -1;

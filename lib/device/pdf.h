@@ -4,10 +4,9 @@
 // worker threads (device/pdfpipe.h); the file goes to disk in large writes
 // or into a memory copy that pdfbuf hands out.
 //
-// The record also holds the PostScript and SVG writers of the context and
-// its PostScript font settings: one vector-output record per context, made
-// on first use, kept after velfin (the memory copy must outlive the plot)
-// and freed with the context.
+// The record is the PDF driver's state: made on first use, kept after
+// velfin (the memory copy must outlive the plot) and freed with the
+// context.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +22,6 @@ namespace vk {
 
 struct PlotContext;
 class PdfPipeline;
-struct PsWriter;
-struct SvgWriter;
 
 struct PdfBookmark {
   int level;  // 0 CHAP to 4 SUBP
@@ -91,17 +88,14 @@ struct PdfState {
   bool memory_valid = false;  // a finished PDF waits in memory_copy
   std::vector<PdfBookmark> bookmarks;
 
-  // The other vector writers and the PostScript font settings.
-  PsFontSettings ps_font;
-  std::unique_ptr<PsWriter> ps;
-  std::unique_ptr<SvgWriter> svg;
-
   PdfState();
   ~PdfState();
 };
 
 // The context's record, made on first use (null when memory is short).
 PdfState* qqpdfstate(PlotContext* ctx);
+// The record if it has been made, else null.
+PdfState* existing_pdf_state(PlotContext* ctx);
 
 // pdfmod bits.
 constexpr int kPdfCompress = 1;

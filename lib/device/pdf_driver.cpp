@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "core/checks.h"
@@ -62,7 +63,7 @@ int pdf_open(PlotContext* ctx) {
 void pdf_close(PlotContext* ctx) {
   qqpdfops(ctx, 0, 0, kPdfOpFinish);
   // The PDF writes its own file: a failed write or close is the plot file's.
-  const PdfState* st = ctx->pdf_state;
+  const PdfState* st = existing_pdf_state(ctx);
   if (st && st->write_error && !st->to_memory && ctx->plot_file_failed == 0) ctx->plot_file_failed = 1;
 }
 
@@ -177,11 +178,18 @@ void pdf_page_image(PlotContext* ctx, const PageImage& p) {
   if (mask) qqpdfops(ctx, 0.0f, 0.0f, kPdfOpImageMask);
 }
 
+void* pdf_create(PlotContext*) { return new (std::nothrow) PdfState(); }
+
+void pdf_release(void* state) { delete static_cast<PdfState*>(state); }
+
 }  // namespace
 
 extern const DeviceDriver kPdfDriver = {
     .name = "pdf",
-    .caps = kCapRecolour | kCapPaper | kCapPsFonts | kCapPsCopyright | kCapEvenBrackets,
+    .caps = kCapRecolour | kCapPaper | kCapPsFonts | kCapPsCopyright,
+    .brackets = BracketSpacing::kEven,
+    .create = pdf_create,
+    .release = pdf_release,
     .open = pdf_open,
     .close = pdf_close,
     .new_page = pdf_new_page,
@@ -196,6 +204,11 @@ extern const DeviceDriver kPdfDriver = {
     .line_join = pdf_line_join,
     .miter_limit = pdf_miter_limit,
     .page_image = pdf_page_image,
+    // the page image is a memory raster while it is open
+    .put_pixel_row = qqrputrw,
+    .get_pixel_rows = qqrget,
+    .put_pixel = qqrputpx,
+    .get_pixel = qqrgetpx,
     .glyph_run = ps_glyph_run,
     .zbuffer_page_factor = 1.0f,
 };

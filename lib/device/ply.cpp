@@ -26,6 +26,7 @@
 #include "core/strutil.h"
 #include "device/pathemit.h"
 #include "device/plotfile.h"
+#include "device/records.h"
 #include "velorc.h"
 
 namespace vk {
@@ -67,12 +68,12 @@ struct PlyCollector {
   std::unordered_map<VertexKey, std::int32_t, VertexHash> index;
 };
 
-namespace {
-
-void release_ply(PlotContext* ctx) {
+void free_ply_collection(PlotContext* ctx) {
   delete ctx->ply_collector;
   ctx->ply_collector = nullptr;
 }
+
+namespace {
 
 // Room for `more` entries, grown in whole steps.
 template <class T>
@@ -168,7 +169,7 @@ void qqplyadd(PlotContext* ctx, const float* x, const float* y, const float* z, 
       return;
     }
     ctx->ply_collector = c;
-    ctx->hooks.release_ply = release_ply;
+    set_device_release(ctx);
   }
   const std::size_t vertices = c->x.size(), entries = c->faces.size();
   std::vector<VertexKey> added;  // keys new to the table, taken back on failure
@@ -239,7 +240,7 @@ void qqplywrt(PlotContext* ctx, const char* file, const char* object, int skip, 
     const bool written = f && write_file(ctx->ply_collector ? *ctx->ply_collector : empty, f, object ? object : "");
     if ((f && std::fclose(f) != 0) || !written) *error = 1;
   }
-  release_ply(ctx);
+  free_ply_collection(ctx);
 }
 
 void discard_ply(PlotContext* ctx) {

@@ -22,4 +22,7 @@ void qqplywrt(PlotContext* ctx, const char* file, const char* object, int skip, 
 // velfin: a collection still on is thrown away unwritten.
 void discard_ply(PlotContext* ctx);
 
+// Frees the collection (with the context).
+void free_ply_collection(PlotContext* ctx);
+
 }  // namespace vk

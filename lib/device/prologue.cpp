@@ -5,6 +5,11 @@
 #include "core/messages.h"
 #include "device/devtable.h"
 #include "device/driver.h"
+#include "device/plot_output.h"
+#include "device/plotfile.h"
+#include "device/ply.h"
+#include "device/primitives.h"
+#include "device/screen_state.h"
 
 namespace vk {
 
@@ -31,6 +36,26 @@ int qqfepil(PlotContext* ctx) {
   ctx->poly_count = 0;
   ctx->device_driver = nullptr;
   return dev::is_screen_below_file(device) || device == dev::kVirt ? 0 : 1;
+}
+
+void open_plot_output(PlotContext* ctx) {
+  if (!(device_caps(ctx->device_number) & kCapScreen)) {
+    if (qqfopen(ctx) == 0 && ctx->level == 1) qqfhead(ctx);
+  } else {
+    qqfhead(ctx);  // the screen family opens its window
+  }
+}
+
+int close_plot_output(PlotContext* ctx) {
+  discard_ply(ctx);
+  const int mode = qqfepil(ctx);
+  qqfclose(ctx);
+  if (ctx->plot_file_failed == 1) report_plot_file_error(ctx);
+  return mode;
+}
+
+void finish_plot_output(PlotContext* ctx) {
+  if (device_caps(ctx->device_number) & kCapScreen) qqwcbk(ctx);
 }
 
 }  // namespace vk

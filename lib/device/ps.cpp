@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/strutil.h"
 #include "device/devtable.h"
+#include "device/driver_state.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -20,6 +21,8 @@
 #include "velkor_version.h"
 
 namespace vk {
+
+extern const DeviceDriver kPsDriver;
 
 namespace {
 
@@ -113,12 +116,7 @@ constexpr const char* kProcedures[] = {
 };
 static_assert(sizeof kProcedures / sizeof kProcedures[0] == 83);
 
-PsWriter* writer(PlotContext* ctx) {
-  PdfState* st = qqpdfstate(ctx);
-  if (!st) return nullptr;
-  if (!st->ps) st->ps.reset(new (std::nothrow) PsWriter());
-  return st->ps.get();
-}
+PsWriter* writer(PlotContext* ctx) { return driver_state<PsWriter>(ctx, kPsDriver); }
 
 bool turned(const PlotContext* ctx) { return ctx->page_width > ctx->page_height && ctx->page_rotation != 2; }
 
@@ -187,7 +185,7 @@ float qqpsscale(const PlotContext* ctx) {
 void qqpsend(PlotContext* ctx, PsPart part) {
   PsWriter* w = writer(ctx);
   if (!w) return;
-  const PsFontSettings& fs = ctx->pdf_state->ps_font;
+  const PsFontSettings& fs = ps_fonts_in_force(ctx);
   const int device = ctx->device_number;
   const bool eps = device == dev::kEps;
   const bool single = fs.ps_page_mode == 1;
@@ -421,7 +419,7 @@ void qqpsglyph(PlotContext* ctx, const GlyphRun& run, int i) {
     words(ctx, t);
     return;
   }
-  const PsFontSettings& fs = ctx->pdf_state->ps_font;
+  const PsFontSettings& fs = ps_fonts_in_force(ctx);
   const double r = rot * 3.14159265358979 / 180.0;
   const float m[7] = {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r)),
                       static_cast<float>(-std::sin(r)), static_cast<float>(std::cos(r)),

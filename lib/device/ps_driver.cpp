@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/context.h"
 #include "core/kernel.h"
 #include "device/devtable.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/paper_driver.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -18,6 +20,8 @@
 #include "raster/raster.h"
 
 namespace vk {
+
+extern const DeviceDriver kPsDriver;
 
 namespace {
 
@@ -55,8 +59,12 @@ class PsLines {
   PlotContext* ctx_;
 };
 
+void* ps_create(PlotContext*) { return new (std::nothrow) PsWriter(); }
+
+void ps_release(void* state) { delete static_cast<PsWriter*>(state); }
+
 int ps_open(PlotContext* ctx) {
-  if (!qqpdfstate(ctx)) return 53;
+  if (!driver_state<PsWriter>(ctx, kPsDriver)) return 53;
   ctx->device_scale = qqpsscale(ctx);
   ctx->colour_depth = 24;
   qqpsend(ctx, kPsHead);
@@ -244,6 +252,8 @@ void ps_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std:
 extern const DeviceDriver kPsDriver = {
     .name = "postscript",
     .caps = kCapRecolour | kCapPaper | kCapPsFonts,
+    .create = ps_create,
+    .release = ps_release,
     .open = ps_open,
     .close = ps_close,
     .new_page = ps_new_page,
@@ -259,6 +269,11 @@ extern const DeviceDriver kPsDriver = {
     .line_join = ps_line_join,
     .miter_limit = ps_miter_limit,
     .page_image = ps_page_image,
+    // the page image is a memory raster while it is open
+    .put_pixel_row = qqrputrw,
+    .get_pixel_rows = qqrget,
+    .put_pixel = qqrputpx,
+    .get_pixel = qqrgetpx,
     .glyph_run = ps_glyph_run,
     .font_select = ps_font_select,
     .font_size = ps_font_size,

@@ -13,6 +13,7 @@
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
+#include "device/records.h"
 #include "velorc.h"
 
 namespace vk {
@@ -56,23 +57,33 @@ const PsFontRow kPsFonts[kPsFontCount] = {
 };
 
 PsFontSettings* qqpsfset(PlotContext* ctx) {
-  PdfState* st = qqpdfstate(ctx);
-  return st ? &st->ps_font : nullptr;
+  if (!ctx->ps_font_settings) {
+    ctx->ps_font_settings = new (std::nothrow) PsFontSettings();
+    set_device_release(ctx);
+  }
+  return ctx->ps_font_settings;
 }
 
-int qqpsfheight(PlotContext* ctx) {
-  const PsFontSettings* fs = ctx->pdf_state ? &ctx->pdf_state->ps_font : nullptr;
-  return fs ? fs->ps_font_height : 683;
+const PsFontSettings& ps_fonts_in_force(const PlotContext* ctx) {
+  static const PsFontSettings kDefaults;
+  return ctx->ps_font_settings ? *ctx->ps_font_settings : kDefaults;
 }
 
-int qqpsalfmode(PlotContext* ctx) { return ctx->pdf_state ? ctx->pdf_state->ps_font.ps_alphabet_mode : 0; }
+void free_ps_font_settings(PlotContext* ctx) {
+  delete ctx->ps_font_settings;
+  ctx->ps_font_settings = nullptr;
+}
+
+int qqpsfheight(PlotContext* ctx) { return ps_fonts_in_force(ctx).ps_font_height; }
+
+int qqpsalfmode(PlotContext* ctx) { return ps_fonts_in_force(ctx).ps_alphabet_mode; }
 
 // Step 11 of the defaults and reset "PSME": the information text of psmeta
 // has gone into the prologue of the plot file just opened and serves that
 // plot only.
 void qqdefpsmeta(PlotContext* ctx, const SettingRow&) {
-  if (!ctx->pdf_state) return;
-  PsFontSettings& fs = ctx->pdf_state->ps_font;
+  if (!ctx->ps_font_settings) return;
+  PsFontSettings& fs = *ctx->ps_font_settings;
   fs.ps_info_set = 0;
   std::string().swap(fs.ps_info);
 }

@@ -43,8 +43,12 @@ void qqpsfsel(PlotContext* ctx);
 // new text height.
 void qqpsfsize(PlotContext* ctx);
 
-// The context's settings, made on first use.
+// The context's settings, made on first use; null when memory is short.
 PsFontSettings* qqpsfset(PlotContext* ctx);
+// The settings in force: the context's, or the defaults before any is set.
+const PsFontSettings& ps_fonts_in_force(const PlotContext* ctx);
+// Frees them (with the context).
+void free_ps_font_settings(PlotContext* ctx);
 
 // Fills the 156 widths of the codes 32 to 187 for font index 0 to 34.
 void qqpswidths(int index, std::int16_t widths[kPsTableCodes]);

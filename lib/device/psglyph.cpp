@@ -21,7 +21,7 @@ void qqpschr(PlotContext* ctx, int code, float x, float y, float w) {
   run.y = &y;
   run.width = &w;
   run.count = 1;
-  run.font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
+  run.font = ps_fonts_in_force(ctx).ps_font_index;
   run.height = static_cast<float>(ctx->text_height);
   run.angle = static_cast<float>(ctx->text_angle);
   run.sin_a = ctx->text_sin;

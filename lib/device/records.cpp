@@ -2,9 +2,13 @@
 #include "device/records.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/context.h"
+#include "device/driver_state.h"
 #include "device/image_out.h"
+#include "device/ply.h"
+#include "device/psfont.h"
 #include "device/screen_state.h"
 
 namespace vk {
@@ -26,7 +30,7 @@ void qqwreset(DeviceRecord* r) {
 
 namespace {
 
-void release_device(PlotContext* ctx) {
+void release_record(PlotContext* ctx) {
   DeviceRecord* r = ctx->device_record;
   if (!r) return;
   // Pixel memory of the raster and its layers; the screen driver and the
@@ -41,7 +45,43 @@ void release_device(PlotContext* ctx) {
   ctx->device_record = nullptr;
 }
 
+// Everything the device layer keeps on the context.
+void release_device(PlotContext* ctx) {
+  release_record(ctx);
+  release_driver_states(ctx);
+  free_ps_font_settings(ctx);
+  free_ply_collection(ctx);
+}
+
 }  // namespace
+
+void set_device_release(PlotContext* ctx) { ctx->hooks.release_device = release_device; }
+
+void* find_driver_state(PlotContext* ctx, const DeviceDriver& driver, bool make) {
+  DriverStateSlot* slots = ctx->driver_states;
+  for (int i = 0; i < kDriverStateSlots && slots[i].driver; ++i) {
+    if (slots[i].driver != &driver) continue;
+    std::swap(slots[0], slots[i]);
+    return slots[0].state;
+  }
+  if (!make || !driver.create) return nullptr;
+  int free_slot = 0;
+  while (free_slot < kDriverStateSlots && slots[free_slot].driver) ++free_slot;
+  if (free_slot == kDriverStateSlots) return nullptr;
+  void* state = driver.create(ctx);
+  if (!state) return nullptr;
+  set_device_release(ctx);
+  slots[free_slot] = slots[0];
+  slots[0] = {&driver, state};
+  return state;
+}
+
+void release_driver_states(PlotContext* ctx) {
+  for (DriverStateSlot& slot : ctx->driver_states) {
+    if (slot.driver && slot.driver->release) slot.driver->release(slot.state);
+    slot = {};
+  }
+}
 
 DeviceRecord* qqwalloc(PlotContext* ctx) {
   if (ctx->device_record) return ctx->device_record;
@@ -49,7 +89,7 @@ DeviceRecord* qqwalloc(PlotContext* ctx) {
   if (!r) return nullptr;
   qqwreset(r);
   ctx->device_record = r;
-  ctx->hooks.release_device = release_device;
+  set_device_release(ctx);
   qqrowhooks(ctx);
   return r;
 }

@@ -14,5 +14,8 @@ DeviceRecord* qqwalloc(PlotContext* ctx);
 // Gives an existing record the values of a new one, keeping its callbacks
 // and what the families own.
 void qqwreset(DeviceRecord* record);
+// Sets the device layer's one release hook on the context: a part of the
+// layer that makes a record on the context calls it.
+void set_device_release(PlotContext* ctx);
 
 }  // namespace vk

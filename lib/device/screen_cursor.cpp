@@ -163,7 +163,7 @@ ScreenState* begin(const char* name, bool set_type, PlotContext** out) {
   qqwupdat(ctx);
   ScreenState* s = state_of(ctx);
   if (!s || !s->opened || !current_slot(s).open || !pf::is_window(s->current_window)) return nullptr;
-  if (set_type) qqsetopt(ctx, kOptCursorType, ctx->csr_type);
+  if (set_type) screen_cursor_type(ctx, ctx->csr_type);
   return s;
 }
 
@@ -441,7 +441,7 @@ void setcsr(const char* ckey) {
   if (k == 0 || !(qqcurdrv(ctx)->caps & kCapScreen)) return;
   qqpenflush(ctx);
   qqwupdat(ctx);
-  qqsetopt(ctx, kOptCursorShape, k);
+  screen_cursor_shape(ctx, k);
 }
 
 }  // extern "C"

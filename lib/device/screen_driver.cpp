@@ -133,6 +133,22 @@ bool screen_symbol(PlotContext* ctx, int n, int x, int y, int size) {
 
 void screen_point(PlotContext* ctx, int x, int y, std::int32_t colour) { qqwpoint(ctx, x, y, colour); }
 
+int screen_pixel_access(PlotContext* ctx, bool start) {
+  int status = 0;
+  qqwsnap(ctx, start ? 0 : 1, &status);
+  return status;
+}
+
+// Anything but triples is taken as colour indices.
+void screen_put_pixel_row(PlotContext* ctx, const std::uint8_t* pixels, int x, int y, int n, int mode) {
+  qqwputrw(ctx, pixels, x, y, n, mode == 1 ? 1 : 0);
+}
+
+void screen_put_pixel(PlotContext* ctx, int x, int y, std::int32_t colour) {
+  const DeviceRecord* r = ctx->device_record;
+  if (r && x >= 0 && y >= 0 && x < r->area_width && y < r->area_height) qqwputpx(ctx, x, y, colour);
+}
+
 // Inside a drawing group the triangle goes to the group's raster.
 void screen_flat_triangle(PlotContext* ctx, const float x[3], const float y[3], std::int32_t colour) {
   int px[3], py[3];
@@ -167,6 +183,11 @@ extern const DeviceDriver kScreenDriver = {
     .line_width = pixel_line_width,
     .line_cap = pixel_line_cap,
     .line_join = pixel_line_join,
+    .pixel_access = screen_pixel_access,
+    .put_pixel_row = screen_put_pixel_row,
+    .get_pixel_rows = qqwgetrw,
+    .put_pixel = screen_put_pixel,
+    .get_pixel = qqwgetpx,
     .system_font = qqwfont,
     .system_glyph_width = qqwtxtex,
     .system_glyph = screen_system_glyph,

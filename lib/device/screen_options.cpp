@@ -1,7 +1,7 @@
-// screen_options.cpp: the numbered options of the screen driver (the outside
-// window, clip rectangle, line width, cap and join, transparency, callbacks,
-// cursor), the capability query behind getscr, getbpp and getwin, and the pen
-// verbs of the pixel drivers.
+// screen_options.cpp: the settings of the screen driver and the pixel
+// devices (the outside window, transparency, callbacks, cursor, lighting,
+// depth tolerance, smoothing), the capability query behind getscr, getbpp
+// and getwin, and the clip and pen verbs of the pixel drivers.
 #include <algorithm>
 
 #include "core/context.h"
@@ -18,123 +18,166 @@ namespace pf = platform;
 
 namespace {
 
-bool needs_screen(int code) {
-  return code == kOptOwnWindow || code == kOptOutsideWindow || code == kOptOutsideBitmap ||
-         code == kOptScrolledWidget || code == kOptCursorType || (code >= kOptPenWidth && code <= kOptCursorShape) ||
-         code == kOptClipMode;
+// The screen state of the record, made for a setting that needs it.
+ScreenState* screen_of(PlotContext* ctx, DeviceRecord* r) { return r->screen_state ? r->screen_state : qqwscreen(ctx); }
+
+bool screen_active(const DeviceRecord* r) { return r->screen_active != 0; }
+
+// The pending pixels of the screen or the raster, before a pen or clip change.
+void flush_pixels(PlotContext* ctx, DeviceRecord* r) {
+  if (screen_active(r)) qqwflush(ctx, 1);
+  else qqrflush(*r);
+}
+
+// The clip rectangle in pixels, its corners in turn.
+void set_clip_rect(PlotContext* ctx, const std::int32_t v[4]) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  const bool screen = screen_active(r);
+  ScreenState* s = r->screen_state;
+  if (!screen) qqrflush(*r);
+  r->clip_x1 = v[0], r->clip_y1 = v[1], r->clip_x2 = v[2], r->clip_y2 = v[3];
+  if (screen && s)
+    for (int i = 0; i < 4; ++i) s->slots[s->current_slot].clip[i] = v[i];
+}
+
+// Clipping to that rectangle on (mode 0) or off (1).
+void set_clip_mode(PlotContext* ctx, int mode) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  ScreenState* s = screen_of(ctx, r);
+  const bool screen = screen_active(r);
+  if (!screen) qqrflush(*r);
+  if (screen && s) {
+    qqwflush(ctx, 1);
+    if (mode != 1) s->draw_dc.set_clip(r->clip_x1, r->clip_y1, r->clip_x2, r->clip_y2);
+    else s->draw_dc.clear_clip();
+  }
+  r->clipping_on = mode != 1;
+}
+
+void set_pen_width(PlotContext* ctx, int pixels) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  ScreenState* s = screen_of(ctx, r);
+  const bool screen = screen_active(r);
+  if (!screen) qqrflush(*r);
+  r->pixel_line_width = std::max(pixels, 1);
+  if (screen && s && !r->opengl) {
+    qqwflush(ctx, 1);
+    qqwpen(r, s, s->pen.colour);  // a new width, the colour stays
+  }
+}
+
+void set_pen_end(PlotContext* ctx, bool cap, int value) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  ScreenState* s = screen_of(ctx, r);
+  const bool screen = screen_active(r);
+  flush_pixels(ctx, r);
+  (cap ? r->pen_cap : r->pen_join) = value;
+  if (screen && s && !r->opengl) {
+    s->pen_style_cap = r->pen_cap == 0 ? kLineCapFlat : r->pen_cap == 1 ? kLineCapRound : kLineCapSquare;
+    s->pen_style_join = r->pen_join == 2 ? kLineJoinBevel : r->pen_join == 1 ? kLineJoinRound : kLineJoinMiter;
+  }
 }
 
 }  // namespace
 
-void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set) {
+void screen_draw_target(PlotContext* ctx, DrawTarget target, std::intptr_t handle) {
+  if (target != DrawTarget::kOutsideBitmap) ctx->outside_window = static_cast<std::int32_t>(target);
   DeviceRecord* r = qqwalloc(ctx);
   if (!r) return;
-  ScreenState* s = r->screen_state;
-  if (!s && (!set || needs_screen(code))) s = qqwscreen(ctx);
-  if (!set) {
-    if (!s) return;
-    if (code == kOptOwnWindow) *value = static_cast<std::intptr_t>(s->current_window);
-    else if (code == kOptOutsideBitmap) *value = reinterpret_cast<std::intptr_t>(s->current_bitmap);
-    else *value = -1;
-    return;
+  ScreenState* s = screen_of(ctx, r);
+  if (!s) return;
+  switch (target) {
+    case DrawTarget::kOwnWindow:
+      s->external = 0, s->external_pixmap = 0;
+      break;
+    case DrawTarget::kOutsideWindow:
+      s->external_window = static_cast<WindowId>(handle), s->external = 1;
+      break;
+    case DrawTarget::kOutsideBitmap:
+      s->external_bitmap = reinterpret_cast<pf::Bitmap*>(handle), s->external_pixmap = 1;
+      break;
   }
-  const std::intptr_t v = value ? *value : 0;
-  const bool screen = r->screen_active != 0;
-  switch (code) {
-    case kOptOwnWindow:
-      if (s) s->external = 0, s->external_pixmap = 0;
-      break;
-    case kOptOutsideWindow:
-      if (s) s->external_window = static_cast<WindowId>(v), s->external = 1;
-      break;
-    case kOptOutsideBitmap:
-      if (s) s->external_bitmap = reinterpret_cast<pf::Bitmap*>(v), s->external_pixmap = 1;
-      break;
-    case kOptLighting: r->lighting = static_cast<std::uint8_t>(v); break;
-    case kOptScrolledWidget:
-      if (s) s->scrolled_widget = static_cast<std::uint8_t>(v);
-      break;
-    case kOptClipX1: case kOptClipY1: case kOptClipX2: case kOptClipY2: {
-      if (code == kOptClipX1 && !screen) qqrflush(*r);
-      const int c = static_cast<int>(v);
-      std::int32_t* field = code == kOptClipX1   ? &r->clip_x1
-                            : code == kOptClipY1 ? &r->clip_y1
-                            : code == kOptClipX2 ? &r->clip_x2
-                                                 : &r->clip_y2;
-      *field = c;
-      if (screen && s) s->slots[s->current_slot].clip[code - kOptClipX1] = c;
-      break;
-    }
-    case kOptDepthFine: r->depth_tolerance = 0.00001f; break;
-    case kOptDepthCoarse: r->depth_tolerance = 0.001f; break;
-    case kOptAlpha: r->alpha_value = static_cast<std::uint8_t>(v); break;
-    case kOptCursorType:
-      if (s) s->cursor_type = static_cast<std::int32_t>(v);
-      break;
-    case kOptBlendBackground: r->blend_background = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
-    case kOptPenWidth:
-      if (!screen) qqrflush(*r);
-      r->pixel_line_width = std::max(static_cast<int>(v), 1);
-      if (screen && s && !r->opengl) {
-        qqwflush(ctx, 1);
-        qqwpen(r, s, s->pen.colour);  // a new width, the colour stays
-      }
-      break;
-    case kOptPenCap:
-    case kOptPenJoin:
-      if (screen) qqwflush(ctx, 1);
-      else qqrflush(*r);
-      (code == kOptPenCap ? r->pen_cap : r->pen_join) = static_cast<std::int32_t>(v);
-      if (screen && s && !r->opengl) {
-        s->pen_style_cap = r->pen_cap == 0 ? kLineCapFlat : r->pen_cap == 1 ? kLineCapRound : kLineCapSquare;
-        s->pen_style_join = r->pen_join == 2 ? kLineJoinBevel : r->pen_join == 1 ? kLineJoinRound : kLineJoinMiter;
-      }
-      break;
-    case kOptCursorShape:
-      if (s && v >= 1 && v <= 3) {
-        pf::set_class_cursor("velmain", static_cast<int>(v));
-        s->cursor_shape = static_cast<std::int32_t>(v);
-      }
-      break;
-    case kOptCallbackByValue: r->callback_by_reference = static_cast<std::uint8_t>(v == 0 ? 1 : 0); break;
-    case kOptTransparentColour: {
-      const auto c = static_cast<std::int32_t>(v);
-      r->transparent_colour = c;
-      if (c == -1) break;
-      if ((static_cast<std::uint32_t>(c) >> 24) == 1) {
-        r->transparent_red = static_cast<std::uint8_t>(c);
-        r->transparent_green = static_cast<std::uint8_t>(c >> 8);
-        r->transparent_blue = static_cast<std::uint8_t>(c >> 16);
-        r->transparent_colour = qqwrgbix(r, r->transparent_red, r->transparent_green, r->transparent_blue);
-      } else {
-        const int i = ((c % 256) + 256) % 256;
-        r->transparent_colour = i;
-        r->transparent_red = r->table_red[i];
-        r->transparent_green = r->table_green[i];
-        r->transparent_blue = r->table_blue[i];
-      }
-      break;
-    }
-    case kOptClipMode:
-      if (!screen) qqrflush(*r);
-      if (screen && s) {
-        qqwflush(ctx, 1);
-        if (v != 1) s->draw_dc.set_clip(r->clip_x1, r->clip_y1, r->clip_x2, r->clip_y2);
-        else s->draw_dc.clear_clip();
-      }
-      r->clipping_on = v != 1;
-      break;
-    case kOptAntialias: r->antialias = static_cast<std::uint8_t>(v == 2 ? 1 : 0); break;
-    case kOptNewPlot:
-      // A new plot starts without the callbacks of the last one.
-      r->projection_callback = nullptr;
-      r->pie_callback = nullptr;
-      r->window_callback = nullptr;
-      qqwreset(r);
-      qqwscrreset(r);
-      break;
-    default: break;
+}
+
+void screen_scrolled_widget(PlotContext* ctx, bool scrolled) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  if (ScreenState* s = screen_of(ctx, r)) s->scrolled_widget = scrolled ? 1 : 0;
+}
+
+std::intptr_t screen_current_window(PlotContext* ctx) {
+  DeviceRecord* r = qqwalloc(ctx);
+  ScreenState* s = r ? screen_of(ctx, r) : nullptr;
+  return s ? static_cast<std::intptr_t>(s->current_window) : -1;
+}
+
+std::intptr_t screen_current_bitmap(PlotContext* ctx) {
+  DeviceRecord* r = qqwalloc(ctx);
+  ScreenState* s = r ? screen_of(ctx, r) : nullptr;
+  return s ? reinterpret_cast<std::intptr_t>(s->current_bitmap) : -1;
+}
+
+void screen_cursor_type(PlotContext* ctx, int type) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  if (ScreenState* s = screen_of(ctx, r)) s->cursor_type = type;
+}
+
+void screen_cursor_shape(PlotContext* ctx, int shape) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  ScreenState* s = screen_of(ctx, r);
+  if (s && shape >= 1 && shape <= 3) {
+    pf::set_class_cursor("velmain", shape);
+    s->cursor_shape = shape;
   }
+}
+
+void pixel_lighting(PlotContext* ctx, bool on) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->lighting = on ? 1 : 0;
+}
+
+void pixel_depth_tolerance(PlotContext* ctx, bool fine) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->depth_tolerance = fine ? 0.00001f : 0.001f;
+}
+
+void pixel_alpha(PlotContext* ctx, int alpha) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->alpha_value = static_cast<std::uint8_t>(alpha);
+}
+
+void pixel_blend_background(PlotContext* ctx, bool blend) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->blend_background = blend ? 1 : 0;
+}
+
+void pixel_callbacks_by_value(PlotContext* ctx, bool by_value) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->callback_by_reference = by_value ? 0 : 1;
+}
+
+void pixel_transparent_colour(PlotContext* ctx, std::int32_t c) {
+  DeviceRecord* r = qqwalloc(ctx);
+  if (!r) return;
+  r->transparent_colour = c;
+  if (c == -1) return;
+  if ((static_cast<std::uint32_t>(c) >> 24) == 1) {
+    r->transparent_red = static_cast<std::uint8_t>(c);
+    r->transparent_green = static_cast<std::uint8_t>(c >> 8);
+    r->transparent_blue = static_cast<std::uint8_t>(c >> 16);
+    r->transparent_colour = qqwrgbix(r, r->transparent_red, r->transparent_green, r->transparent_blue);
+  } else {
+    const int i = ((c % 256) + 256) % 256;
+    r->transparent_colour = i;
+    r->transparent_red = r->table_red[i];
+    r->transparent_green = r->table_green[i];
+    r->transparent_blue = r->table_blue[i];
+  }
+}
+
+void pixel_antialias(PlotContext* ctx, bool smooth) {
+  if (DeviceRecord* r = qqwalloc(ctx)) r->antialias = smooth ? 1 : 0;
 }
 
 void qqwcaps(PlotContext* ctx, int* width, int* height, int* depth, int mode) {
@@ -182,38 +225,33 @@ void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int e
   }
   const std::int32_t v[4] = {qqsatint(a * k + 0.5) + e, qqsatint(b * k + 0.5) + e,
                              qqsatint(c * k + 0.5) - e, qqsatint(d * k + 0.5) - e};
-  for (int i = 0; i < 4; ++i) {
-    std::intptr_t value = v[i];
-    qqwopt(ctx, kOptClipX1 + i, &value, 1);
-  }
-  std::intptr_t m = mode;
-  qqwopt(ctx, kOptClipMode, &m, 1);
+  set_clip_rect(ctx, v);
+  set_clip_mode(ctx, mode);
 }
 
 void pixel_line_width(PlotContext* ctx, float width, bool own) {
-  std::intptr_t pixels = 1;
+  int pixels = 1;
   if (own) {
     const std::int32_t n = qqnint(width) == 0 ? 1 : qqnint(width);
     pixels = std::max(1, static_cast<int>(static_cast<float>(n) * ctx->device_scale + 0.5f));
   }
-  qqwopt(ctx, kOptPenWidth, &pixels, 1);
+  set_pen_width(ctx, pixels);
 }
 
 namespace {
 
 // A cap or join reaches the pixel pen only while the device draws the
 // width; the pen is made again with it.
-void pixel_pen_end(PlotContext* ctx, int code, int value) {
+void pixel_pen_end(PlotContext* ctx, bool cap, int value) {
   if (ctx->hw_lines == 0) return;
-  std::intptr_t v = value;
-  qqwopt(ctx, code, &v, 1);
+  set_pen_end(ctx, cap, value);
   if (ctx->line_width < 0) pixel_line_width(ctx, static_cast<float>(-ctx->line_width), true);
 }
 
 }  // namespace
 
-void pixel_line_cap(PlotContext* ctx, int cap) { pixel_pen_end(ctx, kOptPenCap, cap); }
+void pixel_line_cap(PlotContext* ctx, int cap) { pixel_pen_end(ctx, true, cap); }
 
-void pixel_line_join(PlotContext* ctx, int join) { pixel_pen_end(ctx, kOptPenJoin, join); }
+void pixel_line_join(PlotContext* ctx, int join) { pixel_pen_end(ctx, false, join); }
 
 }  // namespace vk

@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/window.h"
 #include "raster/canvas.h"
+#include "device/screen.h"
 
 namespace vk {
 
@@ -223,10 +224,8 @@ std::int32_t qqwgetpx(PlotContext* ctx, int x, int y, int mode);
 
 void qqwend(PlotContext* ctx, int code);
 int qqwnpage(PlotContext* ctx);
-void qqwupdat(PlotContext* ctx);
 void qqwcbk(PlotContext* ctx);
 int qqwsndmb(PlotContext* ctx);
-std::intptr_t qqwproc(WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 // The scroll offsets of a slot's window (0 unless it is a scrolled outside
 // window): client pixels plus these are bitmap pixels.
 void qqwscroll(const WindowSlot& slot, int* ox, int* oy);
@@ -255,7 +254,6 @@ void qqwoverlay(ScreenState* s);
 
 // ---- options and capabilities
 
-void qqwopt(PlotContext* ctx, int code, std::intptr_t* value, int set);
 // The clip verb of the pixel devices: the window in plot units as pixels.
 void qqpixclip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int grace);
 // The pen verbs of the pixel devices (screen and raster): the width in

@@ -91,8 +91,7 @@ void set4(std::int32_t* out, std::int32_t a, std::int32_t b, std::int32_t c, std
 // imgtpr: the screen and raster devices take the transparent colour at once.
 void qqimgtpr_post(PlotContext* ctx, const SettingRow&) {
   if (ctx->level == 0 || !pixel_device(ctx->device_number)) return;
-  std::intptr_t value = ctx->image_transparency;
-  qqwopt(ctx, kOptTransparentColour, &value, 1);
+  pixel_transparent_colour(ctx, ctx->image_transparency);
 }
 
 }  // namespace vk

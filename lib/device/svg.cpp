@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/pathemit.h"
 #include "device/pdf.h"
 #include "device/plotfile_sink.h"
@@ -14,6 +15,8 @@
 #include "platform/platform.h"
 
 namespace vk {
+
+extern const DeviceDriver kSvgDriver;
 
 namespace {
 
@@ -34,12 +37,7 @@ SvgFont svg_font(int index) {
   return {"Times", "normal", "normal"};
 }
 
-SvgWriter* writer(PlotContext* ctx) {
-  PdfState* st = qqpdfstate(ctx);
-  if (!st) return nullptr;
-  if (!st->svg) st->svg.reset(new (std::nothrow) SvgWriter());
-  return st->svg.get();
-}
+SvgWriter* writer(PlotContext* ctx) { return driver_state<SvgWriter>(ctx, kSvgDriver); }
 
 void out(SvgWriter* w, const char* s, std::size_t n) { w->sink->put(s, n); }
 void out(SvgWriter* w, const OpText& t) { out(w, t.data(), static_cast<std::size_t>(t.size())); }
@@ -182,7 +180,7 @@ void qqsvggrp(PlotContext* ctx, SvgGroup group) {
     colour(t, w->red, w->green, w->blue);
     t.put("\" stroke-width=\"").fix(w->pen_width, 3).put("\">\n");
   } else {
-    const int font = ctx->pdf_state ? ctx->pdf_state->ps_font.ps_font_index : 0;
+    const int font = ps_fonts_in_force(ctx).ps_font_index;
     const SvgFont f = svg_font(font);
     t.put("<g font-family=\"").put(f.family).put("\" font-weight=\"").put(f.weight);
     t.put("\" font-style=\"").put(f.style).put("\"\n");

@@ -1,9 +1,11 @@
 // svg_driver.cpp: the SVG device behind the driver interface.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/paper_driver.h"
 #include "device/pdf.h"
 #include "device/plotfile.h"
@@ -11,20 +13,22 @@
 
 namespace vk {
 
+extern const DeviceDriver kSvgDriver;
+
 namespace {
 
+void* svg_create(PlotContext*) { return new (std::nothrow) SvgWriter(); }
+
+void svg_release(void* state) { delete static_cast<SvgWriter*>(state); }
+
 int svg_open(PlotContext* ctx) {
-  PdfState* st = qqpdfstate(ctx);
-  if (!st) return 53;
   const float s = qqsvgscale(ctx);
   ctx->device_scale = s;
   ctx->colour_depth = 24;
   qqsvg(ctx, 0, 0, kPathFinish);  // an earlier plot's writer ends here
-  if (!st->svg) {
-    qqsvgclr(ctx, 0, 0, 0);
-    if (!st->svg) return 53;
-  }
-  st->svg->sink = ctx->plot_sink;
+  SvgWriter* w = driver_state<SvgWriter>(ctx, kSvgDriver);
+  if (!w) return 53;
+  w->sink = ctx->plot_sink;
   // The image size of velini: 853 x 603, 603 x 853 for an upright page, or
   // the window size given.
   const float nx = static_cast<float>(std::max(1, ctx->plot_window_width));
@@ -36,8 +40,7 @@ int svg_open(PlotContext* ctx) {
 
 void svg_close(PlotContext* ctx) {
   qqsvg(ctx, 0, 0, kPathFinish);
-  PdfState* st = ctx->pdf_state;
-  if (st && st->svg) st->svg->sink = nullptr;
+  if (SvgWriter* w = existing_driver_state<SvgWriter>(ctx, kSvgDriver)) w->sink = nullptr;
   // The SVG file is closed here, not by the plot-file layer.
   qqfshut(ctx);
 }
@@ -90,6 +93,8 @@ void svg_line_width(PlotContext* ctx, float width, bool own) { qqsvg(ctx, own ? 
 extern const DeviceDriver kSvgDriver = {
     .name = "svg",
     .caps = kCapPsFonts | kCapPsCopyright,
+    .create = svg_create,
+    .release = svg_release,
     .open = svg_open,
     .close = svg_close,
     .line = svg_line,

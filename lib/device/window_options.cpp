@@ -48,16 +48,6 @@ bool item_is(const char* item, const char* word) {
 
 }  // namespace
 
-void qqsetopt(PlotContext* ctx, int code, std::intptr_t value) {
-  qqwopt(ctx, code, &value, 1);
-  if (code <= kOptOutsideWindow) ctx->outside_window = code;
-}
-
-std::intptr_t qqgetopt(PlotContext* ctx, int code) {
-  std::intptr_t value = -1;
-  qqwopt(ctx, code, &value, 0);
-  return value;
-}
 
 int qqwaitcode(const PlotContext* ctx) {
   const int mode = ctx->window_mode_flags;

@@ -18,6 +18,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
+#include "device/driver_state.h"
 #include "device/plotfile.h"
 #include "device/plotfile_sink.h"
 #include "device/primitives.h"
@@ -26,6 +27,8 @@
 #include "platform/fonts.h"
 
 namespace vk {
+
+extern const DeviceDriver kWmfDriver;
 
 // WMF records (function numbers) and EMF records (types) this writer uses.
 namespace wmf {
@@ -72,7 +75,29 @@ struct WmfState {
   std::vector<std::uint8_t> record;  // the record being built
 };
 
+// The driver's state, one for WMF and EMF: the width of the line pens in
+// device units, which outlives a plot, and the writer of the open plot.
+struct MetafileState {
+  std::int32_t pen_width = 1;
+  std::unique_ptr<WmfState> file;
+};
+
 namespace {
+
+MetafileState* metafile_state(PlotContext* ctx) { return driver_state<MetafileState>(ctx, kWmfDriver); }
+
+void* metafile_create(PlotContext*) { return new (std::nothrow) MetafileState(); }
+
+void metafile_release(void* state) { delete static_cast<MetafileState*>(state); }
+
+std::int32_t pen_width(PlotContext* ctx) {
+  const MetafileState* m = metafile_state(ctx);
+  return m ? m->pen_width : 1;
+}
+
+void set_pen_width(PlotContext* ctx, std::int32_t width) {
+  if (MetafileState* m = metafile_state(ctx)) m->pen_width = width;
+}
 
 // ---- the record being built ----
 
@@ -216,7 +241,7 @@ void text_colour(PlotContext* ctx, WmfState* st) {
 // has made one yet.
 std::int64_t line_pen(PlotContext* ctx, WmfState* st) {
   if (st->pen < 0) {
-    st->pen = make_pen(ctx, st, 0, ctx->wmf_pen_width, st->colour);
+    st->pen = make_pen(ctx, st, 0, pen_width(ctx), st->colour);
     select(ctx, st, st->pen);
   }
   return st->pen;
@@ -285,11 +310,14 @@ void move_or_draw(PlotContext* ctx, WmfState* st, std::int64_t x, std::int64_t y
   finish(ctx, st);
 }
 
-WmfState* open_state(PlotContext* ctx) { return ctx->plot_sink ? ctx->wmf_state : nullptr; }
+WmfState* open_state(PlotContext* ctx) {
+  if (!ctx->plot_sink) return nullptr;
+  const MetafileState* m = existing_driver_state<MetafileState>(ctx, kWmfDriver);
+  return m ? m->file.get() : nullptr;
+}
 
-void release_wmf(PlotContext* ctx) {
-  delete ctx->wmf_state;
-  ctx->wmf_state = nullptr;
+void close_writer(PlotContext* ctx) {
+  if (MetafileState* m = existing_driver_state<MetafileState>(ctx, kWmfDriver)) m->file.reset();
 }
 
 // ---- the headers ----
@@ -389,11 +417,11 @@ float picture_scale(PlotContext* ctx, WmfState* st, float pw, float ph) {
 
 int open_metafile(PlotContext* ctx, bool emf) {
   if (!ctx->plot_sink) return 36;
-  delete ctx->wmf_state;
-  ctx->wmf_state = new (std::nothrow) WmfState();
-  WmfState* st = ctx->wmf_state;
+  MetafileState* m = metafile_state(ctx);
+  if (!m) return 53;
+  m->file.reset(new (std::nothrow) WmfState());
+  WmfState* st = m->file.get();
   if (!st) return 53;
-  ctx->hooks.release_wmf = release_wmf;
   st->emf = emf;
   st->placeable = !emf && ctx->wmf_format == 1;
   const bool portrait = ctx->page_rotation == 1;
@@ -468,7 +496,7 @@ void wmf_close(PlotContext* ctx) {
       sink->patch(st->header_at + 12, field, 4);
     }
   }
-  release_wmf(ctx);
+  close_writer(ctx);
 }
 
 void wmf_line(PlotContext* ctx, float x, float y, int pen) {
@@ -485,7 +513,7 @@ void wmf_colour(PlotContext* ctx, const DevColour& c) {
   if (!st) return;
   st->colour = colour_ref(c.red, c.green, c.blue);
   const std::int64_t old = st->pen;
-  st->pen = make_pen(ctx, st, 0, ctx->wmf_pen_width, st->colour);
+  st->pen = make_pen(ctx, st, 0, pen_width(ctx), st->colour);
   select(ctx, st, st->pen);
   if (old >= 0) remove(ctx, st, old);
   if (st->font >= 0) text_colour(ctx, st);
@@ -565,7 +593,7 @@ void wmf_line_width(PlotContext* ctx, float width, bool own) {
   const float s = ctx->device_scale;
   float v = s * 2.5f;
   if (own) v = width < 0.99f ? width * s * 2.5f : width < 3.0f ? s * 2.5f : width * s;
-  ctx->wmf_pen_width = std::max(1, static_cast<std::int32_t>(std::min(v, 32767.0f)));
+  set_pen_width(ctx, std::max(1, static_cast<std::int32_t>(std::min(v, 32767.0f))));
   qqdcolour(ctx, ctx->current_colour);
 }
 
@@ -575,7 +603,7 @@ void emf_line_width(PlotContext* ctx, float width, bool own) {
     const float n = std::max(1.0f, std::nearbyint(width));
     v = std::max(1, static_cast<std::int32_t>(std::min(n * ctx->device_scale + 0.5f, 32767.0f)));
   }
-  ctx->wmf_pen_width = v;
+  set_pen_width(ctx, v);
   qqdcolour(ctx, ctx->current_colour);
 }
 
@@ -702,6 +730,8 @@ void metafile_glyph(PlotContext* ctx, int code, float x, float y) {
 
 extern const DeviceDriver kWmfDriver = {
     .name = "wmf",
+    .create = metafile_create,
+    .release = metafile_release,
     .open = wmf_open,
     .close = wmf_close,
     .line = wmf_line,
@@ -715,6 +745,7 @@ extern const DeviceDriver kWmfDriver = {
     .system_glyph = metafile_glyph,
 };
 
+// EMF keeps its state under the WMF driver.
 extern const DeviceDriver kEmfDriver = {
     .name = "emf",
     .open = emf_open,

@@ -142,7 +142,7 @@ void tprmod(const char* cmode, const char* ckey) {
     return;
   }
   ctx->transparency_background = i - 1;
-  qqsetopt(ctx, kOptBlendBackground, ctx->transparency_background);
+  pixel_blend_background(ctx, ctx->transparency_background == 0);
 }
 
 void tprval(float xalpha) {
@@ -154,7 +154,7 @@ void tprval(float xalpha) {
     return;
   }
   ctx->transparency_alpha = static_cast<std::int32_t>(v);
-  qqsetopt(ctx, kOptAlpha, ctx->transparency_alpha);
+  pixel_alpha(ctx, ctx->transparency_alpha);
 }
 
 }  // extern "C"

@@ -33,8 +33,6 @@ namespace {
 // The pixel devices: those the screen options reach.
 bool takes_screen_options(const PlotContext* ctx) { return (device_caps(ctx->device_number) & kCapPixels) != 0; }
 
-void screen_option(PlotContext* ctx, int code, std::intptr_t value) { qqwopt(ctx, code, &value, 1); }
-
 void miter_step(PlotContext* ctx, float x) {
   const DeviceDriver* d = qqcurdrv(ctx);
   if (d->miter_limit) d->miter_limit(ctx, x);
@@ -102,7 +100,7 @@ void qqhidlin(PlotContext* ctx, const SettingRow&) {
 }
 
 void qqlinmod(PlotContext* ctx, const SettingRow&) {
-  if (takes_screen_options(ctx)) screen_option(ctx, kOptAntialias, ctx->line_smoothing);
+  if (takes_screen_options(ctx)) pixel_antialias(ctx, ctx->line_smoothing == 2);
 }
 
 // reset "CLPB"/"CLPW": the clip window is the page again.

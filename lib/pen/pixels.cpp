@@ -12,7 +12,6 @@
 #include "device/driver.h"
 #include "device/plotfile.h"
 #include "device/records.h"
-#include "device/screen_state.h"
 #include "pen/pen.h"
 #include "pen/pixels.h"
 #include "raster/image_memory.h"
@@ -26,17 +25,16 @@ bool qqimgopen(const PlotContext* ctx) { return ctx->image_open != 0; }
 
 namespace {
 
-enum class Page { kNone, kScreen, kRaster, kPaper };
-
-// What the page image is on the current device.
-Page page_kind(const PlotContext* ctx) {
-  const std::uint32_t caps = device_caps(ctx->device_number);
-  if (ctx->group_depth > 0 && (caps & kCapPixels) && (device_caps(ctx->group_saved_device) & kCapScreen))
-    return Page::kScreen;  // a drawing group drawing into the raster of a screen
-  if (caps & kCapScreen) return Page::kScreen;
-  if (caps & kCapPixels) return Page::kRaster;
-  if (qqdriver(ctx->device_number)->page_image) return Page::kPaper;
-  return Page::kNone;
+// The driver whose pixels the page image is: inside a drawing group on a
+// screen (which draws into a memory raster) still the screen's; on paper
+// the memory raster that imgini makes.
+const DeviceDriver* page_driver(const PlotContext* ctx) {
+  const DeviceDriver* d = qqdriver(ctx->device_number);
+  if (ctx->group_depth > 0 && (d->caps & kCapPixels)) {
+    const DeviceDriver* saved = qqdriver(ctx->group_saved_device);
+    if (saved->caps & kCapScreen) return saved;
+  }
+  return d;
 }
 
 int page_width(const PlotContext* ctx) { return ctx->device_record ? ctx->device_record->area_width : 0; }
@@ -60,22 +58,13 @@ PlotContext* open_image(const char* name) {
 
 // One run of n values of row y from x, already inside the page.
 void put_run(PlotContext* ctx, const std::uint8_t* buffer, int x, int y, int n) {
-  const int kind = ctx->image_transfer;
-  if (page_kind(ctx) == Page::kScreen) {
-    if (kind == 1)
-      qqwputrw(ctx, buffer, x, y, n, 1);
-    else
-      qqwputrw(ctx, buffer, x, y, n, 0);
-  } else {
-    qqrputrw(ctx, buffer, x, y, n, kind);
-  }
+  const DeviceDriver* d = page_driver(ctx);
+  if (d->put_pixel_row) d->put_pixel_row(ctx, buffer, x, y, n, ctx->image_transfer);
 }
 
 void get_rows(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height) {
-  if (page_kind(ctx) == Page::kScreen)
-    qqwgetrw(ctx, buffer, x, y, width, height, ctx->image_transfer);
-  else
-    qqrget(ctx, buffer, x, y, width, height, ctx->image_transfer);
+  const DeviceDriver* d = page_driver(ctx);
+  if (d->get_pixel_rows) d->get_pixel_rows(ctx, buffer, x, y, width, height, ctx->image_transfer);
 }
 
 // Writes the columns of one buffer row that lie on the page.
@@ -129,14 +118,12 @@ bool place(PlotContext* ctx, PageImage* p) {
 
 int qqimgbeg(PlotContext* ctx) {
   if (ctx->image_open) return 54;
-  const Page kind = page_kind(ctx);
-  if (kind == Page::kNone) return 40;
+  const DeviceDriver* d = page_driver(ctx);
+  if (!d->put_pixel_row) return 40;
   qqflush(ctx);
-  if (kind == Page::kScreen) {
-    int status = 0;
-    qqwsnap(ctx, 0, &status);
-    if (status != 0) return 53;
-  } else if (kind == Page::kPaper) {
+  if (d->pixel_access) {
+    if (d->pixel_access(ctx, true) != 0) return 53;
+  } else if (d->page_image) {
     const bool swap = ctx->image_size_set && !ctx->image_for_zbuffer;
     if (swap) swap_image_size(ctx);
     int w = ctx->plot_window_width, h = ctx->plot_window_height;
@@ -155,23 +142,16 @@ int qqimgbeg(PlotContext* ctx) {
 int qqimgclose(PlotContext* ctx) {
   if (!ctx->image_open) return 55;
   qqflush(ctx);
-  switch (page_kind(ctx)) {
-    case Page::kScreen: {
-      int ignored = 0;
-      qqwsnap(ctx, 1, &ignored);
-      break;
-    }
-    case Page::kPaper: {
-      PageImage p{};
-      const DeviceDriver* d = qqcurdrv(ctx);
-      if (place(ctx, &p) && d->page_image) d->page_image(ctx, p);
-      qqrfree(ctx);
-      if (ctx->image_size_swapped) swap_image_size(ctx);
-      ctx->image_size_swapped = 0;
-      break;
-    }
-    default:
-      break;
+  const DeviceDriver* d = page_driver(ctx);
+  if (d->pixel_access) {
+    d->pixel_access(ctx, false);
+  } else if (d->page_image) {
+    PageImage p{};
+    const DeviceDriver* current = qqcurdrv(ctx);
+    if (place(ctx, &p) && current->page_image) current->page_image(ctx, p);
+    qqrfree(ctx);
+    if (ctx->image_size_swapped) swap_image_size(ctx);
+    ctx->image_size_swapped = 0;
   }
   ctx->image_open = 0;
   return 0;
@@ -182,11 +162,8 @@ void qqimgend(PlotContext* ctx) {
 }
 
 void qqimgpix(PlotContext* ctx, int x, int y, std::int32_t colour) {
-  if (page_kind(ctx) == Page::kScreen) {
-    if (x >= 0 && y >= 0 && x < page_width(ctx) && y < page_height(ctx)) qqwputpx(ctx, x, y, colour);
-    return;
-  }
-  qqrputpx(ctx, x, y, colour);
+  const DeviceDriver* d = page_driver(ctx);
+  if (d->put_pixel) d->put_pixel(ctx, x, y, colour);
 }
 
 }  // namespace vk
@@ -220,8 +197,8 @@ void rpixel(int ix, int iy, int* iclr) {
     qqwarnc(ctx, 58);
     return;
   }
-  const int mode = ctx->image_transfer;
-  *iclr = page_kind(ctx) == Page::kScreen ? qqwgetpx(ctx, ix, iy, mode) : qqrgetpx(ctx, ix, iy, mode);
+  const DeviceDriver* d = page_driver(ctx);
+  *iclr = d->get_pixel ? d->get_pixel(ctx, ix, iy, ctx->image_transfer) : 0;
 }
 
 void wpxrow(const unsigned char* iray, int ix, int iy, int n) {

@@ -69,7 +69,7 @@ void default_lights(PlotContext* ctx, const SettingRow&) {
   }
 }
 
-void light_post(PlotContext* ctx, const SettingRow&) { qqsetopt(ctx, kOptLighting, ctx->lighting_on); }
+void light_post(PlotContext* ctx, const SettingRow&) { pixel_lighting(ctx, ctx->lighting_on == 1); }
 
 void light_box_position(const PlotContext* ctx, int light, float p[3]) {
   std::int32_t mode = ctx->light_mode[light];

@@ -191,9 +191,9 @@ void zbflin(float x1, float y1, float z1, float x2, float y2, float z2) {
   if (!ctx->zbuf_on) return qqwarn(ctx, 115, kNoZbuffer);
   float x[2] = {x1, x2}, y[2] = {y1, y2}, z[2] = {z1, z2};
   qqu2boxa(ctx, x, y, z, 2);
-  qqsetopt(ctx, kOptDepthFine, 0);
+  pixel_depth_tolerance(ctx, true);
   qqzlin3d(ctx, x[0], y[0], z[0], x[1], y[1], z[1], ctx->current_colour);
-  qqsetopt(ctx, kOptDepthCoarse, 0);
+  pixel_depth_tolerance(ctx, false);
 }
 
 void zbfers(void) {

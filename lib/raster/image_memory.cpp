@@ -71,7 +71,7 @@ void qqimgset(PlotContext* ctx, ImageBuffer* image) {
 }
 
 void qqrowput(int out_width, PlotContext* ctx, const std::uint8_t* rgb, const std::uint8_t* alpha,
-              std::uint8_t* work, int x, int y, int n, int out_height, int device) {
+              std::uint8_t* work, int x, int y, int n, int out_height) {
   if (y < 0 || y >= out_height || x >= out_width || n <= 0) return;
   if (x < 0) {
     const std::int64_t drop = -static_cast<std::int64_t>(x);
@@ -85,17 +85,17 @@ void qqrowput(int out_width, PlotContext* ctx, const std::uint8_t* rgb, const st
   if (n <= 0) return;
   const std::uint8_t* out = rgb;
   if (alpha && work) {
-    qqrowget(ctx, work, device, x, y, n, 1, 1);
+    qqrowget(ctx, work, x, y, n, 1, 1);
     for (int i = 0; i < n; ++i)
       for (int c = 0; c < 3; ++c) work[3 * i + c] = blend(rgb[3 * i + c], work[3 * i + c], alpha[i]);
     out = work;
   }
-  if (ctx->hooks.put_row) ctx->hooks.put_row(ctx, device, out, x, y, n);
+  if (ctx->hooks.put_row) ctx->hooks.put_row(ctx, out, x, y, n);
 }
 
-void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode) {
+void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode) {
   if (ctx->hooks.get_rows) {
-    ctx->hooks.get_rows(ctx, device, buffer, x, y, width, height, mode);
+    ctx->hooks.get_rows(ctx, buffer, x, y, width, height, mode);
     return;
   }
   const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
@@ -241,7 +241,7 @@ int qqimgplc(PlotContext* ctx, int device, int target_width, int target_height, 
     for (int r = 0; r < shown->height; ++r) {
       if (static_cast<std::int64_t>(y) + r >= shown->out_height) break;
       qqrowput(shown->out_width, ctx, shown->rgb + 3 * w * r, blend_alpha ? shown->alpha + w * r : nullptr, work,
-               x, y + r, shown->width, shown->out_height, device);
+               x, y + r, shown->width, shown->out_height);
     }
   }
   std::free(work);
@@ -284,7 +284,7 @@ void ImageRows::put(int row, int column, const std::uint8_t* rgb, const std::uin
   const std::int64_t px = static_cast<std::int64_t>(x_) + column, py = static_cast<std::int64_t>(y_) + row;
   if (px > 0x3fffffff || py > 0x3fffffff || px < -0x3fffffff || py < -0x3fffffff) return;
   qqrowput(limit_w_, ctx_, rgb, alpha, alpha ? work_ : nullptr, static_cast<int>(px), static_cast<int>(py), n,
-           limit_h_, device_);
+           limit_h_);
 }
 
 int ImageRows::finish(int status) {

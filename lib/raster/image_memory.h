@@ -68,7 +68,7 @@ void qqimgset(PlotContext* ctx, ImageBuffer* image);
 // out_width; with an alpha row blended over the device's pixels, which are
 // read into work (3 x n bytes). The device layer's row hook writes it.
 void qqrowput(int out_width, PlotContext* ctx, const std::uint8_t* rgb, const std::uint8_t* alpha,
-              std::uint8_t* work, int x, int y, int n, int out_height, int device);
+              std::uint8_t* work, int x, int y, int n, int out_height);
 // Stores n pixels into row y of the image memory from column x (cut to
 // the image).
 void qqimgput(PlotContext* ctx, const std::uint8_t* rgb, const std::uint8_t* alpha, int x, int y, int n);

@@ -55,7 +55,7 @@ struct ImageJob {
 
 // Rows of the region: mode 0 indices, 1 RGB triples; rows from y downwards,
 // read through the device layer's row hook (zeros when none is set).
-void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int device, int x, int y, int width, int height, int mode);
+void qqrowget(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int height, int mode);
 
 using ImageWriter = int (*)(PlotContext* ctx, ImageSink& sink, const ImageJob& job);
 

@@ -39,7 +39,7 @@ bool qqjobrows(PlotContext* ctx, const ImageJob& job, int mode, std::vector<std:
   } catch (const std::length_error&) {
     return false;
   }
-  qqrowget(ctx, storage.data(), job.device, job.x, job.y, job.width, job.height, mode);
+  qqrowget(ctx, storage.data(), job.x, job.y, job.width, job.height, mode);
   rows->width = job.width;
   rows->height = job.height;
   rows->channels = channels;

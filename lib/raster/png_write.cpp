@@ -137,7 +137,7 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
     Buffer all_rgb = allocate(w * h * 3);
     indices = allocate(w * h);
     if (!all_rgb || !indices) return -2;
-    qqrowget(ctx, all_rgb.get(), job.device, job.x, job.y, job.width, job.height, 1);
+    qqrowget(ctx, all_rgb.get(), job.x, job.y, job.width, job.height, 1);
     int colours = 0;
     if (qqoctree(all_rgb.get(), w * h, indices.get(), palette, &colours) != 0) return -2;
   } else if (!truecolour) {
@@ -172,7 +172,7 @@ long qqpngwrt(PlotContext* ctx, ImageSink& sink, const ImageJob& job) {
       if (indices)
         std::memcpy(line + 1, indices.get() + (k + j) * w, w);
       else
-        qqrowget(ctx, line + 1, job.device, job.x, job.y + static_cast<int>(k + j), job.width, 1,
+        qqrowget(ctx, line + 1, job.x, job.y + static_cast<int>(k + j), job.width, 1,
                  fetch_rgb ? 1 : 0);
       filter_row(line);
     }

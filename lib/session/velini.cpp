@@ -12,11 +12,9 @@
 #include "core/settings.h"
 #include "raster/device_record.h"
 #include "device/driver.h"
-#include "device/ply.h"
-#include "device/plotfile.h"
+#include "device/plot_output.h"
 #include "device/primitives.h"
 #include "velkor_version.h"
-#include "device/screen_state.h"
 #include "device/window_options.h"
 #include "platform/platform.h"
 #include "pen/group.h"
@@ -163,11 +161,7 @@ extern "C" void velini(void) {
     ctx->plot_window_height = 853;
   }
   ctx->colour_depth = 8;
-  if (!(device_caps(ctx->device_number) & kCapScreen)) {
-    if (qqfopen(ctx) == 0 && ctx->level == 1) qqfhead(ctx);
-  } else {
-    qqfhead(ctx);  // the screen family opens its window
-  }
+  open_plot_output(ctx);
   if (ctx->level != 1) return;
   if (ctx->app_type != 1 && ctx->message_device == 0) ctx->error_file = nullptr;
   qqdeflt(ctx);
@@ -176,8 +170,7 @@ extern "C" void velini(void) {
       ctx->background_mode != ctx->first_background_mode)
     erase();
   // Pie callbacks receive their values, not references.
-  std::intptr_t by_value = 1;
-  qqwopt(ctx, kOptCallbackByValue, &by_value, 1);
+  pixel_callbacks_by_value(ctx, true);
 }
 
 extern "C" void velfin(void) {
@@ -194,14 +187,10 @@ extern "C" void velfin(void) {
   }
   qqimgend(ctx);  // an image left open is ended as imgfin would
   qqgrpfin(ctx);
-  discard_ply(ctx);  // only plyfin writes the PLY file
-  int mode = qqfepil(ctx);
-  qqfclose(ctx);
+  // A plot file cut short is reported here at the latest, before the
+  // protocol that counts the warning.
+  int mode = close_plot_output(ctx);
   qqttfree(ctx);
-  // A plot file cut short by a failed write, flush or close is reported
-  // here at the latest, before the protocol that counts the warning.
-  if (ctx->plot_file_failed == 1) report_plot_file_error(ctx);
-  const bool screen = (device_caps(ctx->device_number) & kCapScreen) != 0;
   ctx->level = 0;
   ctx->plot_state = 1;
   bool written = false;
@@ -232,5 +221,5 @@ extern "C" void velfin(void) {
       qqbanbox(ctx, mode);
     }
   }
-  if (screen) qqwcbk(ctx);
+  finish_plot_output(ctx);
 }

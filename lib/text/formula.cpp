@@ -588,7 +588,7 @@ class Typesetter {
   }
   // The device spaces growing brackets evenly: nothing extra after an
   // opening one, 0.2 heights before a closing one.
-  bool even_brackets() const { return (qqcurdrv(ctx_)->caps & kCapEvenBrackets) != 0; }
+  bool even_brackets() const { return qqcurdrv(ctx_)->brackets == BracketSpacing::kEven; }
 
   bool left_right(Extent* e) {
     Token t = next();

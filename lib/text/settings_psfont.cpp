@@ -29,8 +29,9 @@ void psfont(const char* cfont) {
   }
   const char* name = cfont ? cfont : "";
   int index = qqpsfidx(name);
-  // A device that has only the Times faces refuses the others.
-  if (index > 3 && (qqcurdrv(ctx)->caps & kCapTimesOnly)) {
+  // A device that has only some of the fonts refuses the others.
+  const int limit = qqcurdrv(ctx)->ps_face_limit;
+  if (limit > 0 && index >= limit) {
     qqwarnc(ctx, 49);
     return;
   }

@@ -8,7 +8,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
-#include "device/screen_state.h"
+#include "device/screen.h"
 #include "platform/platform.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"

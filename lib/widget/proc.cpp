@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "device/screen_state.h"
+#include "device/screen.h"
 #include "platform/platform.h"
 #include "widget/controls_adapter.h"
 #include "widget/fields.h"

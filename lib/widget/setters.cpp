@@ -12,7 +12,7 @@
 #include "core/context.h"
 #include "core/kernel.h"
 #include "core/strutil.h"
-#include "device/screen_state.h"
+#include "device/screen.h"
 #include "velorc.h"
 #include "widget/controls_adapter.h"
 #include "widget/fields.h"

@@ -29,8 +29,9 @@ extern "C" void setxid(int id, const char* copt) {
     window = gwgxid(id);
     if (window == -1) return;
   }
-  static constexpr int kOption[] = {kOptOwnWindow, kOptOutsideWindow, kOptOutsideBitmap, kOptOutsideWindow};
-  qqsetopt(ctx, kOption[k - 1], window);
-  qqsetopt(ctx, kOptScrolledWidget, k == 1 ? 0 : qqfnddrw(ctx, window));
+  static constexpr DrawTarget kTarget[] = {DrawTarget::kOwnWindow, DrawTarget::kOutsideWindow,
+                                           DrawTarget::kOutsideBitmap, DrawTarget::kOutsideWindow};
+  screen_draw_target(ctx, kTarget[k - 1], window);
+  screen_scrolled_widget(ctx, k != 1 && qqfnddrw(ctx, window) != 0);
   if (ctx->backing_store != 3) ctx->backing_store = 0;
 }

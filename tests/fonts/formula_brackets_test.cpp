@@ -31,7 +31,7 @@ TEST_F(FormulaBrackets, EvenSpacingOnDevicesThatAskForIt) {
     velini();
   });
   PlotContext* ctx = qqcurctx();
-  EXPECT_NE(qqcurdrv(ctx)->caps & kCapEvenBrackets, 0u);
+  EXPECT_EQ(qqcurdrv(ctx)->brackets, BracketSpacing::kEven);
   height(100);
   texmod("ON");
   float inside[2], before_close[2];

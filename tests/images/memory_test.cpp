@@ -102,14 +102,14 @@ class RowOutput : public FreshContext {
 TEST_F(RowOutput, NegativeXDropsPixelsAndRowsBelowAreNotWritten) {
   std::uint8_t row[3 * 8];
   for (int i = 0; i < 8; ++i) row[3 * i] = static_cast<std::uint8_t>(10 + i), row[3 * i + 1] = row[3 * i + 2] = 0;
-  qqrowput(10, ctx, row, nullptr, nullptr, -5, 1, 8, 4, 604);
+  qqrowput(10, ctx, row, nullptr, nullptr, -5, 1, 8, 4);
   EXPECT_EQ(red(0, 1), 15);
   EXPECT_EQ(red(2, 1), 17);
   EXPECT_EQ(red(3, 1), 0);
-  qqrowput(10, ctx, row, nullptr, nullptr, 0, 4, 8, 4, 604);  // below the last row
-  qqrowput(10, ctx, row, nullptr, nullptr, 0, -1, 8, 4, 604);
+  qqrowput(10, ctx, row, nullptr, nullptr, 0, 4, 8, 4);  // below the last row
+  qqrowput(10, ctx, row, nullptr, nullptr, 0, -1, 8, 4);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(red(x, 3) + red(x, 0), 0);
-  qqrowput(6, ctx, row, nullptr, nullptr, 4, 2, 8, 4, 604);  // cut at the output width
+  qqrowput(6, ctx, row, nullptr, nullptr, 4, 2, 8, 4);  // cut at the output width
   EXPECT_EQ(red(5, 2), 11);
   EXPECT_EQ(red(6, 2), 0);
 }

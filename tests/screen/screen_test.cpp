@@ -410,23 +410,21 @@ TEST_F(Screen, OptionsSetTransparencyPenStyleAndAnswerQueries) {
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
   open(72);
-  std::intptr_t v = 0x01000000 | 0xFF;  // explicit red
-  vk::qqwopt(ctx, vk::kOptTransparentColour, &v, 1);
+  vk::pixel_transparent_colour(ctx, 0x01000000 | 0xFF);  // explicit red
   EXPECT_EQ(ctx->device_record->transparent_colour, 1);
   EXPECT_EQ(ctx->device_record->transparent_red, 255);
-  v = -1;
-  vk::qqwopt(ctx, vk::kOptTransparentColour, &v, 1);
+  vk::pixel_transparent_colour(ctx, -1);
   EXPECT_EQ(ctx->device_record->transparent_colour, -1);
-  v = 0;  // flat cap: the pen keeps its style until the next width change
-  vk::qqwopt(ctx, vk::kOptPenCap, &v, 1);
+  // The device draws the width: a flat cap keeps the pen's style until the
+  // next width change.
+  ctx->hw_lines = 1;
+  ctx->device_scale = 1.0f;
+  vk::pixel_line_cap(ctx, 0);
   EXPECT_EQ(s()->pen_style_cap, vk::kLineCapFlat);
   EXPECT_EQ(s()->draw_dc.pen().cap, vk::kLineCapSquare);
-  v = 3;
-  vk::qqwopt(ctx, vk::kOptPenWidth, &v, 1);
+  vk::pixel_line_width(ctx, 3.0f, true);
   EXPECT_EQ(s()->draw_dc.pen().cap, vk::kLineCapFlat);
   EXPECT_EQ(s()->draw_dc.pen().width, 3);
-  vk::qqwopt(ctx, vk::kOptOutsideWindow, &v, 0);
-  EXPECT_EQ(v, -1);
   vk::qqwcaps(ctx, &w, &h, &d, 1);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 566);
@@ -434,10 +432,9 @@ TEST_F(Screen, OptionsSetTransparencyPenStyleAndAnswerQueries) {
 
 TEST_F(Screen, ClippingKeepsDrawingInsideTheRectangle) {
   open(72);
-  std::intptr_t v[4] = {10, 10, 19, 19};
-  for (int i = 0; i < 4; ++i) vk::qqwopt(ctx, vk::kOptClipX1 + i, &v[i], 1);
-  std::intptr_t on = 0;
-  vk::qqwopt(ctx, vk::kOptClipMode, &on, 1);
+  ctx->device_scale = 1.0f;  // plot units are pixels
+  ctx->page_rotation = 0;
+  vk::qqpixclip(ctx, 10, 10, 19, 19, 0, 0);
   vk::qqwrfill(ctx, 0, 0, 100, 100, 255);
   EXPECT_EQ(lit(), 100);
   EXPECT_EQ(px(10, 10), kWhite);

@@ -115,7 +115,8 @@ class RecordingDevice {
                                                .erase = erase,
                                                .glyph_run = glyph_run};
   static constexpr DeviceDriver kEvenBrackets = {.name = "recording",
-                                                 .caps = kCapPsFonts | kCapPsCopyright | kCapEvenBrackets,
+                                                 .caps = kCapPsFonts | kCapPsCopyright,
+                                                 .brackets = BracketSpacing::kEven,
                                                  .line = line,
                                                  .colour = colour,
                                                  .rect_fill = rect_fill,

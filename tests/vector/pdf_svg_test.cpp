@@ -246,7 +246,7 @@ TEST_F(Pdf, BookmarksNeedTheirParentsAndTitlesAreEscaped) {
   pdfmrk("Chapter two\n) >> endobj", "CHAP");
   out = stdout_of([] { pdfmrk("x", "NONE"); });
   EXPECT_NE(out.find("Warning 2"), std::string::npos);
-  EXPECT_EQ(ctx->pdf_state->bookmarks.size(), 4u);
+  EXPECT_EQ(existing_pdf_state(ctx)->bookmarks.size(), 4u);
   finish();
   const std::string pdf = slurp("velkor.pdf");
   EXPECT_NE(pdf.find("/Title (Chapter \\050one\\051)\n"), std::string::npos);

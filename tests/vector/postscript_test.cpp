@@ -184,7 +184,7 @@ TEST_F(PostScript, NewPageSingleModeAndInfoLine) {
 TEST_F(PostScript, GlyphsAreRotatedOnTurnedPagesAndFontsNamedFromTheTable) {
   PlotContext* ctx = open("POST");
   psfont("helvetica-bold ");
-  EXPECT_EQ(ctx->pdf_state->ps_font.ps_font_index, 5);
+  EXPECT_EQ(ps_fonts_in_force(ctx).ps_font_index, 5);
   EXPECT_STREQ(ctx->font_name, "Helvetica-Bold-German");
   EXPECT_EQ(ctx->font_kind, 1);
   ctx->text_angle = 30;
@@ -214,7 +214,7 @@ TEST_F(PostScript, FontSelectionWarningsAndWidths) {
   PlotContext* ctx = open("PSCL");
   std::string out = stdout_of([] { psfont("Arial"); });
   EXPECT_NE(out.find("Warning 192: Not a standard PostScript font"), std::string::npos) << out;
-  EXPECT_EQ(ctx->pdf_state->ps_font.ps_font_index, 0);
+  EXPECT_EQ(ps_fonts_in_force(ctx).ps_font_index, 0);
   // Times-Roman widths in 1/140 of the size: blank ! " # $ % & '
   const std::int16_t times[] = {35, 47, 57, 70, 70, 117, 109, 47};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(ctx->width_table[i], times[i]) << i;
@@ -226,7 +226,7 @@ TEST_F(PostScript, FontSelectionWarningsAndWidths) {
   for (int i = 0; i < kPsTableCodes; ++i) ASSERT_EQ(ctx->width_table[i], 84) << i;
   out = stdout_of([] { psmode("SING"); });
   EXPECT_NE(out.find("Warning 3"), std::string::npos);
-  EXPECT_EQ(ctx->pdf_state->ps_font.ps_page_mode, 0);
+  EXPECT_EQ(ps_fonts_in_force(ctx).ps_page_mode, 0);
   finish();
   validate("velkor.psc");
 

@@ -37,7 +37,7 @@ TEST_F(PsGlyphs, GreekAndItalicSwitchTheFontInThePostScriptFile) {
     messag("x{abg}y<it>z", 200, 300);
     EXPECT_EQ(ctx->ps_font_switched, 0);
     EXPECT_STREQ(ctx->font_name, "Helvetica-German");
-    EXPECT_EQ(ctx->pdf_state->ps_font.ps_font_index, 4);
+    EXPECT_EQ(ps_fonts_in_force(ctx).ps_font_index, 4);
     finish();
     const std::string text = joined(slurp("velkor.psc"));
     const std::size_t first = text.find(selection("Helvetica"));
