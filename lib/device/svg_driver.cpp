@@ -65,7 +65,7 @@ void svg_colour(PlotContext* ctx, const DevColour& c) { qqsvgclr(ctx, c.red, c.g
 // inside the clip window; the others are filled in software, where the pen
 // layer clips them.
 int svg_fill(PlotContext* ctx, float* x, float* y, int n) {
-  const SvgWriter* w = ctx->pdf_state ? ctx->pdf_state->svg.get() : nullptr;
+  const SvgWriter* w = existing_driver_state<SvgWriter>(ctx, kSvgDriver);
   for (int i = 0; i < n && !(w && w->clipped); ++i) {
     const float rx = std::floor(x[i] + 0.5f), ry = std::floor(y[i] + 0.5f);
     if (!(rx >= ctx->clip_x1 && rx <= ctx->clip_x2 && ry >= ctx->clip_y1 && ry <= ctx->clip_y2))
