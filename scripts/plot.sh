@@ -17,7 +17,9 @@ fail() {
 
 install_missing g++ cmake ninja-build zlib1g-dev libdeflate-dev pkgconf pngcheck python3 python3-pil ||
   fail "could not install the packages the build needs"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=OFF >build-configure.log 2>&1 ||
+# Warnings are errors here as in the test command, which adds the tests to
+# this folder and so compiles nothing of the library again.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_WERROR=ON >build-configure.log 2>&1 ||
   { cat build-configure.log >&2; fail "configuring the build failed"; }
 rm -f build-configure.log
 cmake --build build -j "$(build_jobs)" --target velvsl || fail "the build failed"

@@ -3,9 +3,14 @@
 # as root or through sudo; packages already present are skipped), then
 # builds and runs every test twice, warnings as errors: with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-test/), and as released (build/, the
-# main job's build folder); then builds the fuzz harnesses with clang and
-# gives each a short run. VELKOR_JOBS sets the number of parallel jobs.
-set -eu
+# main job's build folder, configured as the main job configures it, so
+# nothing of it is compiled again); then the thread tests under
+# ThreadSanitizer, and the fuzz harnesses built with clang, each given a
+# short run. Every stage runs even when one before it failed (the tests of
+# a build that failed are not run); a summary of the stages ends the run,
+# and the status is 1 when any failed. VELKOR_JOBS sets the number of
+# parallel jobs.
+set -u
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
@@ -20,31 +25,103 @@ PACKAGES="$PACKAGES libfontconfig-dev libfreetype-dev fonts-liberation xdotool" 
 PACKAGES="$PACKAGES python3-pyproj"  # the oracle of the map projection tests (PROJ)
 PACKAGES="$PACKAGES gmt-gshhg-low python3-netcdf4"  # map data converter and its check (tools/mapgen; npm comes with the machine's Node.js)
 PACKAGES="$PACKAGES libfreetype-dev fonts-liberation fontconfig"  # TrueType fonts: FreeType the tests' oracle, the test fonts, fc-list
-install_missing $PACKAGES
+PACKAGES="$PACKAGES binutils"  # nm and readelf: the check that each test program holds one copy of the library
 jobs=$(build_jobs)
 
 export VELKOR_HEADLESS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== sanitizer build (build-test)"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_TESTS=ON -DVELKOR_WERROR=ON >/dev/null
-cmake --build build-test -j "$jobs"
-(cd build-test && ctest --output-on-failure -j "$jobs")
+# stage NAME COMMAND...: runs one stage and notes how it ended; not_run
+# NAME WHY notes a stage that could not run.
+summary=""
+failures=0
+stage() {
+  name=$1
+  shift
+  echo "== $name"
+  if "$@"; then
+    summary="$summary
+  passed   $name"
+    return 0
+  fi
+  summary="$summary
+  FAILED   $name"
+  failures=$((failures + 1))
+  return 1
+}
+not_run() {
+  echo "== $1: not run, $2"
+  summary="$summary
+  not run  $1 ($2)"
+  failures=$((failures + 1))
+}
 
-echo "== release build (build)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=ON -DVELKOR_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+# configure FOLDER CMAKE-OPTION...: the configure log is shown when it fails.
+configure() {
+  folder=$1
+  shift
+  mkdir -p "$folder" || return 1
+  if cmake -S . -B "$folder" -G Ninja "$@" >"$folder/configure.log" 2>&1; then
+    rm -f "$folder/configure.log"
+    return 0
+  fi
+  cat "$folder/configure.log" >&2
+  return 1
+}
 
+sanitizer_build() {
+  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON -DVELKOR_TESTS=ON -DVELKOR_WERROR=ON &&
+    cmake --build build-test -j "$jobs"
+}
+sanitizer_tests() {
+  (cd build-test && ctest --output-on-failure -j "$jobs")
+}
+# The main job's configuration (scripts/plot.sh) with the tests added.
+release_build() {
+  configure build -DCMAKE_BUILD_TYPE=Release -DVELKOR_WERROR=ON -DVELKOR_TESTS=ON &&
+    cmake --build build -j "$jobs"
+}
+release_tests() {
+  (cd build && ctest --output-on-failure -j "$jobs")
+}
 # The thread tests again under ThreadSanitizer (only they are built).
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON -DVELKOR_TESTS=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_threads
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$jobs")
-
+thread_build() {
+  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKOR_TSAN=ON -DVELKOR_TESTS=ON &&
+    cmake --build build-tsan -j "$jobs" --target test_threads
+}
+thread_tests() {
+  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads --output-on-failure -j "$jobs")
+}
 # Fuzz harnesses: built with clang and libFuzzer in their own folder, each
 # run on its seed corpus for a short fixed number of inputs.
-echo "== fuzz harnesses (build-fuzz)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF -DVELKOR_WERROR=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_harnesses
-(cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")
+fuzz_build() {
+  (
+    export CC=clang CXX=clang++
+    configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF -DVELKOR_WERROR=ON
+  ) && cmake --build build-fuzz -j "$jobs" --target fuzz_harnesses
+}
+fuzz_runs() {
+  (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")
+}
+
+stage "packages" install_missing $PACKAGES
+for pair in "sanitizer:build-test" "release:build" "thread:build-tsan" "fuzz:build-fuzz"; do
+  kind=${pair%%:*}
+  folder=${pair#*:}
+  case $kind in
+    fuzz) runs=fuzz_runs; what="fuzz runs ($folder)" ;;
+    *) runs=${kind}_tests; what="$kind tests ($folder)" ;;
+  esac
+  if stage "$kind build ($folder)" ${kind}_build; then
+    stage "$what" $runs
+  else
+    not_run "$what" "its build failed"
+  fi
+done
+
+echo "== summary$summary"
+if [ "$failures" -gt 0 ]; then
+  echo "test.sh: $failures stage(s) did not pass" >&2
+  exit 1
+fi

@@ -1,4 +1,5 @@
 // Warning lines, notes, the message switches and the error file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -149,8 +150,18 @@ TEST_F(Messages, WindowsApplicationWritesTheFile) {
 }
 
 TEST_F(Messages, UnitTakesADescriptor) {
+  // The pipe's ends are moved above the descriptors unit() reads as unit
+  // numbers (6 is standard output), whatever the test inherited; the read
+  // end does not block, so a line that went elsewhere fails the check.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  for (int& fd : fds) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 64);
+    ASSERT_GE(high, 64);
+    close(fd);
+    fd = high;
+  }
+  ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
   PlotContext* c = nullptr;
   stdout_of([&] { c = ctx(); });
   c->level = 1;

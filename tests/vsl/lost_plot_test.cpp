@@ -52,7 +52,11 @@ class LostPlot : public ::testing::Test {
     std::ofstream(dir_ / "s.vsl") << "%VSL\n" << body;
     using vk::test::quoted;
     std::string command = "cd " + quoted(dir_) + " && ";
-    if (limited) command += "trap '' XFSZ && ulimit -f " + std::to_string(kLimitBlocks) + " && ";
+    if (limited) {
+      command += "trap '' XFSZ && ulimit -f ";
+      command += std::to_string(kLimitBlocks);
+      command += " && ";
+    }
     command += "VELKOR_HEADLESS=1 " + quoted(kVelvsl) + " " + options + " s < /dev/null";
     return vk::test::run_command(command, vk::test::Stderr::merged);
   }
