@@ -710,11 +710,6 @@ WindowProc set_window_proc(WindowId window, WindowProc proc) {
   return old;
 }
 
-WindowProc window_proc(WindowId window) {
-  Win* w = find_window(window);
-  return w ? w->proc : nullptr;
-}
-
 void set_window_data(WindowId window, std::shared_ptr<void> data) {
   if (Win* w = find_window(window)) w->data = std::move(data);
 }

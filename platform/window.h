@@ -242,7 +242,6 @@ void move_window(WindowId window, int x, int y, int width, int height, bool repa
 // Replaces the window procedure of one window (subclassing) and returns the
 // one it had; the replacement passes what it does not take to the old one.
 WindowProc set_window_proc(WindowId window, WindowProc proc);
-WindowProc window_proc(WindowId window);
 
 // A record owned by the window and released with it (a control's state).
 void set_window_data(WindowId window, std::shared_ptr<void> data);

@@ -767,8 +767,6 @@ void continent(const char* name, const ContinentFile& c, const int* inray, const
 
 }  // namespace
 
-void qqmapbrd(PlotContext* ctx) { draw_borders(ctx); }
-
 }  // namespace vk
 
 using vk::ContinentFile;

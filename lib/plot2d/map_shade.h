@@ -32,7 +32,5 @@ int qqmapvis(PlotContext* ctx, const float* x, const float* y, int n);
 // projections); 1 when nothing is left, else 0 with n the new count (at most
 // cap; more give warning 114).
 int qqmapspl(PlotContext* ctx, float* x, float* y, float* wx, float* wy, int* n, int cap);
-// The political borders of the built-in border file.
-void qqmapbrd(PlotContext* ctx);
 
 }  // namespace vk

@@ -249,12 +249,6 @@ class SpaceAxisDrawer {
 
 }  // namespace
 
-int qqaxis3(PlotContext* ctx, float a, float e, float origin, float step, const char* name, int side, int log,
-            float pos1, float pos2, double axis_angle, double tick_angle, int axis) {
-  const SpaceAxis ax{axis - 1, a, e, origin, step, pos1, pos2, side, log, axis_angle, tick_angle};
-  return SpaceAxisDrawer(ctx, ax).draw(name);
-}
-
 int qqaxsp3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
             float ystep, float za, float ze, float zor, float zstep) {
   const int* lg = ctx->ax3_log;

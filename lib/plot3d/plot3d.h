@@ -52,10 +52,6 @@ int axis3d_case(const PlotContext* ctx);
 // label room of the last axis.
 int qqaxsp3(PlotContext* ctx, float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
             float ystep, float za, float ze, float zor, float zstep);
-// One axis in space on the edge at (pos1, pos2); angles in radians, page y
-// up; axis 1 to 3. Returns the room its labels take across the axis.
-int qqaxis3(PlotContext* ctx, float a, float e, float origin, float step, const char* name, int side, int log,
-            float pos1, float pos2, double axis_angle, double tick_angle, int axis);
 
 // ---- coordinate transforms (transform.cpp) ----
 

@@ -380,24 +380,10 @@ std::size_t ImageFile::read(void* out, std::size_t n) {
   return done;
 }
 
-bool ImageFile::u16le(std::uint32_t* v) {
-  std::uint8_t b[2];
-  if (read(b, 2) != 2) return false;
-  *v = b[0] | b[1] << 8;
-  return true;
-}
-
 bool ImageFile::u32le(std::uint32_t* v) {
   std::uint8_t b[4];
   if (read(b, 4) != 4) return false;
   *v = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-  return true;
-}
-
-bool ImageFile::u32be(std::uint32_t* v) {
-  std::uint8_t b[4];
-  if (read(b, 4) != 4) return false;
-  *v = static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
   return true;
 }
 

@@ -151,10 +151,8 @@ class ImageFile {
   // Reads up to n bytes; returns how many were read.
   std::size_t read(void* out, std::size_t n);
   bool skip(std::int64_t n) { return n >= 0 && n <= left() && seek(pos_ + n); }
-  // Little- and big-endian words; false when the file ends first.
-  bool u16le(std::uint32_t* v);
+  // A little-endian word; false when the file ends first.
   bool u32le(std::uint32_t* v);
-  bool u32be(std::uint32_t* v);
 
  private:
   int refill_byte();

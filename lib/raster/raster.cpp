@@ -319,10 +319,6 @@ void qqrpline(DeviceRecord& r, const int* x, const int* y, int n) {
   if (r.raster_pixels) raster_canvas(r).raster_polyline(x, y, n);
 }
 
-void qqrfcirc(DeviceRecord& r, int x, int y, int radius, bool upper_only) {
-  if (r.raster_pixels) raster_canvas(r).raster_disc(x, y, radius, upper_only);
-}
-
 void qqrsymb(PlotContext* ctx, int n, int x, int y, int size) {
   DeviceRecord* r = ctx->device_record;
   if (!r || !r->raster_pixels) return;

@@ -57,7 +57,6 @@ void qqrget(PlotContext* ctx, std::uint8_t* buffer, int x, int y, int width, int
 void qqrflush(DeviceRecord& rec);
 // The drawers, in the current colour with the record's pen.
 void qqrpline(DeviceRecord& rec, const int* x, const int* y, int n);
-void qqrfcirc(DeviceRecord& rec, int x, int y, int radius, bool upper_only);
 void qqrsymb(PlotContext* ctx, int n, int x, int y, int size);
 // Intersection of the line through (x1, y1), (x2, y2) with the line through
 // (x3, y3), (x4, y4): 1 and the point, or 0 when they are parallel.

@@ -1,6 +1,6 @@
-// text_hooks.cpp: the forms of the text stages of other parts until their
-// own code lands (see text_hooks.h), the glyphs of the system fonts and of
-// the BDF fonts. The box of a text is shielded when shield "MESS" is on.
+// text_hooks.cpp: the glyphs of the hardware fonts (the system fonts the
+// device sets, and the BDF fonts), and the shield of a text's box when
+// shield "MESS" is on.
 #include "text/text_hooks.h"
 
 #include "core/context.h"

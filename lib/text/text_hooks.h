@@ -1,8 +1,8 @@
-// text_hooks.h: the stages of text output that belong to other parts of the
-// library: the hardware glyph back ends (Windows, BDF and TrueType fonts;
-// the PostScript fonts are in device/psfont.h), the formula typesetter and
-// the registration of a text as a shielded region. text_hooks.cpp holds the forms these take until their own code
-// lands; their owners replace the bodies there (the declarations stay).
+// text_hooks.h: the stages of text output beside the stroke fonts: the
+// hardware glyphs (system and BDF fonts in text_hooks.cpp, TrueType glyphs
+// in truetype.cpp; the PostScript fonts are in device/psfont.h), the
+// formula typesetter (formula.cpp) and the registration of a text as a
+// shielded region (text_hooks.cpp).
 #pragma once
 
 #include <cstdint>

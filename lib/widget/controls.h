@@ -310,8 +310,6 @@ MenuPtr create_menu();  // a menu bar or a popup: what it is follows from its us
 bool insert_menu_item(const MenuPtr& menu, int position, const char* text, int command);
 bool insert_menu_separator(const MenuPtr& menu, int position);
 bool insert_menu_popup(const MenuPtr& menu, int position, const char* text, const MenuPtr& popup);
-// An image for the item at a position in place of its text (copied).
-bool set_menu_item_image(const MenuPtr& menu, int position, const platform::Bitmap& image);
 int menu_item_count(const MenuPtr& menu);
 // The command of the item at a position: -1 for a separator or a popup.
 int menu_item_command(const MenuPtr& menu, int position);
@@ -326,7 +324,6 @@ bool menu_command_enabled(const MenuPtr& menu, int command);
 // platform::Metrics::menu_height rows above the client area, within the
 // window's outer size. Redraw after changing the bar's items.
 bool set_window_menu(WindowId window, const MenuPtr& bar);
-MenuPtr window_menu(WindowId window);
 void redraw_menu_bar(WindowId window);
 
 // Opens a popup menu with its top left at a point of the owner's client

@@ -71,8 +71,6 @@ void edit_selection(pf::WindowId w, int* start, int* end) {
 
 void edit_set_selection(pf::WindowId w, int start, int end) { pf::send_message(w, ct::kEmSetSel, start, end); }
 
-void enable_control(pf::WindowId w, bool on) { pf::enable_window(w, on); }
-
 pf::WindowProc subclass_control(pf::WindowId w, pf::WindowProc proc) { return pf::set_window_proc(w, proc); }
 
 ct::ControlFontPtr make_widget_font(const WideString& name, int size) {

@@ -32,7 +32,6 @@ int list_count(platform::WindowId w);
 // Edit fields: the selection, kept and restored around a refused change.
 void edit_selection(platform::WindowId w, int* start, int* end);
 void edit_set_selection(platform::WindowId w, int start, int end);
-void enable_control(platform::WindowId w, bool on);
 // Replaces a control's window procedure, returning the one it had.
 platform::WindowProc subclass_control(platform::WindowId w, platform::WindowProc proc);
 

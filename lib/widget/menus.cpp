@@ -16,7 +16,6 @@ struct MenuItem {
   int command = 0;
   bool greyed = false;  // shown grey, cannot be chosen
   MenuPtr popup;
-  std::shared_ptr<pf::Bitmap> image;
 };
 
 class Menu {
@@ -47,12 +46,10 @@ constexpr int kSeparatorHeight = 8;
 
 int menu_item_height(const MenuItem& i) {
   if (i.kind == MenuItem::kSeparator) return kSeparatorHeight;
-  const int h = standard_font()->info().height + 6;
-  return i.image ? std::max(h, i.image->height + 4) : h;
+  return standard_font()->info().height + 6;
 }
 
 int menu_item_width(const MenuItem& i) {
-  if (i.image) return i.image->width + 2 * kMenuPad;
   return text_width(*standard_font(), strip_mnemonic(i.text)) + 2 * kMenuPad;
 }
 
@@ -80,13 +77,6 @@ bool insert_menu_popup(const MenuPtr& menu, int position, const char* text, cons
   i.text = text ? text : "";
   i.popup = popup;
   return insert_item(menu, position, std::move(i));
-}
-
-bool set_menu_item_image(const MenuPtr& menu, int position, const pf::Bitmap& image) {
-  if (!menu || position < 0 || position >= static_cast<int>(menu->items.size())) return false;
-  if (menu->items[static_cast<std::size_t>(position)].kind == MenuItem::kSeparator) return false;
-  menu->items[static_cast<std::size_t>(position)].image = std::make_shared<pf::Bitmap>(image);
-  return true;
 }
 
 int menu_item_count(const MenuPtr& menu) { return menu ? static_cast<int>(menu->items.size()) : 0; }
@@ -168,12 +158,6 @@ bool set_window_menu(WindowId window, const MenuPtr& bar) {
   return true;
 }
 
-MenuPtr window_menu(WindowId window) {
-  const WindowId strip = menu_bar_window(window);
-  auto* s = strip ? record<MenuBarState>(strip) : nullptr;
-  return s ? s->bar : nullptr;
-}
-
 void redraw_menu_bar(WindowId window) {
   if (const WindowId strip = menu_bar_window(window)) pf::invalidate(strip);
 }
@@ -215,9 +199,7 @@ std::intptr_t menubar_proc(WindowId w, int code, WParam wparam, LParam lparam) {
         const Rect cell{left, 0, left + width, r.bottom - 1};
         const bool open = static_cast<int>(i) == s->open;
         if (open) paint_fill(t, cell, kColourHighlight);
-        if (item.image) {
-          paint_image(t, left + kMenuPad, (r.bottom - item.image->height) / 2, *item.image);
-        } else if (item.kind != MenuItem::kSeparator) {
+        if (item.kind != MenuItem::kSeparator) {
           paint_text(t, {left + kMenuPad, 0, left + width, r.bottom - 1}, strip_mnemonic(item.text), nullptr,
                      item.greyed ? kColourGrayText : open ? kColourHighlightText : kColourText, kAlignLeft);
         }
@@ -427,11 +409,7 @@ std::intptr_t popup_menu_proc(WindowId w, int code, WParam wparam, LParam lparam
       const Rect row{2, top, r.right - 2, top + h};
       if (hot) paint_fill(t, row, kColourHighlight);
       const std::uint32_t ink = item.greyed ? kColourGrayText : hot ? kColourHighlightText : kColourText;
-      if (item.image) {
-        paint_image(t, 2 + kMenuPad, top + 2, *item.image);
-      } else {
-        paint_text(t, {2 + kMenuPad, top, r.right - 2, top + h}, strip_mnemonic(item.text), nullptr, ink, kAlignLeft);
-      }
+      paint_text(t, {2 + kMenuPad, top, r.right - 2, top + h}, strip_mnemonic(item.text), nullptr, ink, kAlignLeft);
       if (item.kind == MenuItem::kPopup) {
         const int cx = r.right - 10, cy = top + h / 2;
         for (int k = 0; k < 4; ++k) paint_line(t, cx + k, cy - 3 + k, cx + k, cy + 3 - k, ink);

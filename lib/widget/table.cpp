@@ -331,15 +331,6 @@ void qqtblpos(WidgetState* st, int index) {
   pf::invalidate(st->windows[static_cast<std::size_t>(index)]);
 }
 
-void qqtblgrid(WidgetState* st, int index) {
-  if (index >= 0) {
-    if (table_of(st, index)) draw_grid(st, index);
-    return;
-  }
-  for (int i = 0; i < st->count; ++i)
-    if (table_of(st, i)) draw_grid(st, i);
-}
-
 std::intptr_t qqwgcell(pf::WindowId window, int code, pf::WParam wp, pf::LParam lp) {
   WidgetState* st = qqwgget("wgini");
   const int index = pf::control_id(window) - 1;

@@ -65,8 +65,6 @@ struct TableRecord {
 int qqtblidx(const WidgetState* st, int index, int row, int col);
 // Places the cells at their positions less the scroll offsets.
 void qqtblpos(WidgetState* st, int index);
-// Draws the grid lines of one table (its cell area) or, for -1, of all.
-void qqtblgrid(WidgetState* st, int index);
 // The cells' subclass procedure.
 std::intptr_t qqwgcell(platform::WindowId window, int code, platform::WParam wparam, platform::LParam lparam);
 
