@@ -9,7 +9,7 @@ set -u
 lib=$1
 shift
 exported=$(mktemp)
-trap 'rm -f "$exported" "$exported.own"' EXIT
+trap 'rm -f "$exported" "$exported.own" "$exported.copied"' EXIT
 # Strong definitions only: inline functions and templates are weak in both.
 nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort -u >"$exported"
 [ -s "$exported" ] || { echo "$lib exports nothing"; exit 1; }
@@ -32,7 +32,12 @@ for p; do
   else
     [ $has_test_lib = 1 ] || { echo "$p does not link the test library $libname"; status=1; }
   fi
+  # Data the program refers to is copied into it at load time (a copy
+  # relocation) and the library then uses that copy: one copy still.
   nm --defined-only "$p" 2>/dev/null | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort -u >"$exported.own"
+  readelf -rW "$p" | awk '$3 ~ /_COPY$/ {print $5}' | sed 's/@.*//' | sort -u >"$exported.copied"
+  comm -23 "$exported.own" "$exported.copied" >"$exported.kept"
+  mv "$exported.kept" "$exported.own"
   copies=$(comm -12 "$exported" "$exported.own" | head -3)
   if [ -n "$copies" ]; then
     echo "$p defines routines of the library itself:" $copies
