@@ -11,7 +11,7 @@
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
-#include "raster/depth.h"
+#include "raster/depth_raster.h"
 #include "raster/device_record.h"
 #include "raster/raster.h"
 

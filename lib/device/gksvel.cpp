@@ -10,7 +10,7 @@
 
 #include "core/context.h"
 #include "device/driver.h"
-#include "device/fields.h"
+#include "device/fixed_width.h"
 #include "device/plotfile.h"
 #include "device/primitives.h"
 #include "platform/platform.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "raster/image_out.h"
+#include "raster/image_writers.h"
 
 namespace vk {
 

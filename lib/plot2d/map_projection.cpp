@@ -13,7 +13,7 @@
 #include "core/checks.h"
 #include "core/context.h"
 #include "core/messages.h"
-#include "device/callbacks.h"
+#include "device/user_callbacks.h"
 #include "plot2d/map.h"
 #include "velorc.h"
 

@@ -17,7 +17,7 @@
 #include "core/kernel.h"
 #include "core/messages.h"
 #include "core/strutil.h"
-#include "device/callbacks.h"
+#include "device/user_callbacks.h"
 #include "device/primitives.h"
 #include "pen/linestyle.h"
 #include "pen/marks.h"

@@ -18,7 +18,7 @@
 #include "pen/marks.h"
 #include "pen/pen.h"
 #include "plot2d/plot2d.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "plot3d/plot3d.h"
 #include "raster/colour.h"
 #include "velorc.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/context.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 
 namespace vk {
 

@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "device/primitives.h"
 #include "pen/pen.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "plot3d/plot3d.h"
 #include "velorc.h"
 

@@ -12,7 +12,7 @@
 #include "device/primitives.h"
 #include "pen/marks.h"
 #include "pen/pen.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "plot3d/plot3d.h"
 #include "raster/colour.h"
 

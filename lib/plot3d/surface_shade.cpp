@@ -18,7 +18,7 @@
 #include "device/primitives.h"
 #include "pen/pen.h"
 #include "plot2d/plot2d.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "plot3d/light.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/shade_call.h"

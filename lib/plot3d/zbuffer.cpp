@@ -11,10 +11,10 @@
 #include "device/driver.h"
 #include "device/window_options.h"
 #include "pen/pixels.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "plot3d/plot3d.h"
 #include "raster/colour.h"
-#include "raster/depth.h"
+#include "raster/depth_raster.h"
 #include "raster/device_record.h"
 #include "velorc.h"
 

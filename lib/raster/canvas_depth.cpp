@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "raster/canvas.h"
-#include "raster/depth.h"
+#include "raster/depth_raster.h"
 
 namespace vk {
 

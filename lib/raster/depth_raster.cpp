@@ -1,6 +1,6 @@
 // depth_raster.cpp: the depth buffer and the transparency layer of a device
 // record, and the canvas state that depth-tested drawing takes from it.
-#include "raster/depth.h"
+#include "raster/depth_raster.h"
 
 #include <algorithm>
 #include <cstdlib>

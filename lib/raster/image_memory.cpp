@@ -10,7 +10,7 @@
 #include "core/context.h"
 #include "core/system.h"
 #include "platform/platform.h"
-#include "raster/image_out.h"
+#include "raster/image_writers.h"
 #include "raster/raster.h"
 #include "raster/tiff_read.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/image_out.h"
+#include "raster/image_writers.h"
 
 namespace vk {
 

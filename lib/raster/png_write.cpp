@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/context.h"
-#include "raster/image_out.h"
+#include "raster/image_writers.h"
 
 namespace vk {
 namespace {

@@ -22,7 +22,7 @@
 #include "pen/group.h"
 #include "pen/pen.h"
 #include "pen/pixels.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "text/truetype.h"
 #include "velorc.h"
 

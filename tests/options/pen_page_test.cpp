@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "device/callbacks.h"
+#include "device/user_callbacks.h"
 #include "raster/device_record.h"
 #include "support/plot_fixture.h"
 #include "support/run_command.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "raster/canvas.h"
 
 namespace vk {

@@ -15,7 +15,7 @@
 #include "device/driver.h"
 #include "device/screen_state.h"
 #include "platform/window.h"
-#include "plot3d/depth.h"
+#include "plot3d/hidden_surface.h"
 #include "raster/device_record.h"
 #include "raster/raster.h"
 #include "support/plot_fixture.h"

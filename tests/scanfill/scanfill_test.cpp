@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pen/scanfill.h"
-#include "raster/depth.h"
+#include "raster/depth_raster.h"
 #include "support/fresh_context.h"
 
 namespace vk {

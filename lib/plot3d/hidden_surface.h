@@ -1,4 +1,4 @@
-// depth.h: the hidden-surface routes of 3-D output that this layer owns:
+// hidden_surface.h: the hidden-surface routes of 3-D output that this layer owns:
 // the z-buffer (zbfini to zbffin) and the depth-sorted polygon store
 // (dbfini to dbffin), and the colour-value triangles and quadrilaterals of
 // the smooth colour plots. The depth-tested pixel operations themselves

@@ -1,4 +1,4 @@
-// callbacks.h: the user functions registered with setcbk, piecbk and
+// user_callbacks.h: the user functions registered with setcbk, piecbk and
 // wincbk, as the drawing code calls them.
 #pragma once
 

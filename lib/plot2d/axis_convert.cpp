@@ -1,4 +1,4 @@
-// convert.cpp: user coordinates of the current axis system to plot
+// axis_convert.cpp: user coordinates of the current axis system to plot
 // coordinates and back: trfrel, pt2pos, nxposn and nyposn.
 #include <cmath>
 #include <utility>

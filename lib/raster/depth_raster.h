@@ -1,4 +1,4 @@
-// depth.h: the depth buffer and the transparency layer of a device record,
+// depth_raster.h: the depth buffer and the transparency layer of a device record,
 // and the canvas that draws depth-tested, shaded and colour-value figures
 // into the record's memory raster (the page's raster, the page image of a
 // PostScript or PDF z-buffer, or the transparency layer).

@@ -1,4 +1,4 @@
-// image_out.h: what the image writers share: the byte sink every writer
+// image_writers.h: what the image writers share: the byte sink every writer
 // writes through, the job that describes the region and its settings, the
 // row fetch and the writers of the raster layer. The device layer holds the
 // table of writers and the page's job (device/image_out.h).

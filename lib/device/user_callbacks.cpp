@@ -1,10 +1,10 @@
-// callbacks.cpp: setcbk, piecbk and wincbk, which keep user functions in the
+// user_callbacks.cpp: setcbk, piecbk and wincbk, which keep user functions in the
 // device record, and the calls of the projection and pie callbacks.
 //
 // The callbacks run synchronously on the calling thread. By default their
 // first arguments come by value; after screen option 31 with the value 0
 // every argument comes as a reference.
-#include "device/callbacks.h"
+#include "device/user_callbacks.h"
 
 #include "core/checks.h"
 #include "core/context.h"

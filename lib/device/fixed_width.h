@@ -1,4 +1,4 @@
-// fields.h: fixed-width numeric fields of the text plot files, written
+// fixed_width.h: fixed-width numeric fields of the text plot files, written
 // without the C locale.
 #pragma once
 
