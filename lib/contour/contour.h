@@ -5,6 +5,7 @@
 // routines are declared in velorc.h.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,29 @@ struct ContourGrid {
   float value(int i, int j) const { return z[index(i, j)]; }
   float px(int i, int j) const { return every_point ? x[index(i, j)] : x[i]; }
   float py(int i, int j) const { return every_point ? y[index(i, j)] : y[j]; }
+  bool inside(int i, int j) const { return i >= 0 && i < nx && j >= 0 && j < ny; }
+  // A point of the grid with a finite value: only cells of four such
+  // corners are contoured.
+  bool defined(int i, int j) const { return inside(i, j) && std::isfinite(value(i, j)); }
+  bool all_finite() const {
+    for (std::size_t k = 0, n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny); k < n; ++k)
+      if (!std::isfinite(z[k])) return false;
+    return true;
+  }
 };
+
+// The crossing of the level on the segment from P1 to P2, as every grid
+// tracer's receiver places it: P1 itself when the values at both ends (or
+// P1's value and the level) cannot be told apart.
+inline void level_crossing(float x1, float y1, float z1, float x2, float y2, float z2, float level, float* x,
+                           float* y) {
+  constexpr float kTiny = 1e-35f;
+  *x = x1, *y = y1;
+  if (std::fabs(z1 - z2) < kTiny || std::fabs(z1 - level) < kTiny) return;
+  const float t = (z1 - level) / (z1 - z2);
+  *x = x1 - (x1 - x2) * t;
+  *y = y1 - (y1 - y2) * t;
+}
 
 // One bit per grid point: a row edge crossed from below (left) to above
 // (right) marks its right-hand point.

@@ -67,8 +67,9 @@ class PointSink : public ContourSink {
   PointSink(PlotContext* ctx, PointArrays& out, float level) : ctx_(ctx), out_(out), level_(level) {}
   void begin_line(int, int, int, int) override { out_.start_line(); }
   void crossing(float x1, float y1, float z1, float x2, float y2, float z2) override {
-    const float t = std::fabs(z1 - z2) >= 1e-35f ? (z1 - level_) / (z1 - z2) : 0.0f;
-    if (!out_.add(x1 - (x1 - x2) * t, y1 - (y1 - y2) * t) && !warned_) {
+    float x, y;
+    level_crossing(x1, y1, z1, x2, y2, z2, level_, &x, &y);
+    if (!out_.add(x, y) && !warned_) {
       qqwarn(ctx_, 116, "Overflow - Too many contour points");
       warned_ = true;
     }
@@ -121,6 +122,8 @@ bool triangle_segment(const float* x, const float* y, const float* z, const int*
                       bool* on_edge) {
   int below = 0, on = 0, above = 0;
   int side[3];
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(z[v[k] - 1])) return false;
   for (int k = 0; k < 3; ++k) {
     const float zk = z[v[k] - 1];
     side[k] = zk < level ? -1 : (zk > level ? 1 : 0);

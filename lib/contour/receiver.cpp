@@ -63,12 +63,8 @@ void ContourReceiver::begin_line(int iB, int jB, int iA, int jA) {
 }
 
 void ContourReceiver::crossing(float x1, float y1, float z1, float x2, float y2, float z2) {
-  float x = x1, y = y1;
-  if (!(std::fabs(z1 - z2) < kTiny || std::fabs(z1 - level_) < kTiny)) {
-    const float t = (z1 - level_) / (z1 - z2);
-    x = x1 - (x1 - x2) * t;
-    y = y1 - (y1 - y2) * t;
-  }
+  float x, y;
+  level_crossing(x1, y1, z1, x2, y2, z2, level_, &x, &y);
   if (grid_) {
     if (lines_.empty()) return;
     lines_.back().x.push_back(x);
@@ -355,33 +351,85 @@ void ContourReceiver::fill_level() {
     }
   }
   if (starts.empty()) return;
-  // One polygon of all rings, each joined to the first point and back, so
-  // holes (rings around a lower area) stay empty under either fill rule.
-  std::vector<float> px, py;
-  px.reserve(ux.size() + 2 * starts.size());
-  py.reserve(ux.size() + 2 * starts.size());
   starts.push_back(ux.size());
-  float x0 = 0, y0 = 0;
+  // Rings in plot coordinates, points closer than half a unit merged.
+  std::vector<std::vector<float>> rx, ry;
   for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
-    const std::size_t ring_start = px.size();
+    std::vector<float> x, y;
     for (std::size_t k = starts[r]; k < starts[r + 1]; ++k) {
-      float x, y;
-      qqpos2pt(ctx_, ux[k], uy[k], &x, &y);
-      if (px.size() > ring_start && std::fabs(x - px.back()) <= 0.5f && std::fabs(y - py.back()) <= 0.5f) continue;
-      px.push_back(x);
-      py.push_back(y);
+      float px, py;
+      qqpos2pt(ctx_, ux[k], uy[k], &px, &py);
+      if (!x.empty() && std::fabs(px - x.back()) <= 0.5f && std::fabs(py - y.back()) <= 0.5f) continue;
+      x.push_back(px);
+      y.push_back(py);
     }
-    if (px.size() == ring_start) continue;
-    px.push_back(px[ring_start]);
-    py.push_back(py[ring_start]);
-    if (ring_start == 0) {
-      x0 = px[0], y0 = py[0];
-    } else {
-      px.push_back(x0);
-      py.push_back(y0);
-    }
+    if (x.size() < 3) continue;
+    rx.push_back(std::move(x));
+    ry.push_back(std::move(y));
   }
-  if (px.size() > 2) qqconfil(ctx_, px.data(), py.data(), static_cast<int>(px.size()));
+  // How deep each ring lies inside the others: a ring inside an odd
+  // number of rings is a hole of the one it lies in directly; the others
+  // bound separate areas and are filled one by one, each with its holes
+  // joined to it (a join runs inside the area, so the outline drawn on
+  // paper devices leaves no line across an empty part).
+  const std::size_t n = rx.size();
+  std::vector<float> box(4 * n);
+  for (std::size_t r = 0; r < n; ++r) {
+    const auto [xa, xe] = std::minmax_element(rx[r].begin(), rx[r].end());
+    const auto [ya, ye] = std::minmax_element(ry[r].begin(), ry[r].end());
+    box[4 * r] = *xa, box[4 * r + 1] = *xe, box[4 * r + 2] = *ya, box[4 * r + 3] = *ye;
+  }
+  auto inside = [&](std::size_t outer, float x, float y) {
+    if (x < box[4 * outer] || x > box[4 * outer + 1] || y < box[4 * outer + 2] || y > box[4 * outer + 3]) return false;
+    const std::vector<float>&px = rx[outer], &py = ry[outer];
+    bool in = false;
+    for (std::size_t a = 0, b = px.size() - 1; a < px.size(); b = a++)
+      if ((py[a] > y) != (py[b] > y) && x < px[a] + (y - py[a]) / (py[b] - py[a]) * (px[b] - px[a])) in = !in;
+    return in;
+  };
+  std::vector<int> depth(n, 0);
+  std::vector<std::size_t> parent(n, n);
+  for (std::size_t r = 0; r < n; ++r)
+    for (std::size_t o = 0; o < n; ++o)
+      if (o != r && inside(o, rx[r][0], ry[r][0])) {
+        ++depth[r];
+        // The innermost of the rings around it: the one with the smallest box.
+        if (parent[r] == n || (box[4 * o + 1] - box[4 * o]) * (box[4 * o + 3] - box[4 * o + 2]) <
+                                  (box[4 * parent[r] + 1] - box[4 * parent[r]]) *
+                                      (box[4 * parent[r] + 3] - box[4 * parent[r] + 2]))
+          parent[r] = o;
+      }
+  for (std::size_t r = 0; r < n; ++r) {
+    if (depth[r] % 2 != 0) continue;
+    std::vector<float> px(rx[r]), py(ry[r]);
+    px.push_back(rx[r][0]);
+    py.push_back(ry[r][0]);
+    for (std::size_t h = 0; h < n; ++h) {
+      if (depth[h] % 2 == 0 || parent[h] != r) continue;
+      // The hole joins the outline (with the holes joined so far) at its
+      // point nearest to the hole's first point; the way back repeats it.
+      std::size_t at = 0;
+      float best = -1;
+      for (std::size_t k = 0; k + 1 < px.size(); ++k) {
+        const float d = distance(px[k], py[k], rx[h][0], ry[h][0]);
+        if (best < 0 || d < best) best = d, at = k;
+      }
+      std::vector<float> qx, qy;
+      qx.reserve(px.size() + rx[h].size() + 3);
+      qy.reserve(qx.capacity());
+      qx.assign(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+      qy.assign(py.begin(), py.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+      qx.insert(qx.end(), rx[h].begin(), rx[h].end());
+      qy.insert(qy.end(), ry[h].begin(), ry[h].end());
+      qx.push_back(rx[h][0]);
+      qy.push_back(ry[h][0]);
+      qx.insert(qx.end(), px.begin() + static_cast<std::ptrdiff_t>(at), px.end());
+      qy.insert(qy.end(), py.begin() + static_cast<std::ptrdiff_t>(at), py.end());
+      px.swap(qx);
+      py.swap(qy);
+    }
+    qqconfil(ctx_, px.data(), py.data(), static_cast<int>(px.size()));
+  }
 }
 
 // ---- the polyline worker -----------------------------------------------------

@@ -272,6 +272,7 @@ class CellShader {
     int band[4];
     for (int k = 0; k < 4; ++k) {
       z[k] = g_.value(ci[k], cj[k]);
+      if (!std::isfinite(z[k])) return;  // no value to shade by
       band[k] = b_.band(z[k]);
     }
     if (rectangles_) {
@@ -470,7 +471,9 @@ void shade_grid(PlotContext* ctx, const ContourGrid& g, const float* zlev, int n
     return;
   }
   const std::int32_t colour = ctx->current_colour, pattern = ctx->shading_pattern;
-  const int method = ctx->contour_shading == 1 ? 1 : 0;
+  // The polygon method closes areas along the grid's border; a grid with
+  // values that are not finite has holes in it and is shaded by cells.
+  const int method = ctx->contour_shading == 1 && g.all_finite() ? 1 : 0;
   ContourBands bands;
   qqconshdini(ctx, zlev, nlev, method, &bands);
   if (method == 1) {

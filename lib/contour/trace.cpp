@@ -40,6 +40,15 @@ bool VisitMap::test_and_set(int i, int j) {
 
 namespace {
 
+// Whether the cell on one side of the edge from B to A is contoured: side
+// +1 is the cell a line crossing the edge enters (A on its left), -1 the
+// cell it comes from. A cell beyond the border, or one with a corner whose
+// value is not finite, gives no crossing.
+bool cell_defined(const ContourGrid& g, int iB, int jB, int iA, int jA, int side) {
+  const int di = (iA - iB) * side, dj = (jA - jB) * side;
+  return g.defined(iA, jA) && g.defined(iB, jB) && g.defined(iB - dj, jB + di) && g.defined(iA - dj, jA + di);
+}
+
 // Follows one line from the crossing edge (B below, A above) through the
 // cells on its left until it reaches the border or its first edge again.
 void follow_line(const ContourGrid& g, VisitMap& visited, float level, ContourSink& sink, int iB, int jB, int iA,
@@ -57,7 +66,9 @@ void follow_line(const ContourGrid& g, VisitMap& visited, float level, ContourSi
     }
     const int di = iA - iB, dj = jA - jB;
     const int iC = iB - dj, jC = jB + di, iD = iA - dj, jD = jA + di;
-    if (iC < 0 || iC >= g.nx || jC < 0 || jC >= g.ny) {
+    if (!cell_defined(g, iB, jB, iA, jA, 1)) {
+      // The border, or a cell whose values are not all finite: the line
+      // ends on this edge.
       sink.end_line(true, iB, jB, iA, jA);
       return;
     }
@@ -104,6 +115,7 @@ void follow_line(const ContourGrid& g, VisitMap& visited, float level, ContourSi
 
 }  // namespace
 
+
 bool qqcongrd(PlotContext* ctx, const ContourGrid& g, float level, ContourSink& sink) {
   ctx->contour_level = level;
   VisitMap visited;
@@ -112,18 +124,39 @@ bool qqcongrd(PlotContext* ctx, const ContourGrid& g, float level, ContourSink& 
     return false;
   }
   const int nx = g.nx, ny = g.ny;
-  auto above = [&](int i, int j) { return g.value(i, j) > level; };
-  for (int i = 1; i < nx; ++i)
-    if (above(i, 0) && !above(i - 1, 0)) follow_line(g, visited, level, sink, i - 1, 0, i, 0);
-  for (int j = 1; j < ny; ++j)
-    if (above(nx - 1, j) && !above(nx - 1, j - 1)) follow_line(g, visited, level, sink, nx - 1, j - 1, nx - 1, j);
-  for (int i = nx - 2; i >= 0; --i)
-    if (above(i, ny - 1) && !above(i + 1, ny - 1)) follow_line(g, visited, level, sink, i + 1, ny - 1, i, ny - 1);
-  for (int j = ny - 2; j >= 0; --j)
-    if (above(0, j) && !above(0, j + 1)) follow_line(g, visited, level, sink, 0, j + 1, 0, j);
+  // A line starts on an edge from B (at most the level) to A (above it)
+  // whose cell ahead is contoured; open lines first: from the border, then
+  // from cells left out for values that are not finite.
+  auto crossed = [&](int iB, int jB, int iA, int jA) {
+    return g.value(iA, jA) > level && g.value(iB, jB) <= level && cell_defined(g, iB, jB, iA, jA, 1);
+  };
+  auto start = [&](int iB, int jB, int iA, int jA) {
+    if (crossed(iB, jB, iA, jA)) follow_line(g, visited, level, sink, iB, jB, iA, jA);
+  };
+  for (int i = 1; i < nx; ++i) start(i - 1, 0, i, 0);
+  for (int j = 1; j < ny; ++j) start(nx - 1, j - 1, nx - 1, j);
+  for (int i = nx - 2; i >= 0; --i) start(i + 1, ny - 1, i, ny - 1);
+  for (int j = ny - 2; j >= 0; --j) start(0, j + 1, 0, j);
+  if (!g.all_finite()) {
+    // Interior edges with a left-out cell behind them, both ways round.
+    auto start_after_gap = [&](int i0, int j0, int i1, int j1) {
+      for (const bool forward : {true, false}) {
+        const int iB = forward ? i0 : i1, jB = forward ? j0 : j1, iA = forward ? i1 : i0, jA = forward ? j1 : j0;
+        if (!cell_defined(g, iB, jB, iA, jA, -1) && g.inside(iB - (jA - jB) * -1, jB + (iA - iB) * -1) &&
+            crossed(iB, jB, iA, jA) && !(iA == iB + 1 && jA == jB && visited.test(iA, jA)))
+          follow_line(g, visited, level, sink, iB, jB, iA, jA);
+      }
+    };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (i + 1 < nx) start_after_gap(i, j, i + 1, j);
+        if (j + 1 < ny) start_after_gap(i, j, i, j + 1);
+      }
+  }
   for (int j = 1; j <= ny - 2; ++j)
     for (int i = 1; i < nx; ++i)
-      if (above(i, j) && !above(i - 1, j) && !visited.test(i, j)) follow_line(g, visited, level, sink, i - 1, j, i, j);
+      if (crossed(i - 1, j, i, j) && cell_defined(g, i - 1, j, i, j, -1) && !visited.test(i, j))
+        follow_line(g, visited, level, sink, i - 1, j, i, j);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // band it reaches (the triangle between the band's two levels, a convex
 // polygon of at most five corners), each filled in its band's colour.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -76,6 +77,8 @@ extern "C" void confll(const float* xray, const float* yray, const float* zray, 
         bad_vertex = true;
         continue;
       }
+      // A triangle with a value that is not finite has no bands to fill.
+      if (!std::isfinite(zray[v[0] - 1]) || !std::isfinite(zray[v[1] - 1]) || !std::isfinite(zray[v[2] - 1])) continue;
       Corner tri[3];
       int lo = nlev + 1, hi = -1;
       for (int k = 0; k < 3; ++k) {

@@ -156,7 +156,9 @@ void pdf_miter_limit(PlotContext* ctx, float limit) {
 
 // The page image as an image stream placed on the page.
 void pdf_page_image(PlotContext* ctx, const PageImage& p) {
-  const bool mask = ctx->image_transparency != -1;
+  // The z-buffer's picture lets through what lies under its empty (white)
+  // pixels, as on PostScript.
+  const bool mask = ctx->image_transparency != -1 || (ctx->image_for_zbuffer && !ctx->colour_plot);
   const bool turn = turned(ctx);
   const float s = ctx->device_scale;
   if (mask) qqpdfops(ctx, 1.0f, 0.0f, kPdfOpImageMask);

@@ -2,6 +2,7 @@
 #include "device/svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -139,6 +140,8 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
     w->line.reset();
     w->red = w->green = w->blue = 0;
     w->group_font = -1;
+    w->clipped = false;
+    w->clip_paths = 0;
     w->active = true;
     return;
   }
@@ -155,6 +158,8 @@ void qqsvg(PlotContext* ctx, float x, float y, int op) {
   } else if (op == kPathFinish) {
     w->line.close(write);
     qqsvggrp(ctx, kSvgNoGroup);
+    if (w->clipped) out(w, "</g>\n");
+    w->clipped = false;
     out(w, "</svg>\n");
     w->active = false;
   } else {
@@ -231,6 +236,24 @@ void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n) {
   out(w, t);
   point_list(w, x, y, n);
   out(w, "\"/>\n");
+}
+
+void qqsvgclip(PlotContext* ctx, bool on, float x1, float y1, float x2, float y2) {
+  SvgWriter* w = writer(ctx);
+  if (!w || !w->active || !w->sink) return;
+  qqsvg(ctx, 0, 0, kPathBreak);
+  qqsvggrp(ctx, kSvgNoGroup);
+  if (w->clipped) out(w, "</g>\n");
+  w->clipped = false;
+  if (!on) return;
+  const int id = ++w->clip_paths;
+  OpText t;
+  t.put("<clipPath id=\"clip").num(id).put("\"><rect x=\"").fix(std::min(x1, x2), 2);
+  t.put("\" y=\"").fix(std::min(y1, y2), 2).put("\" width=\"").fix(std::fabs(x2 - x1), 2);
+  t.put("\" height=\"").fix(std::fabs(y2 - y1), 2).put("\"/></clipPath>\n");
+  t.put("<g clip-path=\"url(#clip").num(id).put(")\">\n");
+  out(w, t);
+  w->clipped = true;
 }
 
 void qqsvgtxt(PlotContext* ctx, const GlyphRun& run, int i) {

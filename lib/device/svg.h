@@ -29,6 +29,8 @@ struct SvgWriter {
   std::int32_t group_font = -1;
   float text_height = 0;  // of the text whose font group is made
   bool active = false;
+  bool clipped = false;  // a clip group is open around the groups
+  int clip_paths = 0;    // clip paths written, for their ids
 };
 
 // Device scale from the window size (pixels per plot unit).
@@ -46,6 +48,9 @@ void qqsvgclr(PlotContext* ctx, int red, int green, int blue);
 void qqsvgrect(PlotContext* ctx, float x, float y, float width, float height, int red, int green, int blue);
 // Polygon in pixel units.
 void qqsvgpoly(PlotContext* ctx, const float* x, const float* y, int n);
+// Clips what follows to the rectangle (pixel units, corners in any order)
+// in a group of its own; on false the clip group ends.
+void qqsvgclip(PlotContext* ctx, bool on, float x1, float y1, float x2, float y2);
 
 // Glyph i of a run as a <text> element inside a font group.
 struct GlyphRun;

@@ -58,10 +58,12 @@ void svg_line(PlotContext* ctx, float x, float y, int pen) {
 
 void svg_colour(PlotContext* ctx, const DevColour& c) { qqsvgclr(ctx, c.red, c.green, c.blue); }
 
-// Only a polygon that lies inside the clip window is written as such; the
-// others are filled in software, where the pen layer clips them.
+// A polygon is written as such while the file clips it, or when it lies
+// inside the clip window; the others are filled in software, where the pen
+// layer clips them.
 int svg_fill(PlotContext* ctx, float* x, float* y, int n) {
-  for (int i = 0; i < n; ++i) {
+  const SvgWriter* w = ctx->pdf_state ? ctx->pdf_state->svg.get() : nullptr;
+  for (int i = 0; i < n && !(w && w->clipped); ++i) {
     const float rx = std::floor(x[i] + 0.5f), ry = std::floor(y[i] + 0.5f);
     if (!(rx >= ctx->clip_x1 && rx <= ctx->clip_x2 && ry >= ctx->clip_y1 && ry <= ctx->clip_y2))
       return kFillSoftware;
@@ -82,6 +84,15 @@ void svg_rect_fill(PlotContext* ctx, float x1, float y1, float x2, float y2, std
   }
 }
 
+// The clip window becomes a clip path of the file: fills reaching beyond
+// it stay polygons.
+void svg_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode, int) {
+  float ax, ay, bx, by;
+  qqdform(ctx, CoordForm::kScreen, static_cast<float>(x1), static_cast<float>(y1), &ax, &ay);
+  qqdform(ctx, CoordForm::kScreen, static_cast<float>(x2), static_cast<float>(y2), &bx, &by);
+  qqsvgclip(ctx, mode == 0, ax, ay, bx, by);
+}
+
 // The width in pixels: the device's own, else one pixel.
 void svg_line_width(PlotContext* ctx, float width, bool own) { qqsvg(ctx, own ? width : 1.0f, 0, kPathWidth); }
 
@@ -96,6 +107,7 @@ extern const DeviceDriver kSvgDriver = {
     .colour = svg_colour,
     .fill = svg_fill,
     .rect_fill = svg_rect_fill,
+    .clip = svg_clip,
     .lines = svg_lines,
     .line_width = svg_line_width,
     .glyph_run = svg_glyph_run,

@@ -144,12 +144,20 @@ class HorizonWalk {
     return 0;
   }
 
-  bool changes_colour(int side) const { return ctx_->surface_colours_set != 0 && ctx_->horizon_side != side; }
+  std::int32_t side_colour(int side) const {
+    const std::int32_t given = ctx_->surface_colours[side - 1];
+    return given == -1 ? ctx_->surf_colour : given;
+  }
+
+  // The side's colour is compared with the current one, not with the side
+  // selected last: the program may have set a colour of its own since.
+  bool changes_colour(int side) const {
+    return ctx_->surface_colours_set != 0 && ctx_->current_colour != side_colour(side);
+  }
 
   void select_side(int side) {
-    if (ctx_->surface_colours_set == 0 || ctx_->horizon_side == side) return;
-    const std::int32_t given = ctx_->surface_colours[side - 1];
-    qqdcolour(ctx_, given == -1 ? ctx_->surf_colour : given);
+    if (ctx_->surface_colours_set == 0) return;
+    if (changes_colour(side)) qqdcolour(ctx_, side_colour(side));
     ctx_->horizon_side = side;
   }
 

@@ -166,7 +166,9 @@ void qqmapscl(PlotContext* ctx, float xa, float xe, float ya, float ye, float xo
     ctx->parallel1 = qqcolat(ctx, ctx->parallel1) * ctx->pi / 180;
     ctx->parallel2 = qqcolat(ctx, ctx->parallel2) * ctx->pi / 180;
   }
-  const float c = (xa + xe) / 2;
+  // The centre meridian: longitudes reach the cylindrical and conical
+  // projections relative to it (a transverse Mercator is scaled along it).
+  const float c = code < 30 ? 0.0f : (xa + xe) / 2;
   float x1 = c, y1 = ya, x2 = c, y2 = ye;
   qqmapprj(ctx, &x1, &y1);
   qqmapprj(ctx, &x2, &y2);

@@ -159,6 +159,27 @@ void qqmapseg(PlotContext* ctx, float lon, float lat) {
   const double dd = 2 * std::asin(std::min(1.0, std::sqrt(sp * sp + std::cos(p1) * std::cos(p2) * sl * sl)));
   const double kd = std::trunc(dd / kGreatCircleStep);
   const int k = kd == kd ? static_cast<int>(std::min(kd, 1000.0)) : 0;
+  // On maps with an edge (all but the azimuthal ones) the curve's points
+  // are taken into the map's 360 degrees from its left end; where the
+  // curve crosses the edge it runs out on one side and comes in on the
+  // other, never back across the map.
+  const bool edged = !map_azimuthal(ctx->projection_code);
+  const float west = std::min(ctx->x_start, ctx->x_end);
+  float prev_lon = slon, prev_lat = slat;
+  auto step_to = [&](float plon, float plat) {
+    if (edged && std::isfinite(plon)) {
+      if (!(std::fabs(plon - prev_lon) <= 180) || plon < west || plon >= west + 360) {
+        const float wrapped = plon - 360 * std::floor((plon - west) / 360);
+        if (std::fabs(wrapped - prev_lon) > 180) {
+          const float shift = wrapped > prev_lon ? -360.0f : 360.0f;
+          qqmapdrw(ctx, wrapped + shift, plat);
+          qqmapmov(ctx, prev_lon - shift, prev_lat);
+        }
+      }
+    }
+    qqmapdrw(ctx, plon, plat);
+    prev_lon = plon, prev_lat = plat;
+  };
   if (k > 2) {
     const int m = k - 1;
     const double s = std::sin(dd);
@@ -170,12 +191,16 @@ void qqmapseg(PlotContext* ctx, float lon, float lat) {
       const double z = a * std::sin(p1) + b * std::sin(p2);
       float plon = static_cast<float>(std::atan2(y, x) / d);
       const float plat = static_cast<float>(std::atan2(z, std::sqrt(x * x + y * y)) / d);
-      if (plon < ctx->last_longitude - 180) plon += 360;
-      if (plon > ctx->last_longitude + 180) plon -= 360;
-      qqmapdrw(ctx, plon, plat);
+      if (edged) {
+        plon -= 360 * std::floor((plon - west) / 360);  // into the map's 360 degrees
+      } else {
+        if (plon < ctx->last_longitude - 180) plon += 360;
+        if (plon > ctx->last_longitude + 180) plon -= 360;
+      }
+      step_to(plon, plat);
     }
   }
-  qqmapdrw(ctx, lon, lat);
+  step_to(lon, lat);
   ctx->last_longitude = lon;
   ctx->last_latitude = lat;
 }

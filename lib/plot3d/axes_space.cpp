@@ -69,7 +69,9 @@ class SpaceAxisDrawer {
       ctx_->label_spacing[i] = qqsatint(-static_cast<double>(kept_label));
       ctx_->name_spacing[i] = qqsatint(-static_cast<double>(kept_name));
     }
-    qqticdir(ctx_, ax_.side, ctx_->tick_pos[i]);
+    // The side already turns the ticks through s_: the lengths take the
+    // sign of a horizontal axis for x and y and of a vertical one for z.
+    qqticdir(ctx_, i == 2 ? 1 : 0, ctx_->tick_pos[i]);
     const std::int32_t* colours = ctx_->axis_part_colour[i == 0 ? 0 : 1];
     if (ctx_->line_on[i] != 0) {
       PartColour colour(ctx_, colours[0]);

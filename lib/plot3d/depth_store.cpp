@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/context.h"
+#include "core/kernel.h"
 #include "core/messages.h"
 #include "device/primitives.h"
 #include "pen/pen.h"
@@ -257,7 +258,14 @@ void qqdepth(PlotContext* ctx, int mode, int capacity, int* status) {
   qqdstore(ctx, 2, 0, &count);
   qqdstore(ctx, 3, 0, &count);
   qqflush(ctx);
+  // Facets are solid, as the routines that stored them drew them: the
+  // pattern of the moment (a program's dbffin may come after shdpat) does
+  // not reach them.
+  constexpr std::int32_t kSolidPattern = 16;
+  const std::int32_t pattern = ctx->shading_pattern;
+  if (pattern != kSolidPattern) qqshdpat(ctx, kSolidPattern);
   for (int i = 0; i < count && ctx->mesh_mode < 3; ++i) draw_entry(ctx, i, remembered);
+  if (pattern != kSolidPattern) qqshdpat(ctx, pattern);
   release_store(ctx);
   ctx->dbuf_on = 0;
   if (ctx->current_colour != remembered) qqdcolour(ctx, remembered);

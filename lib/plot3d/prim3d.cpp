@@ -371,6 +371,13 @@ void qqshdtri(PlotContext* ctx, const float px[3], const float py[3], std::int32
   qqdcolour(ctx, colour);
   float x[3] = {px[0], px[1], px[2]}, y[3] = {py[0], py[1], py[2]};
   qqdfill(ctx, x, y, 3);
+  // Viewers of paper pages smooth the edges of fills: the outline in the
+  // fill's colour closes the light seams between neighbouring facets.
+  if (device_caps(ctx->device_number) & kCapPaper) {
+    float ox[4] = {px[0], px[1], px[2], px[0]}, oy[4] = {py[0], py[1], py[2], py[0]};
+    qqpolyln(ctx, ox, oy, 4);
+    qqflush(ctx);
+  }
 }
 
 std::int32_t qqfacclr(PlotContext* ctx, float* r, float* g, float* b, int n) {
@@ -381,15 +388,6 @@ std::int32_t qqfacclr(PlotContext* ctx, float* r, float* g, float* b, int n) {
       colour = ctx->surface_colours[0];
   } else {
     colour = ctx->background_colour;
-    // With lighting on, a reversed screen swaps pure black and white in the
-    // picture; the background facets are swapped beforehand so that they
-    // come out as the background.
-    if (per_pixel && ctx->lighting_on == 1 && ctx->background_mode == 2) {
-      if (colour == 255)
-        colour = 0;
-      else if (colour == 0)
-        colour = 255;
-    }
   }
   if (per_pixel) {
     float fr, fg, fb;

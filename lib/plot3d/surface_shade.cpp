@@ -302,11 +302,11 @@ bool order_range(PlotContext* ctx, float* a, float* e, float* step) {
     *step = -*step;
   }
   if (*step == 0 || !std::isfinite(*step)) {
-    qqwarnc(ctx, 8);
+    qqwarnc(ctx, 9);
     return false;
   }
   if (*step < 0) {
-    qqwarnc(ctx, 49);
+    qqwarnc(ctx, 50);
     return false;
   }
   return std::isfinite(*a) && std::isfinite(*e);

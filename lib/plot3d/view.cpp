@@ -108,10 +108,13 @@ void qqviewmx(float ex, float ey, float ez, float fx, float fy, float fz, float 
     u0[0] = -sb * ca, u0[1] = -sb * sa, u0[2] = cb;
     n[0] = cb * ca, n[1] = cb * sa, n[2] = sb;
   } else {
-    // Seen from straight above: x to the right, y up the picture.
+    // Seen from straight above: x to the right, y up the picture; from
+    // straight below: x to the right, y down the picture (the limits of
+    // the views from just in front), the view turned towards the focus.
+    const double up = dz < 0 ? -1 : 1;
     r0[0] = 1, r0[1] = 0, r0[2] = 0;
-    u0[0] = 0, u0[1] = 1, u0[2] = 0;
-    n[0] = 0, n[1] = 0, n[2] = 1;
+    u0[0] = 0, u0[1] = up, u0[2] = 0;
+    n[0] = 0, n[1] = 0, n[2] = up;
   }
   const double e[3] = {ex, ey, ez};
   // Rows applied to (P, 1): X0 = R0.(P - E), Y0 = U0.(P - E), d = N.(E - P).

@@ -64,7 +64,9 @@ int depth_buffer_control(DeviceRecord& r, int mode, int width, int height) {
 void depth_canvas_state(const DeviceRecord& r, Canvas& c) {
   if (r.depth_on && r.depth_buffer) c.set_depth(r.depth_buffer, r.depth_width, r.depth_height);
   c.set_blending(r.blend_on != 0, r.alpha_value);
-  c.set_white_black_swap(r.reversed && r.lighting);
+  // Lit colours are the colours every other device shows: a reversed page
+  // does not turn a fully lit white into black.
+  c.set_white_black_swap(false);
   c.set_colour_table(r.table_red, r.table_green, r.table_blue, nearest_of_record, &r);
 }
 

@@ -234,6 +234,45 @@ TEST_F(ContourDrawing, PolygonMethodFillsOpenAndLongLines) {
   EXPECT_NEAR(areas()[77], (81 - 3.14159265 * 4) * kScale * kScale, 0.01 * 81 * kScale * kScale);
 }
 
+// Separate areas above a level are filled one by one: no fill of the
+// polygon method reaches from one peak to the other, and the pit inside a
+// plateau with an island in it leaves the pit empty and fills the island.
+TEST_F(ContourDrawing, PolygonMethodFillsSeparateAreasApart) {
+  shdmod("poly", "contour");
+  const int c1 = 77;
+  conclr(&c1, 1);
+  const float level = 0.5f;
+  const Grid peaks = make_grid(41, 41, 0.5f, 9.5f, 0.5f, 9.5f, [](float x, float y) {
+    return std::exp(-((x - 3) * (x - 3) + (y - 3) * (y - 3))) + std::exp(-((x - 7) * (x - 7) + (y - 7) * (y - 7)));
+  });
+  RecordingDevice::log.clear();
+  conshd(peaks.x.data(), peaks.nx(), peaks.y.data(), peaks.ny(), peaks.z.data(), &level, 1);
+  // Plot x = 300 + 99.9 x: the peaks' areas lie left and right of x = 5.
+  const double split = 300 + 5 * kScale;
+  int fills_seen = 0;
+  for (const Primitive& p : RecordingDevice::log) {
+    if (p.kind != Primitive::kFill) continue;
+    ++fills_seen;
+    bool left = false, right = false;
+    for (const auto& q : p.points) (q.first < split ? left : right) = true;
+    EXPECT_FALSE(left && right) << "a fill joins the two peaks";
+  }
+  EXPECT_EQ(fills_seen, 2);
+  // Both circles of radius sqrt(ln 2) (each peak alone is 0.5 there).
+  EXPECT_NEAR(areas()[77], 2 * 3.14159265 * std::log(2.0) * kScale * kScale, 0.01 * 2 * 3.14159265 * kScale * kScale);
+
+  // A plateau with a pit (r < 2 around (5, 5)) and an island (r < 1) in
+  // the pit: the outer area with the pit as its hole, the island apart.
+  const Grid pit = make_grid(37, 37, 0.5f, 9.5f, 0.5f, 9.5f, [](float x, float y) {
+    const float r = std::hypot(x - 5, y - 5);
+    return r < 1.5f ? 1.5f - r : r - 1.5f;
+  });
+  RecordingDevice::log.clear();
+  conshd(pit.x.data(), pit.nx(), pit.y.data(), pit.ny(), pit.z.data(), &level, 1);
+  const double pi = 3.14159265;
+  EXPECT_NEAR(areas()[77], (81 - pi * 4 + pi * 1) * kScale * kScale, 0.01 * 81 * kScale * kScale);
+}
+
 // confll: a triangle crossed by 200 levels is cut into a piece per band,
 // every one in the colour of its band, together the whole triangle.
 TEST_F(ContourDrawing, TriangleCrossedByManyLevels) {

@@ -3,6 +3,7 @@
 // same corner-to-centre triangles), and the arrays' limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,6 +137,51 @@ TEST_F(ContourPoints, TrianglesOfTheGridCellsGiveContourpysLines) {
       for (int k = 0; k < nray[l]; ++k, ++at) ours.back().emplace_back(px[at], py[at]);
     }
     EXPECT_EQ(compare_lines(ours, oracle_lines(file, level), 2e-5), "") << level;
+  }
+}
+
+// A cell with a corner whose value is not finite gives no crossing: on
+// z = x + y, level 3.5, a value left out at (2, 2) takes the four cells
+// around it away, and the line stops where it meets them, at (2.5, 1) and
+// (1, 2.5), every point still on x + y = 3.5. Triangles with such a vertex
+// give no segment either.
+TEST_F(ContourPoints, ValuesThatAreNotFiniteLeaveTheirCellsOut) {
+  for (const float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    SCOPED_TRACE(bad);
+    Grid g = make_grid(5, 5, 0, 4, 0, 4, [](float x, float y) { return x + y; });
+    g.z[2 * 5 + 2] = bad;
+    const Result r = conpts_of(g, 3.5f);
+    ASSERT_EQ(r.lines.size(), 2u);
+    for (const Line& l : r.lines)
+      for (const auto& p : l) {
+        EXPECT_NEAR(p.first + p.second, 3.5, 1e-6) << p.first << "," << p.second;
+        EXPECT_FALSE(p.first > 1 && p.first < 3 && p.second > 1 && p.second < 3) << p.first << "," << p.second;
+      }
+    std::vector<std::pair<double, double>> ends;
+    for (const Line& l : r.lines) ends.push_back(l.front()), ends.push_back(l.back());
+    for (const auto& want : {std::pair<double, double>{2.5, 1}, {1, 2.5}, {3.5, 0}, {0, 3.5}})
+      EXPECT_NE(std::find(ends.begin(), ends.end(), want), ends.end()) << want.first << "," << want.second;
+
+    // The same grid as triangles (two a cell): only the triangles without
+    // the point (2, 2) give segments, all on the line.
+    std::vector<int> i1, i2, i3;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const int a = i * 5 + j + 1, b = (i + 1) * 5 + j + 1;
+        i1.insert(i1.end(), {a, a + 1}), i2.insert(i2.end(), {b, b}), i3.insert(i3.end(), {b + 1, b + 1});
+      }
+    std::vector<float> x, y;
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) x.push_back(static_cast<float>(i)), y.push_back(static_cast<float>(j));
+    std::vector<float> px(200), py(200);
+    std::vector<int> nray(50);
+    int nlines = 0;
+    tripts(x.data(), y.data(), g.z.data(), 25, i1.data(), i2.data(), i3.data(), static_cast<int>(i1.size()), 3.5f,
+           px.data(), py.data(), 200, nray.data(), 50, &nlines);
+    int points = 0;
+    for (int l = 0; l < nlines; ++l) points += nray[l];
+    ASSERT_GT(points, 0);
+    for (int k = 0; k < points; ++k) EXPECT_NEAR(px[k] + py[k], 3.5, 1e-6) << px[k] << "," << py[k];
   }
 }
 

@@ -43,6 +43,30 @@ class MapAxis : public MapPlot {
   }
 };
 
+// A great circle across the 180-degree line leaves the map on one edge and
+// comes in on the other: no stroke runs back across the map, and ink lies
+// at both edges.
+TEST_F(MapAxis, GreatCircleAcrossTheDateLineWrapsAtTheEdges) {
+  map("CYLI", -180, 180, -80, 80);
+  mapmod("GREAT");
+  RecordingDevice::log.clear();
+  const float x[2] = {170, -170}, y[2] = {0, 10};
+  curvmp(x, y, 2);
+  qqflush(ctx);
+  const auto lines = RecordingDevice::polylines();
+  bool east = false, west = false;
+  for (const auto& line : lines)
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LT(std::fabs(line[i].first - line[i - 1].first), 500) << "a stroke across the map";
+      }
+      east = east || line[i].first > 500 + ctx->page_origin_x + 900;
+      west = west || line[i].first < 500 + ctx->page_origin_x + 100;
+    }
+  EXPECT_TRUE(east);
+  EXPECT_TRUE(west);
+}
+
 TEST_F(MapAxis, ProjectionSettingsRefuseBadValues) {
   struct Case {
     void (*call)();
@@ -286,7 +310,8 @@ TEST_F(MapAxis, InterpolatedAndGreatCircleSegments) {
   qqmapseg(ctx, 0.025f * 57.29578f, 0);
   qqflush(ctx);
   EXPECT_EQ(points().size(), 2u);
-  // GREA across the date line: the pieces continue past 180.
+  // GREA across the date line: the curve comes in from the west edge to
+  // its end.
   RecordingDevice::log.clear();
   qqmapmov(ctx, 170, 10);
   qqmapseg(ctx, -170, 10);
@@ -294,7 +319,7 @@ TEST_F(MapAxis, InterpolatedAndGreatCircleSegments) {
   qqflush(ctx);
   p = points();
   ASSERT_GT(p.size(), 3u);
-  EXPECT_GT(p[p.size() - 2].first, plot(179, 10).first);
+  EXPECT_LT(p[p.size() - 2].first, plot(-170, 10).first);
   EXPECT_NEAR(p.back().first, plot(-170, 10).first, 0.01);
 }
 

@@ -17,6 +17,7 @@
 #include "plot2d/map.h"
 #include "map/map_fixture.h"
 #include "support/run_command.h"
+#include "velorc.h"
 
 namespace vk::test {
 namespace {
@@ -165,6 +166,34 @@ TEST_F(ProjectionOracle, AzimuthalProjections) {
       {"AZIM", "+proj=aeqd +lat_0=-90 +lon_0=20 +R=1", 20, -90, 0, 0},
   };
   for (const Oracle& c : cases) check(c);
+}
+
+// A transverse Mercator map whose centre meridian is not 0: the map is
+// PROJ's projection about that meridian, scaled alike in x and y, with the
+// centre meridian's lower and upper ends on the axis system's edges.
+TEST_F(ProjectionOracle, TransverseMercatorAboutAnotherCentreMeridian) {
+  stdout_of([] {
+    projct("UTM");
+    axslen(1000, 1400);
+    axspos(400, 1700);
+    grafmp(-10.0f, 30.0f, -10.0f, 10.0f, 30.0f, 70.0f, 30.0f, 10.0f);
+  });
+  const std::vector<Point> pts = {{10, 30}, {10, 70}, {-10, 35}, {30, 35}, {0, 50}, {25, 65}, {-5, 68}};
+  const std::vector<Point> want = oracle("+proj=tmerc +lon_0=10 +R=1", pts);
+  ASSERT_EQ(want.size(), pts.size());
+  std::vector<Point> got;
+  for (const Point& p : pts) {
+    float px = 0, py = 0;
+    pos2pt(p.lon, p.lat, &px, &py);
+    got.push_back({px, py});
+  }
+  EXPECT_NEAR(got[0].lat, 1700, 1.5) << "the lower end on the lower edge";
+  EXPECT_NEAR(got[1].lat, 1700 - 1400 + 1, 1.5) << "the upper end on the upper edge";
+  const double f = (got[0].lat - got[1].lat) / (want[1].lat - want[0].lat);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    EXPECT_NEAR(got[i].lon - got[0].lon, f * (want[i].lon - want[0].lon), 1.0) << pts[i].lon << ", " << pts[i].lat;
+    EXPECT_NEAR(got[0].lat - got[i].lat, f * (want[i].lat - want[0].lat), 1.0) << pts[i].lon << ", " << pts[i].lat;
+  }
 }
 
 }  // namespace

@@ -300,14 +300,13 @@ TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
   struct Quadrant {
     float eye[3];
     int from[3], to[3];
-    int side_x;
     bool reverse_x, reverse_y;
   };
   const Quadrant quadrants[] = {
-      {{3, -6, 4}, {1, 2, 1}, {2, 3, 5}, 0, false, false},
-      {{0, 0, 6}, {4, 2, 2}, {3, 3, 6}, 1, true, false},
-      {{-3, 6, 4}, {4, 1, 3}, {3, 4, 7}, 0, true, true},
-      {{-3, -6, 4}, {1, 1, 4}, {2, 4, 8}, 1, false, true},
+      {{3, -6, 4}, {1, 2, 1}, {2, 3, 5}, false, false},
+      {{0, 0, 6}, {4, 2, 2}, {3, 3, 6}, true, false},
+      {{-3, 6, 4}, {4, 1, 3}, {3, 4, 7}, true, true},
+      {{-3, -6, 4}, {1, 1, 4}, {2, 4, 8}, false, true},
   };
   for (const char* mode : {"HORI", "PARA", "OTHE"})
     for (const Quadrant& q : quadrants) {
@@ -328,15 +327,19 @@ TEST_F(Axes3d, AxesInSpaceLieOnTheirEdgesWithTicksAlongTheOtherAxis) {
           if (l.size() >= 2 && near(l.front(), start, 1.5f) && near(l.back(), stop, 1.5f)) line = true;
         EXPECT_TRUE(line);
         if (a == 2) continue;
-        const int side = a == 0 ? q.side_x : 1 - q.side_x;
-        const double s = side == 0 ? 1 : -1, r = std::abs(ctx->major_tick);
+        const double r = std::abs(ctx->major_tick);
         const double tick_angle = theta[1 - a];
         const Point at = page(between(q.from[a], q.to[a], 0.4f));
-        // Outside ticks point away from the box for side 0 and side 1 alike
-        // once qqticdir has signed the length.
-        const double sign = side == 0 ? 1 : -1;
-        const Point end{static_cast<float>(at.first - s * sign * r * std::cos(tick_angle)),
-                        static_cast<float>(at.second + s * sign * r * std::sin(tick_angle))};
+        // Outside ticks point away from the box on either side: of the two
+        // points r along the tick direction, the one farther from the middle
+        // of the box's floor.
+        const Point floor = page({0, 0, -1});
+        const Point ends[2] = {{static_cast<float>(at.first + r * std::cos(tick_angle)),
+                                static_cast<float>(at.second - r * std::sin(tick_angle))},
+                               {static_cast<float>(at.first - r * std::cos(tick_angle)),
+                                static_cast<float>(at.second + r * std::sin(tick_angle))}};
+        auto away = [&](Point p) { return std::hypot(p.first - floor.first, p.second - floor.second); };
+        const Point end = away(ends[0]) > away(ends[1]) ? ends[0] : ends[1];
         bool tick = false;
         for (const auto& l : lines)
           if (l.size() == 2 && near(l.front(), at, 1.5f) && near(l.back(), end, 1.5f)) tick = true;
@@ -383,10 +386,11 @@ TEST_F(Axes3d, LabelModesTurnTheLabelsInSpace) {
 //   ticks run along (y for x, x for y and z); page y points down, so a unit
 //   step along an angle t is (cos t, -sin t).
 // - A length r along the ticks is the offset (-s r cos tt, s r sin tt) with
-//   s = 1 on side 0 and -1 on side 1; the major tick length T is signed
-//   by the side (+T on side 0, -T on side 1), and the z axis negates its
-//   label distance L and name distance N. So the label distance d is
-//   L + T for x, L - T for y and -L - T for z.
+//   s = 1 on side 0 and -1 on side 1, which alone turns the ticks of x and
+//   y outwards: their major tick length T keeps the sign of a horizontal
+//   axis (+T), that of z the sign of a vertical one (-T), and the z axis
+//   negates its label distance L and name distance N. So the label
+//   distance d is L + T for x and y and -L - T for z.
 // - Labels, h high and w long: on x (side 0) HORI starts at
 //   P + (-d cos tt - w, d sin tt), PARA and OTHE at P + (-d cos tt -
 //   w/2 cos ta, d sin tt + w/2 sin ta) along ta; on y (side 1) HORI at
@@ -437,7 +441,7 @@ TEST_F(Axes3d, LabelAndNameStartPointsInEachMode) {
     const double tx = angle(1, 2), ty = angle(2, 3), tz = angle(1, 5);
     const int edge[3][2] = {{1, 2}, {2, 3}, {1, 5}};
     const double ta[3] = {tx, ty, tz}, tt[3] = {ty, tx, tx};
-    const double d[3] = {kL + kT, kL - kT, -kL - kT};
+    const double d[3] = {kL + kT, kL + kT, -kL - kT};
     const double h = kH, nh = kNh;
     for (int a = 0; a < 3; ++a) {
       SCOPED_TRACE("axis " + std::to_string(a));
@@ -466,7 +470,7 @@ TEST_F(Axes3d, LabelAndNameStartPointsInEachMode) {
         room = h;
       else
         room = widest;
-      const double dn[3] = {kN + kT + kL + room, -(kN - kT + kL + room), kN + kT + kL};
+      const double dn[3] = {kN + kT + kL + room, -(kN + kT + kL + room), kN + kT + kL};
       double nx = -dn[a] * ct - n[a] / 2 * ca, ny = dn[a] * st + n[a] / 2 * sa;
       if (a == 2) nx -= nh + widest;
       struct Want {

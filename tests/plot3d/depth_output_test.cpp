@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,10 @@ TEST_F(DepthOutput, DepthStorePaintsWhatTheZbufferShows) {
     qqdsadd(ctx, t.x, t.y, 3, t.z + 0.05f, intrgb(t.r, t.g, t.b), 0, &status);
     ASSERT_EQ(status, 0);
   }
+  // A pattern the program sets before dbffin leaves the facets solid.
+  shdpat(5);
   dbffin();
+  EXPECT_EQ(ctx->shading_pattern, 5);
   EXPECT_EQ(ctx->dstore, nullptr);
   out = stdout_of([] { dbffin(); });
   EXPECT_EQ(count_of(out, "Warning 115"), 1) << out;
@@ -224,6 +228,32 @@ TEST_F(DepthOutput, DepthStorePaintsWhatTheZbufferShows) {
   EXPECT_LE(differing, drawn * 3 / 100) << differing << " of " << drawn;
   expect_scene(Ppm{w, h, zbuffer}, f, 0, 0, "z-buffer");
   expect_scene(Ppm{w, h, store}, f, 0, 0, "depth store");
+}
+
+// The facets of a program's dbfini ... dbffin are solid on a file device
+// too, whatever pattern is current at dbffin: the SVG has the same solid
+// polygons as without the pattern, and no hatch lines.
+TEST_F(DepthOutput, DepthStoreFacetsStaySolidUnderAPattern) {
+  std::string files[2];
+  for (int pattern : {16, 5}) {
+    PlotContext* ctx = open("SVG");
+    ASSERT_EQ(dbfini(), 0);
+    for (int k : {2, 0, 1}) {
+      const Flat& t = kScene[k];
+      int status = 0;
+      qqdsadd(ctx, t.x, t.y, 3, t.z + 0.05f, intrgb(t.r, t.g, t.b), 0, &status);
+      ASSERT_EQ(status, 0);
+    }
+    shdpat(pattern);
+    dbffin();
+    finish();
+    std::ifstream in("velkor.svg");
+    files[pattern == 5].assign(std::istreambuf_iterator<char>(in), {});
+    std::remove("velkor.svg");
+  }
+  EXPECT_EQ(count_of(files[1], "<polygon"), count_of(files[0], "<polygon"));
+  EXPECT_GE(count_of(files[0], "<polygon"), 3);
+  EXPECT_EQ(count_of(files[1], "<line"), count_of(files[0], "<line"));
 }
 
 // With zbfmod "OFF" the z-buffer route draws in the order given: the far

@@ -211,7 +211,9 @@ TEST_F(Light, FacetColourFollowsLighting) {
   EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 0);  // no z-buffer: as it is
   ctx->zbuf_on = 1;                         // the route only: nothing is drawn
   ctx->background_mode = 2;
-  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 255);
+  // Lit pixels are not swapped on a reversed page, so neither is the
+  // background of the facets beforehand.
+  EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 0);
   light("OFF");
   EXPECT_EQ(qqfacclr(ctx, r, g, b, 3), 0);
   ctx->zbuf_on = 0;

@@ -16,7 +16,9 @@
 #include "core/context.h"
 #include "plot3d/light.h"
 #include "plot3d/plot3d.h"
+#include "raster/device_record.h"
 #include "raster/raster.h"
+#include "support/ink_mask.h"
 #include "support/plot_fixture.h"
 #include "support/readers.h"
 #include "velorc.h"
@@ -239,6 +241,119 @@ TEST_F(LitOutput, LitBoxWithAxesAgreesAcrossDevices) {
     EXPECT_LT(lost, 0.02) << file << ": " << out;
     EXPECT_LT(extra, 0.02) << file << ": " << out;
   }
+}
+
+// On a reversed page a fully lit white facet (no attenuation of the light)
+// is white whether the z-buffer draws it or the raster fills it directly:
+// the pixels of the two pictures agree.
+TEST_F(LitOutput, FullyLitWhiteFacetIsWhiteThroughTheZbufferToo) {
+  std::vector<std::uint8_t> pictures[2];
+  for (int zbuffer = 0; zbuffer < 2; ++zbuffer) {
+    metafl("png");
+    scrmod("REVERS");
+    imgfmt("RGB");
+    begin("png");
+    light("ON");
+    litpos(1, 4, -5, 6, "ABS");
+    litopt(1, 0, "CONS");
+    if (zbuffer) {
+      ASSERT_EQ(zbfini(), 0);
+    }
+    const float wall[4][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
+    for (int half = 0; half < 2; ++half) {
+      const int k[3] = {0, half == 0 ? 1 : 2, half == 0 ? 2 : 3};
+      float x[kTri3dRoom], y[kTri3dRoom], z[kTri3dRoom], r[kTri3dRoom], g[kTri3dRoom], b[kTri3dRoom];
+      for (int i = 0; i < 3; ++i) x[i] = wall[k[i]][0], y[i] = wall[k[i]][1], z[i] = wall[k[i]][2];
+      std::int32_t colour = 0;
+      qqlitfac(ctx, x, y, z, r, g, b, 3, &colour, 0);
+      qqtri3d(ctx, x, y, z, r, g, b, 3, colour);
+    }
+    if (zbuffer) zbffin();
+    const int w = ctx->device_record->area_width, h = ctx->device_record->area_height;
+    pictures[zbuffer].resize(static_cast<std::size_t>(w) * h * 3);
+    qqrget(ctx, pictures[zbuffer].data(), 0, 0, w, h, 1);
+    finish();
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  long black = 0, differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); i += 3) {
+    black += pictures[1][i] == 0 && pictures[1][i + 1] == 0 && pictures[1][i + 2] == 0;
+    differing += pictures[0][i] != pictures[1][i] || pictures[0][i + 1] != pictures[1][i + 1] ||
+                 pictures[0][i + 2] != pictures[1][i + 2];
+  }
+  EXPECT_LT(differing, 500) << black << " black pixels through the z-buffer";
+}
+
+// A z-buffered picture on a PDF page leaves what was drawn before it
+// visible where it drew nothing: the axes of the box under the picture's
+// empty corners show as on the PNG.
+TEST_F(LitOutput, ZbufferPictureOnPdfKeepsTheAxesUnderIt) {
+  for (const char* device : {"png", "pdf"}) {
+    metafl(device);
+    setpag("da4p");
+    scrmod("REVERS");
+    begin(device);
+    // Lines through the picture's place, drawn before it.
+    float cx, cy;
+    plot_of(0, 0, 0, &cx, &cy);
+    for (int k = -8; k <= 8; ++k) {
+      line(static_cast<int>(cx) - 900, static_cast<int>(cy) + 60 * k, static_cast<int>(cx) + 900,
+           static_cast<int>(cy) + 60 * k);
+    }
+    ASSERT_EQ(zbfini(), 0);
+    triangle(kNear);
+    triangle(kFar);
+    zbffin();
+    finish();
+  }
+  for (const char* file : {"velkor.png", "velkor.pdf"}) {
+    EXPECT_EQ(reader_check(file), "") << file;
+    ASSERT_EQ(reader_render(file, std::string(file) + ".pgm", 100), "") << file;
+  }
+  double lost = 1, extra = 1;
+  std::string out;
+  ASSERT_TRUE(ink_unmatched("velkor.png.pgm", "velkor.pdf.pgm", &lost, &extra, &out)) << out;
+  EXPECT_LT(lost, 0.02) << out;
+  EXPECT_LT(extra, 0.02) << out;
+}
+
+// Two facets of one colour sharing an edge show no seam on a PDF page drawn
+// by an anti-aliasing renderer: along the shared diagonal the square has
+// the grey of its middle.
+TEST_F(LitOutput, NeighbouringFacetsOnPdfShowNoSeam) {
+  metafl("pdf");
+  setpag("da4p");
+  scrmod("REVERS");
+  begin("pdf");
+  shdpat(16);
+  const Tri halves[2] = {{{-0.8f, 0.8f, 0.8f}, {-0.8f, -0.8f, 0.8f}, {0, 0, 0}, 1, 0, 0},
+                         {{-0.8f, 0.8f, -0.8f}, {-0.8f, 0.8f, 0.8f}, {0, 0, 0}, 1, 0, 0}};
+  for (const Tri& t : halves) triangle(t);
+  float corner[4][2];
+  const float cx[4] = {-0.8f, 0.8f, 0.8f, -0.8f}, cy[4] = {-0.8f, -0.8f, 0.8f, 0.8f};
+  for (int k = 0; k < 4; ++k) plot_of(cx[k], cy[k], 0, &corner[k][0], &corner[k][1]);
+  const float page_w = static_cast<float>(ctx->page_width), page_h = static_cast<float>(ctx->page_height);
+  finish();
+  ASSERT_EQ(reader_render("velkor.pdf", "velkor.pdf.pgm", 150), "");
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> grey;
+  ASSERT_TRUE(read_pgm("velkor.pdf.pgm", &w, &h, &grey));
+  // Plot units to pixels of the upright page.
+  auto pixel = [&](float x, float y) {
+    const int u = static_cast<int>(x / page_w * static_cast<float>(w));
+    const int v = static_cast<int>(y / page_h * static_cast<float>(h));
+    return static_cast<int>(grey[static_cast<std::size_t>(v) * w + u]);
+  };
+  const int inside = pixel((corner[0][0] + corner[2][0]) / 2 + 5, (corner[0][1] + corner[2][1]) / 2 + 20);
+  int seam = 0, samples = 0;
+  for (int k = 10; k <= 90; ++k) {
+    const float f = static_cast<float>(k) / 100;
+    const float x = corner[0][0] + f * (corner[2][0] - corner[0][0]), y = corner[0][1] + f * (corner[2][1] - corner[0][1]);
+    ++samples;
+    seam += std::abs(pixel(x, y) - inside) > 6;
+  }
+  EXPECT_LT(inside, 200) << "the square is drawn";
+  EXPECT_EQ(seam, 0) << "of " << samples << " pixels on the shared edge";
 }
 
 // A box with its axes drawn in space, in each label mode, on PNG and PDF:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/context.h"
@@ -154,6 +155,54 @@ TEST_F(View3d, ViewFromStraightAboveKeepsXToTheRightTurnedByTheUpAngle) {
   x = view(1, 0, 0);
   EXPECT_NEAR(x[0], 0, 1e-6);
   EXPECT_GT(x[1], 0);
+}
+
+// Straight below the focus the picture is the limit of the views close to
+// it: the box lies in front of the eye and looks as from a view point a hair
+// beside the straight line, turned at most.
+TEST_F(View3d, ViewFromStraightBelowIsTheLimitOfTheViewsNearIt) {
+  open();
+  struct Eye {
+    float x, y, z;
+    const char* mode;
+  };
+  const Eye pairs[][2] = {
+      {{0, -90, 6, "ANGL"}, {0, -89.99f, 6, "ANGL"}},
+      {{0, 0, -6, "ABS"}, {0, -0.0006f, -6, "ABS"}},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0].mode);
+    std::vector<std::vector<double>> seen[2];
+    for (int k = 0; k < 2; ++k) {
+      view3d(pair[k].x, pair[k].y, pair[k].z, pair[k].mode);
+      axes();
+      for (float cx : {-1.0f, 1.0f})
+        for (float cy : {-1.0f, 1.0f})
+          for (float cz : {-1.0f, 1.0f}) seen[k].push_back(view(cx, cy, cz));
+      endgrf();
+    }
+    // The same picture up to a turn in the picture plane (the view from
+    // exactly below has no side to take its up direction from): the same
+    // distances between the corners, and not mirrored.
+    auto at = [&](int k, std::size_t c) {
+      return std::pair<double, double>{seen[k][c][0] / seen[k][c][3], seen[k][c][1] / seen[k][c][3]};
+    };
+    for (std::size_t c = 0; c < seen[0].size(); ++c) {
+      EXPECT_GT(seen[0][c][3], 0) << c;
+      for (std::size_t d = 0; d < c; ++d) {
+        const double da = std::hypot(at(0, c).first - at(0, d).first, at(0, c).second - at(0, d).second);
+        const double db = std::hypot(at(1, c).first - at(1, d).first, at(1, c).second - at(1, d).second);
+        EXPECT_NEAR(da, db, 1e-3) << c << " " << d;
+      }
+    }
+    // Corners 0 (-1,-1,-1), 2 (-1,1,-1) and 4 (1,-1,-1): the turn from the
+    // projected y edge to the projected x edge.
+    auto turn = [&](int k) {
+      const auto o = at(k, 0), y = at(k, 2), x = at(k, 4);
+      return (x.first - o.first) * (y.second - o.second) - (x.second - o.second) * (y.first - o.first);
+    };
+    EXPECT_GT(turn(0) * turn(1), 0) << "mirrored";
+  }
 }
 
 TEST_F(View3d, SettingsRefuseWhatTheyCannotUse) {

@@ -148,6 +148,43 @@ TEST_F(Horizon, ColourChangesOnlyWhereTheSideChanges) {
   for (int d : draws_between) EXPECT_GT(d, 0);
 }
 
+// Each visible line takes the colour of the side it shows, whatever the
+// line before it showed and whatever colour the program set between them:
+// above the horizon the top colour, below it the bottom colour.
+TEST_F(Horizon, EachLineTakesTheColourOfItsSide) {
+  surclr(3, 5);
+  ctx->surf_colour = ctx->current_colour;
+  ctx->horizon_side = 0;
+  const struct {
+    float y;
+    int colour;
+  } lines[] = {{500, 3}, {520, 5}, {400, 3}, {540, 5}, {530, -1}, {380, 3}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.y);
+    setclr(7);  // the program's own colour between the lines
+    RecordingDevice::log.clear();
+    qqmove(ctx, 100, l.y);
+    qqdraw(ctx, 300, l.y);
+    qqflush(ctx);
+    // The colours of the strokes across the middle of the line (its end
+    // column waits for the next segment, which may show the other side).
+    int colour = ctx->current_colour;
+    float at_x = 0;
+    std::vector<int> inked;
+    const float middle = 200 + static_cast<float>(ctx->page_origin_x);
+    for (const Primitive& p : RecordingDevice::log) {
+      if (p.kind == Primitive::kColour) colour = p.value;
+      if (p.kind == Primitive::kDraw && std::min(p.x, at_x) <= middle && middle <= std::max(p.x, at_x) && p.x != at_x)
+        inked.push_back(colour);
+      if (p.kind == Primitive::kDraw || p.kind == Primitive::kMove) at_x = p.x;
+    }
+    if (l.colour == -1)
+      EXPECT_TRUE(inked.empty()) << "hidden between the horizons";
+    else
+      EXPECT_EQ(inked, std::vector<int>{l.colour});
+  }
+}
+
 TEST_F(Horizon, PointsOffThePageAreHiddenAndTheWalkBounded) {
   // With clipping off the pen may hand on any coordinates: columns beyond
   // the page are neither read nor written, rows beyond the 16-bit range do

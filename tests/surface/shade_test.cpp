@@ -91,9 +91,9 @@ TEST_F(Shaded, RefusedStepsAndVertexNumbers) {
   PlotContext* ctx = start("png");
   RecordingDevice::install(ctx, true);
   auto f = [](float u, float v, int k) { return k == 1 ? u : k == 2 ? v : u * v; };
-  EXPECT_NE(stdout_of([&] { surfcp(f, 0, 1, 0, 0, 1, 0.1f); }).find("Warning 8:"), std::string::npos);
-  EXPECT_NE(stdout_of([&] { surfcp(f, 0, 1, -0.1f, 0, 1, 0.1f); }).find("Warning 49:"), std::string::npos);
-  EXPECT_NE(stdout_of([&] { surfcp(f, 1, 0, 0.1f, 0, 1, 0.1f); }).find("Warning 49:"), std::string::npos);
+  EXPECT_NE(stdout_of([&] { surfcp(f, 0, 1, 0, 0, 1, 0.1f); }).find("Warning 9: Step equal zero"), std::string::npos);
+  EXPECT_NE(stdout_of([&] { surfcp(f, 0, 1, -0.1f, 0, 1, 0.1f); }).find("Warning 50: Incorrect sign for step"), std::string::npos);
+  EXPECT_NE(stdout_of([&] { surfcp(f, 1, 0, 0.1f, 0, 1, 0.1f); }).find("Warning 50: Incorrect sign for step"), std::string::npos);
   // A tiny step is capped with a warning, and the call ends.
   EXPECT_NE(stdout_of([&] { surfcp(f, 0, 1, 1e-30f, 0, 1, 0.5f); }).find("Warning 112:"), std::string::npos);
   const float x[3] = {0, 1, 0}, y[3] = {0, 0, 1}, z[3] = {0, 0, 0};

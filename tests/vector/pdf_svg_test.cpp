@@ -1,6 +1,7 @@
 // PDF files (compressed and not, into memory, bookmarks, text) and SVG files.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -386,6 +387,64 @@ TEST_F(Svg, UprightPageInkLiesWhereThePngHasIt) {
   EXPECT_NEAR(drawn.y0, raster.y0, 2);
   EXPECT_NEAR(drawn.x1, raster.x1, 2);
   EXPECT_NEAR(drawn.y1, raster.y1, 2);
+}
+
+// A fill reaching beyond the axis window stays one polygon, clipped by the
+// file's own clip path: rendered, its pixels have the fill colour wherever
+// the PNG of the same plot has it (pieces of scan lines render pale).
+TEST_F(Svg, FillsClippedAtTheAxisWindowStayPolygons) {
+  for (const char* device : {"SVG", "PNG"}) {
+    drop_context();
+    open(device);
+    graf(0, 10, 0, 2, 0, 10, 0, 2);
+    color("GREEN");
+    shdpat(16);
+    const float x[] = {-5, 5, 5, -5}, y[] = {2, 2, 8, 8};
+    rlarea(x, y, 4);
+    finish();
+  }
+  const std::string svg = slurp("velkor.svg");
+  EXPECT_NE(svg.find("<clipPath"), std::string::npos);
+  EXPECT_NE(svg.find("<polygon fill=\"#00ff00\""), std::string::npos);
+  validate("velkor.svg");
+  ASSERT_TRUE(installed("rsvg-convert") && installed("pngtopnm"));
+  struct Picture {
+    int width = 0, height = 0;
+    std::string rgb;
+  };
+  auto read = [](const std::string& data) {
+    Picture p;
+    std::istringstream in(data);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> p.width >> p.height >> maxval;
+    in.get();
+    p.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    return p;
+  };
+  const Picture drawn = read(run_command("rsvg-convert -b white velkor.svg | pngtopnm").output);
+  const Picture raster = read(run_command("pngtopnm velkor.png").output);
+  ASSERT_EQ(drawn.width, raster.width);
+  ASSERT_EQ(drawn.height, raster.height);
+  ASSERT_EQ(drawn.rgb.size(), static_cast<std::size_t>(3 * drawn.width * drawn.height));
+  ASSERT_EQ(raster.rgb.size(), drawn.rgb.size());
+  auto green = [](const Picture& p, std::size_t k) {
+    return static_cast<unsigned char>(p.rgb[k]) == 0 && static_cast<unsigned char>(p.rgb[k + 1]) == 255 &&
+           static_cast<unsigned char>(p.rgb[k + 2]) == 0;
+  };
+  // Pixels inside the PNG's green area (one pixel in from its edges).
+  long inside = 0, pale = 0;
+  for (int py = 1; py + 1 < raster.height; ++py)
+    for (int px = 1; px + 1 < raster.width; ++px) {
+      auto at = [&](int u, int v) { return 3 * (static_cast<std::size_t>(v) * raster.width + u); };
+      if (!(green(raster, at(px, py)) && green(raster, at(px - 1, py)) && green(raster, at(px + 1, py)) &&
+            green(raster, at(px, py - 1)) && green(raster, at(px, py + 1))))
+        continue;
+      ++inside;
+      pale += !green(drawn, at(px, py));
+    }
+  EXPECT_GT(inside, 1000);
+  EXPECT_LT(pale, inside / 100) << "of " << inside;
 }
 
 }  // namespace
