@@ -1,7 +1,8 @@
 #!/bin/sh
 # check_one_library.sh TESTLIB PROGRAM... -- ALONE...
-# Every test program holds one copy of the library's state: it links the test
-# library TESTLIB, does not link libvelorc.so, and defines none of the
+# Every test program holds one copy of the library's state at most: it links
+# the test library TESTLIB (when it calls the library), does not link
+# libvelorc.so, and defines none of the
 # routines TESTLIB defines (a static copy of the library linked in beside it
 # would). A program after "--" links no plotting library at all (it loads
 # libvelorc.so by itself).
@@ -29,8 +30,6 @@ for p; do
   for n in $needed; do [ "$n" = "$libname" ] && has_test_lib=1; done
   if [ $alone = 1 ]; then
     [ $has_test_lib = 0 ] || { echo "$p links the test library"; status=1; }
-  else
-    [ $has_test_lib = 1 ] || { echo "$p does not link the test library $libname"; status=1; }
   fi
   # Data the program refers to is copied into it at load time (a copy
   # relocation) and the library then uses that copy: one copy still.
